@@ -1,0 +1,15 @@
+# Warnings and hardening apply to the project's own targets only.
+add_library(quillbox_flags INTERFACE)
+target_compile_options(quillbox_flags INTERFACE
+    -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast
+    -fstack-protector-strong)
+target_compile_definitions(quillbox_flags INTERFACE
+    QT_NO_CAST_FROM_ASCII QT_NO_NARROWING_CONVERSIONS_IN_CONNECT
+    $<$<NOT:$<CONFIG:Debug>>:_FORTIFY_SOURCE=2>)
+target_link_options(quillbox_flags INTERFACE -Wl,-z,relro,-z,now)
+
+if(QUILLBOX_SANITIZE)
+    target_compile_options(quillbox_flags INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
+        -fno-sanitize-recover=undefined)
+    target_link_options(quillbox_flags INTERFACE -fsanitize=address,undefined)
+endif()

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "url_launcher.h"
+
+class DesktopUrlLauncher : public UrlLauncher
+{
+public:
+    bool openUrl(const QUrl& url) override;
+};

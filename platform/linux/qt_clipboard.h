@@ -1,0 +1,10 @@
+#pragma once
+
+#include "clipboard.h"
+
+class QtClipboard : public Clipboard
+{
+public:
+    QString text() const override;
+    void setText(const QString& text, bool secret) override;
+};

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "clock.h"
+
+class SystemClock : public Clock
+{
+public:
+    QDateTime now() const override { return QDateTime::currentDateTime(); }
+};

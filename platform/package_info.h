@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+class PackageInfo
+{
+public:
+    virtual ~PackageInfo() = default;
+
+    virtual QString appName() const = 0;
+    virtual QString packageName() const = 0;
+    virtual QString version() const = 0;
+    virtual QString buildNumber() const = 0;
+};

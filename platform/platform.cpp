@@ -1,0 +1,90 @@
+#include "platform.h"
+
+#include "biometrics.h"
+#include "clipboard.h"
+#include "clock.h"
+#include "device_info.h"
+#include "error_tracking_transport.h"
+#include "file_dialogs.h"
+#include "hotkey.h"
+#include "key_value_store.h"
+#include "network_info.h"
+#include "package_info.h"
+#include "qr_codes.h"
+#include "screen_info.h"
+#include "secure_store.h"
+#include "sign_in.h"
+#include "tray.h"
+#include "url_launcher.h"
+#include "window_control.h"
+
+#include <QtGlobal>
+
+namespace {
+
+struct Facilities
+{
+    std::unique_ptr<KeyValueStore> keyValueStore;
+    std::unique_ptr<SecureStore> secureStore;
+    std::unique_ptr<Clipboard> clipboard;
+    std::unique_ptr<Clock> clock;
+    std::unique_ptr<DeviceInfo> deviceInfo;
+    std::unique_ptr<PackageInfo> packageInfo;
+    std::unique_ptr<UrlLauncher> urlLauncher;
+    std::unique_ptr<WindowControl> windowControl;
+    std::unique_ptr<Tray> tray;
+    std::unique_ptr<Hotkey> hotkey;
+    std::unique_ptr<Biometrics> biometrics;
+    std::unique_ptr<NetworkInfo> networkInfo;
+    std::unique_ptr<ScreenInfo> screenInfo;
+    std::unique_ptr<FileDialogs> fileDialogs;
+    std::unique_ptr<QrCodes> qrCodes;
+    std::unique_ptr<SignIn> googleSignIn;
+    std::unique_ptr<SignIn> appleSignIn;
+    std::unique_ptr<ErrorTrackingTransport> errorTrackingTransport;
+};
+
+Facilities& facilities()
+{
+    static Facilities instance;
+    return instance;
+}
+
+template <typename T> T& installed(const std::unique_ptr<T>& facility, const char* name)
+{
+    if (!facility)
+        qFatal("Platform facility not installed: %s", name);
+    return *facility;
+}
+
+} // namespace
+
+#define QUILLBOX_FACILITY(Type, getter, setter)                                                                     \
+    Type& Platform::getter() { return installed(facilities().getter, #getter); }                                    \
+    void Platform::setter(std::unique_ptr<Type> facility) { facilities().getter = std::move(facility); }
+
+QUILLBOX_FACILITY(KeyValueStore, keyValueStore, setKeyValueStore)
+QUILLBOX_FACILITY(SecureStore, secureStore, setSecureStore)
+QUILLBOX_FACILITY(Clipboard, clipboard, setClipboard)
+QUILLBOX_FACILITY(Clock, clock, setClock)
+QUILLBOX_FACILITY(DeviceInfo, deviceInfo, setDeviceInfo)
+QUILLBOX_FACILITY(PackageInfo, packageInfo, setPackageInfo)
+QUILLBOX_FACILITY(UrlLauncher, urlLauncher, setUrlLauncher)
+QUILLBOX_FACILITY(WindowControl, windowControl, setWindowControl)
+QUILLBOX_FACILITY(Tray, tray, setTray)
+QUILLBOX_FACILITY(Hotkey, hotkey, setHotkey)
+QUILLBOX_FACILITY(Biometrics, biometrics, setBiometrics)
+QUILLBOX_FACILITY(NetworkInfo, networkInfo, setNetworkInfo)
+QUILLBOX_FACILITY(ScreenInfo, screenInfo, setScreenInfo)
+QUILLBOX_FACILITY(FileDialogs, fileDialogs, setFileDialogs)
+QUILLBOX_FACILITY(QrCodes, qrCodes, setQrCodes)
+QUILLBOX_FACILITY(SignIn, googleSignIn, setGoogleSignIn)
+QUILLBOX_FACILITY(SignIn, appleSignIn, setAppleSignIn)
+QUILLBOX_FACILITY(ErrorTrackingTransport, errorTrackingTransport, setErrorTrackingTransport)
+
+#undef QUILLBOX_FACILITY
+
+void Platform::reset()
+{
+    facilities() = Facilities{};
+}

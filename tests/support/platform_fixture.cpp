@@ -1,0 +1,31 @@
+#include "platform_fixture.h"
+
+#include "platform.h"
+
+namespace {
+
+template <typename Fake, typename Setter> Fake* install(Setter setter)
+{
+    auto fake = std::make_unique<Fake>();
+    Fake* raw = fake.get();
+    setter(std::move(fake));
+    return raw;
+}
+
+} // namespace
+
+PlatformFixture::PlatformFixture()
+    : m_keyValueStore(install<FakeKeyValueStore>(&Platform::setKeyValueStore)),
+      m_secureStore(install<FakeSecureStore>(&Platform::setSecureStore)),
+      m_clock(install<FakeClock>(&Platform::setClock)),
+      m_clipboard(install<FakeClipboard>(&Platform::setClipboard)),
+      m_deviceInfo(install<FakeDeviceInfo>(&Platform::setDeviceInfo)),
+      m_packageInfo(install<FakePackageInfo>(&Platform::setPackageInfo)),
+      m_urlLauncher(install<FakeUrlLauncher>(&Platform::setUrlLauncher))
+{
+}
+
+PlatformFixture::~PlatformFixture()
+{
+    Platform::reset();
+}
