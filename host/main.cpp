@@ -1,13 +1,52 @@
 #include "app/app_entry.h"
+#include "autostart_entry.h"
+#include "desktop_shell_handler.h"
+#include "launch_at_startup_handler.h"
+#include "main_host_window.h"
+#include "method_channel.h"
+#include "platform.h"
+#include "platform_error.h"
+#include "platform_registration.h"
+#include "single_instance.h"
 
 #include <QApplication>
-#include <QMainWindow>
+#include <QScopeGuard>
+#include <cstdio>
 
 int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
+    // The app hides its window on close and lives on in the tray.
     QApplication::setQuitOnLastWindowClosed(false);
-    QMainWindow window;
+    // Without an organisation the user's data goes to ~/.local/share/quillbox.
+    QApplication::setApplicationName(QStringLiteral("quillbox"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Quillbox"));
+    QApplication::setDesktopFileName(QStringLiteral("quillbox"));
+
+    SingleInstance instance(SingleInstance::defaultServerName());
+    if (!instance.claim())
+        return 0;
+
+    MainHostWindow window;
+    QObject::connect(&instance, &SingleInstance::activationRequested, &window, &MainHostWindow::presentQuickSearch);
+
+    MethodChannel launchAtStartup(LaunchAtStartupHandler::channelName());
+    LaunchAtStartupHandler launchAtStartupHandler(AutostartEntry::forCurrentUser());
+    launchAtStartup.setMethodCallHandler(
+        [&launchAtStartupHandler](const MethodCall& call) { return launchAtStartupHandler.handle(call); });
+
+    // Facilities may hold toolkit objects, so they go before the application does.
+    const auto dropFacilities = qScopeGuard([] { Platform::reset(); });
+    try {
+        registerPlatformFacilities();
+    } catch (const PlatformError& error) {
+        std::fprintf(stderr, "quillbox: %s\n", error.what());
+        return 1;
+    }
+
+    MethodChannel desktopShell(DesktopShellHandler::channelName());
+    desktopShell.setMethodCallHandler(&DesktopShellHandler::handle);
+
     if (!QuillboxApp::start(window))
         return 1;
     return QApplication::exec();

@@ -1,0 +1,24 @@
+#include "platform_registration.h"
+
+#include "build_package_info.h"
+#include "desktop_url_launcher.h"
+#include "libsecret_secure_store.h"
+#include "linux_device_info.h"
+#include "platform.h"
+#include "qt_clipboard.h"
+#include "sqlite_key_value_store.h"
+#include "system_clock.h"
+
+void registerPlatformFacilities()
+{
+    // The toolkit's own services, which every facility below may rely on.
+    Platform::setClock(std::make_unique<SystemClock>());
+    Platform::setClipboard(std::make_unique<QtClipboard>());
+
+    Platform::setDeviceInfo(std::make_unique<LinuxDeviceInfo>());
+    // The Bluetooth roles get no facility: on the desktop no screen advertises or scans.
+    Platform::setSecureStore(std::make_unique<LibsecretSecureStore>());
+    Platform::setPackageInfo(std::make_unique<BuildPackageInfo>());
+    Platform::setKeyValueStore(SqliteKeyValueStore::openDefault());
+    Platform::setUrlLauncher(std::make_unique<DesktopUrlLauncher>());
+}

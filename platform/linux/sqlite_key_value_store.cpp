@@ -1,0 +1,298 @@
+#include "sqlite_key_value_store.h"
+
+#include "data_directory.h"
+#include "platform_error.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+namespace {
+
+// The type column says what a value was written as, so a bool never reads back as an integer.
+enum ValueType : int { kStringType = 0, kBoolType = 1, kIntegerType = 2 };
+
+constexpr int kBusyTimeoutMs = 5000;
+
+const QString kFileName = QStringLiteral("quillbox.sqlite3");
+
+const QStringList kColumns = {QStringLiteral("key"), QStringLiteral("type"), QStringLiteral("value")};
+
+// Releases a statement's read lock and forgets its bound key on every way out of a call.
+class ResetOnExit
+{
+public:
+    explicit ResetOnExit(sqlite3_stmt* statement) : m_statement(statement) {}
+    ~ResetOnExit()
+    {
+        sqlite3_reset(m_statement);
+        sqlite3_clear_bindings(m_statement);
+    }
+    ResetOnExit(const ResetOnExit&) = delete;
+    ResetOnExit& operator=(const ResetOnExit&) = delete;
+
+private:
+    sqlite3_stmt* m_statement;
+};
+
+[[noreturn]] void throwError(const QString& path, const QString& action, const QString& reason)
+{
+    throw PlatformError(
+        QStringLiteral("The settings store %1 could not %2: %3").arg(path, action, reason).toStdString());
+}
+
+int bindText(sqlite3_stmt* statement, int index, const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    return sqlite3_bind_text64(statement, index, utf8.constData(), static_cast<sqlite3_uint64>(utf8.size()),
+                               SQLITE_TRANSIENT, SQLITE_UTF8);
+}
+
+// Binds the type as parameter 2 and the value as parameter 3.
+int bindTypedValue(sqlite3_stmt* statement, const KeyValueStore::Value& value)
+{
+    if (const auto* text = std::get_if<QString>(&value)) {
+        const int status = sqlite3_bind_int(statement, 2, kStringType);
+        return status == SQLITE_OK ? bindText(statement, 3, *text) : status;
+    }
+    const bool isFlag = std::holds_alternative<bool>(value);
+    const sqlite3_int64 number = isFlag ? (std::get<bool>(value) ? 1 : 0) : std::get<qint64>(value);
+    const int status = sqlite3_bind_int(statement, 2, isFlag ? kBoolType : kIntegerType);
+    return status == SQLITE_OK ? sqlite3_bind_int64(statement, 3, number) : status;
+}
+
+QString columnText(sqlite3_stmt* statement, int column)
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    return QString::fromUtf8(text, sqlite3_column_bytes(statement, column));
+}
+
+void ensurePrivateDirectory(const QString& path)
+{
+    if (QFileInfo(path).isDir())
+        return;
+    const QString parent = QFileInfo(path).absolutePath();
+    const bool made = QDir().mkpath(parent) &&
+                      QDir().mkdir(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (!made && !QFileInfo(path).isDir())
+        throw PlatformError(QStringLiteral("The data directory %1 could not be created").arg(path).toStdString());
+}
+
+} // namespace
+
+SqliteKeyValueStore::SqliteKeyValueStore(const QString& path) : m_path(path)
+{
+    try {
+        open();
+        checkIntegrity();
+        ensureSchema();
+        configure();
+        prepareStatements();
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+SqliteKeyValueStore::~SqliteKeyValueStore()
+{
+    close();
+}
+
+QString SqliteKeyValueStore::defaultPath()
+{
+    const QString directory = dataDirectory();
+    if (directory.isEmpty())
+        throw PlatformError("No data directory is known for this user, so the settings store cannot be opened");
+    return QDir(directory).filePath(kFileName);
+}
+
+std::unique_ptr<SqliteKeyValueStore> SqliteKeyValueStore::openDefault()
+{
+    const QString path = defaultPath();
+    ensurePrivateDirectory(QFileInfo(path).absolutePath());
+    return std::make_unique<SqliteKeyValueStore>(path);
+}
+
+void SqliteKeyValueStore::open()
+{
+    const QByteArray nativePath = QFile::encodeName(m_path);
+    // The file is made here rather than by SQLite so that it is private from its first byte on;
+    // SQLite gives its WAL and shared-memory files the same mode. An existing file is never
+    // replaced, whatever it holds.
+    if (!QFileInfo(m_path).exists()) {
+        const int descriptor = ::open(nativePath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (descriptor < 0)
+            throwError(m_path, QStringLiteral("be created"), QString::fromLocal8Bit(std::strerror(errno)));
+        ::close(descriptor);
+    }
+    if (sqlite3_open_v2(nativePath.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+        SQLITE_OK)
+        fail(QStringLiteral("be opened"));
+    sqlite3_extended_result_codes(m_db, 1);
+    sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
+}
+
+void SqliteKeyValueStore::checkIntegrity()
+{
+    sqlite3_stmt* check = prepare("PRAGMA quick_check(1)");
+    const int status = sqlite3_step(check);
+    const QString verdict = status == SQLITE_ROW ? columnText(check, 0) : QString();
+    sqlite3_finalize(check);
+    if (status != SQLITE_ROW)
+        fail(QStringLiteral("be checked"));
+    if (verdict != QStringLiteral("ok"))
+        throwError(m_path, QStringLiteral("be used because it is damaged"), verdict);
+    // SQLite opens a file it may not write to as read-only without saying so.
+    if (sqlite3_db_readonly(m_db, "main") == 1)
+        throwError(m_path, QStringLiteral("be opened for writing"), QStringLiteral("the file is read-only"));
+}
+
+void SqliteKeyValueStore::ensureSchema()
+{
+    sqlite3_stmt* count = prepare("SELECT count(*) FROM sqlite_schema");
+    if (sqlite3_step(count) != SQLITE_ROW) {
+        sqlite3_finalize(count);
+        fail(QStringLiteral("read its schema"));
+    }
+    const bool empty = sqlite3_column_int64(count, 0) == 0;
+    sqlite3_finalize(count);
+
+    if (empty) {
+        // A database without any table holds nothing, so making the table there loses no data;
+        // it is also what a crash between creating the file and the first commit leaves.
+        sqlite3_stmt* create =
+            prepare("CREATE TABLE entries (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)");
+        const int status = sqlite3_step(create);
+        sqlite3_finalize(create);
+        if (status != SQLITE_DONE)
+            fail(QStringLiteral("create its table"));
+        return;
+    }
+
+    sqlite3_stmt* columns = prepare("SELECT name FROM pragma_table_info('entries') ORDER BY cid");
+    QStringList names;
+    int status;
+    while ((status = sqlite3_step(columns)) == SQLITE_ROW)
+        names.append(columnText(columns, 0));
+    sqlite3_finalize(columns);
+    if (status != SQLITE_DONE)
+        fail(QStringLiteral("read its schema"));
+    if (names != kColumns)
+        throwError(m_path, QStringLiteral("be used"), QStringLiteral("the file is not a Quillbox settings store"));
+}
+
+void SqliteKeyValueStore::configure()
+{
+    sqlite3_stmt* journal = prepare("PRAGMA journal_mode=WAL");
+    const int status = sqlite3_step(journal);
+    const QString mode = status == SQLITE_ROW ? columnText(journal, 0) : QString();
+    sqlite3_finalize(journal);
+    if (status != SQLITE_ROW)
+        fail(QStringLiteral("switch to write-ahead logging"));
+    if (mode != QStringLiteral("wal"))
+        throwError(m_path, QStringLiteral("switch to write-ahead logging"), QStringLiteral("the mode stayed ") + mode);
+
+    // The vault lives in this store: a committed write must survive a power cut, not only a crash.
+    sqlite3_stmt* synchronous = prepare("PRAGMA synchronous=FULL");
+    const int syncStatus = sqlite3_step(synchronous);
+    sqlite3_finalize(synchronous);
+    if (syncStatus != SQLITE_DONE && syncStatus != SQLITE_ROW)
+        fail(QStringLiteral("be configured"));
+}
+
+void SqliteKeyValueStore::prepareStatements()
+{
+    m_select = prepare("SELECT type, value FROM entries WHERE key = ?1");
+    m_upsert = prepare("INSERT INTO entries (key, type, value) VALUES (?1, ?2, ?3) "
+                       "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value");
+    m_delete = prepare("DELETE FROM entries WHERE key = ?1");
+    m_keys = prepare("SELECT key FROM entries ORDER BY key");
+}
+
+void SqliteKeyValueStore::close()
+{
+    for (sqlite3_stmt** statement : {&m_select, &m_upsert, &m_delete, &m_keys}) {
+        sqlite3_finalize(*statement);
+        *statement = nullptr;
+    }
+    sqlite3_close_v2(m_db);
+    m_db = nullptr;
+}
+
+sqlite3_stmt* SqliteKeyValueStore::prepare(const char* sql)
+{
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK)
+        fail(QStringLiteral("be read"));
+    return statement;
+}
+
+void SqliteKeyValueStore::fail(const QString& action) const
+{
+    const QString reason = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("out of memory");
+    throwError(m_path, action, reason);
+}
+
+std::optional<KeyValueStore::Value> SqliteKeyValueStore::value(const QString& key) const
+{
+    ResetOnExit reset(m_select);
+    if (bindText(m_select, 1, key) != SQLITE_OK)
+        fail(QStringLiteral("read a value"));
+    const int status = sqlite3_step(m_select);
+    if (status == SQLITE_DONE)
+        return std::nullopt;
+    if (status != SQLITE_ROW)
+        fail(QStringLiteral("read a value"));
+
+    const int storage = sqlite3_column_type(m_select, 1);
+    switch (sqlite3_column_int(m_select, 0)) {
+    case kStringType:
+        if (storage == SQLITE_TEXT)
+            return Value(columnText(m_select, 1));
+        break;
+    case kBoolType:
+        if (storage == SQLITE_INTEGER)
+            return Value(sqlite3_column_int64(m_select, 1) != 0);
+        break;
+    case kIntegerType:
+        if (storage == SQLITE_INTEGER)
+            return Value(static_cast<qint64>(sqlite3_column_int64(m_select, 1)));
+        break;
+    }
+    throwError(m_path, QStringLiteral("read a value"), QStringLiteral("the stored value has an unknown type"));
+}
+
+void SqliteKeyValueStore::setValue(const QString& key, const Value& value)
+{
+    ResetOnExit reset(m_upsert);
+    int status = bindText(m_upsert, 1, key);
+    if (status == SQLITE_OK)
+        status = bindTypedValue(m_upsert, value);
+    if (status != SQLITE_OK || sqlite3_step(m_upsert) != SQLITE_DONE)
+        fail(QStringLiteral("save a value"));
+}
+
+void SqliteKeyValueStore::remove(const QString& key)
+{
+    ResetOnExit reset(m_delete);
+    if (bindText(m_delete, 1, key) != SQLITE_OK || sqlite3_step(m_delete) != SQLITE_DONE)
+        fail(QStringLiteral("remove a value"));
+}
+
+QStringList SqliteKeyValueStore::keys() const
+{
+    ResetOnExit reset(m_keys);
+    QStringList result;
+    int status;
+    while ((status = sqlite3_step(m_keys)) == SQLITE_ROW)
+        result.append(columnText(m_keys, 0));
+    if (status != SQLITE_DONE)
+        fail(QStringLiteral("list its keys"));
+    return result;
+}

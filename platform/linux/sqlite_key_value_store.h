@@ -1,0 +1,49 @@
+#pragma once
+
+#include "key_value_store.h"
+
+#include <memory>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// The key-value store as one SQLite file. Every write is a single statement, so SQLite commits it
+// as one transaction; WAL keeps readers and a crash from ever seeing half a document. A file that
+// is not this store's database is refused and left untouched, never recreated.
+class SqliteKeyValueStore : public KeyValueStore
+{
+public:
+    // Opens the store at `path`, creating it (readable by the user only) when no file is there.
+    // Throws PlatformError when the file cannot be opened or is not a store of this app.
+    explicit SqliteKeyValueStore(const QString& path);
+    ~SqliteKeyValueStore() override;
+    SqliteKeyValueStore(const SqliteKeyValueStore&) = delete;
+    SqliteKeyValueStore& operator=(const SqliteKeyValueStore&) = delete;
+
+    // The store's file in the app's data directory.
+    static QString defaultPath();
+    // Opens the store at defaultPath(), creating its directory (user-only) when it is missing.
+    static std::unique_ptr<SqliteKeyValueStore> openDefault();
+
+    std::optional<Value> value(const QString& key) const override;
+    void setValue(const QString& key, const Value& value) override;
+    void remove(const QString& key) override;
+    QStringList keys() const override;
+
+private:
+    void open();
+    void checkIntegrity();
+    void ensureSchema();
+    void configure();
+    void prepareStatements();
+    void close();
+    sqlite3_stmt* prepare(const char* sql);
+    [[noreturn]] void fail(const QString& action) const;
+
+    QString m_path;
+    sqlite3* m_db = nullptr;
+    sqlite3_stmt* m_select = nullptr;
+    sqlite3_stmt* m_upsert = nullptr;
+    sqlite3_stmt* m_delete = nullptr;
+    sqlite3_stmt* m_keys = nullptr;
+};

@@ -1,0 +1,67 @@
+#include "clock.h"
+#include "device_info.h"
+#include "key_value_store.h"
+#include "package_info.h"
+#include "platform.h"
+#include "platform_error.h"
+#include "platform_registration.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestPlatformRegistration : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        qputenv("QUILLBOX_DATA_DIR", QFile::encodeName(m_dir->filePath(QStringLiteral("data"))));
+    }
+
+    void cleanup()
+    {
+        Platform::reset();
+        qunsetenv("QUILLBOX_DATA_DIR");
+    }
+
+    void installsTheLinuxFacilities()
+    {
+        registerPlatformFacilities();
+        Platform::keyValueStore().setString(QStringLiteral("app_locale"), QStringLiteral("de"));
+        QCOMPARE(Platform::keyValueStore().string(QStringLiteral("app_locale")),
+                 std::optional<QString>(QStringLiteral("de")));
+        QVERIFY(QFile::exists(m_dir->filePath(QStringLiteral("data/quillbox.sqlite3"))));
+        QCOMPARE(Platform::packageInfo().appName(), QStringLiteral("Quillbox"));
+        Platform::deviceInfo().systemGuid();
+        Platform::clock().now();
+        Platform::secureStore();
+        Platform::clipboard();
+        Platform::urlLauncher();
+    }
+
+    void anUnreadableStoreStopsTheStartAndIsKept()
+    {
+        QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("data"))));
+        const QString path = m_dir->filePath(QStringLiteral("data/quillbox.sqlite3"));
+        const QByteArray garbage(4096, '\x5a');
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(garbage);
+        file.close();
+
+        QVERIFY_THROWS_EXCEPTION(PlatformError, registerPlatformFacilities());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), garbage);
+    }
+};
+
+QTEST_MAIN(TestPlatformRegistration)
+#include "test_platform_registration.moc"

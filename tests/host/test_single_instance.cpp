@@ -1,0 +1,91 @@
+#include "single_instance.h"
+
+#include <QFile>
+#include <QLocalSocket>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+class TestSingleInstance : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+
+    QString serverName() const { return m_dir->filePath(QStringLiteral("instance")); }
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+    }
+
+    void cleanup() { qunsetenv("QUILLBOX_DATA_DIR"); }
+
+    void aSecondLaunchHandsOverToTheFirst()
+    {
+        SingleInstance first(serverName());
+        QSignalSpy activations(&first, &SingleInstance::activationRequested);
+        QVERIFY(first.claim());
+
+        SingleInstance second(serverName());
+        QVERIFY2(!second.claim(), "the second launch did not find the running instance");
+        QVERIFY2(activations.wait(5000), "the running instance was not asked to come forward");
+        QCOMPARE(activations.count(), 1);
+
+        SingleInstance third(serverName());
+        QVERIFY(!third.claim());
+        QVERIFY(activations.wait(5000));
+    }
+
+    void aCrashedInstancesSocketDoesNotBlockTheStart()
+    {
+        // A socket file nobody listens on, as a killed instance leaves it.
+        const QByteArray path = QFile::encodeName(serverName());
+        const int descriptor = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        QVERIFY(descriptor >= 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        qstrncpy(address.sun_path, path.constData(), sizeof(address.sun_path));
+        QCOMPARE(::bind(descriptor, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+        ::close(descriptor);
+        QVERIFY(QFile::exists(serverName()));
+
+        SingleInstance restarted(serverName());
+        QVERIFY(restarted.claim());
+        QSignalSpy activations(&restarted, &SingleInstance::activationRequested);
+        QVERIFY2(!SingleInstance(serverName()).claim(), "the restarted instance does not listen");
+        QVERIFY(activations.wait(5000));
+    }
+
+    void otherMessagesDoNotActivate()
+    {
+        SingleInstance running(serverName());
+        QVERIFY(running.claim());
+        QSignalSpy activations(&running, &SingleInstance::activationRequested);
+
+        QLocalSocket stranger;
+        stranger.connectToServer(serverName());
+        QVERIFY(stranger.waitForConnected(1000));
+        stranger.write("open /etc/passwd\n");
+        QVERIFY(stranger.waitForBytesWritten(1000));
+        QVERIFY(!activations.wait(300));
+    }
+
+    void theNameFollowsTheDataFolder()
+    {
+        qputenv("QUILLBOX_DATA_DIR", "/tmp/quillbox-a");
+        const QString first = SingleInstance::defaultServerName();
+        QCOMPARE(SingleInstance::defaultServerName(), first);
+        qputenv("QUILLBOX_DATA_DIR", "/tmp/quillbox-b");
+        QVERIFY(SingleInstance::defaultServerName() != first);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSingleInstance)
+#include "test_single_instance.moc"

@@ -1,0 +1,195 @@
+#include "platform_error.h"
+#include "sqlite_key_value_store.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+#include <limits>
+#include <sqlite3.h>
+
+using Value = KeyValueStore::Value;
+
+class TestSqliteKeyValueStore : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+
+    QString storePath() const { return m_dir->filePath(QStringLiteral("quillbox.sqlite3")); }
+
+    static Value toValue(const QVariant& variant)
+    {
+        switch (variant.typeId()) {
+        case QMetaType::QString:
+            return variant.toString();
+        case QMetaType::Bool:
+            return variant.toBool();
+        default:
+            return variant.toLongLong();
+        }
+    }
+
+    static void writeFile(const QString& path, const QByteArray& bytes)
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(bytes), bytes.size());
+    }
+
+    static QByteArray readFile(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+    }
+
+    void cleanup() { qunsetenv("QUILLBOX_DATA_DIR"); }
+
+    void valuesKeepTheirTypeAcrossReopen_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QVariant>("value");
+
+        QTest::newRow("empty text") << QStringLiteral("empty") << QVariant(QStringLiteral(""));
+        QTest::newRow("unicode text") << QStringLiteral("app_locale") << QVariant(QStringLiteral("中文 – ünïcødé 🔑"));
+        QTest::newRow("quotes in key and text")
+            << QStringLiteral("it's \"x\"'; DROP TABLE entries; --") << QVariant(QStringLiteral("'\"`\\"));
+        QTest::newRow("slashes and dots in key") << QStringLiteral("user-info-/a/b.c") << QVariant(QStringLiteral("v"));
+        QTest::newRow("text with a NUL") << QStringLiteral("nul")
+                                         << QVariant(QString(QStringLiteral("a")) + QChar(0) + QStringLiteral("b"));
+        QTest::newRow("large document") << QStringLiteral("vault_categories")
+                                        << QVariant(QString(1 << 20, QLatin1Char('x')));
+        QTest::newRow("true") << QStringLiteral("flag") << QVariant(true);
+        QTest::newRow("false") << QStringLiteral("flag") << QVariant(false);
+        QTest::newRow("zero") << QStringLiteral("n") << QVariant(qint64(0));
+        QTest::newRow("one") << QStringLiteral("n") << QVariant(qint64(1));
+        QTest::newRow("negative") << QStringLiteral("n") << QVariant(qint64(-42));
+        QTest::newRow("largest") << QStringLiteral("n") << QVariant(std::numeric_limits<qint64>::max());
+        QTest::newRow("smallest") << QStringLiteral("n") << QVariant(std::numeric_limits<qint64>::min());
+    }
+
+    void valuesKeepTheirTypeAcrossReopen()
+    {
+        QFETCH(QString, key);
+        QFETCH(QVariant, value);
+        const Value expected = toValue(value);
+
+        {
+            SqliteKeyValueStore store(storePath());
+            store.setValue(key, expected);
+            QVERIFY(store.value(key) == expected);
+        }
+        SqliteKeyValueStore reopened(storePath());
+        const auto read = reopened.value(key);
+        QVERIFY2(read.has_value(), "value lost across reopen");
+        QVERIFY2(*read == expected, "value or type changed across reopen");
+        // Read as any other type, the value is absent.
+        QCOMPARE(reopened.string(key).has_value(), std::holds_alternative<QString>(expected));
+        QCOMPARE(reopened.boolean(key).has_value(), std::holds_alternative<bool>(expected));
+        QCOMPARE(reopened.integer(key).has_value(), std::holds_alternative<qint64>(expected));
+    }
+
+    void overwriteRemoveAndKeys()
+    {
+        SqliteKeyValueStore store(storePath());
+        QVERIFY(store.keys().isEmpty());
+        QVERIFY(!store.value(QStringLiteral("missing")).has_value());
+
+        store.setString(QStringLiteral("b"), QStringLiteral("text"));
+        store.setInteger(QStringLiteral("b"), 7);
+        store.setBool(QStringLiteral("a"), true);
+        QCOMPARE(store.integer(QStringLiteral("b")), std::optional<qint64>(7));
+        QVERIFY(!store.string(QStringLiteral("b")).has_value());
+        QCOMPARE(store.keys(), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+
+        store.remove(QStringLiteral("b"));
+        store.remove(QStringLiteral("never written"));
+        QCOMPARE(store.keys(), QStringList{QStringLiteral("a")});
+        QVERIFY(!SqliteKeyValueStore(storePath()).contains(QStringLiteral("b")));
+    }
+
+    void newStoreIsPrivateAndWriteAheadLogged()
+    {
+        SqliteKeyValueStore store(storePath());
+        store.setBool(QStringLiteral("x"), true);
+        const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
+        QCOMPARE(QFile::permissions(storePath()) & others, QFile::Permissions());
+        QVERIFY2(QFile::exists(storePath() + QStringLiteral("-wal")), "the store does not use write-ahead logging");
+    }
+
+    void unusableFileIsRefusedAndLeftUntouched_data()
+    {
+        QTest::addColumn<QByteArray>("contents");
+        QTest::addColumn<QString>("reason");
+
+        QByteArray garbage(8192, Qt::Uninitialized);
+        QRandomGenerator(7).fillRange(reinterpret_cast<quint32*>(garbage.data()), garbage.size() / 4);
+        QTest::newRow("random bytes") << garbage << QStringLiteral("not a database");
+        QTest::newRow("short text") << QByteArrayLiteral("{\"vault\": []}\n") << QStringLiteral("not a database");
+
+        // A real SQLite file of some other program.
+        QTemporaryDir scratch;
+        const QByteArray foreign = QFile::encodeName(scratch.filePath(QStringLiteral("other.db")));
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(foreign.constData(), &db), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(db, "CREATE TABLE notes (id INTEGER, body TEXT); INSERT INTO notes VALUES (1, 'keep me')",
+                              nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        sqlite3_close(db);
+        QTest::newRow("another program's database")
+            << readFile(QFile::decodeName(foreign)) << QStringLiteral("not a Quillbox settings store");
+    }
+
+    void unusableFileIsRefusedAndLeftUntouched()
+    {
+        QFETCH(QByteArray, contents);
+        QFETCH(QString, reason);
+        writeFile(storePath(), contents);
+
+        try {
+            SqliteKeyValueStore store(storePath());
+            QFAIL("an unusable file was opened as a store");
+        } catch (const PlatformError& error) {
+            const QString message = QString::fromUtf8(error.what());
+            QVERIFY2(message.contains(reason) && message.contains(storePath()), qPrintable(message));
+        }
+        QCOMPARE(readFile(storePath()), contents);
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{QStringLiteral("quillbox.sqlite3")});
+    }
+
+    void unwritableLocationThrows()
+    {
+        // A regular file where a folder should be: no store can be made there, not even by root.
+        const QString blocker = m_dir->filePath(QStringLiteral("blocker"));
+        writeFile(blocker, "x");
+        QVERIFY_THROWS_EXCEPTION(PlatformError, SqliteKeyValueStore(blocker + QStringLiteral("/quillbox.sqlite3")));
+
+        qputenv("QUILLBOX_DATA_DIR", QFile::encodeName(blocker + QStringLiteral("/data")));
+        QVERIFY_THROWS_EXCEPTION(PlatformError, SqliteKeyValueStore::openDefault());
+    }
+
+    void defaultStoreIsMadeInAPrivateDataFolder()
+    {
+        const QString dataDir = m_dir->filePath(QStringLiteral("nested/data"));
+        qputenv("QUILLBOX_DATA_DIR", QFile::encodeName(dataDir));
+        QCOMPARE(SqliteKeyValueStore::defaultPath(), dataDir + QStringLiteral("/quillbox.sqlite3"));
+
+        SqliteKeyValueStore::openDefault()->setString(QStringLiteral("k"), QStringLiteral("v"));
+        QCOMPARE(SqliteKeyValueStore(SqliteKeyValueStore::defaultPath()).string(QStringLiteral("k")),
+                 std::optional<QString>(QStringLiteral("v")));
+        QCOMPARE(QFile::permissions(dataDir) & (QFile::ReadGroup | QFile::ReadOther | QFile::ExeOther),
+                 QFile::Permissions());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSqliteKeyValueStore)
+#include "test_sqlite_key_value_store.moc"
