@@ -15,6 +15,10 @@
 
 int main(int argc, char* argv[])
 {
+    // Without TZ, glibc re-reads /etc/localtime on every local-time conversion, which makes each
+    // clock reading (one per one-time code, every second) cost microseconds instead of nanoseconds.
+    if (qEnvironmentVariableIsEmpty("TZ"))
+        qputenv("TZ", ":/etc/localtime");
     QApplication application(argc, argv);
     // The app hides its window on close and lives on in the tray.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QColor>
+#include <QIcon>
+
+class QPainter;
+class QRectF;
+
+// The app's own line icons, drawn from small inline SVG documents on a 24-unit grid so they scale
+// crisply at any size and take any colour.
+enum class AppIcon {
+    Add,
+    AddLink,
+    Attachment,
+    Back,
+    Backspace,
+    Bug,
+    Camera,
+    Check,
+    CheckCircle,
+    ChevronDown,
+    ChevronLeft,
+    ChevronRight,
+    ChevronUp,
+    Clipboard,
+    Close,
+    Cloud,
+    CloudUpload,
+    Copy,
+    Delete,
+    Devices,
+    Dice,
+    Download,
+    DragHandle,
+    Edit,
+    ErrorOutline,
+    Fingerprint,
+    Folder,
+    Forward,
+    Help,
+    Image,
+    Info,
+    Key,
+    Keypad,
+    Language,
+    Link,
+    LinkOff,
+    Lock,
+    LockFilled,
+    LockOpen,
+    Login,
+    Logout,
+    Mail,
+    MoreVertical,
+    Person,
+    PhoneLock,
+    Pin,
+    QrCode,
+    QrScanner,
+    Refresh,
+    Search,
+    SearchOff,
+    Settings,
+    Shield,
+    ShieldCheck,
+    ShieldFilled,
+    Sparkle,
+    Stop,
+    Sync,
+    Timer,
+    TrendingUp,
+    Upload,
+    Visibility,
+    VisibilityOff,
+    Warning,
+    Wifi,
+};
+
+namespace AppIcons {
+
+// An icon in the given colour; its disabled mode fades the colour as text does. Icons that point
+// along the reading direction are mirrored when the application runs right to left.
+QIcon icon(AppIcon icon, const QColor& color);
+void paint(QPainter* painter, const QRectF& target, AppIcon icon, const QColor& color);
+bool pointsAlongReadingDirection(AppIcon icon);
+
+} // namespace AppIcons

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QProxyStyle>
+
+// Fusion with the app's own chevrons and its outlined combo boxes. A style sheet rule on a
+// combo box would take over its drop-down arrow, which style sheets can only draw from image
+// files, so combo boxes are drawn here to match the text fields of the style sheet.
+class AppStyle : public QProxyStyle
+{
+    Q_OBJECT
+
+public:
+    AppStyle();
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget = nullptr) const override;
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget = nullptr) const override;
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl subControl,
+                         const QWidget* widget = nullptr) const override;
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& contentsSize,
+                           const QWidget* widget = nullptr) const override;
+};

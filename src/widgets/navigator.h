@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QWidget>
+
+class QStackedWidget;
+
+// A stack of full pages, of which only the top one is shown. The navigator owns its pages:
+// a page taken off the stack is hidden at once and deleted on the next turn of the event loop,
+// so a page may pop itself from its own slot. Whatever a page opens (sheets, dialogs) lives
+// inside that page and goes with it.
+class Navigator : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit Navigator(QWidget* parent = nullptr);
+
+    // The nearest navigator that holds the given widget, or null.
+    static Navigator* of(const QWidget* widget);
+
+    void push(QWidget* page);
+    // Takes the top page off; the last page stays, as there would be nothing to show.
+    void pop();
+    // Puts the page in the place of the top page (pushes it onto an empty stack).
+    void replace(QWidget* page);
+    void removeAllAndPush(QWidget* page);
+
+    bool canPop() const;
+    QWidget* currentPage() const;
+    int depth() const;
+
+signals:
+    void routeChanged();
+
+private:
+    void adopt(QWidget* page);
+    void discard(QWidget* page);
+
+    QStackedWidget* m_stack;
+};
