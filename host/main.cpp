@@ -1,5 +1,6 @@
 #include "app/app_entry.h"
 #include "autostart_entry.h"
+#include "data_directory.h"
 #include "desktop_shell_handler.h"
 #include "launch_at_startup_handler.h"
 #include "main_host_window.h"
@@ -7,9 +8,11 @@
 #include "platform.h"
 #include "platform_error.h"
 #include "platform_registration.h"
+#include "services/crash_report_service.h"
 #include "single_instance.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QScopeGuard>
 #include <cstdio>
 
@@ -47,6 +50,8 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "quillbox: %s\n", error.what());
         return 1;
     }
+
+    CrashReportService::instance().installHandlers(QDir(dataDirectory()).filePath(QStringLiteral("crash-reports")));
 
     MethodChannel desktopShell(DesktopShellHandler::channelName());
     desktopShell.setMethodCallHandler(&DesktopShellHandler::handle);

@@ -2,8 +2,10 @@
 
 #include "build_package_info.h"
 #include "desktop_url_launcher.h"
+#include "fprintd_biometrics.h"
 #include "libsecret_secure_store.h"
 #include "linux_device_info.h"
+#include "network_error_tracking_transport.h"
 #include "platform.h"
 #include "qt_clipboard.h"
 #include "sqlite_key_value_store.h"
@@ -18,7 +20,9 @@ void registerPlatformFacilities()
     Platform::setDeviceInfo(std::make_unique<LinuxDeviceInfo>());
     // The Bluetooth roles get no facility: on the desktop no screen advertises or scans.
     Platform::setSecureStore(std::make_unique<LibsecretSecureStore>());
+    Platform::setBiometrics(std::make_unique<FprintdBiometrics>());
     Platform::setPackageInfo(std::make_unique<BuildPackageInfo>());
+    Platform::setErrorTrackingTransport(std::make_unique<NetworkErrorTrackingTransport>());
     Platform::setKeyValueStore(SqliteKeyValueStore::openDefault());
     Platform::setUrlLauncher(std::make_unique<DesktopUrlLauncher>());
 }
