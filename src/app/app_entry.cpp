@@ -1,17 +1,42 @@
 #include "app/app_entry.h"
 
+#include "app/startup_error_message.h"
+#include "app/startup_sequence.h"
 #include "services/clipboard_service.h"
+#include "services/crash_report_service.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QMainWindow>
 
 namespace QuillboxApp {
+
+namespace {
+
+// Under these platforms nobody could see or close the message, and the process would never end.
+bool canShowWindows()
+{
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
+} // namespace
 
 bool start(QMainWindow& window)
 {
     // The user was promised the clipboard would be cleared; quitting early keeps that promise.
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, &ClipboardService::flushPendingWipe);
-    window.show();
+
+    StartupSequence::ServiceSteps services;
+    services.migrateCrashReportDefault = &CrashReportService::migrateLegacyDefaultOn;
+    services.startCrashReports = [] { CrashReportService::instance().start(); };
+    StartupSequence sequence(QCoreApplication::arguments(), std::move(services));
+    const std::optional<StartupSequence::Failure> failure = sequence.run(window);
+    if (!failure)
+        return true;
+    if (!canShowWindows())
+        return false;
+    StartupErrorMessage::open(failure->error);
     return true;
 }
 

@@ -4,8 +4,10 @@ class QMainWindow;
 
 namespace QuillboxApp {
 
-// Runs the app's start-up inside the host's main window. Answers false when start-up failed and
-// the process should end with a failure status.
+// Runs the app's start-up inside the host's main window. Answers whether the event loop should
+// run: it does while the app runs, and after a failed start-up while the message about it waits
+// for the user, ending with a failure status once it is closed. Without a display to show that
+// message on, a failed start-up answers false at once.
 bool start(QMainWindow& window);
 
 } // namespace QuillboxApp

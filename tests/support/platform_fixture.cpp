@@ -21,7 +21,8 @@ PlatformFixture::PlatformFixture()
       m_clipboard(install<FakeClipboard>(&Platform::setClipboard)),
       m_deviceInfo(install<FakeDeviceInfo>(&Platform::setDeviceInfo)),
       m_packageInfo(install<FakePackageInfo>(&Platform::setPackageInfo)),
-      m_urlLauncher(install<FakeUrlLauncher>(&Platform::setUrlLauncher))
+      m_urlLauncher(install<FakeUrlLauncher>(&Platform::setUrlLauncher)),
+      m_biometrics(&FakeBiometrics::install())
 {
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fake_biometrics.h"
 #include "fake_clipboard.h"
 #include "fake_clock.h"
 #include "fake_device_info.h"
@@ -25,6 +26,8 @@ public:
     FakeDeviceInfo& deviceInfo() { return *m_deviceInfo; }
     FakePackageInfo& packageInfo() { return *m_packageInfo; }
     FakeUrlLauncher& urlLauncher() { return *m_urlLauncher; }
+    // A machine without a fingerprint reader unless the test enrols one.
+    FakeBiometrics& biometrics() { return *m_biometrics; }
 
 private:
     FakeKeyValueStore* m_keyValueStore;
@@ -34,4 +37,5 @@ private:
     FakeDeviceInfo* m_deviceInfo;
     FakePackageInfo* m_packageInfo;
     FakeUrlLauncher* m_urlLauncher;
+    FakeBiometrics* m_biometrics;
 };

@@ -1,0 +1,56 @@
+#include "models/vault_document.h"
+#include "platform_fixture.h"
+
+#include <benchmark/benchmark.h>
+
+// Reading and writing a vault of 10,000 entries in 10 categories through the key-value store.
+
+namespace {
+
+constexpr int kEntries = 10000;
+constexpr int kCategories = 10;
+
+// Entries of the size a real vault holds: a 16-character password seals to 60 base64 characters.
+VaultDocument makeVault()
+{
+    VaultDocument document;
+    for (int i = 0; i < kCategories; ++i)
+        document.categories().append(VaultCategory{QStringLiteral("Category %1").arg(i), {}});
+    for (int i = 0; i < kEntries; ++i) {
+        document.categories()[i % kCategories].entries.append(VaultEntry{
+            {QStringLiteral("title"), QStringLiteral("site-%1.example.com").arg(i)},
+            {QStringLiteral("password"), QString(60, u'A')},
+            {QStringLiteral("description"), QStringLiteral(u"Konto Nummer %1 – privat").arg(i)},
+            {QStringLiteral("updatedTime"), QStringLiteral("2024-01-01T00:00:00.000")},
+        });
+    }
+    return document;
+}
+
+void BM_ReadVault(benchmark::State& state)
+{
+    PlatformFixture platform;
+    makeVault().save();
+    for (auto _ : state) {
+        const VaultDocument document = VaultDocument::load();
+        if (document.categories().size() != kCategories)
+            state.SkipWithError("the vault did not read back");
+        benchmark::DoNotOptimize(document.categories().data());
+    }
+    state.counters["bytes"] = double(platform.keyValueStore().string(VaultDocument::kStorageKey)->toUtf8().size());
+}
+
+void BM_WriteVault(benchmark::State& state)
+{
+    PlatformFixture platform;
+    VaultDocument document = makeVault();
+    for (auto _ : state)
+        document.save();
+}
+
+} // namespace
+
+BENCHMARK(BM_ReadVault)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteVault)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,28 @@
+#include "app/home_tree.h"
+
+#include "pages/main_navigation.h"
+#include "widgets/app_update_gate.h"
+#include "widgets/lock_wrapper.h"
+#include "widgets/navigator.h"
+
+namespace HomeTree {
+
+namespace {
+
+QWidget* tabsWithPushedPages()
+{
+    auto* pages = new Navigator;
+    pages->setObjectName(QStringLiteral("homeNavigator"));
+    pages->push(new MainNavigation);
+    return pages;
+}
+
+} // namespace
+
+QWidget* build()
+{
+    // The lock re-creates the navigator on every unlock, so nothing may keep a pointer into it.
+    return new AppUpdateGate(new LockWrapper(&tabsWithPushedPages));
+}
+
+} // namespace HomeTree

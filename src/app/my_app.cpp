@@ -1,0 +1,151 @@
+#include "app/my_app.h"
+
+#include "app/home_tree.h"
+#include "app/saved_app_locale.h"
+#include "app/system_locale.h"
+#include "app_localizations.h"
+#include "app_localizations_delegate.h"
+#include "platform_error.h"
+#include "theme/app_theme.h"
+#include "widgets/navigator.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QPointer>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+QPointer<MyApp>& runningApp()
+{
+    static QPointer<MyApp> app;
+    return app;
+}
+
+// Dialogs and overlays are windows of their own, so each window is told, not just the app's.
+void retranslateAllWindows()
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        QEvent languageChange(QEvent::LanguageChange);
+        QCoreApplication::sendEvent(window, &languageChange);
+    }
+}
+
+} // namespace
+
+MyApp::MyApp(std::optional<AppLocale> savedLocale, QWidget* parent)
+    : QWidget(parent), m_chosenLocale(std::move(savedLocale)), m_currentLocale(supportedLocales().front())
+{
+    setObjectName(QStringLiteral("myApp"));
+    runningApp() = this;
+    if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance()))
+        AppTheme::lightTheme().applyTo(*application);
+    applyLocale(resolveLocale(m_chosenLocale ? m_chosenLocale : SystemLocale::preferred(), supportedLocales()));
+
+    m_navigator = new Navigator(this);
+    m_navigator->setObjectName(QStringLiteral("appNavigator"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_navigator);
+    m_navigator->push(HomeTree::build());
+}
+
+MyApp::~MyApp() = default;
+
+MyApp* MyApp::of(const QWidget* widget)
+{
+    for (const QWidget* ancestor = widget; ancestor; ancestor = ancestor->parentWidget()) {
+        if (const auto* app = qobject_cast<const MyApp*>(ancestor))
+            return const_cast<MyApp*>(app);
+    }
+    return runningApp();
+}
+
+const AppLocalizations& MyApp::localizationsOf(const QWidget* widget)
+{
+    if (const MyApp* app = of(widget))
+        return app->localizations();
+    static const std::unique_ptr<AppLocalizations> english =
+        AppLocalizations::delegate().load(AppLocale(QStringLiteral("en")));
+    return *english;
+}
+
+const QList<AppLocale>& MyApp::supportedLocales()
+{
+    return AppLocalizations::supportedLocales();
+}
+
+AppLocale MyApp::resolveLocale(const std::optional<AppLocale>& wanted, const QList<AppLocale>& supported)
+{
+    // AppLocale keeps its codes in canonical form ("iw" is "he"), so plain equality compares them.
+    if (wanted) {
+        for (const AppLocale& candidate : supported) {
+            if (candidate == *wanted)
+                return candidate;
+        }
+        for (const AppLocale& candidate : supported) {
+            if (candidate.languageCode() == wanted->languageCode())
+                return candidate;
+        }
+    }
+    return supported.front();
+}
+
+void MyApp::setLocale(const AppLocale& locale)
+{
+    m_chosenLocale = locale;
+    switchTo(locale);
+    try {
+        saveAppLocale(locale);
+    } catch (const PlatformError& error) {
+        qWarning().noquote() << "MyApp.setLocale could not store app_locale:" << error.what();
+    }
+}
+
+void MyApp::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    window()->setWindowTitle(m_localizations->appName());
+    if (m_shownBefore)
+        return;
+    m_shownBefore = true;
+    if (!m_chosenLocale)
+        QTimer::singleShot(0, this, &MyApp::adoptLocaleStoredMeanwhile);
+}
+
+void MyApp::applyLocale(const AppLocale& locale)
+{
+    m_currentLocale = locale;
+    m_localizations = AppLocalizations::delegate().load(locale);
+    const QLocale qtLocale(locale.toString());
+    QLocale::setDefault(qtLocale);
+    QGuiApplication::setLayoutDirection(qtLocale.textDirection());
+    m_qtTranslations.install(locale);
+}
+
+void MyApp::switchTo(const AppLocale& wanted)
+{
+    applyLocale(resolveLocale(wanted, supportedLocales()));
+    retranslateAllWindows();
+    emit localeChanged();
+}
+
+// Start-up read the saved locale before anything was shown; one stored after that read is taken
+// up here, once.
+void MyApp::adoptLocaleStoredMeanwhile()
+{
+    if (m_chosenLocale || !isVisible())
+        return;
+    std::optional<AppLocale> stored;
+    try {
+        stored = loadSavedAppLocale();
+    } catch (const PlatformError& error) {
+        qWarning().noquote() << "MyApp could not read app_locale:" << error.what();
+        return;
+    }
+    if (!stored)
+        return;
+    m_chosenLocale = stored;
+    switchTo(*stored);
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QList>
+#include <QWidget>
+
+class QAbstractButton;
+
+// The passcode keypad: four rows 1 2 3 / 4 5 6 / 7 8 9 / an empty place, 0, backspace, every key a
+// round button. A scalable keypad shrinks as a whole when its space is smaller than its natural
+// size; no keypad ever grows beyond it.
+class PasscodeKeypad : public QWidget
+{
+    Q_OBJECT
+
+public:
+    PasscodeKeypad(int keyDiameter, int gap, QWidget* parent = nullptr);
+
+    void setScalable(bool scalable);
+    // Keys take the keyboard focus by default; a panel that reads the keyboard itself turns it off.
+    void setKeysTakeFocus(bool takeFocus);
+
+    QAbstractButton* digitKey(int digit) const;
+    QAbstractButton* backspaceKey() const;
+    // The diameter the keys have at the keypad's current size.
+    int keyDiameter() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+signals:
+    void digitPressed(char digit);
+    void backspacePressed();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void placeKeys();
+
+    int m_keyDiameter;
+    int m_gap;
+    bool m_scalable = false;
+    QList<QAbstractButton*> m_digitKeys;
+    QAbstractButton* m_backspaceKey;
+};
