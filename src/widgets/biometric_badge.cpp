@@ -3,6 +3,7 @@
 #include "theme/app_colors.h"
 #include "theme/app_icons.h"
 #include "theme/app_theme.h"
+#include "widgets/round_disc.h"
 
 #include <QPainter>
 
@@ -43,14 +44,7 @@ void BiometricBadge::paintEvent(QPaintEvent*)
         fill = fill.darker(112);
     else if (underMouse())
         fill = fill.darker(105);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(fill);
-    painter.drawEllipse(disc);
-    if (hasFocus()) {
-        painter.setPen(QPen(AppColors::primary(), 2));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawEllipse(disc.adjusted(1, 1, -1, -1));
-    }
+    paintRoundDisc(painter, disc, fill, hasFocus());
     const QRectF icon(disc.center().x() - kIconSize / 2.0, disc.center().y() - kIconSize / 2.0, kIconSize, kIconSize);
     AppIcons::paint(&painter, icon, AppIcon::Fingerprint, AppColors::primary());
 

@@ -2,6 +2,7 @@
 
 #include "theme/app_colors.h"
 #include "theme/app_icons.h"
+#include "widgets/round_disc.h"
 
 #include <QAbstractButton>
 #include <QKeySequence>
@@ -54,14 +55,7 @@ protected:
             fill = AppColors::primaryContainer();
         else if (underMouse())
             fill = fill.darker(104);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(fill);
-        painter.drawEllipse(disc);
-        if (hasFocus()) {
-            painter.setPen(QPen(AppColors::primary(), 2));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawEllipse(disc.adjusted(1, 1, -1, -1));
-        }
+        paintRoundDisc(painter, disc, fill, hasFocus());
 
         const QColor content =
             isEnabled() ? AppColors::onSurface() : AppColors::withAlpha(AppColors::onSurface(), 0.38);
