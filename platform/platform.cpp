@@ -59,9 +59,15 @@ template <typename T> T& installed(const std::unique_ptr<T>& facility, const cha
 
 } // namespace
 
-#define QUILLBOX_FACILITY(Type, getter, setter)                                                                     \
-    Type& Platform::getter() { return installed(facilities().getter, #getter); }                                    \
-    void Platform::setter(std::unique_ptr<Type> facility) { facilities().getter = std::move(facility); }
+#define QUILLBOX_FACILITY(Type, getter, setter)                                                                        \
+    Type& Platform::getter()                                                                                           \
+    {                                                                                                                  \
+        return installed(facilities().getter, #getter);                                                                \
+    }                                                                                                                  \
+    void Platform::setter(std::unique_ptr<Type> facility)                                                              \
+    {                                                                                                                  \
+        facilities().getter = std::move(facility);                                                                     \
+    }
 
 QUILLBOX_FACILITY(KeyValueStore, keyValueStore, setKeyValueStore)
 QUILLBOX_FACILITY(SecureStore, secureStore, setSecureStore)

@@ -92,7 +92,8 @@ void AppConfig::initialize(const QStringList& args, const QProcessEnvironment& e
     current.googleClientId =
         variable(environment, QStringLiteral("GOOGLE_CLIENT_ID"), QString::fromUtf8(BuildSettings::kGoogleClientId));
     current.feature = variable(environment, QStringLiteral("FEATURE"), QStringLiteral("single"));
-    current.appSecret = variable(environment, QStringLiteral("APP_SECRET"), QString::fromUtf8(BuildSettings::kAppSecret));
+    current.appSecret =
+        variable(environment, QStringLiteral("APP_SECRET"), QString::fromUtf8(BuildSettings::kAppSecret));
 
     logValues(current);
 }

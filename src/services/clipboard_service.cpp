@@ -1,9 +1,8 @@
 #include "services/clipboard_service.h"
 
-#include "services/settings_storage.h"
-
 #include "clipboard.h"
 #include "platform.h"
+#include "services/settings_storage.h"
 #include "utils/secure_bytes.h"
 
 #include <QCoreApplication>

@@ -142,8 +142,8 @@ private slots:
         const QString english = uR"({"minutes": "{1} minute{2} ago",
             "@minutes": {"placeholders": [{"name": "count", "type": "int"}, {"name": "plural", "type": "suffix"}]}})"_s;
         QTemporaryDir directory;
-        const Run run = generate(directory, {{u"app_en.json"_s, english}, {u"app_ja.json"_s, japanese}},
-                                 {u"en"_s, u"ja"_s}, {});
+        const Run run =
+            generate(directory, {{u"app_en.json"_s, english}, {u"app_ja.json"_s, japanese}}, {u"en"_s, u"ja"_s}, {});
         QVERIFY2(run.exitCode == exitCode, qPrintable(run.errors));
     }
 

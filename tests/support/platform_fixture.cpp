@@ -17,12 +17,10 @@ template <typename Fake, typename Setter> Fake* install(Setter setter)
 PlatformFixture::PlatformFixture()
     : m_keyValueStore(install<FakeKeyValueStore>(&Platform::setKeyValueStore)),
       m_secureStore(install<FakeSecureStore>(&Platform::setSecureStore)),
-      m_clock(install<FakeClock>(&Platform::setClock)),
-      m_clipboard(install<FakeClipboard>(&Platform::setClipboard)),
+      m_clock(install<FakeClock>(&Platform::setClock)), m_clipboard(install<FakeClipboard>(&Platform::setClipboard)),
       m_deviceInfo(install<FakeDeviceInfo>(&Platform::setDeviceInfo)),
       m_packageInfo(install<FakePackageInfo>(&Platform::setPackageInfo)),
-      m_urlLauncher(install<FakeUrlLauncher>(&Platform::setUrlLauncher)),
-      m_biometrics(&FakeBiometrics::install())
+      m_urlLauncher(install<FakeUrlLauncher>(&Platform::setUrlLauncher)), m_biometrics(&FakeBiometrics::install())
 {
 }
 

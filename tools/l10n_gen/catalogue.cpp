@@ -1,7 +1,6 @@
 #include "catalogue.h"
 
 #include <algorithm>
-
 #include <fstream>
 #include <set>
 
