@@ -297,6 +297,28 @@ void paint(QPainter* painter, const QRectF& target, AppIcon which, const QColor&
     painter->restore();
 }
 
+void paintBadge(QPainter* painter, const Badge& badge)
+{
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(badge.fill);
+    painter->drawEllipse(QRectF(0, 0, badge.diameter, badge.diameter));
+    painter->restore();
+    const qreal inset = (badge.diameter - badge.iconSize) / 2.0;
+    paint(painter, QRectF(inset, inset, badge.iconSize, badge.iconSize), badge.icon, badge.iconColor);
+}
+
+QPixmap badgePixmap(const Badge& badge, qreal devicePixelRatio)
+{
+    QPixmap pixmap(QSize(badge.diameter, badge.diameter) * devicePixelRatio);
+    pixmap.setDevicePixelRatio(devicePixelRatio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    paintBadge(&painter, badge);
+    return pixmap;
+}
+
 bool pointsAlongReadingDirection(AppIcon which)
 {
     switch (which) {

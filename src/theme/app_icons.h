@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QIcon>
+#include <QPixmap>
 
 class QPainter;
 class QRectF;
@@ -83,5 +84,18 @@ namespace AppIcons {
 QIcon icon(AppIcon icon, const QColor& color);
 void paint(QPainter* painter, const QRectF& target, AppIcon icon, const QColor& color);
 bool pointsAlongReadingDirection(AppIcon icon);
+
+// An icon centred on a filled circle whose top-left corner is at the painter's origin: the look
+// of brand marks and of the badges over empty states and the lock screen.
+struct Badge
+{
+    AppIcon icon;
+    int diameter;
+    int iconSize;
+    QColor fill;
+    QColor iconColor;
+};
+void paintBadge(QPainter* painter, const Badge& badge);
+QPixmap badgePixmap(const Badge& badge, qreal devicePixelRatio);
 
 } // namespace AppIcons

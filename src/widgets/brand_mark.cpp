@@ -13,10 +13,5 @@ BrandMark::BrandMark(int diameter, int iconSize, AppIcon icon, QWidget* parent)
 void BrandMark::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(AppColors::brand());
-    painter.drawEllipse(QRectF(0, 0, m_diameter, m_diameter));
-    const qreal inset = (m_diameter - m_iconSize) / 2.0;
-    AppIcons::paint(&painter, QRectF(inset, inset, m_iconSize, m_iconSize), m_icon, AppColors::onPrimary());
+    AppIcons::paintBadge(&painter, {m_icon, m_diameter, m_iconSize, AppColors::brand(), AppColors::onPrimary()});
 }

@@ -4,7 +4,6 @@
 #include "widgets/text_label.h"
 
 #include <QLabel>
-#include <QPainter>
 #include <QVBoxLayout>
 
 namespace {
@@ -48,19 +47,9 @@ EmptyState::EmptyState(AppIcon icon, const QString& title, const QString& subtit
 
 void EmptyState::setIcon(AppIcon icon)
 {
-    const qreal ratio = devicePixelRatioF();
-    QPixmap badge(QSize(kBadgeSize, kBadgeSize) * ratio);
-    badge.setDevicePixelRatio(ratio);
-    badge.fill(Qt::transparent);
-    QPainter painter(&badge);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(AppColors::surfaceVariant());
-    painter.drawEllipse(QRectF(0, 0, kBadgeSize, kBadgeSize));
-    const qreal inset = (kBadgeSize - kIconSize) / 2.0;
-    AppIcons::paint(&painter, QRectF(inset, inset, kIconSize, kIconSize), icon, AppColors::onSurfaceVariant());
-    painter.end();
-    m_icon->setPixmap(badge);
+    m_icon->setPixmap(
+        AppIcons::badgePixmap({icon, kBadgeSize, kIconSize, AppColors::surfaceVariant(), AppColors::onSurfaceVariant()},
+                              devicePixelRatioF()));
 }
 
 void EmptyState::setTitle(const QString& title)

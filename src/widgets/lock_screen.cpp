@@ -15,7 +15,6 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTimer>
@@ -32,21 +31,6 @@ constexpr int kColumnWidth = 320;
 constexpr int kErrorSnackMilliseconds = 3000;
 constexpr int kResetSnackMilliseconds = 2000;
 constexpr int kResetSettleMilliseconds = 500;
-
-QPixmap badgePixmap(AppIcon icon, qreal devicePixelRatio)
-{
-    QPixmap pixmap(QSize(kBadgeDiameter, kBadgeDiameter) * devicePixelRatio);
-    pixmap.setDevicePixelRatio(devicePixelRatio);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(AppColors::primaryContainer());
-    painter.drawEllipse(QRectF(0, 0, kBadgeDiameter, kBadgeDiameter));
-    const qreal inset = (kBadgeDiameter - kBadgeIconSize) / 2.0;
-    AppIcons::paint(&painter, QRectF(inset, inset, kBadgeIconSize, kBadgeIconSize), icon, AppColors::primary());
-    return pixmap;
-}
 
 } // namespace
 
@@ -205,7 +189,10 @@ void LockScreen::refresh()
         m_title->setText(texts.lockSetupTitle());
         m_subtitle->setText(texts.lockSetupSubtitle());
     }
-    m_badge->setPixmap(badgePixmap(m_setupMode ? AppIcon::Lock : AppIcon::LockFilled, devicePixelRatioF()));
+    const AppIcon icon = m_setupMode ? AppIcon::Lock : AppIcon::LockFilled;
+    m_badge->setPixmap(AppIcons::badgePixmap(
+        {icon, kBadgeDiameter, kBadgeIconSize, AppColors::primaryContainer(), AppColors::primary()},
+        devicePixelRatioF()));
     m_dots->setFilledCount(confirming ? m_confirm.size() : m_entered.size());
 
     switch (m_error) {
