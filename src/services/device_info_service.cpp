@@ -1,11 +1,11 @@
 #include "services/device_info_service.h"
 
 #include "build_settings.h"
-#include "clock.h"
 #include "device_info.h"
 #include "platform.h"
 #include "platform_error.h"
 #include "services/mobile_uuid_service.h"
+#include "utils/timestamp_text.h"
 
 #include <QDebug>
 #include <optional>
@@ -45,7 +45,7 @@ DeviceCardVO DeviceInfoService::getCurrentDeviceCard()
 {
     return DeviceCardVO{
         .platform = resolvePlatformLabel(),
-        .lastActivityDate = Platform::clock().now().toLocalTime().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz")),
+        .lastActivityDate = TimestampText::now(),
         .currentDevice = true,
         .deviceUuid = readableUuid(),
     };
