@@ -1,6 +1,6 @@
 #include "platform.h"
 #include "secure_store.h"
-#include "services/encryption_service.h"
+#include "core/crypto/encryption_service.h"
 
 #include <QHash>
 #include <benchmark/benchmark.h>

@@ -1,7 +1,7 @@
-#include "config/app_config.h"
+#include "core/config/app_config.h"
 #include "platform_fixture.h"
-#include "services/encryption_service.h"
-#include "services/merge_password_service.h"
+#include "core/crypto/encryption_service.h"
+#include "core/vault/merge_password_service.h"
 
 #include <QLoggingCategory>
 #include <benchmark/benchmark.h>

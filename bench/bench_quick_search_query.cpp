@@ -1,4 +1,4 @@
-#include "utils/quick_search_query.h"
+#include "core/search/quick_search_query.h"
 
 #include <benchmark/benchmark.h>
 

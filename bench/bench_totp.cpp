@@ -1,6 +1,6 @@
 #include "clock.h"
 #include "platform.h"
-#include "services/totp_service.h"
+#include "core/totp/totp_service.h"
 
 #include <QDateTime>
 #include <benchmark/benchmark.h>

@@ -1,4 +1,4 @@
-#include "models/vault_document.h"
+#include "core/vault/vault_document.h"
 #include "platform_fixture.h"
 
 #include <benchmark/benchmark.h>

@@ -8,7 +8,7 @@
 #include "platform.h"
 #include "platform_error.h"
 #include "platform_registration.h"
-#include "services/crash_report_service.h"
+#include "core/crash/crash_report_service.h"
 #include "single_instance.h"
 
 #include <QApplication>

@@ -2,8 +2,8 @@
 
 #include "app/startup_error_message.h"
 #include "app/startup_sequence.h"
-#include "services/clipboard_service.h"
-#include "services/crash_report_service.h"
+#include "core/clipboard/clipboard_service.h"
+#include "core/crash/crash_report_service.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

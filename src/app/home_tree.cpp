@@ -1,9 +1,9 @@
 #include "app/home_tree.h"
 
-#include "pages/main_navigation.h"
-#include "widgets/app_update_gate.h"
-#include "widgets/lock_wrapper.h"
-#include "widgets/navigator.h"
+#include "screens/shell/main_navigation.h"
+#include "screens/update/app_update_gate.h"
+#include "screens/lock/lock_wrapper.h"
+#include "ui/navigation/navigator.h"
 
 namespace HomeTree {
 

@@ -1,13 +1,13 @@
 #include "app/my_app.h"
 
 #include "app/home_tree.h"
-#include "app/saved_app_locale.h"
-#include "app/system_locale.h"
+#include "core/l10n/saved_app_locale.h"
+#include "core/l10n/system_locale.h"
 #include "app_localizations.h"
 #include "app_localizations_delegate.h"
 #include "platform_error.h"
-#include "theme/app_theme.h"
-#include "widgets/navigator.h"
+#include "ui/theme/app_theme.h"
+#include "ui/navigation/navigator.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -39,6 +39,7 @@ MyApp::MyApp(std::optional<AppLocale> savedLocale, QWidget* parent)
 {
     setObjectName(QStringLiteral("myApp"));
     runningApp() = this;
+    becomeRunning(this);
     if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance()))
         AppTheme::lightTheme().applyTo(*application);
     applyLocale(resolveLocale(m_chosenLocale ? m_chosenLocale : SystemLocale::preferred(), supportedLocales()));
@@ -60,15 +61,6 @@ MyApp* MyApp::of(const QWidget* widget)
             return const_cast<MyApp*>(app);
     }
     return runningApp();
-}
-
-const AppLocalizations& MyApp::localizationsOf(const QWidget* widget)
-{
-    if (const MyApp* app = of(widget))
-        return app->localizations();
-    static const std::unique_ptr<AppLocalizations> english =
-        AppLocalizations::delegate().load(AppLocale(QStringLiteral("en")));
-    return *english;
 }
 
 const QList<AppLocale>& MyApp::supportedLocales()

@@ -2,6 +2,7 @@
 
 #include "app/qt_translations.h"
 #include "app_locale.h"
+#include "core/l10n/localizations_holder.h"
 
 #include <QList>
 #include <QWidget>
@@ -18,13 +19,13 @@ class Navigator;
 // How the screens follow a change of language, which every widget that shows catalogue text
 // takes part in:
 // - A widget sets its catalogue texts in one function that runs when the widget is built and
-//   again from changeEvent() on QEvent::LanguageChange, reading MyApp::localizationsOf(this).
+//   again from changeEvent() on QEvent::LanguageChange, reading LocalizationsHolder::of(this).
 //   setLocale sends LanguageChange to every window before it returns, so the whole app shows the
 //   new language at once and keeps its state: typed text, selections, open dialogs.
 // - The layout direction and Qt's own texts follow by themselves.
 // - What is not a widget (the tray menu), or what is built anew for each language, follows the
 //   localeChanged signal.
-class MyApp : public QWidget
+class MyApp : public QWidget, public LocalizationsHolder
 {
     Q_OBJECT
 
@@ -36,9 +37,6 @@ public:
     // The app object above the widget. A widget not placed below one yet, such as a page being
     // built before it is pushed, gets the running app object; null only when none exists.
     static MyApp* of(const QWidget* widget);
-    // The catalogue of MyApp::of(widget), or English when no app object exists (a widget on its
-    // own in a test).
-    static const AppLocalizations& localizationsOf(const QWidget* widget);
 
     // ar, de, en, es, fr, it, ja, ko, nl, pt, zh, zh_Hant_HK, zh_Hant_TW. The first is the fallback.
     static const QList<AppLocale>& supportedLocales();
@@ -46,7 +44,7 @@ public:
     // else the first with the same language; else, and when nothing is wanted, the first of all.
     static AppLocale resolveLocale(const std::optional<AppLocale>& wanted, const QList<AppLocale>& supported);
 
-    const AppLocalizations& localizations() const { return *m_localizations; }
+    const AppLocalizations& localizations() const override { return *m_localizations; }
     // The language the user chose, or none while the app follows the system.
     const std::optional<AppLocale>& chosenLocale() const { return m_chosenLocale; }
     // The supported locale the app shows.

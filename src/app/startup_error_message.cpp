@@ -1,7 +1,7 @@
 #include "app/startup_error_message.h"
 
 #include "app/my_app.h"
-#include "app/system_locale.h"
+#include "core/l10n/system_locale.h"
 #include "app_localizations.h"
 #include "app_localizations_delegate.h"
 

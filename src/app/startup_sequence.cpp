@@ -1,9 +1,9 @@
 #include "app/startup_sequence.h"
 
 #include "app/my_app.h"
-#include "app/saved_app_locale.h"
-#include "config/app_config.h"
-#include "services/mobile_uuid_service.h"
+#include "core/l10n/saved_app_locale.h"
+#include "core/config/app_config.h"
+#include "core/device/mobile_uuid_service.h"
 
 #include <QDebug>
 #include <QMainWindow>

@@ -1,14 +1,14 @@
 #include "app/my_app.h"
-#include "app/saved_app_locale.h"
-#include "app/system_locale.h"
+#include "core/l10n/saved_app_locale.h"
+#include "core/l10n/system_locale.h"
 #include "app_localizations.h"
 #include "app_localizations_lookup.h"
-#include "pages/main_navigation.h"
+#include "screens/shell/main_navigation.h"
 #include "platform_fixture.h"
-#include "services/settings_storage.h"
-#include "widgets/navigator.h"
-#include "widgets/sidebar.h"
-#include "widgets/text_label.h"
+#include "core/settings/settings_storage.h"
+#include "ui/navigation/navigator.h"
+#include "screens/shell/sidebar.h"
+#include "ui/controls/text_label.h"
 
 #include <QAbstractButton>
 #include <QGuiApplication>
@@ -289,7 +289,7 @@ private slots:
         QCOMPARE(MyApp::of(app.findChild<Sidebar*>()), &app);
         QWidget detached;
         QCOMPARE(MyApp::of(&detached), &app);
-        QCOMPARE(&MyApp::localizationsOf(&detached), &app.localizations());
+        QCOMPARE(&LocalizationsHolder::of(&detached), &app.localizations());
         QCOMPARE(app.navigator()->depth(), 1);
     }
 };

@@ -2,10 +2,10 @@
 #include "app/my_app.h"
 #include "app/startup_error_message.h"
 #include "app/startup_sequence.h"
-#include "config/app_config.h"
+#include "core/config/app_config.h"
 #include "platform_error.h"
 #include "platform_fixture.h"
-#include "services/mobile_uuid_service.h"
+#include "core/device/mobile_uuid_service.h"
 
 #include <QAbstractButton>
 #include <QMainWindow>

@@ -1,0 +1,266 @@
+#include "core/crypto/encryption_service.h"
+
+#include "platform.h"
+#include "secure_store.h"
+#include "core/crypto/secure_bytes.h"
+
+#include <QCryptographicHash>
+#include <algorithm>
+#include <memory>
+#include <openssl/evp.h>
+#include <optional>
+#include <string>
+
+namespace {
+
+constexpr qsizetype kKeySize = 32;
+constexpr qsizetype kIvSize = 12;
+constexpr qsizetype kTagSize = 16;
+constexpr qsizetype kMinimumSealedSize = kIvSize + kTagSize;
+
+const QString kVaultKeyName = QStringLiteral("vault_aes_key");
+
+const char* const kEncryptionFailed = "Encryption failed: ";
+const char* const kDecryptionFailed = "Decryption failed: ";
+const char* const kKeyStringDecryptionFailed = "Decryption with key string failed: ";
+const char* const kKeyEncryptionFailed = "Encryption with key failed: ";
+const char* const kKeyDecryptionFailed = "Decryption with key failed: ";
+
+// Fetched once: the implementation lookup is the costly part of setting up a cipher context.
+const EVP_CIPHER* aes256Gcm()
+{
+    static const std::unique_ptr<EVP_CIPHER, decltype(&EVP_CIPHER_free)> cipher(
+        EVP_CIPHER_fetch(nullptr, "AES-256-GCM", nullptr), &EVP_CIPHER_free);
+    if (!cipher)
+        throw std::runtime_error("AES-256-GCM is not available");
+    return cipher.get();
+}
+
+using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
+
+CipherContext newContext()
+{
+    CipherContext context(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
+    if (!context)
+        throw std::runtime_error("cannot create cipher context");
+    return context;
+}
+
+const unsigned char* asBytes(const char* data)
+{
+    return reinterpret_cast<const unsigned char*>(data);
+}
+
+unsigned char* asBytes(char* data)
+{
+    return reinterpret_cast<unsigned char*>(data);
+}
+
+QString sealBytes(QByteArrayView plain, const SecretBuffer& key)
+{
+    if (plain.isEmpty())
+        return QString();
+
+    QByteArray sealed(kIvSize + plain.size() + kTagSize, Qt::Uninitialized);
+    char* iv = sealed.data();
+    char* body = iv + kIvSize;
+    SecureBytes::fillRandom(iv, kIvSize);
+
+    const CipherContext context = newContext();
+    int written = 0;
+    int finalWritten = 0;
+    if (EVP_EncryptInit_ex2(context.get(), aes256Gcm(), asBytes(key.data()), asBytes(iv), nullptr) != 1 ||
+        EVP_EncryptUpdate(context.get(), asBytes(body), &written, asBytes(plain.data()),
+                          static_cast<int>(plain.size())) != 1 ||
+        EVP_EncryptFinal_ex(context.get(), asBytes(body + written), &finalWritten) != 1 ||
+        EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_GET_TAG, static_cast<int>(kTagSize), body + plain.size()) != 1)
+        throw std::runtime_error("cipher error");
+    return QString::fromLatin1(sealed.toBase64());
+}
+
+QByteArray decodeBase64(const QString& text, const char* what)
+{
+    auto decoded = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        throw std::runtime_error(std::string("malformed base64 in ") + what);
+    return std::move(*decoded);
+}
+
+SecretBuffer openSealed(const QString& encryptedText, const SecretBuffer& key)
+{
+    if (encryptedText.isEmpty())
+        return SecretBuffer();
+
+    const QByteArray sealed = decodeBase64(encryptedText, "encrypted text");
+    if (sealed.size() < kMinimumSealedSize)
+        throw std::runtime_error("encrypted text too short");
+
+    const char* iv = sealed.constData();
+    const char* body = iv + kIvSize;
+    const qsizetype bodySize = sealed.size() - kMinimumSealedSize;
+    // GCM takes the expected tag as a settable parameter, so it is copied out of the const input.
+    unsigned char tag[kTagSize];
+    std::copy_n(asBytes(body + bodySize), kTagSize, tag);
+
+    SecretBuffer plain(bodySize);
+    const CipherContext context = newContext();
+    int written = 0;
+    int finalWritten = 0;
+    if (EVP_DecryptInit_ex2(context.get(), aes256Gcm(), asBytes(key.data()), asBytes(iv), nullptr) != 1 ||
+        EVP_DecryptUpdate(context.get(), asBytes(plain.data()), &written, asBytes(body), static_cast<int>(bodySize)) !=
+            1 ||
+        EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_TAG, static_cast<int>(kTagSize), tag) != 1)
+        throw std::runtime_error("cipher error");
+    if (EVP_DecryptFinal_ex(context.get(), asBytes(plain.data() + written), &finalWritten) != 1)
+        throw std::runtime_error("authentication failed: wrong key or altered text");
+    return plain;
+}
+
+// Base64 text to exactly 32 key bytes; every intermediate copy is zeroed.
+SecretBuffer keyFromBase64(QByteArray base64Text, const char* what)
+{
+    auto decoded = QByteArray::fromBase64Encoding(base64Text, QByteArray::AbortOnBase64DecodingErrors);
+    SecureBytes::clear(base64Text);
+    SecretBuffer key(decoded.decoded);
+    SecureBytes::clear(decoded.decoded);
+    if (!decoded || key.size() != kKeySize)
+        throw std::runtime_error(std::string(what) + " is not base64 of 32 bytes");
+    return key;
+}
+
+SecretBuffer derivedKey(const QString& keyText)
+{
+    SecretBuffer keyTextBytes = SecureBytes::fromUtf8(keyText);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(keyTextBytes.view());
+    QByteArray digest = hash.result();
+    SecretBuffer key(digest);
+    SecureBytes::clear(digest);
+    return key;
+}
+
+std::optional<SecretBuffer> storedVaultKey()
+{
+    std::optional<QByteArray> stored = Platform::secureStore().read(kVaultKeyName);
+    if (!stored || stored->isEmpty())
+        return std::nullopt;
+    try {
+        return keyFromBase64(std::move(*stored), "stored vault key");
+    } catch (const std::runtime_error& error) {
+        throw EncryptionError(error.what());
+    }
+}
+
+QString base64Of(const SecretBuffer& key)
+{
+    QByteArray encoded = QByteArray::fromRawData(key.data(), key.size()).toBase64();
+    QString text = QString::fromLatin1(encoded);
+    SecureBytes::clear(encoded);
+    return text;
+}
+
+// Runs one operation and reports any failure under that operation's prefix.
+template <typename Operation> auto withPrefix(const char* prefix, Operation&& operation)
+{
+    try {
+        return operation();
+    } catch (const std::exception& error) {
+        throw EncryptionError(std::string(prefix) + error.what());
+    }
+}
+
+} // namespace
+
+VaultKey EncryptionService::openVaultKey()
+{
+    if (auto stored = storedVaultKey())
+        return VaultKey(std::move(*stored));
+
+    SecretBuffer key = SecureBytes::random(kKeySize);
+    QByteArray encoded = QByteArray::fromRawData(key.data(), key.size()).toBase64();
+    try {
+        Platform::secureStore().write(kVaultKeyName, encoded);
+    } catch (...) {
+        SecureBytes::clear(encoded);
+        throw;
+    }
+    SecureBytes::clear(encoded);
+    return VaultKey(std::move(key));
+}
+
+QString EncryptionService::encryptPassword(const QString& plainText)
+{
+    if (plainText.isEmpty())
+        return QString();
+    const SecretBuffer plain = SecureBytes::fromUtf8(plainText);
+    return encryptPasswordBytes(plain.view());
+}
+
+QString EncryptionService::encryptPasswordBytes(QByteArrayView plainBytes)
+{
+    if (plainBytes.isEmpty())
+        return QString();
+    return withPrefix(kEncryptionFailed, [&] { return sealBytes(plainBytes, openVaultKey().m_bytes); });
+}
+
+SecretBuffer EncryptionService::decryptPassword(const QString& encryptedText)
+{
+    if (encryptedText.isEmpty())
+        return SecretBuffer();
+    return withPrefix(kDecryptionFailed, [&] { return openSealed(encryptedText, openVaultKey().m_bytes); });
+}
+
+QString EncryptionService::encryptPassword(const QString& plainText, const VaultKey& key)
+{
+    const SecretBuffer plain = SecureBytes::fromUtf8(plainText);
+    return encryptPasswordBytes(plain.view(), key);
+}
+
+QString EncryptionService::encryptPasswordBytes(QByteArrayView plainBytes, const VaultKey& key)
+{
+    return withPrefix(kEncryptionFailed, [&] { return sealBytes(plainBytes, key.m_bytes); });
+}
+
+SecretBuffer EncryptionService::decryptPassword(const QString& encryptedText, const VaultKey& key)
+{
+    return withPrefix(kDecryptionFailed, [&] { return openSealed(encryptedText, key.m_bytes); });
+}
+
+SecretBuffer EncryptionService::decryptPasswordWithKeyString(const QString& encryptedText, const QString& keyString)
+{
+    if (encryptedText.isEmpty())
+        return SecretBuffer();
+    return withPrefix(kKeyStringDecryptionFailed,
+                      [&] { return openSealed(encryptedText, keyFromBase64(keyString.toLatin1(), "key string")); });
+}
+
+QString EncryptionService::encryptWithKey(const QString& plainText, const QString& keyText)
+{
+    if (plainText.isEmpty())
+        return QString();
+    return withPrefix(kKeyEncryptionFailed, [&] {
+        const SecretBuffer plain = SecureBytes::fromUtf8(plainText);
+        return sealBytes(plain.view(), derivedKey(keyText));
+    });
+}
+
+QString EncryptionService::decryptWithKey(const QString& encryptedText, const QString& keyText)
+{
+    if (encryptedText.isEmpty())
+        return QString();
+    return withPrefix(kKeyDecryptionFailed, [&] {
+        const SecretBuffer plain = openSealed(encryptedText, derivedKey(keyText));
+        return SecureBytes::toUtf8(plain.view());
+    });
+}
+
+QString EncryptionService::getOrCreateKeyString()
+{
+    return base64Of(openVaultKey().m_bytes);
+}
+
+QString EncryptionService::getKeyString()
+{
+    const std::optional<SecretBuffer> stored = storedVaultKey();
+    return stored ? base64Of(*stored) : QString();
+}

@@ -1,0 +1,52 @@
+#include "core/device/device_info_service.h"
+
+#include "build_settings.h"
+#include "device_info.h"
+#include "platform.h"
+#include "platform_error.h"
+#include "core/device/mobile_uuid_service.h"
+#include "core/text/timestamp_text.h"
+
+#include <QDebug>
+#include <optional>
+
+namespace {
+
+std::optional<QString> readableUuid()
+{
+    try {
+        return MobileUuidService::getUuid();
+    } catch (const PlatformError& error) {
+        qWarning().noquote() << QStringLiteral("Error reading the device identifier: ") +
+                                    QString::fromUtf8(error.what());
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+QString DeviceInfoService::resolvePlatformLabel()
+{
+    const QString fallback = QString::fromUtf8(BuildSettings::kDeviceLabelFallback);
+    try {
+        const DeviceInfo& device = Platform::deviceInfo();
+        for (const QString& candidate : {device.modelName(), device.computerName()}) {
+            const QString label = candidate.trimmed();
+            if (!label.isEmpty())
+                return label;
+        }
+        return fallback;
+    } catch (const PlatformError&) {
+        return fallback.toUpper();
+    }
+}
+
+DeviceCardVO DeviceInfoService::getCurrentDeviceCard()
+{
+    return DeviceCardVO{
+        .platform = resolvePlatformLabel(),
+        .lastActivityDate = TimestampText::now(),
+        .currentDevice = true,
+        .deviceUuid = readableUuid(),
+    };
+}

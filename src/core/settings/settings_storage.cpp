@@ -1,0 +1,52 @@
+#include "core/settings/settings_storage.h"
+
+#include "clock.h"
+#include "key_value_store.h"
+#include "platform.h"
+
+#include <stdexcept>
+
+namespace {
+
+const QString kKeyPrefix = QStringLiteral("settings_vo_");
+const QString kAnonymousKey = QStringLiteral("settings_vo_anonymous");
+
+} // namespace
+
+QString SettingsStorage::currentKey()
+{
+    const auto account = Account::load();
+    const bool loggedIn = account && account->hasValidAccessAt(Platform::clock().now().toMSecsSinceEpoch());
+    return keyForAccount(account, loggedIn);
+}
+
+QString SettingsStorage::keyForAccount(const std::optional<Account>& account, bool loggedIn)
+{
+    if (!account || !loggedIn)
+        return kAnonymousKey;
+    return kKeyPrefix + account->userId;
+}
+
+std::optional<QString> SettingsStorage::userKey(const std::optional<Account>& account)
+{
+    if (!account || account->userId.isEmpty())
+        return std::nullopt;
+    return kKeyPrefix + account->userId;
+}
+
+SettingsVO SettingsStorage::load()
+{
+    const auto text = Platform::keyValueStore().string(currentKey());
+    if (!text)
+        return SettingsVO::defaults();
+    try {
+        return SettingsVO::fromJsonText(*text);
+    } catch (const std::invalid_argument&) {
+        return SettingsVO::defaults();
+    }
+}
+
+void SettingsStorage::save(const SettingsVO& settings)
+{
+    Platform::keyValueStore().setString(currentKey(), settings.toJsonText());
+}

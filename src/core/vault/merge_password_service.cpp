@@ -1,0 +1,462 @@
+#include "core/vault/merge_password_service.h"
+
+#include "core/config/app_config.h"
+#include "core/totp/totp_item.h"
+#include "core/crypto/encryption_service.h"
+#include "core/crypto/lazy_vault_key.h"
+#include "core/totp/totp_store.h"
+#include "core/crypto/secure_bytes.h"
+#include "core/text/timestamp_text.h"
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QLoggingCategory>
+#include <algorithm>
+#include <openssl/crypto.h>
+#include <stdexcept>
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcMerge, "quillbox.merge")
+
+using Json = nlohmann::ordered_json;
+
+QString textOf(const std::exception& error)
+{
+    return QString::fromUtf8(error.what());
+}
+
+// Overwrites a text that held key material, so no copy of it is left on the heap.
+class WipedOnExit
+{
+public:
+    explicit WipedOnExit(QString& text) : m_text(text) {}
+    ~WipedOnExit()
+    {
+        if (!m_text.isEmpty())
+            OPENSSL_cleanse(m_text.data(), size_t(m_text.size()) * sizeof(QChar));
+    }
+    WipedOnExit(const WipedOnExit&) = delete;
+    WipedOnExit& operator=(const WipedOnExit&) = delete;
+
+private:
+    QString& m_text;
+};
+
+// An entry of one category during a merge: the category's own entries come first, the entries
+// this merge adds follow in `pending`.
+struct Slot
+{
+    bool pending = false;
+    qsizetype index = 0;
+};
+
+// Merges the imported entries of one category that the vault already has. Entries that share a
+// title are found through an index instead of a scan, so a merge stays linear in the number of
+// entries however large the category is.
+class CategoryMerge
+{
+public:
+    CategoryMerge(VaultCategory& category, const MergePasswordService::PasswordsEqual& passwordsEqual,
+                  const QString& now)
+        : m_category(category), m_removedStored(category.entries.size(), false), m_passwordsEqual(passwordsEqual),
+          m_now(now)
+    {
+        for (qsizetype i = 0; i < category.entries.size(); ++i) {
+            const VaultEntry& entry = category.entries.at(i);
+            if (entry.contains(VaultEntry::kTitle))
+                m_slotsByTitle[entry.title()].append(Slot{false, i});
+        }
+    }
+
+    void add(const VaultEntry& imported)
+    {
+        QList<Slot>& group = m_slotsByTitle[imported.title()];
+        if (group.isEmpty()) {
+            appendPending(withTime(imported), group);
+            return;
+        }
+
+        for (const Slot& slot : group) {
+            VaultEntry& candidate = entryAt(slot);
+            if (!m_passwordsEqual(imported.password(), candidate.password()))
+                continue;
+            if (!imported.totpId().isEmpty() && candidate.totpId().isEmpty())
+                candidate.setValue(VaultEntry::kTotpId, imported.totpId());
+            qCDebug(lcMerge).noquote() << QStringLiteral("mergeCategories: same password as a stored entry, skipped");
+            return;
+        }
+
+        VaultEntry replacement = withTime(imported);
+        QString newest;
+        QString firstTotpId;
+        for (const Slot& slot : group) {
+            const VaultEntry& candidate = entryAt(slot);
+            newest = std::max(newest, candidate.updatedTime());
+            if (firstTotpId.isEmpty())
+                firstTotpId = candidate.totpId();
+        }
+        if (replacement.totpId().isEmpty() && !firstTotpId.isEmpty())
+            replacement.setValue(VaultEntry::kTotpId, firstTotpId);
+
+        if (replacement.updatedTime() > newest) {
+            qCDebug(lcMerge).noquote()
+                << QStringLiteral("mergeCategories: imported %1 is newer than stored %2, replaces %3 entries")
+                       .arg(replacement.updatedTime(), newest)
+                       .arg(group.size());
+            for (const Slot& slot : group)
+                (slot.pending ? m_removedPending : m_removedStored)[slot.index] = true;
+            group.clear();
+            appendPending(std::move(replacement), group);
+        } else {
+            qCDebug(lcMerge).noquote() << QStringLiteral(
+                                              "mergeCategories: imported %1 is not newer than stored %2, skipped")
+                                              .arg(replacement.updatedTime(), newest);
+        }
+    }
+
+    // The category's remaining entries followed by the added ones.
+    void finish()
+    {
+        QList<VaultEntry> merged;
+        merged.reserve(m_category.entries.size() + m_pending.size());
+        for (qsizetype i = 0; i < m_category.entries.size(); ++i) {
+            if (!m_removedStored.at(i))
+                merged.append(std::move(m_category.entries[i]));
+        }
+        for (qsizetype i = 0; i < m_pending.size(); ++i) {
+            if (!m_removedPending.at(i))
+                merged.append(std::move(m_pending[i]));
+        }
+        m_category.entries = std::move(merged);
+    }
+
+private:
+    VaultEntry withTime(const VaultEntry& entry) const
+    {
+        if (!entry.updatedTime().isEmpty())
+            return entry;
+        VaultEntry dated = entry;
+        dated.setValue(VaultEntry::kUpdatedTime, m_now);
+        return dated;
+    }
+
+    VaultEntry& entryAt(const Slot& slot)
+    {
+        return slot.pending ? m_pending[slot.index] : m_category.entries[slot.index];
+    }
+
+    // An entry without a title member never becomes a candidate for a later one.
+    void appendPending(VaultEntry entry, QList<Slot>& group)
+    {
+        if (entry.contains(VaultEntry::kTitle))
+            group.append(Slot{true, m_pending.size()});
+        m_pending.append(std::move(entry));
+        m_removedPending.append(false);
+    }
+
+    VaultCategory& m_category;
+    QList<bool> m_removedStored;
+    QList<VaultEntry> m_pending;
+    QList<bool> m_removedPending;
+    QHash<QString, QList<Slot>> m_slotsByTitle;
+    const MergePasswordService::PasswordsEqual& m_passwordsEqual;
+    const QString& m_now;
+};
+
+bool arePasswordsEqual(const QString& left, const QString& right, LazyVaultKey& key)
+{
+    if (left.isEmpty() || right.isEmpty())
+        return left.isEmpty() && right.isEmpty();
+    if (left == right)
+        return true;
+    try {
+        const SecretBuffer leftPlain = EncryptionService::decryptPassword(left, key.get());
+        const SecretBuffer rightPlain = EncryptionService::decryptPassword(right, key.get());
+        return SecureBytes::equals(leftPlain.view(), rightPlain.view());
+    } catch (const std::exception& error) {
+        qCWarning(lcMerge).noquote() << QStringLiteral("Failed to decrypt passwords for comparison: ") + textOf(error);
+        return false;
+    }
+}
+
+// The password under this device's key: re-encrypted from the sender's key, or, without one,
+// proved to open here as it is. Plain bytes are zeroed by SecretBuffer on every path.
+QString passwordForThisDevice(const QString& password, const QString& importKey, LazyVaultKey& key)
+{
+    if (importKey.isEmpty()) {
+        EncryptionService::decryptPassword(password, key.get());
+        return password;
+    }
+    const SecretBuffer plain = EncryptionService::decryptPasswordWithKeyString(password, importKey);
+    return EncryptionService::encryptPasswordBytes(plain.view(), key.get());
+}
+
+// The imported categories with every password under this device's key and without the inline
+// authenticator fields of older versions. None when a category is not an array, an entry is not
+// an object or a password does not open. An entry member that is not a text throws
+// std::invalid_argument: that is a malformed document rather than one for another key.
+std::optional<QList<VaultCategory>> validateAndDecryptImportedData(const Json& categories, const QString& importKey,
+                                                                   LazyVaultKey& key)
+{
+    QList<VaultCategory> result;
+    for (const auto& [name, entries] : categories.items()) {
+        if (!entries.is_array())
+            return std::nullopt;
+        VaultCategory category{QString::fromStdString(name), {}};
+        category.entries.reserve(qsizetype(entries.size()));
+        for (const Json& element : entries) {
+            if (!element.is_object())
+                return std::nullopt;
+            std::optional<VaultEntry> entry = VaultEntry::fromJson(element);
+            if (!entry)
+                throw std::invalid_argument("an entry member is not a text");
+            const QString password = entry->password();
+            if (!password.isEmpty()) {
+                try {
+                    entry->setValue(VaultEntry::kPassword, passwordForThisDevice(password, importKey, key));
+                } catch (const std::exception& error) {
+                    qCWarning(lcMerge).noquote() << QStringLiteral("Failed to decrypt password: ") + textOf(error);
+                    return std::nullopt;
+                }
+            }
+            entry->removeInlineTotpFields();
+            category.entries.append(std::move(*entry));
+        }
+        result.append(std::move(category));
+    }
+    return result;
+}
+
+bool saveMergedCategories(VaultDocument& vault)
+{
+    try {
+        return vault.save();
+    } catch (const std::exception& error) {
+        qCWarning(lcMerge).noquote() << QStringLiteral("Merge error: saving the vault failed: ") + textOf(error);
+        return false;
+    }
+}
+
+// What a document brings: the categories object, the sender's key and the accounts.
+struct ImportedDocument
+{
+    const Json* categories = nullptr;
+    QString importKey;
+    const Json* accounts = nullptr;
+};
+
+// Reads the `app` block of an export document or sync payload. Answers a result code when the
+// document cannot be used.
+std::optional<QString> readEnvelope(const Json& document, ImportedDocument& imported)
+{
+    if (!document.contains("app") || !document.contains("data")) {
+        imported.categories = &document;
+        return std::nullopt;
+    }
+    const Json& app = document.at("app");
+    const Json& data = document.at("data");
+    if ((!app.is_object() && !app.is_null()) || !data.is_object())
+        return MergePasswordService::kInvalidStructure;
+    imported.categories = &data;
+    const auto totp = document.find("totp");
+    if (totp != document.end() && totp->is_array())
+        imported.accounts = &*totp;
+
+    if (!app.is_object() || !app.contains("fingerprint"))
+        return std::nullopt;
+    const Json& fingerprint = app.at("fingerprint");
+    if (!fingerprint.is_string() && !fingerprint.is_null())
+        return MergePasswordService::kInvalidStructure;
+    if (fingerprint.is_null() || fingerprint.get_ref<const std::string&>().empty())
+        return std::nullopt;
+
+    const QString appSecret = AppConfig::appSecret();
+    if (appSecret.isEmpty()) {
+        qCWarning(lcMerge).noquote() << QStringLiteral(
+            "Fingerprint decryption failed: the app secret is not configured, so the sender's key cannot be read");
+        return MergePasswordService::kDecryptionFailed;
+    }
+    try {
+        imported.importKey = EncryptionService::decryptWithKey(
+            QString::fromStdString(fingerprint.get_ref<const std::string&>()), appSecret);
+    } catch (const std::exception& error) {
+        qCWarning(lcMerge).noquote() << QStringLiteral("Fingerprint decryption failed: ") + textOf(error);
+        return MergePasswordService::kDecryptionFailed;
+    }
+    if (imported.importKey.isEmpty()) {
+        qCWarning(lcMerge).noquote() << QStringLiteral("Fingerprint decryption failed: the key text is empty");
+        return MergePasswordService::kDecryptionFailed;
+    }
+    return std::nullopt;
+}
+
+// The accounts of the document, after the vault was written.
+QString mergeAccounts(const Json& accounts, const QString& importKey)
+{
+    const std::optional<QList<TotpItem>> items = TotpStore::reencryptImportedItems(accounts, importKey);
+    if (!items) {
+        qCWarning(lcMerge).noquote() << QStringLiteral(
+            "Merge error: the authenticator accounts cannot be re-encrypted");
+        return MergePasswordService::kDecryptionFailed;
+    }
+    try {
+        TotpStore::mergeItems(*items);
+        TotpStore::applyLinksToVaultEntries();
+    } catch (const std::exception& error) {
+        qCWarning(lcMerge).noquote() << QStringLiteral("Merge error: saving the authenticator accounts failed: ") +
+                                            textOf(error);
+        return MergePasswordService::kSaveFailed;
+    }
+    return MergePasswordService::kSuccess;
+}
+
+QString merge(const Json& document)
+{
+    ImportedDocument imported;
+    const WipedOnExit wipeImportKey(imported.importKey);
+    if (const std::optional<QString> refused = readEnvelope(document, imported))
+        return *refused;
+
+    LazyVaultKey key;
+    const std::optional<QList<VaultCategory>> categories =
+        validateAndDecryptImportedData(*imported.categories, imported.importKey, key);
+    if (!categories)
+        return MergePasswordService::kDecryptionFailed;
+
+    VaultDocument vault;
+    try {
+        vault = VaultDocument::load();
+    } catch (const std::exception& error) {
+        qCWarning(lcMerge).noquote() << QStringLiteral("Merge error: reading the vault failed: ") + textOf(error);
+        return MergePasswordService::kSaveFailed;
+    }
+    if (vault.isUnreadable()) {
+        qCWarning(lcMerge).noquote() << QStringLiteral(
+            "Merge error: the stored vault cannot be read; it is left as it is and nothing is written");
+        return MergePasswordService::kSaveFailed;
+    }
+
+    const MergePasswordService::PasswordsEqual passwordsEqual = [&key](const QString& left, const QString& right) {
+        return arePasswordsEqual(left, right, key);
+    };
+    vault.categories() = MergePasswordService::mergeCategories(std::move(vault.categories()), *categories,
+                                                               passwordsEqual, TimestampText::now());
+    if (!saveMergedCategories(vault))
+        return MergePasswordService::kSaveFailed;
+
+    if (imported.accounts && !imported.accounts->empty())
+        return mergeAccounts(*imported.accounts, imported.importKey);
+    return MergePasswordService::kSuccess;
+}
+
+} // namespace
+
+QString MergePasswordService::mergeImportedPasswords(const QString& text)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const QByteArray utf8 = text.toUtf8();
+    const Json document = Json::parse(utf8.cbegin(), utf8.cend(), nullptr, false);
+    QString result;
+    if (!document.is_object()) {
+        result = kInvalidJson;
+    } else {
+        try {
+            result = merge(document);
+        } catch (const std::exception& error) {
+            qCWarning(lcMerge).noquote() << QStringLiteral("Merge error: ") + textOf(error);
+            result = kInvalidStructure;
+        }
+    }
+    qCDebug(lcMerge).noquote()
+        << QStringLiteral("mergeImportedPasswords: %1 after %2 ms").arg(result).arg(timer.elapsed());
+    return result;
+}
+
+QList<VaultCategory> MergePasswordService::mergeCategories(QList<VaultCategory> existing,
+                                                           const QList<VaultCategory>& imported,
+                                                           const PasswordsEqual& passwordsEqual, const QString& now)
+{
+    QHash<QString, qsizetype> indexByName;
+    for (qsizetype i = existing.size() - 1; i >= 0; --i)
+        indexByName.insert(existing.at(i).name, i);
+
+    for (const VaultCategory& category : imported) {
+        const auto known = indexByName.constFind(category.name);
+        if (known == indexByName.cend()) {
+            VaultCategory added{category.name, {}};
+            added.entries.reserve(category.entries.size());
+            for (const VaultEntry& entry : category.entries) {
+                VaultEntry dated = entry;
+                if (dated.updatedTime().isEmpty())
+                    dated.setValue(VaultEntry::kUpdatedTime, now);
+                added.entries.append(std::move(dated));
+            }
+            indexByName.insert(category.name, existing.size());
+            existing.append(std::move(added));
+            continue;
+        }
+        CategoryMerge categoryMerge(existing[*known], passwordsEqual, now);
+        for (const VaultEntry& entry : category.entries)
+            categoryMerge.add(entry);
+        categoryMerge.finish();
+    }
+
+    for (VaultCategory& category : existing) {
+        for (VaultEntry& entry : category.entries) {
+            if (entry.updatedTime().isEmpty())
+                entry.setValue(VaultEntry::kUpdatedTime, kMissingUpdatedTime);
+        }
+    }
+    return existing;
+}
+
+std::optional<QString> MergePasswordService::createSyncPayload()
+{
+    const QString appSecret = AppConfig::appSecret();
+    if (appSecret.isEmpty()) {
+        qCWarning(lcMerge).noquote() << QStringLiteral("createSyncPayload failed: the app secret is not configured");
+        return std::nullopt;
+    }
+    try {
+        QString key = EncryptionService::getOrCreateKeyString();
+        const WipedOnExit wipeKey(key);
+        if (key.isEmpty())
+            return std::nullopt;
+        std::optional<Json> data = VaultDocument::loadJsonObject();
+        if (!data) {
+            qCWarning(lcMerge).noquote() << QStringLiteral(
+                "createSyncPayload failed: the stored vault is not a JSON object");
+            return std::nullopt;
+        }
+
+        Json payload = Json::object();
+        payload["app"] =
+            Json::object({{"fingerprint", EncryptionService::encryptWithKey(key, appSecret).toStdString()}});
+        payload["data"] = std::move(*data);
+        Json accounts = TotpStore::exportForSync();
+        if (!accounts.empty())
+            payload["totp"] = std::move(accounts);
+        const std::string text = payload.dump(-1, ' ', false, Json::error_handler_t::replace);
+        return QString::fromUtf8(text.data(), qsizetype(text.size()));
+    } catch (const std::exception& error) {
+        qCWarning(lcMerge).noquote() << QStringLiteral("createSyncPayload failed: ") + textOf(error);
+        return std::nullopt;
+    }
+}
+
+bool MergePasswordService::isUsableSyncPayload(const std::optional<QString>& text)
+{
+    return text && !text->isEmpty();
+}
+
+bool MergePasswordService::hasDuplicateTitle(const QList<VaultEntry>& entries, const QString& title,
+                                             std::optional<qsizetype> excludeIndex)
+{
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        if (i != excludeIndex && entries.at(i).title() == title)
+            return true;
+    }
+    return false;
+}

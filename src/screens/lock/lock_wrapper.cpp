@@ -1,0 +1,175 @@
+#include "screens/lock/lock_wrapper.h"
+
+#include "core/l10n/localizations_holder.h"
+#include "app_localizations.h"
+#include "core/lock/lock_service.h"
+#include "core/settings/settings_storage.h"
+#include "screens/lock/lock_screen.h"
+#include "ui/controls/spinner.h"
+
+#include <QDebug>
+#include <QGuiApplication>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+namespace {
+
+QString flagText(bool flag)
+{
+    return flag ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+QString setupText(LockService::Setup setup)
+{
+    switch (setup) {
+    case LockService::Setup::NotSetUp:
+        return QStringLiteral("false");
+    case LockService::Setup::SetUp:
+        return QStringLiteral("true");
+    case LockService::Setup::Unknown:
+        break;
+    }
+    return QStringLiteral("unknown");
+}
+
+} // namespace
+
+LockWrapper::LockWrapper(ChildFactory createChild, QWidget* parent)
+    : QWidget(parent), m_createChild(std::move(createChild)), m_stack(new QStackedLayout(this)),
+      m_loadingPage(new QWidget), m_applicationState(QGuiApplication::applicationState())
+{
+    setObjectName(QStringLiteral("lockWrapper"));
+    m_loadingPage->setObjectName(QStringLiteral("lockLoading"));
+    auto* loadingLayout = new QVBoxLayout(m_loadingPage);
+    loadingLayout->addWidget(new Spinner, 0, Qt::AlignCenter);
+    m_stack->addWidget(m_loadingPage);
+
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, &LockWrapper::onApplicationStateChanged);
+    initializeLockState();
+    LockService::listenToLockState(this, [this](bool locked) { onLockStateChanged(locked); });
+}
+
+void LockWrapper::initializeLockState()
+{
+    const SecuritySettings settings = loadSettings();
+    m_autoLockEnabled = settings.autoLock();
+    m_biometricUnlockEnabled = settings.biometricUnlock();
+    qDebug().noquote() << QStringLiteral("Lock settings - autoLock: ") + flagText(m_autoLockEnabled) +
+                              QStringLiteral(", biometricUnlock: ") + flagText(m_biometricUnlockEnabled);
+
+    if (m_autoLockEnabled && !LockService::isLocked()) {
+        const LockService::Setup setup = LockService::setupState();
+        qDebug().noquote() << QStringLiteral("Lock state - hasPassword: ") + setupText(setup) +
+                                  QStringLiteral(", isSetupComplete: ") + setupText(setup);
+        // Before the first passcode is chosen the device owner may be asked for biometrics; what
+        // they answer changes nothing, the setup follows either way.
+        if (setup == LockService::Setup::NotSetUp && m_biometricUnlockEnabled && LockService::isBiometricAvailable()) {
+            LockService::authenticateWithBiometrics(LocalizationsHolder::of(this).lockBiometricReason(),
+                                                    AsyncReply<bool>(this, [this](bool) { apply(decide(false)); }));
+            return;
+        }
+    }
+    apply(decide(false));
+}
+
+void LockWrapper::reloadSettingsAndCheckLock()
+{
+    const SecuritySettings settings = loadSettings();
+    m_autoLockEnabled = settings.autoLock();
+    m_biometricUnlockEnabled = settings.biometricUnlock();
+    qDebug().noquote() << QStringLiteral("Settings reloaded - autoLock: ") + flagText(m_autoLockEnabled) +
+                              QStringLiteral(", biometricUnlock: ") + flagText(m_biometricUnlockEnabled);
+    apply(decide(true));
+}
+
+void LockWrapper::onApplicationStateChanged(Qt::ApplicationState state)
+{
+    const Qt::ApplicationState previous = m_applicationState;
+    m_applicationState = state;
+    if (state == Qt::ApplicationActive && previous != Qt::ApplicationActive)
+        reloadSettingsAndCheckLock();
+}
+
+void LockWrapper::onLockStateChanged(bool locked)
+{
+    apply(afterLockEvent(locked));
+}
+
+void LockWrapper::onUnlocked()
+{
+    LockService::resetUnlockTimer();
+    LockService::notifyUnlocked();
+    apply(afterLockEvent(false));
+}
+
+SecuritySettings LockWrapper::loadSettings() const
+{
+    try {
+        return SettingsStorage::load().security();
+    } catch (const std::exception& error) {
+        qDebug().noquote() << QStringLiteral("Error loading settings: ") + QString::fromUtf8(error.what());
+        return SettingsVO::defaults().security();
+    }
+}
+
+LockWrapper::Decision LockWrapper::decide(bool keepLockScreen) const
+{
+    const bool lockedByHand = LockService::isLocked();
+    if (!m_autoLockEnabled && !lockedByHand) {
+        // Turning auto-lock off is no way past a passcode that is already being asked for.
+        if (keepLockScreen && m_locked && !m_setupMode)
+            return {.locked = true, .setupMode = false};
+        return {.locked = false, .setupMode = false};
+    }
+    switch (LockService::setupState()) {
+    case LockService::Setup::NotSetUp:
+        return {.locked = true, .setupMode = true};
+    case LockService::Setup::Unknown:
+        return {.locked = true, .setupMode = false};
+    case LockService::Setup::SetUp:
+        break;
+    }
+    return {.locked = lockedByHand || LockService::shouldShowLockScreen(), .setupMode = false};
+}
+
+LockWrapper::Decision LockWrapper::afterLockEvent(bool locked)
+{
+    const LockService::Setup setup = LockService::setupState();
+    if (!locked && setup == LockService::Setup::SetUp)
+        return {.locked = false, .setupMode = false};
+    return {.locked = true, .setupMode = setup == LockService::Setup::NotSetUp};
+}
+
+void LockWrapper::apply(Decision decision)
+{
+    m_loading = false;
+    m_locked = decision.locked;
+    m_setupMode = decision.setupMode;
+    if (m_locked) {
+        if (m_child) {
+            m_stack->removeWidget(m_child);
+            delete m_child.data();
+        }
+        if (m_lockScreen) {
+            m_lockScreen->setSetupMode(m_setupMode);
+            m_lockScreen->setBiometricUnlockEnabled(m_biometricUnlockEnabled);
+        } else {
+            m_lockScreen = new LockScreen(m_setupMode, m_biometricUnlockEnabled, [this] { onUnlocked(); });
+            m_stack->addWidget(m_lockScreen);
+        }
+        m_stack->setCurrentWidget(m_lockScreen);
+        return;
+    }
+    if (m_lockScreen) {
+        // The lock screen may be the caller (its unlocked action), so it goes once that call is over.
+        m_stack->removeWidget(m_lockScreen);
+        m_lockScreen->hide();
+        m_lockScreen->deleteLater();
+        m_lockScreen = nullptr;
+    }
+    if (!m_child) {
+        m_child = m_createChild();
+        m_stack->addWidget(m_child);
+    }
+    m_stack->setCurrentWidget(m_child);
+}

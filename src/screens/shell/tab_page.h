@@ -1,0 +1,51 @@
+#pragma once
+
+#include "screens/shell/tab_navigation.h"
+
+#include <QWidget>
+#include <functional>
+
+class QVBoxLayout;
+class Sidebar;
+class TextLabel;
+
+// The frame every tab page shares: on wide windows the sidebar along the leading edge, marking
+// the page's own tab; beside it the page's title over its content. A page built without
+// `onNavigate` (pushed on its own rather than shown as a tab) has no sidebar.
+class TabPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    using Title = QString (AppLocalizations::*)() const;
+
+    // `logoutAction` becomes the sidebar's logout action; without one its logout button shows
+    // disabled.
+    TabPage(int tabIndex, Title title, TabNavigation::Navigate onNavigate, std::function<void()> logoutAction,
+            QWidget* parent);
+
+    int tabIndex() const { return m_tabIndex; }
+    // Null for a page without a sidebar.
+    Sidebar* sidebar() const { return m_sidebar; }
+
+signals:
+    // The tab frame selected this page's tab, also when it was selected already.
+    void tabSelected();
+
+protected:
+    // Hands the tab frame a callback that emits tabSelected(); does nothing without a registration.
+    void registerForTabSelection(const TabNavigation::RegisterTabSelectedCallback& registerTabSelectedCallback);
+    QVBoxLayout* contentLayout() const { return m_contentLayout; }
+
+    void changeEvent(QEvent* event) override;
+
+private:
+    void retranslate();
+
+    int m_tabIndex;
+    Title m_titleMessage;
+    Sidebar* m_sidebar = nullptr;
+    TextLabel* m_title;
+    QWidget* m_body;
+    QVBoxLayout* m_contentLayout;
+};

@@ -1,0 +1,46 @@
+#include "screens/update/app_update_gate.h"
+
+#include "ui/dialogs/modal_overlay.h"
+#include "screens/update/update_required_dialog.h"
+
+#include <QCoreApplication>
+#include <QVBoxLayout>
+
+AppUpdateGate::AppUpdateGate(QWidget* child, QWidget* parent)
+    : QWidget(parent), m_child(child), m_service(new AppUpdateService(this)), m_quit(&QCoreApplication::quit)
+{
+    setObjectName(QStringLiteral("appUpdateGate"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(child);
+    connect(m_service, &AppUpdateService::checked, this, [this](const std::optional<AppUpdateOffer>& offer) {
+        if (offer && !m_offer)
+            showOffer(*offer);
+    });
+}
+
+void AppUpdateGate::setQuitAction(std::function<void()> quit)
+{
+    m_quit = std::move(quit);
+}
+
+void AppUpdateGate::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_checkStarted)
+        return;
+    m_checkStarted = true;
+    m_service->check();
+}
+
+void AppUpdateGate::showOffer(const AppUpdateOffer& offer)
+{
+    m_offer = offer;
+    // Nothing of the old tree may stay usable behind the dialog, not even hidden: a lock screen or
+    // a quick-search panel would otherwise still take keys.
+    delete m_child;
+    // The dialog belongs to the gate, so it covers exactly what the child covered.
+    ModalOverlay::markAsHost(this);
+    auto* dialog = new UpdateRequiredDialog(this, offer, m_quit);
+    dialog->open();
+}

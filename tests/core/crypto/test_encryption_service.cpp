@@ -1,0 +1,320 @@
+#include "platform_error.h"
+#include "platform_fixture.h"
+#include "core/crypto/encryption_service.h"
+#include "core/crypto/secure_bytes.h"
+
+#include <QtTest>
+
+namespace {
+
+const QString kKeyName = QStringLiteral("vault_aes_key");
+
+// Made with an independent AES-GCM implementation: key bytes 32..63, IV bytes 0..11.
+const QString kForeignKeyString = QStringLiteral("ICEiIyQlJicoKSorLC0uLzAxMjM0NTY3ODk6Ozw9Pj8=");
+const QString kHunter2UnderForeignKey = QStringLiteral("AAECAwQFBgcICQoLNCcz0y9H2X2aOvCgcuXx7P3ypB7Jcgo=");
+// Under SHA-256("shared app secret"), IV bytes 0..11.
+const QString kSharedKeyText = QStringLiteral("shared app secret");
+const QString kPasscodeUnderSharedKey =
+    QStringLiteral("AAECAwQFBgcICQoL9iyeI+bUoLMBk60YGrJq6xgh7szBlBQp7S22+5IwgpT6r+/qeLoMVp4=");
+const QString kInvalidUtf8UnderSharedKey = QStringLiteral("AAECAwQFBgcICQoLyk4PP4u/H/KK/GnXt2c4pEpO");
+
+QString decryptToText(const QString& encrypted)
+{
+    const SecretBuffer plain = EncryptionService::decryptPassword(encrypted);
+    return SecureBytes::toUtf8(plain.view());
+}
+
+QString storedKey(PlatformFixture& platform)
+{
+    return QString::fromLatin1(platform.secureStore().read(kKeyName).value_or(QByteArray()));
+}
+
+// Flips one bit in the decoded bytes at `position` (negative counts from the end).
+QString tampered(const QString& encrypted, qsizetype position)
+{
+    QByteArray bytes = QByteArray::fromBase64(encrypted.toLatin1());
+    bytes[position < 0 ? bytes.size() + position : position] ^= 0x01;
+    return QString::fromLatin1(bytes.toBase64());
+}
+
+template <typename Operation> QString errorOf(Operation&& operation)
+{
+    try {
+        operation();
+    } catch (const EncryptionError& error) {
+        return QString::fromUtf8(error.what());
+    }
+    return QStringLiteral("<no EncryptionError>");
+}
+
+} // namespace
+
+class TestEncryptionService : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void roundTripsUnderTheVaultKey_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("one character") << QStringLiteral("a");
+        QTest::newRow("non-ascii") << QStringLiteral(u"pässwörd 密码 🔑");
+        QTest::newRow("long") << QString(1000, u'x');
+    }
+
+    void roundTripsUnderTheVaultKey()
+    {
+        QFETCH(QString, text);
+        PlatformFixture platform;
+
+        const QString first = EncryptionService::encryptPassword(text);
+        const QString second = EncryptionService::encryptPassword(text);
+
+        QVERIFY2(first != second, "every encryption needs a fresh IV");
+        QCOMPARE(QByteArray::fromBase64(first.toLatin1()).size(), 28 + text.toUtf8().size());
+        QCOMPARE(decryptToText(first), text);
+        QCOMPARE(decryptToText(second), text);
+    }
+
+    void oneCharacterGivesFortyCharacters()
+    {
+        PlatformFixture platform;
+        QCOMPARE(EncryptionService::encryptPassword(QStringLiteral("a")).size(), 40);
+    }
+
+    void emptyStaysEmptyWithoutTouchingTheKey()
+    {
+        PlatformFixture platform;
+
+        QCOMPARE(EncryptionService::encryptPassword(QString()), QString());
+        QCOMPARE(EncryptionService::encryptPasswordBytes(QByteArrayView()), QString());
+        QVERIFY(EncryptionService::decryptPassword(QString()).isEmpty());
+        QVERIFY(EncryptionService::decryptPasswordWithKeyString(QString(), QStringLiteral("not a key")).isEmpty());
+        QCOMPARE(EncryptionService::encryptWithKey(QString(), kSharedKeyText), QString());
+        QCOMPARE(EncryptionService::decryptWithKey(QString(), kSharedKeyText), QString());
+
+        QCOMPARE(platform.secureStore().readCount(), 0);
+        QCOMPARE(platform.secureStore().writeCount(), 0);
+    }
+
+    void createsTheKeyOnFirstUseAndKeepsIt()
+    {
+        PlatformFixture platform;
+        QCOMPARE(EncryptionService::getKeyString(), QString());
+        QCOMPARE(platform.secureStore().writeCount(), 0);
+
+        const QString encrypted = EncryptionService::encryptPassword(QStringLiteral("first"));
+        const QString key = storedKey(platform);
+        QCOMPARE(key.size(), 44);
+        QCOMPARE(QByteArray::fromBase64(key.toLatin1()).size(), 32);
+
+        QCOMPARE(decryptToText(encrypted), QStringLiteral("first"));
+        QCOMPARE(EncryptionService::getOrCreateKeyString(), key);
+        QCOMPARE(EncryptionService::getKeyString(), key);
+        QCOMPARE(platform.secureStore().writeCount(), 1);
+    }
+
+    void getOrCreateKeyStringCreatesTheKey()
+    {
+        PlatformFixture platform;
+        const QString key = EncryptionService::getOrCreateKeyString();
+        QCOMPARE(key, storedKey(platform));
+        QCOMPARE(QByteArray::fromBase64(key.toLatin1()).size(), 32);
+    }
+
+    void decryptingWithoutAKeyCreatesOneAndFails()
+    {
+        PlatformFixture platform;
+        const QString error = errorOf([] { EncryptionService::decryptPassword(kHunter2UnderForeignKey); });
+        QVERIFY2(error.startsWith(QStringLiteral("Decryption failed: ")), qPrintable(error));
+        QCOMPARE(storedKey(platform).size(), 44);
+    }
+
+    void decryptionFailures_data()
+    {
+        QTest::addColumn<QString>("encrypted");
+        QTest::addColumn<QByteArray>("storedKey");
+
+        const QByteArray foreignKey = kForeignKeyString.toLatin1();
+        const QString good = kHunter2UnderForeignKey;
+        QTest::newRow("altered IV") << tampered(good, 0) << foreignKey;
+        QTest::newRow("altered ciphertext") << tampered(good, 12) << foreignKey;
+        QTest::newRow("altered tag") << tampered(good, -1) << foreignKey;
+        QTest::newRow("cut to 27 bytes") << QString::fromLatin1(
+                                                QByteArray::fromBase64(good.toLatin1()).left(27).toBase64())
+                                         << foreignKey;
+        QTest::newRow("one byte") << QStringLiteral("AA==") << foreignKey;
+        QTest::newRow("invalid base64") << QStringLiteral("not*base64!") << foreignKey;
+        QTest::newRow("non-latin text") << QStringLiteral(u"ÄÖÜ密码") << foreignKey;
+        QTest::newRow("wrong key") << good << QByteArray(32, 'k').toBase64();
+    }
+
+    void decryptionFailures()
+    {
+        QFETCH(QString, encrypted);
+        QFETCH(QByteArray, storedKey);
+        PlatformFixture platform;
+        platform.secureStore().write(kKeyName, kForeignKeyString.toLatin1());
+        QCOMPARE(decryptToText(kHunter2UnderForeignKey), QStringLiteral("hunter2"));
+        platform.secureStore().write(kKeyName, storedKey);
+
+        const QString error = errorOf([&] { EncryptionService::decryptPassword(encrypted); });
+        QVERIFY2(error.startsWith(QStringLiteral("Decryption failed: ")), qPrintable(error));
+    }
+
+    void malformedStoredKeyIsAnErrorAndNeverReplaced_data()
+    {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::newRow("not base64") << QByteArray("this is not base64!");
+        QTest::newRow("16 bytes") << QByteArray(16, 'k').toBase64();
+        QTest::newRow("33 bytes") << QByteArray(33, 'k').toBase64();
+    }
+
+    void malformedStoredKeyIsAnErrorAndNeverReplaced()
+    {
+        QFETCH(QByteArray, stored);
+        PlatformFixture platform;
+        platform.secureStore().write(kKeyName, stored);
+        const int writes = platform.secureStore().writeCount();
+
+        const QString encryptError = errorOf([] { EncryptionService::encryptPassword(QStringLiteral("x")); });
+        QVERIFY2(encryptError.startsWith(QStringLiteral("Encryption failed: ")), qPrintable(encryptError));
+        const QString decryptError = errorOf([] { EncryptionService::decryptPassword(kHunter2UnderForeignKey); });
+        QVERIFY2(decryptError.startsWith(QStringLiteral("Decryption failed: ")), qPrintable(decryptError));
+        QVERIFY_THROWS_EXCEPTION(EncryptionError, EncryptionService::getOrCreateKeyString());
+        QVERIFY_THROWS_EXCEPTION(EncryptionError, EncryptionService::getKeyString());
+        QVERIFY_THROWS_EXCEPTION(EncryptionError, EncryptionService::openVaultKey());
+
+        QCOMPARE(platform.secureStore().read(kKeyName), std::optional<QByteArray>(stored));
+        QCOMPARE(platform.secureStore().writeCount(), writes);
+    }
+
+    void unreadableSecureStoreNeverCreatesAKey()
+    {
+        PlatformFixture platform;
+        platform.secureStore().setFailingReads(true);
+
+        QCOMPARE(errorOf([] { EncryptionService::encryptPassword(QStringLiteral("x")); }),
+                 QStringLiteral("Encryption failed: keyring is locked (test)"));
+        QCOMPARE(errorOf([] { EncryptionService::decryptPassword(kHunter2UnderForeignKey); }),
+                 QStringLiteral("Decryption failed: keyring is locked (test)"));
+        QVERIFY_THROWS_EXCEPTION(PlatformError, EncryptionService::getOrCreateKeyString());
+        QVERIFY_THROWS_EXCEPTION(PlatformError, EncryptionService::getKeyString());
+        QVERIFY_THROWS_EXCEPTION(PlatformError, EncryptionService::openVaultKey());
+        QCOMPARE(platform.secureStore().writeCount(), 0);
+    }
+
+    void failedKeyWriteGivesNoKey()
+    {
+        PlatformFixture platform;
+        platform.secureStore().setFailingWrites(true);
+
+        QCOMPARE(errorOf([] { EncryptionService::encryptPassword(QStringLiteral("x")); }),
+                 QStringLiteral("Encryption failed: keyring is locked (test)"));
+        QVERIFY_THROWS_EXCEPTION(PlatformError, EncryptionService::getOrCreateKeyString());
+        platform.secureStore().setFailingWrites(false);
+        QCOMPARE(EncryptionService::getKeyString(), QString());
+    }
+
+    void vaultKeyIsReadOnceForAPass()
+    {
+        PlatformFixture platform;
+        const VaultKey key = EncryptionService::openVaultKey();
+        const int reads = platform.secureStore().readCount();
+
+        QStringList encrypted;
+        for (int i = 0; i < 20; ++i)
+            encrypted << EncryptionService::encryptPassword(QString::number(i), key);
+        for (int i = 0; i < 20; ++i) {
+            const SecretBuffer plain = EncryptionService::decryptPassword(encrypted.at(i), key);
+            QCOMPARE(SecureBytes::toUtf8(plain.view()), QString::number(i));
+        }
+        QCOMPARE(platform.secureStore().readCount(), reads);
+        QCOMPARE(EncryptionService::encryptPasswordBytes(QByteArrayView(), key), QString());
+        QVERIFY(EncryptionService::decryptPassword(QString(), key).isEmpty());
+
+        // Values of a pass and of single calls are interchangeable.
+        QCOMPARE(decryptToText(encrypted.first()), QStringLiteral("0"));
+        const QString single = EncryptionService::encryptPasswordBytes(QByteArrayView("bytes"));
+        QCOMPARE(EncryptionService::decryptPassword(single, key).view().toByteArray(), QByteArray("bytes"));
+    }
+
+    void decryptsWithAnotherInstallationsKeyString()
+    {
+        PlatformFixture platform;
+        EncryptionService::getOrCreateKeyString();
+
+        const SecretBuffer plain =
+            EncryptionService::decryptPasswordWithKeyString(kHunter2UnderForeignKey, kForeignKeyString);
+        QCOMPARE(plain.view().toByteArray(), QByteArray("hunter2"));
+        QVERIFY(storedKey(platform) != kForeignKeyString);
+    }
+
+    void keyStringFailures_data()
+    {
+        QTest::addColumn<QString>("encrypted");
+        QTest::addColumn<QString>("keyString");
+        QTest::newRow("key not base64") << kHunter2UnderForeignKey << QStringLiteral("###");
+        QTest::newRow("key of 16 bytes") << kHunter2UnderForeignKey
+                                         << QString::fromLatin1(QByteArray(16, 'k').toBase64());
+        QTest::newRow("empty key") << kHunter2UnderForeignKey << QString();
+        QTest::newRow("wrong key") << kHunter2UnderForeignKey << QString::fromLatin1(QByteArray(32, 'k').toBase64());
+        QTest::newRow("text too short") << QStringLiteral("AAAA") << kForeignKeyString;
+        QTest::newRow("text not base64") << QStringLiteral("@@@@") << kForeignKeyString;
+    }
+
+    void keyStringFailures()
+    {
+        QFETCH(QString, encrypted);
+        QFETCH(QString, keyString);
+        PlatformFixture platform;
+
+        const QString error = errorOf([&] { EncryptionService::decryptPasswordWithKeyString(encrypted, keyString); });
+        QVERIFY2(error.startsWith(QStringLiteral("Decryption with key string failed: ")), qPrintable(error));
+        QCOMPARE(platform.secureStore().readCount(), 0);
+    }
+
+    void derivedKeyRoundTripAndInteroperates()
+    {
+        PlatformFixture platform;
+        const QString passcode = QStringLiteral(u"Ünïcode passcode 123456");
+        const QString encrypted = EncryptionService::encryptWithKey(passcode, kSharedKeyText);
+
+        QVERIFY(encrypted != EncryptionService::encryptWithKey(passcode, kSharedKeyText));
+        QCOMPARE(EncryptionService::decryptWithKey(encrypted, kSharedKeyText), passcode);
+        QCOMPARE(EncryptionService::decryptWithKey(kPasscodeUnderSharedKey, kSharedKeyText), passcode);
+        QCOMPARE(platform.secureStore().readCount(), 0);
+    }
+
+    void derivedKeyFailures_data()
+    {
+        QTest::addColumn<QString>("encrypted");
+        QTest::addColumn<QString>("keyText");
+        QTest::newRow("other key text") << kPasscodeUnderSharedKey << QStringLiteral("another secret");
+        QTest::newRow("empty key text") << kPasscodeUnderSharedKey << QString();
+        QTest::newRow("damaged tag") << tampered(kPasscodeUnderSharedKey, -1) << kSharedKeyText;
+        QTest::newRow("too short") << QStringLiteral("AAECAwQFBgcICQoL") << kSharedKeyText;
+        QTest::newRow("bad base64") << QStringLiteral("AAECAwQFBgcICQoL!") << kSharedKeyText;
+        QTest::newRow("plain bytes not UTF-8") << kInvalidUtf8UnderSharedKey << kSharedKeyText;
+    }
+
+    void derivedKeyFailures()
+    {
+        QFETCH(QString, encrypted);
+        QFETCH(QString, keyText);
+        const QString error = errorOf([&] { EncryptionService::decryptWithKey(encrypted, keyText); });
+        QVERIFY2(error.startsWith(QStringLiteral("Decryption with key failed: ")), qPrintable(error));
+    }
+
+    void errorsNeverCarryTheSecrets()
+    {
+        PlatformFixture platform;
+        const QString error =
+            errorOf([] { EncryptionService::decryptWithKey(kPasscodeUnderSharedKey, QStringLiteral("guess")); });
+        QVERIFY(!error.contains(QStringLiteral("guess")));
+        QVERIFY(!error.contains(QStringLiteral("passcode")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestEncryptionService)
+#include "test_encryption_service.moc"

@@ -1,0 +1,142 @@
+#include "core/search/quick_search_query.h"
+
+#include <QtTest>
+
+class TestQuickSearchQuery : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void tokenize_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QStringList>("terms");
+
+        QTest::newRow("empty") << QString() << QStringList();
+        QTest::newRow("runs of spaces around and between")
+            << QStringLiteral("   mail    work  ") << QStringList{QStringLiteral("mail"), QStringLiteral("work")};
+        QTest::newRow("quoted words are one term")
+            << QStringLiteral("\"my bank\"") << QStringList{QStringLiteral("my bank")};
+        QTest::newRow("unclosed quote runs to the end")
+            << QStringLiteral("mail \"work stuff") << QStringList{QStringLiteral("mail"), QStringLiteral("work stuff")};
+        QTest::newRow("quotes inside a word join without splitting")
+            << QStringLiteral("ab\" cd\"ef") << QStringList{QStringLiteral("ab cdef")};
+        QTest::newRow("only quotes and spaces") << QStringLiteral(" \"\" \" \" \"") << QStringList();
+        QTest::newRow("quoted spaces beside a word are kept")
+            << QStringLiteral("\" a\"") << QStringList{QStringLiteral(" a")};
+        QTest::newRow("empty quotes give no term") << QStringLiteral("\"\" \"\"") << QStringList();
+        QTest::newRow("case is kept") << QStringLiteral("GitHub") << QStringList{QStringLiteral("GitHub")};
+        QTest::newRow("tabs are not separators")
+            << QStringLiteral("a\tb c") << QStringList{QStringLiteral("a\tb"), QStringLiteral("c")};
+        QTest::newRow("outer white space is trimmed")
+            << QStringLiteral("\t\nmail\n") << QStringList{QStringLiteral("mail")};
+    }
+
+    void tokenize()
+    {
+        QFETCH(QString, query);
+        QTEST(QuickSearchQuery::tokenize(query), "terms");
+    }
+
+    void matchesTerm_data()
+    {
+        QTest::addColumn<QString>("term");
+        QTest::addColumn<bool>("matches");
+
+        QTest::newRow("empty term") << QString() << true;
+        QTest::newRow("in category") << QStringLiteral("ork") << true;
+        QTest::newRow("in title") << QStringLiteral("hub") << true;
+        QTest::newRow("in description") << QStringLiteral("2fa") << true;
+        QTest::newRow("spanning two fields") << QStringLiteral("workgithub") << false;
+        QTest::newRow("nowhere") << QStringLiteral("bank") << false;
+    }
+
+    void matchesTerm()
+    {
+        QFETCH(QString, term);
+        const SearchableEntry entry =
+            SearchableEntry::lowered(QStringLiteral("Work"), QStringLiteral("GitHub"), QStringLiteral("with 2FA"));
+        QTEST(QuickSearchQuery::matchesTerm(entry, term), "matches");
+    }
+
+    void filterProgressive_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QStringList>("titles");
+
+        QTest::newRow("no terms give nothing") << QStringLiteral("  \"\" ") << QStringList();
+        QTest::newRow("every term must match")
+            << QStringLiteral("work mail") << QStringList{QStringLiteral("Work Mail")};
+        QTest::newRow("order of input kept")
+            << QStringLiteral("mail") << QStringList{QStringLiteral("Work Mail"), QStringLiteral("Home Mail")};
+        QTest::newRow("capital term finds lower-case title")
+            << QStringLiteral("GITLAB") << QStringList{QStringLiteral("gitlab")};
+        QTest::newRow("quoted phrase") << QStringLiteral("\"home mail\"") << QStringList{QStringLiteral("Home Mail")};
+        QTest::newRow("letters only in the cipher text find nothing") << QStringLiteral("Zq9") << QStringList();
+    }
+
+    void filterProgressive()
+    {
+        QFETCH(QString, query);
+
+        struct Entry
+        {
+            SearchableEntry searchable;
+            QString password;
+        };
+        const QList<Entry> entries{
+            {SearchableEntry::lowered(QStringLiteral("Work"), QStringLiteral("Work Mail"), QString()),
+             QStringLiteral("AAZq9xw==")},
+            {SearchableEntry::lowered(QStringLiteral("Private"), QStringLiteral("Home Mail"), QString()),
+             QStringLiteral("BBZq9yw==")},
+            {SearchableEntry::lowered(QStringLiteral("Dev"), QStringLiteral("gitlab"), QStringLiteral("ci")),
+             QStringLiteral("CCZq9zw==")},
+        };
+
+        const QList<Entry> found = QuickSearchQuery::filterProgressive(
+            entries, QuickSearchQuery::tokenize(query), [](const Entry& entry, const QString& term) {
+                return QuickSearchQuery::matchesTerm(entry.searchable, term);
+            });
+
+        QStringList foundTitles;
+        for (const Entry& entry : found)
+            foundTitles << entry.searchable.title;
+        QFETCH(QStringList, titles);
+        for (QString& title : titles)
+            title = title.toLower();
+        QCOMPARE(foundTitles, titles);
+    }
+
+    void filteringStopsAtTheFirstEmptyResult()
+    {
+        int calls = 0;
+        const QList<int> items{1, 2, 3};
+        const QList<int> found = QuickSearchQuery::filterProgressive(
+            items, QStringList{QStringLiteral("none"), QStringLiteral("ANY")}, [&calls](int, const QString& term) {
+                ++calls;
+                return term == QLatin1String("any");
+            });
+
+        QVERIFY(found.isEmpty());
+        QCOMPARE(calls, 3);
+    }
+
+    void laterTermsSeeOnlySurvivors()
+    {
+        QList<QString> seenBySecondTerm;
+        const QList<int> found = QuickSearchQuery::filterProgressive(
+            QList<int>{1, 2, 3, 4}, QStringList{QStringLiteral("Even"), QStringLiteral("big")},
+            [&](int item, const QString& term) {
+                if (term == QLatin1String("even"))
+                    return item % 2 == 0;
+                seenBySecondTerm << QString::number(item);
+                return item > 2;
+            });
+
+        QCOMPARE(found, QList<int>{4});
+        QCOMPARE(seenBySecondTerm, (QList<QString>{QStringLiteral("2"), QStringLiteral("4")}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestQuickSearchQuery)
+#include "test_quick_search_query.moc"

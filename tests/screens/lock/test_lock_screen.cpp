@@ -1,0 +1,315 @@
+#include "lock_fixture.h"
+#include "screens/lock/lock_screen.h"
+#include "screens/lock/passcode_dots.h"
+#include "ui/snack_bar/snack_bar_host.h"
+#include "ui/controls/ui_animations.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+
+namespace {
+
+// A lock screen shown in its own window, counting the calls of its unlocked action.
+struct Screen
+{
+    int unlocked = 0;
+    LockScreen screen;
+
+    explicit Screen(bool setupMode, bool biometricUnlockEnabled = true)
+        : screen(setupMode, biometricUnlockEnabled, [this] { ++unlocked; })
+    {
+        screen.resize(480, 960);
+        screen.show();
+    }
+
+    void press(const QString& keys)
+    {
+        for (const QChar key : keys) {
+            const QString name =
+                key == u'<' ? QStringLiteral("passcodeKeyBackspace") : QStringLiteral("passcodeKey") + key;
+            button(name)->click();
+        }
+    }
+    QAbstractButton* button(const QString& name) { return screen.findChild<QAbstractButton*>(name); }
+    bool shows(const QString& name) { return !button(name)->isHidden(); }
+    QString title() { return screen.findChild<QLabel*>(QStringLiteral("lockTitle"))->text(); }
+    int dots() { return screen.findChild<PasscodeDots*>()->filledCount(); }
+    QString error()
+    {
+        const QLabel* label = screen.findChild<QLabel*>(QStringLiteral("lockError"));
+        return label->isHidden() ? QString() : label->text();
+    }
+    QString snackBar()
+    {
+        const SnackBarHost* host = SnackBarHost::forWindow(&screen);
+        return host->isShowing() ? host->currentText() : QString();
+    }
+};
+
+const QString kIncorrect = QStringLiteral("Incorrect password. Please try again.");
+const QString kMismatch = QStringLiteral("Passwords do not match. Please try again.");
+
+} // namespace
+
+class TestLockScreen : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { UiAnimations::setEnabled(false); }
+
+    void setupAsksTwiceAndStoresThePasscode()
+    {
+        LockFixture lock;
+        Screen screen(true);
+        QCOMPARE(screen.title(), QStringLiteral("Set Up Lock Password"));
+        QVERIFY(!screen.shows(QStringLiteral("lockResetPasswordButton")));
+
+        screen.press(QStringLiteral("13579"));
+        QCOMPARE(screen.dots(), 5);
+        screen.press(QStringLiteral("1"));
+        QVERIFY(screen.screen.isConfirming());
+        QCOMPARE(screen.title(), QStringLiteral("Confirm Password"));
+        QCOMPARE(screen.dots(), 0);
+        QVERIFY(screen.shows(QStringLiteral("lockResetPasswordButton")));
+        // Backspace never leads back to the first step.
+        screen.press(QStringLiteral("<"));
+        QVERIFY(screen.screen.isConfirming());
+
+        screen.press(QStringLiteral("135791"));
+        QCOMPARE(screen.unlocked, 1);
+        QVERIFY(LockService::verifyPassword("135791"));
+    }
+
+    void aDifferentConfirmationKeepsTheFirstEntry()
+    {
+        LockFixture lock;
+        Screen screen(true);
+        screen.press(QStringLiteral("111111222222"));
+
+        QCOMPARE(screen.error(), kMismatch);
+        QVERIFY(screen.screen.isConfirming());
+        QCOMPARE(screen.dots(), 0);
+        QCOMPARE(screen.unlocked, 0);
+        QVERIFY(!lock.hasStoredPasscode());
+
+        // A digit hides the error before it shows.
+        screen.press(QStringLiteral("1"));
+        QCOMPARE(screen.error(), QString());
+        screen.press(QStringLiteral("11111"));
+        QCOMPARE(screen.unlocked, 1);
+        QVERIFY(LockService::verifyPassword("111111"));
+    }
+
+    void startingOverForgetsBothEntries()
+    {
+        LockFixture lock;
+        Screen screen(true);
+        screen.press(QStringLiteral("11111122"));
+        screen.button(QStringLiteral("lockResetPasswordButton"))->click();
+
+        QVERIFY(!screen.screen.isConfirming());
+        QCOMPARE(screen.dots(), 0);
+        QCOMPARE(screen.title(), QStringLiteral("Set Up Lock Password"));
+        screen.press(QStringLiteral("333333333333"));
+        QCOMPARE(screen.unlocked, 1);
+        QVERIFY(LockService::verifyPassword("333333"));
+    }
+
+    void aFailedStoreKeepsTheDigitsForAnotherTry()
+    {
+        LockFixture lock;
+        lock.platform.secureStore().setFailingWrites(true);
+        Screen screen(true);
+        screen.press(QStringLiteral("123456123456"));
+
+        QCOMPARE(screen.error(), QStringLiteral("Failed to set up lock. Please try again."));
+        QCOMPARE(screen.unlocked, 0);
+        QCOMPARE(screen.dots(), 6);
+
+        lock.platform.secureStore().setFailingWrites(false);
+        screen.press(QStringLiteral("<6"));
+        QCOMPARE(screen.unlocked, 1);
+        QVERIFY(LockService::verifyPassword("123456"));
+    }
+
+    void unlockTakesTheStoredPasscode()
+    {
+        LockFixture lock;
+        lock.storePasscode();
+        Screen screen(false);
+        QCOMPARE(screen.title(), QStringLiteral("Enter Password"));
+
+        screen.press(QStringLiteral("246811"));
+        QCOMPARE(screen.error(), kIncorrect);
+        QCOMPARE(screen.dots(), 0);
+        QCOMPARE(screen.unlocked, 0);
+        QVERIFY(!lock.lastUnlockAgo());
+
+        screen.press(QStringLiteral("2468<810"));
+        QCOMPARE(screen.unlocked, 1);
+        QCOMPARE(screen.screen.failedAttempts(), 0);
+        QCOMPARE(lock.lastUnlockAgo(), std::optional<qint64>(0));
+    }
+
+    void forgotPasswordAppearsAfterFiveWrongPasscodes()
+    {
+        LockFixture lock;
+        lock.storePasscode();
+        Screen screen(false);
+        for (int attempt = 1; attempt <= 7; ++attempt) {
+            screen.press(QStringLiteral("000000"));
+            QCOMPARE(screen.shows(QStringLiteral("lockForgotPasswordButton")),
+                     attempt >= LockScreen::kAttemptsBeforeForgotPassword);
+            QCOMPARE(screen.error(), kIncorrect);
+        }
+        QCOMPARE(screen.screen.failedAttempts(), 7);
+        // The attempts are not limited.
+        screen.press(LockFixture::kPasscode);
+        QCOMPARE(screen.unlocked, 1);
+    }
+
+    void forgotPasswordFlow_data()
+    {
+        QTest::addColumn<bool>("reader");
+        QTest::addColumn<BiometricOutcome>("outcome");
+        QTest::addColumn<bool>("clearFails");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("reset");
+        QTest::newRow("no biometrics") << false << BiometricOutcome::Authenticated << false
+                                       << QStringLiteral("Biometric authentication is required to reset your lock "
+                                                         "password. Please use a device with fingerprint or face "
+                                                         "ID support.")
+                                       << false;
+        QTest::newRow("check failed") << true << BiometricOutcome::Failed << false
+                                      << QStringLiteral("Biometric authentication failed. Cannot reset password "
+                                                        "without verification.")
+                                      << false;
+        QTest::newRow("facility error") << true << BiometricOutcome::Error << false
+                                        << QStringLiteral("Biometric authentication failed. Cannot reset password "
+                                                          "without verification.")
+                                        << false;
+        QTest::newRow("passed") << true << BiometricOutcome::Authenticated << false
+                                << QStringLiteral("Lock password has been reset. Please set up a new password.")
+                                << true;
+        QTest::newRow("passed, clearing fails")
+            << true << BiometricOutcome::Authenticated << true
+            << QStringLiteral("Failed to reset lock password. Please try again.") << false;
+    }
+
+    void forgotPasswordFlow()
+    {
+        QFETCH(bool, reader);
+        QFETCH(BiometricOutcome, outcome);
+        QFETCH(bool, clearFails);
+        QFETCH(QString, message);
+        QFETCH(bool, reset);
+        LockFixture lock;
+        lock.storePasscode();
+        if (reader)
+            lock.enrolFingerprint();
+        // The reset needs a biometric check whether or not biometric unlock is on.
+        Screen screen(false, false);
+        screen.press(QStringLiteral("000000000000000000000000000000"));
+        lock.biometrics.scriptOutcome(outcome);
+        lock.platform.secureStore().setFailingWrites(clearFails);
+
+        screen.button(QStringLiteral("lockForgotPasswordButton"))->click();
+
+        QTRY_COMPARE(screen.snackBar(), message);
+        QCOMPARE(lock.biometrics.promptCount(), reader ? 1 : 0);
+        if (reader)
+            QCOMPARE(lock.biometrics.lastReason(),
+                     QStringLiteral("To reset your lock password, please authenticate with your biometric "
+                                    "(fingerprint or face ID)."));
+        QCOMPARE(lock.hasStoredPasscode(), !reset);
+        if (reset) {
+            QCOMPARE(screen.error(), QString());
+            QCOMPARE(screen.unlocked, 0);
+            QTRY_COMPARE(screen.unlocked, 1);
+        } else {
+            QTest::qWait(600);
+            QCOMPARE(screen.unlocked, 0);
+        }
+    }
+
+    void biometricPromptOpensByItselfOnlyToUnlock_data()
+    {
+        QTest::addColumn<bool>("setupMode");
+        QTest::addColumn<bool>("biometricUnlock");
+        QTest::addColumn<bool>("reader");
+        QTest::addColumn<bool>("prompt");
+        QTest::newRow("unlock") << false << true << true << true;
+        QTest::newRow("setup") << true << true << true << false;
+        QTest::newRow("biometric unlock off") << false << false << true << false;
+        QTest::newRow("no reader") << false << true << false << false;
+    }
+
+    void biometricPromptOpensByItselfOnlyToUnlock()
+    {
+        QFETCH(bool, setupMode);
+        QFETCH(bool, biometricUnlock);
+        QFETCH(bool, reader);
+        QFETCH(bool, prompt);
+        LockFixture lock;
+        lock.storePasscode();
+        if (reader)
+            lock.enrolFingerprint();
+        lock.biometrics.setHoldPrompts(true);
+
+        Screen screen(setupMode, biometricUnlock);
+        QCOMPARE(lock.biometrics.promptCount(), 0);
+        QCoreApplication::processEvents();
+
+        QCOMPARE(lock.biometrics.promptCount(), prompt ? 1 : 0);
+        QCOMPARE(screen.shows(QStringLiteral("lockBiometricButton")), prompt);
+        if (!prompt)
+            return;
+        QCOMPARE(lock.biometrics.lastReason(), QStringLiteral("Authenticate to access your vault"));
+        // No second prompt while one is open.
+        screen.button(QStringLiteral("lockBiometricButton"))->click();
+        QCOMPARE(lock.biometrics.promptCount(), 1);
+
+        lock.biometrics.answerPrompt(BiometricOutcome::Cancelled);
+        QCOMPARE(screen.unlocked, 0);
+        QCOMPARE(screen.error(), QString());
+        screen.button(QStringLiteral("lockBiometricButton"))->click();
+        QCOMPARE(lock.biometrics.promptCount(), 2);
+        lock.biometrics.answerPrompt(BiometricOutcome::Authenticated);
+        QCOMPARE(screen.unlocked, 1);
+    }
+
+    void aScreenThatGoesClosesItsPrompt()
+    {
+        LockFixture lock;
+        lock.storePasscode();
+        lock.enrolFingerprint();
+        lock.biometrics.setHoldPrompts(true);
+        int unlocked = 0;
+        {
+            Screen screen(false);
+            QCoreApplication::processEvents();
+            QVERIFY(lock.biometrics.isPromptOpen());
+            unlocked = screen.unlocked;
+        }
+        QCOMPARE(lock.biometrics.cancelCount(), 1);
+        QVERIFY(!lock.biometrics.isPromptOpen());
+        QCOMPARE(unlocked, 0);
+    }
+
+    void aModeChangeKeepsWhatWasTyped()
+    {
+        LockFixture lock;
+        Screen screen(true);
+        screen.press(QStringLiteral("123"));
+        screen.screen.setSetupMode(false);
+        QCOMPARE(screen.title(), QStringLiteral("Enter Password"));
+        QCOMPARE(screen.dots(), 3);
+        screen.screen.setSetupMode(true);
+        QCOMPARE(screen.title(), QStringLiteral("Set Up Lock Password"));
+        QCOMPARE(screen.dots(), 3);
+    }
+};
+
+QTEST_MAIN(TestLockScreen)
+#include "test_lock_screen.moc"

@@ -1,0 +1,409 @@
+#include "lock_fixture.h"
+#include "screens/lock/lock_screen.h"
+#include "screens/lock/lock_wrapper.h"
+#include "ui/controls/ui_animations.h"
+
+#include <QAbstractButton>
+#include <QGuiApplication>
+#include <QPointer>
+
+namespace {
+
+// A wrapper whose child is a page with a sheet open on it, as the navigator holds pushed pages.
+struct Wrapped
+{
+    int childrenMade = 0;
+    QPointer<QWidget> lastChild;
+    QPointer<QWidget> lastSheet;
+    std::unique_ptr<LockWrapper> wrapper;
+
+    void create()
+    {
+        wrapper = std::make_unique<LockWrapper>([this] {
+            auto* page = new QWidget;
+            page->setObjectName(QStringLiteral("child"));
+            lastSheet = new QWidget(page);
+            ++childrenMade;
+            lastChild = page;
+            return page;
+        });
+    }
+
+    bool showsChild() const
+    {
+        return !wrapper->isLoading() && !wrapper->isLocked() && wrapper->child() && !wrapper->lockScreen();
+    }
+    bool asksForPasscode() const
+    {
+        return wrapper->isLocked() && !wrapper->isSetupMode() && wrapper->lockScreen() && !wrapper->child() &&
+               !wrapper->lockScreen()->isSetupMode();
+    }
+    bool asksForSetup() const
+    {
+        return wrapper->isLocked() && wrapper->isSetupMode() && wrapper->lockScreen() && !wrapper->child() &&
+               wrapper->lockScreen()->isSetupMode();
+    }
+
+    void press(const QString& digits)
+    {
+        for (const QChar digit : digits)
+            wrapper->lockScreen()->findChild<QAbstractButton*>(QStringLiteral("passcodeKey") + digit)->click();
+    }
+};
+
+enum class Shown { Child, Passcode, Setup, Inconsistent };
+
+Shown shownBy(const Wrapped& wrapped)
+{
+    if (wrapped.showsChild())
+        return Shown::Child;
+    if (wrapped.asksForPasscode())
+        return Shown::Passcode;
+    if (wrapped.asksForSetup())
+        return Shown::Setup;
+    return Shown::Inconsistent;
+}
+
+void returnToForeground()
+{
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Shown)
+
+class TestLockWrapper : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { UiAnimations::setEnabled(false); }
+
+    void firstDecision_data()
+    {
+        QTest::addColumn<bool>("passcode");
+        QTest::addColumn<bool>("autoLock");
+        QTest::addColumn<qint64>("lastUnlockAgo");
+        QTest::addColumn<bool>("lockedByHand");
+        QTest::addColumn<bool>("keyringLocked");
+        QTest::addColumn<Shown>("shown");
+        constexpr qint64 never = std::numeric_limits<qint64>::min();
+        QTest::newRow("first start") << false << true << never << false << false << Shown::Setup;
+        QTest::newRow("4 min ago") << true << true << 4 * kMinute << false << false << Shown::Child;
+        QTest::newRow("exactly 5 min ago") << true << true << 5 * kMinute << false << false << Shown::Passcode;
+        QTest::newRow("6 min ago") << true << true << 6 * kMinute << false << false << Shown::Passcode;
+        QTest::newRow("never unlocked") << true << true << never << false << false << Shown::Passcode;
+        QTest::newRow("6 min in the future") << true << true << -6 * kMinute << false << false << Shown::Passcode;
+        QTest::newRow("auto-lock off") << true << false << 60 * kMinute << false << false << Shown::Child;
+        QTest::newRow("auto-lock off, no passcode") << false << false << never << false << false << Shown::Child;
+        QTest::newRow("locked by hand") << true << true << 0LL << true << false << Shown::Passcode;
+        QTest::newRow("auto-lock off, locked by hand") << true << false << 0LL << true << false << Shown::Passcode;
+        QTest::newRow("keyring locked") << true << true << 0LL << false << true << Shown::Passcode;
+    }
+
+    void firstDecision()
+    {
+        QFETCH(bool, passcode);
+        QFETCH(bool, autoLock);
+        QFETCH(qint64, lastUnlockAgo);
+        QFETCH(bool, lockedByHand);
+        QFETCH(bool, keyringLocked);
+        QFETCH(Shown, shown);
+        LockFixture lock;
+        if (passcode)
+            lock.storePasscode();
+        lock.setSecurity(autoLock);
+        if (lockedByHand)
+            LockService::lockApp();
+        if (lastUnlockAgo != std::numeric_limits<qint64>::min())
+            lock.setLastUnlockAgo(lastUnlockAgo);
+        lock.platform.secureStore().setFailingReads(keyringLocked);
+
+        Wrapped wrapped;
+        wrapped.create();
+
+        QCOMPARE(shownBy(wrapped), shown);
+        // The app is never built behind the lock.
+        QCOMPARE(wrapped.childrenMade, shown == Shown::Child ? 1 : 0);
+        QCoreApplication::processEvents();
+        QCOMPARE(shownBy(wrapped), shown);
+    }
+
+    void firstStartAsksForBiometricsBeforeTheSetup_data()
+    {
+        QTest::addColumn<bool>("biometricUnlock");
+        QTest::addColumn<BiometricOutcome>("outcome");
+        QTest::newRow("passed") << true << BiometricOutcome::Authenticated;
+        QTest::newRow("cancelled") << true << BiometricOutcome::Cancelled;
+        QTest::newRow("biometric unlock off") << false << BiometricOutcome::Authenticated;
+    }
+
+    void firstStartAsksForBiometricsBeforeTheSetup()
+    {
+        QFETCH(bool, biometricUnlock);
+        QFETCH(BiometricOutcome, outcome);
+        LockFixture lock;
+        lock.enrolFingerprint();
+        lock.setSecurity(true, biometricUnlock);
+        lock.biometrics.setHoldPrompts(true);
+
+        Wrapped wrapped;
+        wrapped.create();
+        QCOMPARE(wrapped.wrapper->isLoading(), biometricUnlock);
+        QCOMPARE(lock.biometrics.isPromptOpen(), biometricUnlock);
+        lock.biometrics.answerPrompt(outcome);
+
+        QCOMPARE(shownBy(wrapped), Shown::Setup);
+        QCOMPARE(lock.biometrics.promptCount(), biometricUnlock ? 1 : 0);
+    }
+
+    void returnToTheForeground_data()
+    {
+        QTest::addColumn<bool>("passcode");
+        QTest::addColumn<qint64>("lastUnlockAgo");
+        QTest::addColumn<bool>("autoLockAtStart");
+        QTest::addColumn<bool>("autoLockOnReturn");
+        QTest::addColumn<qint64>("awayFor");
+        QTest::addColumn<Shown>("shownAtStart");
+        QTest::addColumn<Shown>("shownOnReturn");
+        QTest::newRow("back within 5 min")
+            << true << 0LL << true << true << 4 * kMinute << Shown::Child << Shown::Child;
+        QTest::newRow("back after 5 min")
+            << true << 0LL << true << true << 5 * kMinute << Shown::Child << Shown::Passcode;
+        QTest::newRow("auto-lock off, an hour")
+            << true << 0LL << false << false << 60 * kMinute << Shown::Child << Shown::Child;
+        QTest::newRow("auto-lock turned on")
+            << true << 0LL << false << true << 60 * kMinute << Shown::Child << Shown::Passcode;
+        // Switching auto-lock off is no way past a passcode that is being asked for.
+        QTest::newRow("auto-lock turned off while asking")
+            << true << 10 * kMinute << true << false << 0LL << Shown::Passcode << Shown::Passcode;
+        QTest::newRow("auto-lock turned off during setup")
+            << false << 0LL << true << false << 0LL << Shown::Setup << Shown::Child;
+        QTest::newRow("still asking") << true << 10 * kMinute << true << true << kMinute << Shown::Passcode
+                                      << Shown::Passcode;
+    }
+
+    void returnToTheForeground()
+    {
+        QFETCH(bool, passcode);
+        QFETCH(qint64, lastUnlockAgo);
+        QFETCH(bool, autoLockAtStart);
+        QFETCH(bool, autoLockOnReturn);
+        QFETCH(qint64, awayFor);
+        QFETCH(Shown, shownAtStart);
+        QFETCH(Shown, shownOnReturn);
+        LockFixture lock;
+        if (passcode)
+            lock.storePasscode();
+        lock.setSecurity(autoLockAtStart);
+        lock.setLastUnlockAgo(lastUnlockAgo);
+        Wrapped wrapped;
+        wrapped.create();
+        QCOMPARE(shownBy(wrapped), shownAtStart);
+        const QPointer<QWidget> firstChild = wrapped.lastChild;
+        const QPointer<LockScreen> firstScreen = wrapped.wrapper->lockScreen();
+
+        lock.platform.clock().advance(awayFor);
+        lock.setSecurity(autoLockOnReturn);
+        returnToForeground();
+
+        QCOMPARE(shownBy(wrapped), shownOnReturn);
+        if (shownAtStart == shownOnReturn) {
+            // Nothing is rebuilt: the app keeps its state, the lock screen its digits.
+            QCOMPARE(wrapped.childrenMade, shownAtStart == Shown::Child ? 1 : 0);
+            QCOMPARE(wrapped.wrapper->lockScreen(), firstScreen.data());
+        }
+        if (shownOnReturn != Shown::Child)
+            QVERIFY(!firstChild);
+    }
+
+    void withoutAPasscodeTheReturnAsksForSetupEvenWithBiometrics()
+    {
+        LockFixture lock;
+        lock.storePasscode();
+        lock.enrolFingerprint();
+        lock.setLastUnlockAgo(0);
+        Wrapped wrapped;
+        wrapped.create();
+        QCOMPARE(shownBy(wrapped), Shown::Child);
+
+        // The keyring lost the passcode while the app was away.
+        lock.platform.secureStore().remove(QStringLiteral("app_lock_password"));
+        lock.platform.clock().advance(10 * kMinute);
+        returnToForeground();
+
+        QCOMPARE(shownBy(wrapped), Shown::Setup);
+        QCOMPARE(lock.biometrics.promptCount(), 0);
+    }
+
+    void onlyAReturnFromAnotherStateCounts()
+    {
+        LockFixture lock;
+        lock.storePasscode();
+        lock.setLastUnlockAgo(0);
+        Wrapped wrapped;
+        wrapped.create();
+        emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+        lock.platform.clock().advance(60 * kMinute);
+
+        emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+        QCoreApplication::processEvents();
+        // Staying in the foreground never locks by itself.
+        QCOMPARE(shownBy(wrapped), Shown::Child);
+
+        emit qGuiApp->applicationStateChanged(Qt::ApplicationHidden);
+        QCOMPARE(shownBy(wrapped), Shown::Child);
+        emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+        QCOMPARE(shownBy(wrapped), Shown::Passcode);
+    }
+
+    void aLockByHandHoldsWhateverTheUnlockTimeSays()
+    {
+        LockFixture lock;
+        lock.storePasscode();
+        lock.setSecurity(false);
+        lock.setLastUnlockAgo(0);
+        Wrapped wrapped;
+        wrapped.create();
+
+        LockService::lockApp();
+        // A passcode check elsewhere renews the unlock time, but is no unlock of this window.
+        lock.setLastUnlockAgo(0);
+        returnToForeground();
+        QCOMPARE(shownBy(wrapped), Shown::Passcode);
+        QCoreApplication::processEvents();
+        returnToForeground();
+        QCOMPARE(shownBy(wrapped), Shown::Passcode);
+
+        wrapped.press(LockFixture::kPasscode);
+        QCOMPARE(shownBy(wrapped), Shown::Child);
+        QVERIFY(!LockService::isLocked());
+    }
+
+    void lockingDestroysEverythingBelowTheWrapper()
+    {
+        LockFixture lock;
+        lock.storePasscode();
+        lock.setLastUnlockAgo(0);
+        Wrapped wrapped;
+        wrapped.create();
+        const QPointer<QWidget> page = wrapped.lastChild;
+        const QPointer<QWidget> sheet = wrapped.lastSheet;
+        QVERIFY(page && sheet);
+
+        LockService::lockApp();
+        QCOMPARE(shownBy(wrapped), Shown::Child);
+        QCoreApplication::processEvents();
+
+        QCOMPARE(shownBy(wrapped), Shown::Passcode);
+        QVERIFY(!page);
+        QVERIFY(!sheet);
+
+        wrapped.press(LockFixture::kPasscode);
+        QCOMPARE(shownBy(wrapped), Shown::Child);
+        QCOMPARE(wrapped.childrenMade, 2);
+        QCOMPARE(lock.lastUnlockAgo(), std::optional<qint64>(0));
+        // The lock screen goes once its own call has returned.
+        QPointer<LockScreen> screen = wrapped.wrapper->findChild<LockScreen*>();
+        QVERIFY(screen && screen->isHidden());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!screen);
+    }
+
+    void anUnlockInTheQuickSearchWindowReachesTheWrapper()
+    {
+        LockFixture lock;
+        lock.storePasscode();
+        lock.setLastUnlockAgo(10 * kMinute);
+        Wrapped wrapped;
+        wrapped.create();
+        QCOMPARE(shownBy(wrapped), Shown::Passcode);
+
+        QVERIFY(LockService::verifyPassword("246810"));
+        LockService::resetUnlockTimer();
+        LockService::notifyUnlocked();
+        QCOMPARE(shownBy(wrapped), Shown::Passcode);
+        QCoreApplication::processEvents();
+        QCOMPARE(shownBy(wrapped), Shown::Child);
+    }
+
+    void anUnreadableKeyringNeverOffersANewPasscode()
+    {
+        LockFixture lock;
+        lock.storePasscode();
+        lock.setLastUnlockAgo(10 * kMinute);
+        Wrapped wrapped;
+        wrapped.create();
+        lock.platform.secureStore().setFailingReads(true);
+
+        LockService::notifyUnlocked();
+        QCoreApplication::processEvents();
+        QCOMPARE(shownBy(wrapped), Shown::Passcode);
+        LockService::lockApp();
+        QCoreApplication::processEvents();
+        QCOMPARE(shownBy(wrapped), Shown::Passcode);
+        returnToForeground();
+        QCOMPARE(shownBy(wrapped), Shown::Passcode);
+
+        lock.platform.secureStore().setFailingReads(false);
+        wrapped.press(LockFixture::kPasscode);
+        QCOMPARE(shownBy(wrapped), Shown::Child);
+    }
+
+    void setupLeadsToTheApp()
+    {
+        LockFixture lock;
+        Wrapped wrapped;
+        wrapped.create();
+        QCOMPARE(shownBy(wrapped), Shown::Setup);
+
+        wrapped.press(QStringLiteral("135790"));
+        QVERIFY(wrapped.wrapper->lockScreen()->isConfirming());
+        wrapped.press(QStringLiteral("135790"));
+
+        QCOMPARE(shownBy(wrapped), Shown::Child);
+        QVERIFY(LockService::verifyPassword("135790"));
+    }
+
+    void aForgottenPasscodeResetEndsInSetup()
+    {
+        LockFixture lock;
+        lock.storePasscode();
+        lock.setSecurity(true, false);
+        lock.enrolFingerprint();
+        lock.setLastUnlockAgo(10 * kMinute);
+        Wrapped wrapped;
+        wrapped.create();
+        wrapped.wrapper->resize(480, 900);
+        wrapped.wrapper->show();
+
+        for (int attempt = 0; attempt < LockScreen::kAttemptsBeforeForgotPassword; ++attempt)
+            wrapped.press(QStringLiteral("000000"));
+        lock.biometrics.scriptOutcome(BiometricOutcome::Authenticated);
+        wrapped.wrapper->findChild<QAbstractButton*>(QStringLiteral("lockForgotPasswordButton"))->click();
+
+        QTRY_COMPARE(shownBy(wrapped), Shown::Setup);
+        QVERIFY(!lock.hasStoredPasscode());
+        QCOMPARE(wrapped.childrenMade, 0);
+    }
+
+    void eventsAfterTheWrapperHasGoneChangeNothing()
+    {
+        LockFixture lock;
+        lock.storePasscode();
+        lock.setLastUnlockAgo(0);
+        {
+            Wrapped wrapped;
+            wrapped.create();
+        }
+        LockService::lockApp();
+        LockService::notifyUnlocked();
+        returnToForeground();
+        QCoreApplication::processEvents();
+    }
+};
+
+QTEST_MAIN(TestLockWrapper)
+#include "test_lock_wrapper.moc"

@@ -1,0 +1,108 @@
+#include "ui/navigation/navigator.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTest>
+
+class TestNavigator : public QObject
+{
+    Q_OBJECT
+
+private:
+    static QPointer<QWidget> page(const char* name)
+    {
+        auto* widget = new QLabel(QString::fromLatin1(name));
+        widget->setObjectName(QString::fromLatin1(name));
+        return widget;
+    }
+
+private slots:
+    void pushAndPopShowTheTopPageAndDeleteWhatLeaves()
+    {
+        Navigator navigator;
+        QSignalSpy routes(&navigator, &Navigator::routeChanged);
+        const QPointer<QWidget> root = page("root");
+        const QPointer<QWidget> detail = page("detail");
+
+        navigator.push(root);
+        QVERIFY(!navigator.canPop());
+        navigator.push(detail);
+        QCOMPARE(navigator.depth(), 2);
+        QCOMPARE(navigator.currentPage(), detail.data());
+        QVERIFY(navigator.canPop());
+        QVERIFY(navigator.isAncestorOf(detail));
+
+        navigator.pop();
+        QCOMPARE(navigator.currentPage(), root.data());
+        QVERIFY2(detail && detail->isHidden(), "a popped page is hidden at once and deleted later");
+        QTRY_VERIFY2(detail.isNull(), "the popped page was never deleted");
+
+        navigator.pop();
+        QCOMPARE(navigator.depth(), 1);
+        QCOMPARE(routes.count(), 3);
+        QTest::qWait(0);
+        QVERIFY2(!root.isNull(), "the last page must stay");
+    }
+
+    void replaceSwapsOnlyTheTopPage()
+    {
+        Navigator navigator;
+        const QPointer<QWidget> root = page("root");
+        const QPointer<QWidget> login = page("login");
+        const QPointer<QWidget> home = page("home");
+        navigator.push(root);
+        navigator.push(login);
+
+        navigator.replace(home);
+        QCOMPARE(navigator.depth(), 2);
+        QCOMPARE(navigator.currentPage(), home.data());
+        QTRY_VERIFY(login.isNull());
+        QVERIFY(!root.isNull());
+
+        navigator.pop();
+        QCOMPARE(navigator.currentPage(), root.data());
+    }
+
+    void replaceOnAnEmptyStackPushes()
+    {
+        Navigator navigator;
+        const QPointer<QWidget> first = page("first");
+        navigator.replace(first);
+        QCOMPARE(navigator.depth(), 1);
+        QCOMPARE(navigator.currentPage(), first.data());
+    }
+
+    void removeAllAndPushLeavesOnlyTheNewPage()
+    {
+        Navigator navigator;
+        QList<QPointer<QWidget>> old = {page("a"), page("b"), page("c")};
+        for (const auto& widget : old)
+            navigator.push(widget);
+        QSignalSpy routes(&navigator, &Navigator::routeChanged);
+        const QPointer<QWidget> fresh = page("fresh");
+
+        navigator.removeAllAndPush(fresh);
+        QCOMPARE(navigator.depth(), 1);
+        QCOMPARE(navigator.currentPage(), fresh.data());
+        QVERIFY(!navigator.canPop());
+        QCOMPARE(routes.count(), 1);
+        QTRY_VERIFY(
+            std::all_of(old.cbegin(), old.cend(), [](const QPointer<QWidget>& widget) { return widget.isNull(); }));
+    }
+
+    void pagesFindTheirNavigator()
+    {
+        Navigator navigator;
+        QWidget* widget = page("page");
+        auto* inner = new QLabel(widget);
+        navigator.push(widget);
+        QCOMPARE(Navigator::of(inner), &navigator);
+        QCOMPARE(Navigator::of(widget), &navigator);
+        QWidget outside;
+        QCOMPARE(Navigator::of(&outside), nullptr);
+    }
+};
+
+QTEST_MAIN(TestNavigator)
+#include "test_navigator.moc"
