@@ -13,3 +13,16 @@ if(QUILLBOX_SANITIZE)
         -fno-sanitize-recover=undefined)
     target_link_options(quillbox_flags INTERFACE -fsanitize=address,undefined)
 endif()
+
+# Precompiled headers, switchable because a compiler cache cannot reuse what was built with them.
+function(quillbox_precompile target)
+    if(QUILLBOX_PCH)
+        target_precompile_headers(${target} PRIVATE ${ARGN})
+    endif()
+endfunction()
+
+function(quillbox_reuse_precompiled target from)
+    if(QUILLBOX_PCH)
+        target_precompile_headers(${target} REUSE_FROM ${from})
+    endif()
+endfunction()
