@@ -1,7 +1,7 @@
 #include "screens/lock/lock_wrapper.h"
 
-#include "core/l10n/localizations_holder.h"
 #include "app_localizations.h"
+#include "core/l10n/localizations_holder.h"
 #include "core/lock/lock_service.h"
 #include "core/settings/settings_storage.h"
 #include "screens/lock/lock_screen.h"
@@ -9,6 +9,7 @@
 
 #include <QDebug>
 #include <QGuiApplication>
+#include <QHideEvent>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -64,12 +65,13 @@ void LockWrapper::initializeLockState()
         // Before the first passcode is chosen the device owner may be asked for biometrics; what
         // they answer changes nothing, the setup follows either way.
         if (setup == LockService::Setup::NotSetUp && m_biometricUnlockEnabled && LockService::isBiometricAvailable()) {
-            LockService::authenticateWithBiometrics(LocalizationsHolder::of(this).lockBiometricReason(),
-                                                    AsyncReply<bool>(this, [this](bool) { apply(decide(false)); }));
+            LockService::authenticateWithBiometrics(
+                LocalizationsHolder::of(this).lockBiometricReason(),
+                AsyncReply<bool>(this, [this](bool) { apply(LockDecision::atStart(facts())); }));
             return;
         }
     }
-    apply(decide(false));
+    apply(LockDecision::atStart(facts()));
 }
 
 void LockWrapper::reloadSettingsAndCheckLock()
@@ -79,7 +81,13 @@ void LockWrapper::reloadSettingsAndCheckLock()
     m_biometricUnlockEnabled = settings.biometricUnlock();
     qDebug().noquote() << QStringLiteral("Settings reloaded - autoLock: ") + flagText(m_autoLockEnabled) +
                               QStringLiteral(", biometricUnlock: ") + flagText(m_biometricUnlockEnabled);
-    apply(decide(true));
+    const LockDecision::Outcome outcome =
+        LockDecision::onReturn(facts(), {.locked = m_locked, .setupMode = m_setupMode});
+    apply(outcome.view);
+    if (outcome.announceUnlock) {
+        LockService::resetUnlockTimer();
+        LockService::notifyUnlocked();
+    }
 }
 
 void LockWrapper::onApplicationStateChanged(Qt::ApplicationState state)
@@ -90,16 +98,37 @@ void LockWrapper::onApplicationStateChanged(Qt::ApplicationState state)
         reloadSettingsAndCheckLock();
 }
 
+void LockWrapper::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    // Neither the first frame of the window shown again nor a preview of the hidden one may show
+    // the app before the lock has looked at it. A page laid over the wrapper inside a window that
+    // stays on screen is no such return.
+    if (m_loading || (window()->isVisible() && !window()->isMinimized()))
+        return;
+    m_hiddenSinceDecision = true;
+    if (m_child)
+        m_stack->setCurrentWidget(m_loadingPage);
+}
+
+void LockWrapper::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!std::exchange(m_hiddenSinceDecision, false))
+        return;
+    reloadSettingsAndCheckLock();
+}
+
 void LockWrapper::onLockStateChanged(bool locked)
 {
-    apply(afterLockEvent(locked));
+    apply(LockDecision::afterLockEvent(locked, facts()));
 }
 
 void LockWrapper::onUnlocked()
 {
     LockService::resetUnlockTimer();
     LockService::notifyUnlocked();
-    apply(afterLockEvent(false));
+    apply(LockDecision::afterLockEvent(false, facts()));
 }
 
 SecuritySettings LockWrapper::loadSettings() const
@@ -112,39 +141,19 @@ SecuritySettings LockWrapper::loadSettings() const
     }
 }
 
-LockWrapper::Decision LockWrapper::decide(bool keepLockScreen) const
+LockFacts LockWrapper::facts() const
 {
-    const bool lockedByHand = LockService::isLocked();
-    if (!m_autoLockEnabled && !lockedByHand) {
-        // Turning auto-lock off is no way past a passcode that is already being asked for.
-        if (keepLockScreen && m_locked && !m_setupMode)
-            return {.locked = true, .setupMode = false};
-        return {.locked = false, .setupMode = false};
-    }
-    switch (LockService::setupState()) {
-    case LockService::Setup::NotSetUp:
-        return {.locked = true, .setupMode = true};
-    case LockService::Setup::Unknown:
-        return {.locked = true, .setupMode = false};
-    case LockService::Setup::SetUp:
-        break;
-    }
-    return {.locked = lockedByHand || LockService::shouldShowLockScreen(), .setupMode = false};
+    return {.autoLock = m_autoLockEnabled,
+            .lockedByHand = LockService::isLocked(),
+            .setup = LockService::setupState(),
+            .due = LockService::shouldShowLockScreen()};
 }
 
-LockWrapper::Decision LockWrapper::afterLockEvent(bool locked)
-{
-    const LockService::Setup setup = LockService::setupState();
-    if (!locked && setup == LockService::Setup::SetUp)
-        return {.locked = false, .setupMode = false};
-    return {.locked = true, .setupMode = setup == LockService::Setup::NotSetUp};
-}
-
-void LockWrapper::apply(Decision decision)
+void LockWrapper::apply(LockView view)
 {
     m_loading = false;
-    m_locked = decision.locked;
-    m_setupMode = decision.setupMode;
+    m_locked = view.locked;
+    m_setupMode = view.setupMode;
     if (m_locked) {
         if (m_child) {
             m_stack->removeWidget(m_child);

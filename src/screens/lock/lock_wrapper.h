@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/lock/lock_decision.h"
 #include "core/settings/security_settings.h"
 #include "screens/lock/lock_screen.h"
 
@@ -12,7 +13,9 @@ class QStackedLayout;
 // Decides for the main window whether the user sees the app or the lock: a spinner while it
 // decides, the lock screen asking for the passcode when it is due, the lock screen setting one up
 // while auto-lock is on and none exists, and otherwise its child. It decides when it is created,
-// each time the app returns to the foreground and on every lock-state event of LockService.
+// each time the app returns to the foreground, each time its window is shown again (a window
+// brought forward need not become active) and on every lock-state event of LockService. While the
+// window is hidden the child is covered, so nothing of the app is drawn before that decision.
 //
 // The lock covers everything below it: the child, with every page, sheet and dialog opened inside
 // it, is destroyed when the app locks and made anew from the factory when it unlocks.
@@ -33,13 +36,11 @@ public:
     // Null while unlocked or loading.
     LockScreen* lockScreen() const { return m_lockScreen; }
 
-private:
-    struct Decision
-    {
-        bool locked;
-        bool setupMode;
-    };
+protected:
+    void hideEvent(QHideEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
+private:
     void initializeLockState();
     void reloadSettingsAndCheckLock();
     void onApplicationStateChanged(Qt::ApplicationState state);
@@ -47,14 +48,12 @@ private:
     void onUnlocked();
 
     SecuritySettings loadSettings() const;
-    Decision decide(bool keepLockScreen) const;
-    // What a verified unlock or a lock by hand leads to: the child once a passcode exists, the
-    // setup when none does, the passcode again when the store cannot tell.
-    static Decision afterLockEvent(bool locked);
-    void apply(Decision decision);
+    LockFacts facts() const;
+    void apply(LockView view);
 
     ChildFactory m_createChild;
     QStackedLayout* m_stack;
+    // The spinner while the first decision waits, and the cover of the child while hidden.
     QWidget* m_loadingPage;
     QPointer<QWidget> m_child;
     QPointer<LockScreen> m_lockScreen;
@@ -63,5 +62,6 @@ private:
     bool m_setupMode = false;
     bool m_autoLockEnabled = false;
     bool m_biometricUnlockEnabled = false;
+    bool m_hiddenSinceDecision = false;
     Qt::ApplicationState m_applicationState;
 };

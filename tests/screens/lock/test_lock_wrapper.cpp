@@ -5,7 +5,9 @@
 
 #include <QAbstractButton>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QPointer>
+#include <QStackedWidget>
 
 namespace {
 
@@ -22,7 +24,7 @@ struct Wrapped
         wrapper = std::make_unique<LockWrapper>([this] {
             auto* page = new QWidget;
             page->setObjectName(QStringLiteral("child"));
-            lastSheet = new QWidget(page);
+            lastSheet = new QLineEdit(page);
             ++childrenMade;
             lastChild = page;
             return page;
@@ -64,6 +66,23 @@ Shown shownBy(const Wrapped& wrapped)
     return Shown::Inconsistent;
 }
 
+enum class Hiding { Hidden, Minimised };
+
+// The window goes away and comes back without the app ever becoming active, as a window brought
+// forward by a second launch does.
+void hideAndShowAgain(QWidget* window, Hiding hiding, const std::function<void()>& whileAway)
+{
+    if (hiding == Hiding::Hidden)
+        window->hide();
+    else
+        window->setWindowState(Qt::WindowMinimized);
+    whileAway();
+    if (hiding == Hiding::Hidden)
+        window->show();
+    else
+        window->setWindowState(Qt::WindowNoState);
+}
+
 void returnToForeground()
 {
     emit qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
@@ -73,6 +92,7 @@ void returnToForeground()
 } // namespace
 
 Q_DECLARE_METATYPE(Shown)
+Q_DECLARE_METATYPE(Hiding)
 
 class TestLockWrapper : public QObject
 {
@@ -217,6 +237,119 @@ private slots:
         }
         if (shownOnReturn != Shown::Child)
             QVERIFY(!firstChild);
+    }
+
+    void aWindowShownAgainDecidesTheLock_data()
+    {
+        QTest::addColumn<Hiding>("hiding");
+        QTest::addColumn<qint64>("awayFor");
+        QTest::addColumn<bool>("lockedByHand");
+        QTest::addColumn<Shown>("shownAgain");
+        QTest::newRow("hidden 4 min") << Hiding::Hidden << 4 * kMinute << false << Shown::Child;
+        QTest::newRow("hidden 5 min") << Hiding::Hidden << 5 * kMinute << false << Shown::Passcode;
+        QTest::newRow("hidden an hour") << Hiding::Hidden << 60 * kMinute << false << Shown::Passcode;
+        QTest::newRow("hidden, locked by hand") << Hiding::Hidden << 0LL << true << Shown::Passcode;
+        QTest::newRow("minimised 4 min") << Hiding::Minimised << 4 * kMinute << false << Shown::Child;
+        QTest::newRow("minimised 5 min") << Hiding::Minimised << 5 * kMinute << false << Shown::Passcode;
+    }
+
+    void aWindowShownAgainDecidesTheLock()
+    {
+        QFETCH(Hiding, hiding);
+        QFETCH(qint64, awayFor);
+        QFETCH(bool, lockedByHand);
+        QFETCH(Shown, shownAgain);
+        LockFixture lock;
+        lock.storePasscode();
+        lock.setLastUnlockAgo(0);
+        Wrapped wrapped;
+        wrapped.create();
+        wrapped.wrapper->show();
+        const QPointer<QWidget> child = wrapped.lastChild;
+        QVERIFY(child->isVisible());
+
+        bool coveredWhileAway = false;
+        hideAndShowAgain(wrapped.wrapper.get(), hiding, [&] {
+            // Nothing of the app is left to be drawn when the window comes back.
+            coveredWhileAway = !child->isVisibleTo(wrapped.wrapper.get());
+            lock.platform.clock().advance(awayFor);
+            if (lockedByHand)
+                LockService::lockApp();
+        });
+
+        QVERIFY(coveredWhileAway);
+        QCOMPARE(shownBy(wrapped), shownAgain);
+        if (shownAgain == Shown::Child) {
+            // Within the five minutes the app comes back as it was left.
+            QCOMPARE(wrapped.wrapper->child(), child.data());
+            QVERIFY(child->isVisible());
+            QCOMPARE(wrapped.childrenMade, 1);
+        } else {
+            QVERIFY(!child);
+            QVERIFY(wrapped.wrapper->lockScreen()->isVisible());
+        }
+    }
+
+    void aPageLaidOverTheWrapperIsNoReturn()
+    {
+        LockFixture lock;
+        lock.storePasscode();
+        lock.setLastUnlockAgo(0);
+        QStackedWidget window;
+        Wrapped wrapped;
+        wrapped.create();
+        window.addWidget(wrapped.wrapper.get());
+        auto* page = new QWidget;
+        window.addWidget(page);
+        window.show();
+
+        window.setCurrentWidget(page);
+        lock.platform.clock().advance(60 * kMinute);
+        window.setCurrentWidget(wrapped.wrapper.get());
+
+        // The app stayed on screen all along; only a return to it asks again.
+        QCOMPARE(shownBy(wrapped), Shown::Child);
+        QVERIFY(wrapped.lastChild->isVisible());
+    }
+
+    void theLockTakesTheKeyboardFromTheApp()
+    {
+        LockFixture lock;
+        lock.storePasscode();
+        lock.setLastUnlockAgo(0);
+        Wrapped wrapped;
+        wrapped.create();
+        wrapped.wrapper->show();
+        wrapped.lastSheet->setFocus();
+        QCOMPARE(wrapped.wrapper->focusWidget(), wrapped.lastSheet.data());
+
+        LockService::lockApp();
+        QCoreApplication::processEvents();
+
+        QCOMPARE(shownBy(wrapped), Shown::Passcode);
+        QCOMPARE(wrapped.wrapper->focusWidget(),
+                 wrapped.wrapper->lockScreen()->findChild<QAbstractButton*>(QStringLiteral("passcodeKey1")));
+    }
+
+    void turningAutoLockOffDuringSetupAnnouncesTheUnlock()
+    {
+        LockFixture lock;
+        Wrapped wrapped;
+        wrapped.create();
+        QCOMPARE(shownBy(wrapped), Shown::Setup);
+        QList<bool> events;
+        QObject listener;
+        LockService::listenToLockState(&listener, [&events](bool locked) { events.append(locked); });
+
+        lock.setSecurity(false);
+        returnToForeground();
+        QCoreApplication::processEvents();
+
+        QCOMPARE(events, QList<bool>{false});
+        QCOMPARE(lock.lastUnlockAgo(), std::optional<qint64>(0));
+        // The unlock it announced does not bring the setup back.
+        QCOMPARE(shownBy(wrapped), Shown::Child);
+        QCOMPARE(wrapped.childrenMade, 1);
     }
 
     void withoutAPasscodeTheReturnAsksForSetupEvenWithBiometrics()
