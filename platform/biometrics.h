@@ -15,7 +15,8 @@ struct BiometricPromptOptions
     bool sensitiveTransaction = true;
 };
 
-enum class BiometricOutcome { Authenticated, Failed, Cancelled, NotAvailable, Error };
+// TimedOut: the facility gave no answer in time, as opposed to an Error it reported.
+enum class BiometricOutcome { Authenticated, Failed, Cancelled, NotAvailable, Error, TimedOut };
 
 // Checking the device owner's biometrics. Queries answer at once; the prompt answers later.
 class Biometrics

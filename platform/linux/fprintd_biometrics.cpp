@@ -132,7 +132,7 @@ void FprintdBiometrics::onVerificationFinished(BiometricOutcome outcome)
     m_verification->deleteLater();
     m_verification = nullptr;
     // A reader that failed may have been unplugged or lost its prints: look again next time.
-    if (outcome == BiometricOutcome::Error)
+    if (outcome == BiometricOutcome::Error || outcome == BiometricOutcome::TimedOut)
         m_readerAge.invalidate();
     const AsyncReply<BiometricOutcome> reply = std::exchange(m_reply, {});
     reply(outcome);

@@ -20,6 +20,13 @@ std::optional<BiometricOutcome> settledOutcome(const QString& result, bool done)
     return std::nullopt;
 }
 
+// A call fprintd never answered is a time-out rather than a refusal.
+BiometricOutcome failureOf(const QDBusError& error)
+{
+    return error.type() == QDBusError::NoReply || error.type() == QDBusError::Timeout ? BiometricOutcome::TimedOut
+                                                                                      : BiometricOutcome::Error;
+}
+
 } // namespace
 
 FprintdVerification::FprintdVerification(const QDBusConnection& bus, const QString& devicePath, QObject* parent)
@@ -83,7 +90,7 @@ void FprintdVerification::onClaimed(QDBusPendingCallWatcher& reply)
         return;
     if (reply.isError()) {
         qCWarning(lcFprintd) << "Cannot claim the fingerprint reader:" << reply.error().name();
-        m_outcome = m_cancelRequested ? BiometricOutcome::Cancelled : BiometricOutcome::Error;
+        m_outcome = m_cancelRequested ? BiometricOutcome::Cancelled : failureOf(reply.error());
         finish();
         return;
     }
@@ -108,7 +115,7 @@ void FprintdVerification::onVerifyStarted(QDBusPendingCallWatcher& reply)
         return;
     if (reply.isError()) {
         qCWarning(lcFprintd) << "Cannot start fingerprint verification:" << reply.error().name();
-        release(BiometricOutcome::Error);
+        release(failureOf(reply.error()));
         return;
     }
     m_step = Step::Verifying;

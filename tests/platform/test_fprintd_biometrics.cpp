@@ -28,6 +28,8 @@ char* toString(BiometricOutcome outcome)
         return qstrdup("NotAvailable");
     case BiometricOutcome::Error:
         return qstrdup("Error");
+    case BiometricOutcome::TimedOut:
+        return qstrdup("TimedOut");
     }
     return qstrdup("?");
 }

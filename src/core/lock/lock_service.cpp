@@ -2,11 +2,11 @@
 
 #include "biometrics.h"
 #include "clock.h"
+#include "core/crypto/secure_bytes.h"
+#include "core/settings/settings_storage.h"
 #include "key_value_store.h"
 #include "platform.h"
 #include "secure_store.h"
-#include "core/settings/settings_storage.h"
-#include "core/crypto/secure_bytes.h"
 
 #include <QDebug>
 #include <QScopeGuard>
@@ -317,6 +317,9 @@ void LockService::authenticateWithBiometrics(const QString& reason, AsyncReply<b
                                                 if (outcome == BiometricOutcome::Error)
                                                     logFailure(QLatin1String("Biometric authentication error: "),
                                                                QStringLiteral("the facility reported a failure"));
+                                                if (outcome == BiometricOutcome::TimedOut)
+                                                    logFailure(QLatin1String("Biometric authentication timeout: "),
+                                                               QStringLiteral("the facility did not answer in time"));
                                                 finish(outcome == BiometricOutcome::Authenticated);
                                             }));
     } catch (const std::exception& error) {

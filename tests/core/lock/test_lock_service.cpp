@@ -1,5 +1,6 @@
 #include "lock_fixture.h"
 
+#include <QRegularExpression>
 #include <QSignalSpy>
 
 namespace {
@@ -369,17 +370,25 @@ private slots:
     {
         QTest::addColumn<BiometricOutcome>("outcome");
         QTest::addColumn<bool>("passed");
-        QTest::newRow("authenticated") << BiometricOutcome::Authenticated << true;
-        QTest::newRow("failed") << BiometricOutcome::Failed << false;
-        QTest::newRow("cancelled") << BiometricOutcome::Cancelled << false;
-        QTest::newRow("not available") << BiometricOutcome::NotAvailable << false;
-        QTest::newRow("error") << BiometricOutcome::Error << false;
+        QTest::addColumn<QString>("diagnostic");
+        QTest::newRow("authenticated") << BiometricOutcome::Authenticated << true << QString();
+        QTest::newRow("failed") << BiometricOutcome::Failed << false << QString();
+        QTest::newRow("cancelled") << BiometricOutcome::Cancelled << false << QString();
+        QTest::newRow("not available") << BiometricOutcome::NotAvailable << false << QString();
+        QTest::newRow("error") << BiometricOutcome::Error << false
+                               << QStringLiteral("Biometric authentication error: ");
+        QTest::newRow("timed out") << BiometricOutcome::TimedOut << false
+                                   << QStringLiteral("Biometric authentication timeout: ");
     }
 
     void biometricCheck()
     {
         QFETCH(BiometricOutcome, outcome);
         QFETCH(bool, passed);
+        QFETCH(QString, diagnostic);
+        if (!diagnostic.isEmpty())
+            QTest::ignoreMessage(QtDebugMsg,
+                                 QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(diagnostic)));
         LockFixture lock;
         lock.enrolFingerprint();
         lock.biometrics.scriptOutcome(outcome);
