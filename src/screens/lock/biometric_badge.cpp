@@ -1,15 +1,14 @@
 #include "screens/lock/biometric_badge.h"
 
+#include "ui/controls/round_disc.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_icons.h"
 #include "ui/theme/app_theme.h"
-#include "ui/controls/round_disc.h"
 
 #include <QPainter>
 
 namespace {
 
-constexpr int kBadgeDiameter = 60;
 constexpr int kIconSize = 32;
 constexpr int kLabelGap = 8;
 
@@ -23,10 +22,24 @@ BiometricBadge::BiometricBadge(QWidget* parent) : QAbstractButton(parent)
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
+void BiometricBadge::setDiameter(int diameter)
+{
+    if (m_diameter == diameter)
+        return;
+    m_diameter = diameter;
+    updateGeometry();
+    update();
+}
+
+int BiometricBadge::labelHeight() const
+{
+    return kLabelGap + QFontMetrics(font()).height();
+}
+
 QSize BiometricBadge::sizeHint() const
 {
     const QFontMetrics metrics(font());
-    return {qMax(kBadgeDiameter, metrics.horizontalAdvance(text()) + 8), kBadgeDiameter + kLabelGap + metrics.height()};
+    return {qMax(m_diameter, metrics.horizontalAdvance(text()) + 8), m_diameter + labelHeight()};
 }
 
 bool BiometricBadge::hitButton(const QPoint& position) const
@@ -38,18 +51,19 @@ void BiometricBadge::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF disc((width() - kBadgeDiameter) / 2.0, 0, kBadgeDiameter, kBadgeDiameter);
+    const QRectF disc((width() - m_diameter) / 2.0, 0, m_diameter, m_diameter);
     QColor fill = AppColors::primaryContainer();
     if (isDown())
         fill = fill.darker(112);
     else if (underMouse())
         fill = fill.darker(105);
     paintRoundDisc(painter, disc, fill, hasFocus());
-    const QRectF icon(disc.center().x() - kIconSize / 2.0, disc.center().y() - kIconSize / 2.0, kIconSize, kIconSize);
+    const qreal iconSize = kIconSize * m_diameter / qreal(kDiameter);
+    const QRectF icon(disc.center().x() - iconSize / 2.0, disc.center().y() - iconSize / 2.0, iconSize, iconSize);
     AppIcons::paint(&painter, icon, AppIcon::Fingerprint, AppColors::primary());
 
     painter.setPen(AppColors::primary());
     painter.setFont(font());
-    painter.drawText(QRectF(0, kBadgeDiameter + kLabelGap, width(), height() - kBadgeDiameter - kLabelGap),
+    painter.drawText(QRectF(0, m_diameter + kLabelGap, width(), height() - m_diameter - kLabelGap),
                      Qt::AlignHCenter | Qt::AlignTop, text());
 }

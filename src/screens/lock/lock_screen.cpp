@@ -13,13 +13,17 @@
 #include "ui/theme/app_icons.h"
 
 #include <QEvent>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
+#include <QSpacerItem>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <array>
+#include <numeric>
 
 namespace {
 
@@ -32,6 +36,11 @@ constexpr int kColumnWidth = 320;
 constexpr int kErrorSnackMilliseconds = 3000;
 constexpr int kResetSnackMilliseconds = 2000;
 constexpr int kResetSettleMilliseconds = 500;
+constexpr int kVerticalMargin = 16;
+// The gaps of the column from the top down: badge, title, subtitle, dots, error, keypad.
+constexpr std::array<int, 6> kGaps{16, 8, 24, 8, 12, 16};
+// The keys stay large enough to hit in the smallest window.
+constexpr qreal kSmallestScale = 0.4;
 
 } // namespace
 
@@ -50,7 +59,6 @@ LockScreen::LockScreen(bool setupMode, bool biometricUnlockEnabled, std::functio
     setPalette(page);
 
     m_badge->setObjectName(QStringLiteral("lockBadge"));
-    m_badge->setFixedSize(kBadgeDiameter, kBadgeDiameter);
     m_title->setObjectName(QStringLiteral("lockTitle"));
     m_subtitle->setObjectName(QStringLiteral("lockSubtitle"));
     m_dots->setObjectName(QStringLiteral("lockDots"));
@@ -65,30 +73,46 @@ LockScreen::LockScreen(bool setupMode, bool biometricUnlockEnabled, std::functio
         button->setCursor(Qt::PointingHandCursor);
     }
 
+    // Whatever comes and goes below the header keeps its place while hidden, so the header never
+    // moves: the error line, and one slot that the forgotten-passcode and start-over buttons share
+    // (never both are shown).
+    for (QWidget* widget : std::initializer_list<QWidget*>{m_errorLabel, m_forgotButton, m_resetButton}) {
+        QSizePolicy keepSpace = widget->sizePolicy();
+        keepSpace.setRetainSizeWhenHidden(true);
+        widget->setSizePolicy(keepSpace);
+    }
+    auto* actionSlot = new QGridLayout;
+    actionSlot->setContentsMargins(0, 0, 0, 0);
+    actionSlot->addWidget(m_forgotButton, 0, 0, Qt::AlignHCenter);
+    actionSlot->addWidget(m_resetButton, 0, 0, Qt::AlignHCenter);
+    // The keypad takes the height that is left and shrinks as a whole when that is short, so the
+    // smallest window shows the whole screen without scrolling.
+    m_keypad->setScalable(true);
+
     auto* column = new QWidget;
     column->setFixedWidth(kColumnWidth);
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    const auto addGap = [this, layout] {
+        auto* gap = new QSpacerItem(0, kGaps[m_gaps.size()], QSizePolicy::Minimum, QSizePolicy::Fixed);
+        m_gaps.append(gap);
+        layout->addItem(gap);
+    };
     layout->addWidget(m_badge, 0, Qt::AlignHCenter);
-    layout->addSpacing(24);
+    addGap();
     layout->addWidget(m_title);
-    layout->addSpacing(8);
+    addGap();
     layout->addWidget(m_subtitle);
-    layout->addSpacing(32);
+    addGap();
     layout->addWidget(m_dots, 0, Qt::AlignHCenter);
-    layout->addSpacing(12);
-    // The error keeps its line when hidden, so the keypad does not jump when it comes and goes.
-    QSizePolicy keepSpace = m_errorLabel->sizePolicy();
-    keepSpace.setRetainSizeWhenHidden(true);
-    m_errorLabel->setSizePolicy(keepSpace);
+    addGap();
     layout->addWidget(m_errorLabel);
-    layout->addSpacing(20);
-    layout->addWidget(m_keypad, 0, Qt::AlignHCenter);
-    layout->addSpacing(28);
+    addGap();
+    layout->addWidget(m_keypad);
+    addGap();
     layout->addWidget(m_biometricButton, 0, Qt::AlignHCenter);
-    layout->addWidget(m_forgotButton, 0, Qt::AlignHCenter);
-    layout->addWidget(m_resetButton, 0, Qt::AlignHCenter);
+    layout->addLayout(actionSlot);
 
     // Centred between stretches rather than by alignment: an aligned item would be asked for its
     // height at the full width, and wrapped texts would then leave too little room for the keypad.
@@ -96,22 +120,11 @@ LockScreen::LockScreen(bool setupMode, bool biometricUnlockEnabled, std::functio
     row->addStretch(1);
     row->addWidget(column);
     row->addStretch(1);
-    auto* content = new QWidget;
-    auto* centring = new QVBoxLayout(content);
-    centring->setContentsMargins(24, 32, 24, 32);
+    auto* centring = new QVBoxLayout(this);
+    centring->setContentsMargins(24, kVerticalMargin, 24, kVerticalMargin);
     centring->addStretch(1);
     centring->addLayout(row);
     centring->addStretch(1);
-
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(content);
-    scroll->viewport()->setAutoFillBackground(false);
-    content->setAutoFillBackground(false);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(scroll);
 
     connect(m_keypad, &PasscodeKeypad::digitPressed, this, &LockScreen::enterDigit);
     connect(m_keypad, &PasscodeKeypad::backspacePressed, this, &LockScreen::removeDigit);
@@ -144,6 +157,36 @@ void LockScreen::setBiometricUnlockEnabled(bool enabled)
         return;
     m_biometricUnlockEnabled = enabled;
     refresh();
+}
+
+void LockScreen::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    fitToHeight();
+}
+
+void LockScreen::fitToHeight()
+{
+    // The texts keep their size; the badges, the gaps and the keypad shrink together, by one
+    // factor, into the height the texts leave.
+    const bool biometric = !m_biometricButton->isHidden();
+    int texts = m_title->heightForWidth(kColumnWidth) + m_subtitle->heightForWidth(kColumnWidth) +
+                m_dots->sizeHint().height() + m_errorLabel->height() +
+                qMax(m_forgotButton->sizeHint().height(), m_resetButton->sizeHint().height());
+    int scalable = kBadgeDiameter + m_keypad->sizeHint().height() + std::accumulate(kGaps.begin(), kGaps.end(), 0);
+    if (biometric) {
+        texts += m_biometricButton->labelHeight();
+        scalable += BiometricBadge::kDiameter;
+    }
+    const int available = height() - 2 * kVerticalMargin - texts;
+    const qreal scale = std::clamp(qreal(available) / scalable, kSmallestScale, 1.0);
+    if (qFuzzyCompare(scale, m_scale))
+        return;
+    m_scale = scale;
+    for (qsizetype i = 0; i < m_gaps.size(); ++i)
+        m_gaps[i]->changeSize(0, qRound(kGaps[i] * scale), QSizePolicy::Minimum, QSizePolicy::Fixed);
+    m_biometricButton->setDiameter(qRound(BiometricBadge::kDiameter * scale));
+    showBadge();
 }
 
 void LockScreen::changeEvent(QEvent* event)
@@ -195,6 +238,16 @@ void LockScreen::retranslate()
     m_biometricButton->setText(texts.lockUseBiometric());
     m_forgotButton->setText(texts.lockForgotPassword());
     m_resetButton->setText(texts.lockResetPassword());
+    // The error line is as tall as the longest error of the language, shown or not, so no error
+    // moves what is above or below it.
+    const QFontMetrics metrics(m_errorLabel->font());
+    int errorHeight = 0;
+    for (const QString& error :
+         {texts.lockIncorrectPassword(), texts.lockPasswordsDoNotMatch(), texts.lockSetupFailed()})
+        errorHeight = qMax(
+            errorHeight,
+            metrics.boundingRect(QRect(0, 0, kColumnWidth, 0), Qt::AlignHCenter | Qt::TextWordWrap, error).height());
+    m_errorLabel->setFixedHeight(errorHeight);
     refresh();
 }
 
@@ -212,10 +265,7 @@ void LockScreen::refresh()
         m_title->setText(texts.lockSetupTitle());
         m_subtitle->setText(texts.lockSetupSubtitle());
     }
-    const AppIcon icon = m_setupMode ? AppIcon::Lock : AppIcon::LockFilled;
-    m_badge->setPixmap(AppIcons::badgePixmap(
-        {icon, kBadgeDiameter, kBadgeIconSize, AppColors::primaryContainer(), AppColors::primary()},
-        devicePixelRatioF()));
+    showBadge();
     m_dots->setFilledCount(confirming ? m_confirm.size() : m_entered.size());
 
     switch (m_error) {
@@ -237,6 +287,17 @@ void LockScreen::refresh()
     m_biometricButton->setVisible(!m_setupMode && m_biometricAvailable);
     m_forgotButton->setVisible(!m_setupMode && m_failedAttempts >= kAttemptsBeforeForgotPassword);
     m_resetButton->setVisible(confirming);
+    fitToHeight();
+}
+
+void LockScreen::showBadge()
+{
+    const AppIcon icon = m_setupMode ? AppIcon::Lock : AppIcon::LockFilled;
+    const int badgeDiameter = qRound(kBadgeDiameter * m_scale);
+    m_badge->setFixedSize(badgeDiameter, badgeDiameter);
+    m_badge->setPixmap(AppIcons::badgePixmap(
+        {icon, badgeDiameter, qRound(kBadgeIconSize * m_scale), AppColors::primaryContainer(), AppColors::primary()},
+        devicePixelRatioF()));
 }
 
 void LockScreen::showError(Error error)

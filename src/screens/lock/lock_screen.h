@@ -10,6 +10,7 @@ class PasscodeDots;
 class PasscodeKeypad;
 class QLabel;
 class QPushButton;
+class QSpacerItem;
 class TextLabel;
 
 // The full-window page that sets up the 6-digit passcode (setup mode: the passcode, then the same
@@ -39,6 +40,7 @@ public:
 protected:
     void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
@@ -46,6 +48,9 @@ private:
 
     void retranslate();
     void refresh();
+    void showBadge();
+    // Shrinks the screen to the window's height, so that the smallest window needs no scrolling.
+    void fitToHeight();
     void showError(Error error);
 
     void enterDigit(char digit);
@@ -69,6 +74,7 @@ private:
     bool m_shownBefore = false;
     Error m_error = Error::None;
     int m_failedAttempts = 0;
+    qreal m_scale = 1.0;
 
     QLabel* m_badge;
     TextLabel* m_title;
@@ -79,6 +85,7 @@ private:
     BiometricBadge* m_biometricButton;
     QPushButton* m_forgotButton;
     QPushButton* m_resetButton;
+    QList<QSpacerItem*> m_gaps;
     // The context of biometric answers, gone before the screen cancels a prompt it leaves open.
     QObject* m_promptContext;
 };

@@ -7,6 +7,9 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QLayout>
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
@@ -16,11 +19,23 @@ struct Screen
     int unlocked = 0;
     LockScreen screen;
 
-    explicit Screen(bool setupMode, bool biometricUnlockEnabled = true)
+    explicit Screen(bool setupMode, bool biometricUnlockEnabled = true, QSize size = QSize(480, 960))
         : screen(setupMode, biometricUnlockEnabled, [this] { ++unlocked; })
     {
-        screen.resize(480, 960);
+        screen.resize(size);
         screen.show();
+    }
+
+    void settle()
+    {
+        QCoreApplication::processEvents();
+        screen.layout()->activate();
+    }
+    // Where a part of the screen lies, in the screen's own coordinates.
+    QRect placeOf(const QString& name)
+    {
+        const auto* part = screen.findChild<QWidget*>(name);
+        return QRect(part->mapTo(&screen, QPoint(0, 0)), part->size());
     }
 
     void press(const QString& keys)
@@ -381,6 +396,78 @@ private slots:
         QCOMPARE(screen.screen.focusWidget(), screen.button(QStringLiteral("passcodeKey2")));
         screen.type(digits("9999"));
         QVERIFY(screen.screen.isConfirming());
+    }
+
+    void theWholeScreenFitsTheWindow_data()
+    {
+        QTest::addColumn<bool>("setupMode");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("setup, smallest window") << true << QSize(560, 520);
+        QTest::newRow("unlock, smallest window") << false << QSize(560, 520);
+        QTest::newRow("unlock, default window") << false << QSize(1200, 800);
+    }
+
+    void theWholeScreenFitsTheWindow()
+    {
+        QFETCH(bool, setupMode);
+        QFETCH(QSize, size);
+        LockFixture lock;
+        lock.storePasscode();
+        lock.enrolFingerprint();
+        lock.biometrics.setHoldPrompts(true);
+        Screen screen(setupMode, true, size);
+        if (!setupMode)
+            screen.press(QString(6 * LockScreen::kAttemptsBeforeForgotPassword, u'0'));
+        screen.settle();
+
+        const QString lowest = setupMode ? u"lockResetPasswordButton"_s : u"lockForgotPasswordButton"_s;
+        for (const QString& part : {u"lockBadge"_s, u"passcodeKey1"_s, u"passcodeKeyBackspace"_s, lowest})
+            QVERIFY2(screen.screen.rect().contains(screen.placeOf(part)), qPrintable(part));
+        if (!setupMode)
+            QVERIFY(screen.screen.rect().contains(screen.placeOf(u"lockBiometricButton"_s)));
+        // Shrunk as a whole, the keys stay large enough to hit.
+        QVERIFY(screen.placeOf(u"passcodeKey1"_s).height() >= 40);
+        if (size.height() >= 800)
+            QCOMPARE(screen.placeOf(u"passcodeKey1"_s).height(), 80);
+    }
+
+    void theHeaderStaysWhereItIs_data()
+    {
+        QTest::addColumn<bool>("setupMode");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("appeared");
+        QTest::newRow("setup, mismatch") << true << QSize(560, 520) << u"111111222222"_s
+                                         << u"lockResetPasswordButton"_s;
+        QTest::newRow("setup, mismatch, large")
+            << true << QSize(1200, 800) << u"111111222222"_s << u"lockResetPasswordButton"_s;
+        QTest::newRow("unlock, five wrong")
+            << false << QSize(560, 520) << QString(30, u'0') << u"lockForgotPasswordButton"_s;
+        QTest::newRow("unlock, five wrong, large")
+            << false << QSize(1200, 800) << QString(30, u'0') << u"lockForgotPasswordButton"_s;
+    }
+
+    void theHeaderStaysWhereItIs()
+    {
+        QFETCH(bool, setupMode);
+        QFETCH(QSize, size);
+        QFETCH(QString, typed);
+        QFETCH(QString, appeared);
+        LockFixture lock;
+        lock.storePasscode();
+        Screen screen(setupMode, false, size);
+        screen.settle();
+        const QRect title = screen.placeOf(u"lockTitle"_s);
+        const QRect keypad = screen.placeOf(u"passcodeKeypad"_s);
+        QVERIFY(!screen.shows(appeared));
+
+        screen.press(typed);
+        screen.settle();
+
+        QVERIFY(!screen.error().isEmpty());
+        QVERIFY(screen.shows(appeared));
+        QCOMPARE(screen.placeOf(u"lockTitle"_s).top(), title.top());
+        QCOMPARE(screen.placeOf(u"passcodeKeypad"_s), keypad);
     }
 
     void aModeChangeKeepsWhatWasTyped()
