@@ -1,5 +1,7 @@
 #include "app/app_entry.h"
+#include "application_identity.h"
 #include "autostart_entry.h"
+#include "core/crash/crash_report_service.h"
 #include "data_directory.h"
 #include "desktop_shell_handler.h"
 #include "launch_at_startup_handler.h"
@@ -8,7 +10,6 @@
 #include "platform.h"
 #include "platform_error.h"
 #include "platform_registration.h"
-#include "core/crash/crash_report_service.h"
 #include "single_instance.h"
 
 #include <QApplication>
@@ -25,10 +26,7 @@ int main(int argc, char* argv[])
     QApplication application(argc, argv);
     // The app hides its window on close and lives on in the tray.
     QApplication::setQuitOnLastWindowClosed(false);
-    // Without an organisation the user's data goes to ~/.local/share/quillbox.
-    QApplication::setApplicationName(QStringLiteral("quillbox"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Quillbox"));
-    QApplication::setDesktopFileName(QStringLiteral("quillbox"));
+    ApplicationIdentity::apply();
 
     SingleInstance instance(SingleInstance::defaultServerName());
     if (!instance.claim())

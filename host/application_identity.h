@@ -1,0 +1,9 @@
+#pragma once
+
+// The names under which the desktop knows the program: its data directory, its desktop entry and
+// the title of its window.
+namespace ApplicationIdentity {
+
+void apply();
+
+} // namespace ApplicationIdentity
