@@ -120,7 +120,10 @@ void NavItemButton::paintBesideLabel(QPainter& painter)
     painter.setFont(labelFont());
     painter.setPen(m_selected ? AppColors::brand() : AppColors::onSurface());
     const QString shown = painter.fontMetrics().elidedText(text(), Qt::ElideRight, textWidth);
-    painter.drawText(textArea, Qt::AlignVCenter | (rightToLeft ? Qt::AlignRight : Qt::AlignLeft), shown);
+    // The side beside the icon, whatever the direction the painter reads out of the label's own
+    // script: an Arabic label would otherwise mirror a plain right alignment away from the icon.
+    painter.drawText(textArea, Qt::AlignVCenter | Qt::AlignAbsolute | (rightToLeft ? Qt::AlignRight : Qt::AlignLeft),
+                     shown);
 }
 
 void NavItemButton::paintAboveLabel(QPainter& painter)

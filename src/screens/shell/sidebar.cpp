@@ -1,22 +1,24 @@
 #include "screens/shell/sidebar.h"
 
-#include "core/l10n/localizations_holder.h"
 #include "app_localizations.h"
-#include "ui/theme/app_colors.h"
-#include "ui/theme/app_theme.h"
+#include "core/account/sidebar_user.h"
+#include "core/l10n/localizations_holder.h"
+#include "screens/shell/nav_item_button.h"
 #include "ui/controls/brand_mark.h"
 #include "ui/controls/elided_label.h"
-#include "screens/shell/nav_item_button.h"
-#include "core/account/sidebar_user.h"
 #include "ui/controls/text_label.h"
+#include "ui/theme/app_colors.h"
+#include "ui/theme/app_theme.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -101,6 +103,7 @@ QWidget* Sidebar::buildItems()
             if (m_onNavigate)
                 m_onNavigate(index);
         });
+        button->installEventFilter(this);
         layout->addWidget(button);
         m_items.append({button, tab});
     }
@@ -220,6 +223,35 @@ void Sidebar::showEvent(QShowEvent* event)
         return;
     m_userDataLoaded = true;
     loadUserData();
+}
+
+bool Sidebar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const qsizetype at =
+        std::find_if(m_items.cbegin(), m_items.cend(), [watched](const Item& item) { return item.button == watched; }) -
+        m_items.cbegin();
+    if (at == m_items.size() || key->modifiers() & ~Qt::KeypadModifier)
+        return QWidget::eventFilter(watched, event);
+    switch (key->key()) {
+    case Qt::Key_Up:
+        if (at > 0)
+            m_items[at - 1].button->setFocus(Qt::BacktabFocusReason);
+        return true;
+    case Qt::Key_Down:
+        if (at + 1 < m_items.size())
+            m_items[at + 1].button->setFocus(Qt::TabFocusReason);
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!key->isAutoRepeat())
+            m_items[at].button->click();
+        return true;
+    default:
+        return QWidget::eventFilter(watched, event);
+    }
 }
 
 void Sidebar::paintEvent(QPaintEvent*)

@@ -1,15 +1,20 @@
-#include "core/config/app_config.h"
 #include "core/account/account.h"
+#include "core/account/sidebar_user.h"
+#include "core/config/app_config.h"
 #include "edition.h"
 #include "platform_fixture.h"
-#include "ui/controls/elided_label.h"
 #include "screens/shell/nav_item_button.h"
 #include "screens/shell/sidebar.h"
-#include "core/account/sidebar_user.h"
+#include "typed_key.h"
+#include "ui/controls/elided_label.h"
 
+#include <QGuiApplication>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -46,7 +51,40 @@ struct ShownSidebar
     Sidebar sidebar;
 };
 
+// How far the label of a sidebar item lies from its icon in an app laid out in the given direction
+// (as the app is in Arabic): the gap between the icon's columns at the leading edge and the
+// nearest column of the label.
+int gapBetweenIconAndLabel(Qt::LayoutDirection direction)
+{
+    QGuiApplication::setLayoutDirection(direction);
+    const auto restore = qScopeGuard([] { QGuiApplication::setLayoutDirection(Qt::LeftToRight); });
+    NavItemButton item(AppIcon::Shield, NavItemButton::Arrangement::IconBesideLabel, QStringLiteral("item"));
+    item.setText(QStringLiteral("\u0627\u0644\u062e\u0632\u0646\u0629"));
+    item.resize(256, item.sizeHint().height());
+    const QImage image = item.grab().toImage();
+    const QRgb background = image.pixel(image.width() / 2, 1);
+    QList<int> inked;
+    for (int x = 0; x < image.width(); ++x) {
+        for (int y = 0; y < image.height(); ++y) {
+            if (image.pixel(x, y) != background) {
+                inked << (direction == Qt::RightToLeft ? image.width() - 1 - x : x);
+                break;
+            }
+        }
+    }
+    std::sort(inked.begin(), inked.end());
+    // The icon is the first run of inked columns from the leading edge; the label starts after
+    // the first gap wider than the icon's own blank columns.
+    for (qsizetype i = 1; i < inked.size(); ++i) {
+        if (inked[i] - inked[i - 1] > 6)
+            return inked[i] - inked[i - 1];
+    }
+    return -1;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(TypedKey)
 
 class TestSidebar : public QObject
 {
@@ -84,6 +122,56 @@ private slots:
         QCOMPARE(shown.navigatedTo, QList<int>({6, 2}));
         // The page that draws the sidebar decides what is selected, not the click.
         QVERIFY(!shown.find<NavItemButton>("sidebarItemProfile")->isSelected());
+    }
+
+    void theLabelSitsBesideItsIconInEitherDirection()
+    {
+        const int leftToRight = gapBetweenIconAndLabel(Qt::LeftToRight);
+        const int rightToLeft = gapBetweenIconAndLabel(Qt::RightToLeft);
+        QVERIFY2(leftToRight > 0 && leftToRight < 24, qPrintable(QString::number(leftToRight)));
+        QVERIFY2(
+            qAbs(rightToLeft - leftToRight) <= 3,
+            qPrintable(QStringLiteral("%1 px left to right, %2 px right to left").arg(leftToRight).arg(rightToLeft)));
+    }
+
+    void theKeyboardWalksAndSelectsTheItems_data()
+    {
+        QTest::addColumn<QString>("focusedFirst");
+        QTest::addColumn<QList<TypedKey>>("keys");
+        QTest::addColumn<QString>("focusedAfter");
+        QTest::addColumn<QList<int>>("navigatedTo");
+        const TypedKey up{Qt::Key_Up};
+        const TypedKey down{Qt::Key_Down};
+        const TypedKey enter{Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")};
+        const TypedKey keypadEnter{Qt::Key_Enter, Qt::KeypadModifier, QStringLiteral("\r")};
+        const TypedKey space{Qt::Key_Space, Qt::NoModifier, QStringLiteral(" ")};
+        QTest::newRow("down and enter") << u"sidebarItemVault"_s << QList<TypedKey>{down, down, enter}
+                                        << u"sidebarItemSecurity"_s << QList<int>{2};
+        QTest::newRow("up and keypad enter") << u"sidebarItemSettings"_s << QList<TypedKey>{up, keypadEnter}
+                                             << u"sidebarItemSyncData"_s << QList<int>{4};
+        QTest::newRow("up stops at the first")
+            << u"sidebarItemVault"_s << QList<TypedKey>{up, enter} << u"sidebarItemVault"_s << QList<int>{0};
+        QTest::newRow("down stops at the last")
+            << u"sidebarItemProfile"_s << QList<TypedKey>{down, enter} << u"sidebarItemProfile"_s << QList<int>{6};
+        QTest::newRow("space still selects")
+            << u"sidebarItemGenerator"_s << QList<TypedKey>{space} << u"sidebarItemGenerator"_s << QList<int>{1};
+    }
+
+    void theKeyboardWalksAndSelectsTheItems()
+    {
+        QFETCH(QString, focusedFirst);
+        QFETCH(QList<TypedKey>, keys);
+        QFETCH(QString, focusedAfter);
+        QFETCH(QList<int>, navigatedTo);
+        PlatformFixture platform;
+        ShownSidebar shown;
+        shown.sidebar.findChild<NavItemButton*>(focusedFirst)->setFocus(Qt::TabFocusReason);
+
+        for (const TypedKey& key : keys)
+            typeKey(shown.sidebar.focusWidget(), key);
+
+        QCOMPARE(shown.sidebar.focusWidget()->objectName(), focusedAfter);
+        QCOMPARE(shown.navigatedTo, navigatedTo);
     }
 
     void offersTheLoginWhenNobodyIsLoggedIn()
