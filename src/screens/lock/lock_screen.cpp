@@ -187,6 +187,7 @@ void LockScreen::fitToHeight()
         m_gaps[i]->changeSize(0, qRound(kGaps[i] * scale), QSizePolicy::Minimum, QSizePolicy::Fixed);
     m_biometricButton->setDiameter(qRound(BiometricBadge::kDiameter * scale));
     showBadge();
+    m_badge->parentWidget()->layout()->invalidate();
 }
 
 void LockScreen::changeEvent(QEvent* event)
