@@ -17,6 +17,8 @@ class TextLabel;
 // again to confirm) or asks for it (unlock mode), with biometric unlock and, after five wrong
 // passcodes, a reset of a forgotten passcode that needs a passed biometric check. It reports every
 // success through the unlocked action and leaves it to the lock wrapper to decide what comes next.
+// The digits come from the keypad or the keyboard alike, and the whole screen shrinks to fit a
+// short window rather than scroll.
 class LockScreen : public QWidget
 {
     Q_OBJECT
