@@ -214,9 +214,10 @@ e2e_end() {
     [ -z "$(e2e_findings)" ] || e2e_fail "the app reported problems"
 }
 
-# The sanitizer reports and the Qt warnings, criticals and fatal messages in the app's output.
+# The sanitizer reports, the Qt warnings, criticals and fatal messages, and the GLib warnings and
+# criticals (the keyring library's) in the app's output.
 e2e_findings() {
-    grep -nE '^(warning|critical|fatal): |Sanitizer|runtime error:' "$E2E_OUT/app.log" 2>/dev/null || true
+    grep -nE '^(warning|critical|fatal): |-(WARNING|CRITICAL) \*\*|Sanitizer|runtime error:' "$E2E_OUT/app.log" 2>/dev/null || true
 }
 
 # e2e_click X Y: a left click at a point of the app's window; the pointer then leaves the window.
