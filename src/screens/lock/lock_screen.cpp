@@ -1,19 +1,20 @@
 #include "screens/lock/lock_screen.h"
 
-#include "core/l10n/localizations_holder.h"
 #include "app_localizations.h"
-#include "core/lock/lock_service.h"
-#include "ui/theme/app_colors.h"
-#include "ui/theme/app_icons.h"
 #include "core/crypto/secure_bytes.h"
+#include "core/l10n/localizations_holder.h"
+#include "core/lock/lock_service.h"
 #include "screens/lock/biometric_badge.h"
 #include "screens/lock/passcode_dots.h"
 #include "screens/lock/passcode_keypad.h"
-#include "ui/snack_bar/snack_bar.h"
 #include "ui/controls/text_label.h"
+#include "ui/snack_bar/snack_bar.h"
+#include "ui/theme/app_colors.h"
+#include "ui/theme/app_icons.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -152,9 +153,31 @@ void LockScreen::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
 }
 
+void LockScreen::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Backspace && !event->isAutoRepeat()) {
+        removeDigit();
+        return;
+    }
+    if (const std::optional<char> digit = PasscodeKeypad::typedDigit(*event)) {
+        enterDigit(*digit);
+        return;
+    }
+    // Buttons outside dialogs leave Enter alone; here it presses the focused one, as Space does.
+    auto* focused = qobject_cast<QAbstractButton*>(focusWidget());
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && focused && !event->isAutoRepeat()) {
+        focused->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 void LockScreen::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    // Whatever held the focus before the lock came is gone; the keyboard starts on the keypad.
+    if (!isAncestorOf(window()->focusWidget()))
+        m_keypad->digitKey(1)->setFocus(Qt::OtherFocusReason);
     if (m_shownBefore)
         return;
     m_shownBefore = true;

@@ -1,10 +1,11 @@
 #include "screens/lock/passcode_keypad.h"
 
+#include "ui/controls/round_disc.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_icons.h"
-#include "ui/controls/round_disc.h"
 
 #include <QAbstractButton>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QPainter>
 #include <algorithm>
@@ -95,6 +96,13 @@ PasscodeKeypad::PasscodeKeypad(int keyDiameter, int gap, QWidget* parent)
     }
     m_backspaceKey->setObjectName(QStringLiteral("passcodeKeyBackspace"));
     connect(m_backspaceKey, &QAbstractButton::clicked, this, &PasscodeKeypad::backspacePressed);
+    // Tab walks the keys in reading order, so the keyboard meets 1 first and backspace last.
+    QWidget* previous = m_digitKeys[1];
+    for (int digit : {2, 3, 4, 5, 6, 7, 8, 9, 0}) {
+        setTabOrder(previous, m_digitKeys[digit]);
+        previous = m_digitKeys[digit];
+    }
+    setTabOrder(previous, m_backspaceKey);
     // The keys follow the reading order of the rows whatever the layout direction, as on a phone.
     setLayoutDirection(Qt::LeftToRight);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -114,6 +122,14 @@ void PasscodeKeypad::setKeysTakeFocus(bool takeFocus)
     for (QAbstractButton* key : std::as_const(m_digitKeys))
         key->setFocusPolicy(policy);
     m_backspaceKey->setFocusPolicy(policy);
+}
+
+std::optional<char> PasscodeKeypad::typedDigit(const QKeyEvent& event)
+{
+    const QString text = event.text();
+    if (event.isAutoRepeat() || text.size() != 1 || text.front() < u'0' || text.front() > u'9')
+        return std::nullopt;
+    return static_cast<char>(text.front().unicode());
 }
 
 QAbstractButton* PasscodeKeypad::digitKey(int digit) const

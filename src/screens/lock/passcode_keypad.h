@@ -2,8 +2,10 @@
 
 #include <QList>
 #include <QWidget>
+#include <optional>
 
 class QAbstractButton;
+class QKeyEvent;
 
 // The passcode keypad: four rows 1 2 3 / 4 5 6 / 7 8 9 / an empty place, 0, backspace, every key a
 // round button. A scalable keypad shrinks as a whole when its space is smaller than its natural
@@ -18,6 +20,10 @@ public:
     void setScalable(bool scalable);
     // Keys take the keyboard focus by default; a panel that reads the keyboard itself turns it off.
     void setKeysTakeFocus(bool takeFocus);
+
+    // The ASCII digit a key press types, from the number row or the numeric keypad; none for
+    // anything else, a shifted digit key (a symbol) and a held key's repeats included.
+    static std::optional<char> typedDigit(const QKeyEvent& event);
 
     QAbstractButton* digitKey(int digit) const;
     QAbstractButton* backspaceKey() const;

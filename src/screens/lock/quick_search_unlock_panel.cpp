@@ -1,16 +1,16 @@
 #include "screens/lock/quick_search_unlock_panel.h"
 
-#include "core/l10n/localizations_holder.h"
 #include "app_localizations.h"
-#include "core/lock/lock_service.h"
 #include "core/desktop/quick_search_window_state.h"
+#include "core/l10n/localizations_holder.h"
+#include "core/lock/lock_service.h"
+#include "screens/lock/passcode_dots.h"
+#include "screens/lock/passcode_keypad.h"
+#include "ui/controls/icon_button.h"
+#include "ui/controls/text_label.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_icons.h"
 #include "ui/theme/app_theme.h"
-#include "ui/controls/icon_button.h"
-#include "screens/lock/passcode_dots.h"
-#include "screens/lock/passcode_keypad.h"
-#include "ui/controls/text_label.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -131,9 +131,8 @@ void QuickSearchUnlockPanel::keyPressEvent(QKeyEvent* event)
         removeDigit();
         return;
     }
-    const QString text = event->text();
-    if (text.size() == 1 && text.front() >= u'0' && text.front() <= u'9') {
-        enterDigit(static_cast<char>(text.front().unicode()));
+    if (const std::optional<char> digit = PasscodeKeypad::typedDigit(*event)) {
+        enterDigit(*digit);
         return;
     }
     event->ignore();

@@ -1,8 +1,9 @@
 #include "lock_fixture.h"
 #include "screens/lock/lock_screen.h"
 #include "screens/lock/passcode_dots.h"
-#include "ui/snack_bar/snack_bar_host.h"
+#include "typed_key.h"
 #include "ui/controls/ui_animations.h"
+#include "ui/snack_bar/snack_bar_host.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -30,6 +31,12 @@ struct Screen
             button(name)->click();
         }
     }
+    // Types at the widget that has the keyboard focus, as the keyboard does.
+    void type(const QList<TypedKey>& keys)
+    {
+        for (const TypedKey& key : keys)
+            typeKey(screen.focusWidget() ? screen.focusWidget() : &screen, key);
+    }
     QAbstractButton* button(const QString& name) { return screen.findChild<QAbstractButton*>(name); }
     bool shows(const QString& name) { return !button(name)->isHidden(); }
     QString title() { return screen.findChild<QLabel*>(QStringLiteral("lockTitle"))->text(); }
@@ -49,7 +56,21 @@ struct Screen
 const QString kIncorrect = QStringLiteral("Incorrect password. Please try again.");
 const QString kMismatch = QStringLiteral("Passwords do not match. Please try again.");
 
+QList<TypedKey> digits(const char* values, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QList<TypedKey> keys;
+    for (const char* value = values; *value; ++value)
+        keys.append(digitKey(*value, modifiers));
+    return keys;
+}
+
+const TypedKey kBackspace{Qt::Key_Backspace};
+const TypedKey kEnter{Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")};
+const TypedKey kTab{Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t")};
+
 } // namespace
+
+Q_DECLARE_METATYPE(TypedKey)
 
 class TestLockScreen : public QObject
 {
@@ -295,6 +316,71 @@ private slots:
         QCOMPARE(lock.biometrics.cancelCount(), 1);
         QVERIFY(!lock.biometrics.isPromptOpen());
         QCOMPARE(unlocked, 0);
+    }
+
+    void keyboard_data()
+    {
+        QTest::addColumn<bool>("setupMode");
+        QTest::addColumn<QList<TypedKey>>("keys");
+        QTest::addColumn<int>("dots");
+        QTest::addColumn<bool>("confirming");
+        QTest::addColumn<int>("unlocked");
+        // A passcode that is taken leaves its dots to the screen that replaces this one.
+        QTest::newRow("setup, typed twice") << true << digits("135790135790") << 6 << true << 1;
+        QTest::newRow("setup, numeric keypad") << true << digits("135790135790", Qt::KeypadModifier) << 6 << true << 1;
+        QTest::newRow("setup, first entry") << true << digits("135790") << 0 << true << 0;
+        QTest::newRow("setup, backspace in the confirmation")
+            << true << (digits("1357901357") + QList<TypedKey>{kBackspace} + digits("790")) << 6 << true << 1;
+        QTest::newRow("unlock") << false << digits("246810") << 6 << false << 1;
+        QTest::newRow("unlock, backspace")
+            << false << (digits("2468") + QList<TypedKey>{kBackspace, kBackspace} + digits("6810")) << 6 << false << 1;
+        QTest::newRow("unlock, wrong passcode") << false << digits("135790") << 0 << false << 0;
+        QTest::newRow("a shifted digit is a symbol")
+            << false
+            << (digits("24681") + QList<TypedKey>{{Qt::Key_ParenRight, Qt::ShiftModifier, QStringLiteral(")")}}) << 5
+            << false << 0;
+        QTest::newRow("a held key repeats nothing")
+            << false << QList<TypedKey>{digitKey('2'), {Qt::Key_2, Qt::NoModifier, QStringLiteral("2"), true}} << 1
+            << false << 0;
+        QTest::newRow("a letter") << false << QList<TypedKey>{{Qt::Key_A, Qt::NoModifier, QStringLiteral("a")}} << 0
+                                  << false << 0;
+        // The focus starts on the first key of the keypad, so Enter types it.
+        QTest::newRow("enter presses the focused key") << true << QList<TypedKey>{kEnter} << 1 << false << 0;
+    }
+
+    void keyboard()
+    {
+        QFETCH(bool, setupMode);
+        QFETCH(QList<TypedKey>, keys);
+        QFETCH(int, dots);
+        QFETCH(bool, confirming);
+        QFETCH(int, unlocked);
+        LockFixture lock;
+        if (!setupMode)
+            lock.storePasscode();
+        Screen screen(setupMode);
+
+        screen.type(keys);
+
+        QCOMPARE(screen.dots(), dots);
+        QCOMPARE(screen.screen.isConfirming(), confirming);
+        QCOMPARE(screen.unlocked, unlocked);
+        if (setupMode)
+            QCOMPARE(lock.hasStoredPasscode(), unlocked == 1);
+    }
+
+    void theKeyboardStartsOnTheFirstKey()
+    {
+        LockFixture lock;
+        Screen screen(true);
+        QCOMPARE(screen.screen.focusWidget(), screen.button(QStringLiteral("passcodeKey1")));
+
+        screen.type({kTab, kTab, kEnter});
+        QCOMPARE(screen.screen.focusWidget(), screen.button(QStringLiteral("passcodeKey3")));
+        screen.type({{Qt::Key_Backtab, Qt::ShiftModifier}, kEnter});
+        QCOMPARE(screen.screen.focusWidget(), screen.button(QStringLiteral("passcodeKey2")));
+        screen.type(digits("9999"));
+        QVERIFY(screen.screen.isConfirming());
     }
 
     void aModeChangeKeepsWhatWasTyped()

@@ -1,11 +1,11 @@
-#include "lock_fixture.h"
 #include "core/desktop/quick_search_window_state.h"
+#include "lock_fixture.h"
 #include "screens/lock/passcode_dots.h"
 #include "screens/lock/quick_search_unlock_panel.h"
+#include "typed_key.h"
 #include "ui/controls/ui_animations.h"
 
 #include <QAbstractButton>
-#include <QKeyEvent>
 #include <QLabel>
 
 namespace {
@@ -35,19 +35,6 @@ public:
     }
 };
 
-struct Key
-{
-    int key;
-    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
-    QString text = QString();
-    bool autoRepeat = false;
-};
-
-Key digit(char value, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    return {Qt::Key_0 + (value - '0'), modifiers, QString(QLatin1Char(value))};
-}
-
 struct Panel
 {
     int closed = 0;
@@ -64,18 +51,11 @@ struct Panel
     }
 
     // Sends the key down and up; answers whether the panel took the key down.
-    bool type(const Key& key)
-    {
-        QKeyEvent press(QEvent::KeyPress, key.key, key.modifiers, key.text, key.autoRepeat);
-        QCoreApplication::sendEvent(panel.get(), &press);
-        QKeyEvent release(QEvent::KeyRelease, key.key, key.modifiers, key.text, key.autoRepeat);
-        QCoreApplication::sendEvent(panel.get(), &release);
-        return press.isAccepted();
-    }
+    bool type(const TypedKey& key) { return typeKey(panel.get(), key); }
     void typeDigits(const char* digits)
     {
         for (const char* value = digits; *value; ++value)
-            type(digit(*value));
+            type(digitKey(*value));
     }
     int dots() { return panel->findChild<PasscodeDots*>()->filledCount(); }
     QString error()
@@ -90,7 +70,7 @@ const QString kIncorrect = QStringLiteral("Incorrect password. Please try again.
 
 } // namespace
 
-Q_DECLARE_METATYPE(Key)
+Q_DECLARE_METATYPE(TypedKey)
 
 class TestQuickSearchUnlockPanel : public QObject
 {
@@ -101,39 +81,44 @@ private slots:
 
     void keyboard_data()
     {
-        QTest::addColumn<QList<Key>>("keys");
+        QTest::addColumn<QList<TypedKey>>("keys");
         QTest::addColumn<bool>("lastTaken");
         QTest::addColumn<int>("dots");
         QTest::addColumn<int>("unlocked");
         QTest::addColumn<int>("closed");
-        const QList<Key> fiveDigits{digit('2'), digit('4'), digit('6'), digit('8'), digit('1')};
-        QTest::newRow("digits unlock") << (fiveDigits + QList<Key>{digit('0')}) << true << 6 << 1 << 0;
-        QTest::newRow("numeric keypad") << QList<Key>{digit('2', Qt::KeypadModifier), digit('4', Qt::KeypadModifier),
-                                                      digit('6', Qt::KeypadModifier), digit('8', Qt::KeypadModifier),
-                                                      digit('1', Qt::KeypadModifier), digit('0', Qt::KeypadModifier)}
+        const QList<TypedKey> fiveDigits{digitKey('2'), digitKey('4'), digitKey('6'), digitKey('8'), digitKey('1')};
+        QTest::newRow("digits unlock") << (fiveDigits + QList<TypedKey>{digitKey('0')}) << true << 6 << 1 << 0;
+        QTest::newRow("numeric keypad") << QList<TypedKey>{digitKey('2', Qt::KeypadModifier),
+                                                           digitKey('4', Qt::KeypadModifier),
+                                                           digitKey('6', Qt::KeypadModifier),
+                                                           digitKey('8', Qt::KeypadModifier),
+                                                           digitKey('1', Qt::KeypadModifier),
+                                                           digitKey('0', Qt::KeypadModifier)}
                                         << true << 6 << 1 << 0;
         QTest::newRow("shift and a digit")
-            << (fiveDigits + QList<Key>{{Qt::Key_ParenRight, Qt::ShiftModifier, QStringLiteral(")")}}) << false << 5
-            << 0 << 0;
+            << (fiveDigits + QList<TypedKey>{{Qt::Key_ParenRight, Qt::ShiftModifier, QStringLiteral(")")}}) << false
+            << 5 << 0 << 0;
         QTest::newRow("a held key repeats nothing")
-            << QList<Key>{digit('2'), {Qt::Key_2, Qt::NoModifier, QStringLiteral("2"), true}} << false << 1 << 0 << 0;
-        QTest::newRow("backspace") << QList<Key>{digit('2'), digit('4'), {Qt::Key_Backspace}} << true << 1 << 0 << 0;
-        QTest::newRow("backspace on nothing") << QList<Key>{{Qt::Key_Backspace}} << true << 0 << 0 << 0;
-        QTest::newRow("enter does nothing")
-            << (fiveDigits + QList<Key>{{Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")}}) << false << 5 << 0
+            << QList<TypedKey>{digitKey('2'), {Qt::Key_2, Qt::NoModifier, QStringLiteral("2"), true}} << false << 1 << 0
             << 0;
-        QTest::newRow("a letter") << QList<Key>{{Qt::Key_A, Qt::NoModifier, QStringLiteral("a")}} << false << 0 << 0
-                                  << 0;
+        QTest::newRow("backspace") << QList<TypedKey>{digitKey('2'), digitKey('4'), {Qt::Key_Backspace}} << true << 1
+                                   << 0 << 0;
+        QTest::newRow("backspace on nothing") << QList<TypedKey>{{Qt::Key_Backspace}} << true << 0 << 0 << 0;
+        QTest::newRow("enter does nothing")
+            << (fiveDigits + QList<TypedKey>{{Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")}}) << false << 5 << 0
+            << 0;
+        QTest::newRow("a letter") << QList<TypedKey>{{Qt::Key_A, Qt::NoModifier, QStringLiteral("a")}} << false << 0
+                                  << 0 << 0;
         QTest::newRow("a digit of another script")
-            << QList<Key>{{Qt::Key_unknown, Qt::NoModifier, QStringLiteral("\u0662")}} << false << 0 << 0 << 0;
-        QTest::newRow("escape closes") << QList<Key>{digit('2'), {Qt::Key_Escape}} << true << 1 << 0 << 1;
-        QTest::newRow("a held escape") << QList<Key>{{Qt::Key_Escape, Qt::NoModifier, {}, true}} << false << 0 << 0
+            << QList<TypedKey>{{Qt::Key_unknown, Qt::NoModifier, QStringLiteral("\u0662")}} << false << 0 << 0 << 0;
+        QTest::newRow("escape closes") << QList<TypedKey>{digitKey('2'), {Qt::Key_Escape}} << true << 1 << 0 << 1;
+        QTest::newRow("a held escape") << QList<TypedKey>{{Qt::Key_Escape, Qt::NoModifier, {}, true}} << false << 0 << 0
                                        << 0;
     }
 
     void keyboard()
     {
-        QFETCH(QList<Key>, keys);
+        QFETCH(QList<TypedKey>, keys);
         QFETCH(bool, lastTaken);
         QFETCH(int, dots);
         QFETCH(int, unlocked);
@@ -144,7 +129,7 @@ private slots:
         Panel panel;
 
         bool taken = false;
-        for (const Key& key : keys)
+        for (const TypedKey& key : keys)
             taken = panel.type(key);
 
         QCOMPARE(taken, lastTaken);
