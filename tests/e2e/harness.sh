@@ -219,10 +219,3 @@ e2e_end() {
 e2e_findings() {
     grep -nE '^(warning|critical|fatal): |-(WARNING|CRITICAL) \*\*|Sanitizer|runtime error:' "$E2E_OUT/app.log" 2>/dev/null || true
 }
-
-# e2e_click X Y: a left click at a point of the app's window; the pointer then leaves the window.
-e2e_click() {
-    xdotool mousemove --window "$E2E_WINDOW" "$1" "$2" click 1 mousemove 0 0 2>>"$E2E_OUT/xdotool.log" ||
-        e2e_fail "xdotool could not click at $1,$2"
-    sleep 0.1
-}
