@@ -4,7 +4,8 @@
 # in a log, and one screenshot per step. Sourced by the main-path script; every failure ends the run
 # at once with a message that says which step failed and where the evidence is.
 
-E2E_TIMEOUT=${E2E_TIMEOUT:-20}
+# Seconds a step may wait for its screen: the sanitizer build starts slowly on a busy machine.
+E2E_TIMEOUT=${E2E_TIMEOUT:-30}
 # A blinking text cursor changes a few hundred bytes of a frame; anything a step shows changes far more.
 E2E_CHANGED_BYTES=1000
 
@@ -71,7 +72,7 @@ e2e_cleanup() {
     local pid
     for pid in "$E2E_APP_PID" "$E2E_WM_PID" "$E2E_X_PID"; do
         if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
-            kill -KILL "$pid" 2>/dev/null || true
+            kill -TERM "$pid" 2>/dev/null || true
             wait "$pid" 2>/dev/null || true
         fi
     done
@@ -197,8 +198,8 @@ e2e_distinct() {
 
 # e2e_keys KEY...: presses keys in the app's window, which is brought to the front first.
 e2e_keys() {
-    xdotool windowactivate --sync "$E2E_WINDOW" key --delay 60 "$@" 2>>"$E2E_OUT/xdotool.log" ||
-        e2e_fail "xdotool could not press: $*"
+    timeout "$E2E_TIMEOUT" xdotool windowactivate --sync "$E2E_WINDOW" key --delay 60 "$@" \
+        2>>"$E2E_OUT/xdotool.log" || e2e_fail "xdotool could not press: $*"
 }
 
 # e2e_end: SIGTERM ends the app; then the app's log is judged.
@@ -217,5 +218,6 @@ e2e_end() {
 # The sanitizer reports, the Qt warnings, criticals and fatal messages, and the GLib warnings and
 # criticals (the keyring library's) in the app's output.
 e2e_findings() {
-    grep -nE '^(warning|critical|fatal): |-(WARNING|CRITICAL) \*\*|Sanitizer|runtime error:' "$E2E_OUT/app.log" 2>/dev/null || true
+    grep -nE '^(warning|critical|fatal): |-(WARNING|CRITICAL) \*\*|Sanitizer|runtime error:' "$E2E_OUT/app.log" \
+        2>/dev/null || true
 }
