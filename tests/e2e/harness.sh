@@ -8,6 +8,8 @@
 E2E_TIMEOUT=${E2E_TIMEOUT:-30}
 # A blinking text cursor changes a few hundred bytes of a frame; anything a step shows changes far more.
 E2E_CHANGED_BYTES=1000
+E2E_SCREEN_WIDTH=1400
+E2E_SCREEN_HEIGHT=900
 
 e2e_log() {
     printf '[%s] %s\n' "$(date +%T)" "$*" | tee -a "$E2E_OUT/e2e.log"
@@ -55,7 +57,7 @@ e2e_begin() {
 
     # Its own display, not the one the other tests share: the window manager would change how
     # their windows get focus.
-    Xvfb -displayfd 3 -screen 0 1400x900x24 -nolisten tcp 3>"$E2E_TMP/display" 2>>"$E2E_OUT/xvfb.log" &
+    Xvfb -displayfd 3 -screen 0 "${E2E_SCREEN_WIDTH}x${E2E_SCREEN_HEIGHT}x24" -nolisten tcp 3>"$E2E_TMP/display" 2>>"$E2E_OUT/xvfb.log" &
     E2E_X_PID=$!
     e2e_poll "the X server" test -s "$E2E_TMP/display"
     DISPLAY=:$(head -n1 "$E2E_TMP/display")
@@ -138,8 +140,12 @@ e2e_window_hidden() {
 }
 
 e2e_wait_window_shown() {
+    local geometry
     e2e_poll "the app's window" e2e_window_shown
     E2E_WINDOW=$(e2e_window)
+    geometry=$(xwininfo -id "$E2E_WINDOW")
+    E2E_WINDOW_X=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$geometry")
+    E2E_WINDOW_Y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$geometry")
 }
 
 e2e_wait_window_hidden() {
@@ -184,16 +190,10 @@ e2e_screen() {
     e2e_log "step $E2E_STEP: $name ($(basename "$shot"))"
 }
 
-# e2e_distinct FRAME...: each given frame differs from every other one.
-e2e_distinct() {
-    local a b
-    for a in "$@"; do
-        for b in "$@"; do
-            if [[ "$a" < "$b" ]] && ! e2e_changed "$a" "$b"; then
-                e2e_fail "steps $(basename "$a" .rgb) and $(basename "$b" .rgb) show the same screen"
-            fi
-        done
-    done
+# e2e_pixel X Y: the colour ("red green blue") at a point of the app's window in the last step's frame.
+e2e_pixel() {
+    local offset=$((((E2E_WINDOW_Y + $2) * E2E_SCREEN_WIDTH + E2E_WINDOW_X + $1) * 3))
+    od -An -tu1 -j "$offset" -N3 "$E2E_FRAME" | xargs
 }
 
 # e2e_keys KEY...: presses keys in the app's window, which is brought to the front first.
