@@ -57,7 +57,8 @@ e2e_begin() {
 
     # Its own display, not the one the other tests share: the window manager would change how
     # their windows get focus.
-    Xvfb -displayfd 3 -screen 0 "${E2E_SCREEN_WIDTH}x${E2E_SCREEN_HEIGHT}x24" -nolisten tcp 3>"$E2E_TMP/display" 2>>"$E2E_OUT/xvfb.log" &
+    Xvfb -displayfd 3 -screen 0 "${E2E_SCREEN_WIDTH}x${E2E_SCREEN_HEIGHT}x24" -nolisten tcp \
+        3>"$E2E_TMP/display" 2>>"$E2E_OUT/xvfb.log" &
     E2E_X_PID=$!
     e2e_poll "the X server" test -s "$E2E_TMP/display"
     DISPLAY=:$(head -n1 "$E2E_TMP/display")
@@ -180,7 +181,7 @@ e2e_screen() {
             e2e_changed "$before" "$frame" || break
         fi
         if [ $SECONDS -ge $deadline ]; then
-            import -window root "$shot"
+            import -window root "$shot" 2>>"$E2E_OUT/import.log"
             e2e_fail "step '$name' never showed its screen (last seen: $shot)"
         fi
         cp "$frame" "$before"
