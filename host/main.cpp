@@ -8,11 +8,9 @@
 #include "platform.h"
 #include "platform_error.h"
 #include "platform_registration.h"
-#include "core/crash/crash_report_service.h"
 #include "single_instance.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QScopeGuard>
 #include <cstdio>
 
@@ -51,7 +49,7 @@ int main(int argc, char* argv[])
         return 1;
     }
 
-    CrashReportService::instance().installHandlers(QDir(dataDirectory()).filePath(QStringLiteral("crash-reports")));
+    QuillboxApp::installCrashHandlers(dataDirectory());
 
     MethodChannel desktopShell(DesktopShellHandler::channelName());
     desktopShell.setMethodCallHandler(&DesktopShellHandler::handle);
