@@ -13,7 +13,6 @@
 #include "single_instance.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QScopeGuard>
 #include <cstdio>
 
@@ -49,7 +48,7 @@ int main(int argc, char* argv[])
         return 1;
     }
 
-    CrashReportService::instance().installHandlers(QDir(dataDirectory()).filePath(QStringLiteral("crash-reports")));
+    QuillboxApp::installCrashHandlers(dataDirectory());
 
     MethodChannel desktopShell(DesktopShellHandler::channelName());
     desktopShell.setMethodCallHandler(&DesktopShellHandler::handle);

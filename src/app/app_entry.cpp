@@ -6,6 +6,7 @@
 #include "core/crash/crash_report_service.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QGuiApplication>
 #include <QMainWindow>
 
@@ -21,6 +22,11 @@ bool canShowWindows()
 }
 
 } // namespace
+
+void installCrashHandlers(const QString& dataDirectory)
+{
+    CrashReportService::instance().installHandlers(QDir(dataDirectory).filePath(QStringLiteral("crash-reports")));
+}
 
 bool start(QMainWindow& window)
 {

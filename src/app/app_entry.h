@@ -1,8 +1,14 @@
 #pragma once
 
 class QMainWindow;
+class QString;
 
 namespace QuillboxApp {
+
+// Reports what ends the process from here on: an exception nobody caught and fatal Qt messages,
+// written to `dataDirectory` for the next start-up to send. Call it once the platform facilities
+// are registered and before start().
+void installCrashHandlers(const QString& dataDirectory);
 
 // Runs the app's start-up inside the host's main window. Answers whether the event loop should
 // run: it does while the app runs, and after a failed start-up while the message about it waits

@@ -1,6 +1,7 @@
 #include "core/account/account.h"
 
 #include "clock.h"
+#include "core/storage/stored_document.h"
 #include "key_value_store.h"
 #include "platform.h"
 #include "platform_error.h"
@@ -80,16 +81,21 @@ QString storedRecordText(const Account& account)
     return QString::fromStdString(record.dump());
 }
 
-Json parseStoredRecord(const KeyValueStore::Value& stored)
+// The stored record as a JSON object. Every text it refuses throws with the reason, so that a value
+// stored as another type than text is the one unreadable record that comes back without one.
+struct StoredRecord
 {
-    if (!std::holds_alternative<QString>(stored))
-        throw std::invalid_argument("the stored record is not a text");
-    const auto record = Json::parse(std::get<QString>(stored).toStdString(), nullptr, false);
-    if (record.is_discarded())
-        throw std::invalid_argument("the stored record is not JSON");
-    requireObject(record);
-    return record;
-}
+    using Content = Json;
+
+    static std::optional<Json> read(const QString& text)
+    {
+        auto record = Json::parse(text.toStdString(), nullptr, false);
+        if (record.is_discarded())
+            throw std::invalid_argument("the stored record is not JSON");
+        requireObject(record);
+        return record;
+    }
+};
 
 // Records written before the tokens moved to the secure store carry them in the clear.
 bool holdsTokens(const Json& record)
@@ -165,11 +171,13 @@ bool Account::hasValidAccessAt(qint64 nowMsecs) const
 
 std::optional<Account> Account::load()
 {
-    const auto stored = Platform::keyValueStore().value(kRecordKey);
-    if (!stored)
-        return std::nullopt;
     try {
-        const Json record = parseStoredRecord(*stored);
+        const auto stored = StoredDocument<StoredRecord>::load(kRecordKey);
+        if (stored.state() == DocumentState::Absent)
+            return std::nullopt;
+        if (stored.isUnreadable())
+            throw std::invalid_argument("the stored record is not a text");
+        const Json& record = stored.content();
         if (holdsTokens(record)) {
             const Account account = fromJson(record);
             moveTokensToSecureStore(account);

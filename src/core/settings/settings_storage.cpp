@@ -1,6 +1,7 @@
 #include "core/settings/settings_storage.h"
 
 #include "clock.h"
+#include "core/storage/stored_document.h"
 #include "key_value_store.h"
 #include "platform.h"
 
@@ -10,6 +11,22 @@ namespace {
 
 const QString kKeyPrefix = QStringLiteral("settings_vo_");
 const QString kAnonymousKey = QStringLiteral("settings_vo_anonymous");
+
+// A text that cannot be read gives the defaults as a whole: the content of a document with
+// nothing in it.
+struct SettingsText
+{
+    using Content = SettingsVO;
+
+    static std::optional<SettingsVO> read(const QString& text)
+    {
+        try {
+            return SettingsVO::fromJsonText(text);
+        } catch (const std::invalid_argument&) {
+            return std::nullopt;
+        }
+    }
+};
 
 } // namespace
 
@@ -36,14 +53,7 @@ std::optional<QString> SettingsStorage::userKey(const std::optional<Account>& ac
 
 SettingsVO SettingsStorage::load()
 {
-    const auto text = Platform::keyValueStore().string(currentKey());
-    if (!text)
-        return SettingsVO::defaults();
-    try {
-        return SettingsVO::fromJsonText(*text);
-    } catch (const std::invalid_argument&) {
-        return SettingsVO::defaults();
-    }
+    return StoredDocument<SettingsText>::load(currentKey()).content();
 }
 
 void SettingsStorage::save(const SettingsVO& settings)

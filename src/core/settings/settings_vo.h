@@ -22,6 +22,8 @@ public:
         std::optional<PrivacySettings> privacy{};
     };
 
+    // The defaults of every field.
+    SettingsVO() = default;
     static SettingsVO defaults() { return {}; }
 
     const SecuritySettings& security() const { return m_security; }
@@ -45,8 +47,6 @@ public:
     bool operator==(const SettingsVO&) const = default;
 
 private:
-    SettingsVO() = default;
-
     SecuritySettings m_security;
     SyncAndBackupSettings m_syncAndBackup;
     NotificationSettings m_notifications;

@@ -1,10 +1,11 @@
 #include "core/totp/migration_payload_reader.h"
 
-#include "core/totp/base32.h"
-#include "core/text/format_error.h"
-#include "core/totp/protobuf_reader.h"
 #include "core/crypto/secure_bytes.h"
+#include "core/text/format_error.h"
 #include "core/text/text_trim.h"
+#include "core/totp/base32.h"
+#include "core/totp/protobuf_reader.h"
+#include "core/totp/totp_parameters.h"
 
 #include <optional>
 
@@ -43,13 +44,13 @@ QString utf8Text(QByteArrayView bytes)
     }
 }
 
-QString algorithmName(quint64 value)
+const QString& algorithmName(quint64 value)
 {
     if (value == kAlgorithmSha256)
-        return QStringLiteral("SHA256");
+        return TotpParameters::kSha256;
     if (value == kAlgorithmSha512)
-        return QStringLiteral("SHA512");
-    return QStringLiteral("SHA1");
+        return TotpParameters::kSha512;
+    return TotpParameters::kSha1;
 }
 
 // Exports from some apps repeat the issuer in the name ("ACME:alice"); the label keeps only the
@@ -87,7 +88,7 @@ std::optional<TotpAccountDraft> readOtpParameters(QByteArrayView message)
         else if (tag.wireType == kVarint && tag.field == Algorithm)
             draft.algorithm = algorithmName(reader.readVarint());
         else if (tag.wireType == kVarint && tag.field == Digits)
-            draft.digits = reader.readVarint() == kDigitsEight ? 8 : 6;
+            draft.digits = reader.readVarint() == kDigitsEight ? 8 : TotpParameters::kDefaultDigits;
         else if (tag.wireType == kVarint && tag.field == Type)
             draft.isHotp = reader.readVarint() == kTypeHotp;
         else

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/totp/totp_parameters.h"
+
 #include <QString>
 
 // An authenticator account parsed from a link, a migration payload or a bare secret, not yet
@@ -12,12 +14,12 @@ struct TotpAccountDraft
     QString issuer;
     // Cleaned Base32: upper case, without spaces, "-" or "=".
     QString secret;
-    // "SHA1", "SHA256" or "SHA512".
-    QString algorithm = QStringLiteral("SHA1");
+    // One of TotpParameters' algorithm names.
+    QString algorithm = TotpParameters::kDefaultAlgorithm;
     // Passed on as the link gives them; code generation treats digits of 0 or less as 6 and a
     // period below 1 as 30.
-    int digits = 6;
-    int period = 30;
+    int digits = TotpParameters::kDefaultDigits;
+    int period = TotpParameters::kDefaultPeriod;
     // Counter-based accounts are parsed so that imports can count them, but never stored.
     bool isHotp = false;
 

@@ -1,8 +1,5 @@
 #include "core/totp/totp_document.h"
 
-#include "key_value_store.h"
-#include "platform.h"
-
 namespace {
 
 using Json = nlohmann::ordered_json;
@@ -11,44 +8,35 @@ using Json = nlohmann::ordered_json;
 
 TotpDocument TotpDocument::load()
 {
-    const std::optional<QString> text = Platform::keyValueStore().string(kStorageKey);
-    TotpDocument document = text ? fromText(*text) : TotpDocument();
-    document.m_fromStore = true;
-    return document;
+    return TotpDocument(StoredDocument<Format>::load(kStorageKey));
 }
 
 TotpDocument TotpDocument::fromText(const QString& text)
 {
-    TotpDocument document;
-    document.m_state = State::Readable;
-    if (text.isEmpty())
-        return document;
+    return TotpDocument(StoredDocument<Format>::fromText(text));
+}
 
+std::optional<QList<TotpItem>> TotpDocument::Format::read(const QString& text)
+{
+    QList<TotpItem> items;
+    if (text.isEmpty())
+        return items;
     const Json parsed = Json::parse(text.toUtf8().toStdString(), nullptr, false);
-    if (!parsed.is_array()) {
-        document.m_state = State::Unreadable;
-        return document;
-    }
+    if (!parsed.is_array())
+        return std::nullopt;
     for (const Json& element : parsed) {
         if (!element.is_object())
             continue;
         TotpItem item = TotpItem::fromMap(element);
         if (!item.id.isEmpty() && !item.encryptedSecret.isEmpty())
-            document.m_items.append(std::move(item));
+            items.append(std::move(item));
     }
-    return document;
+    return items;
 }
 
 bool TotpDocument::save()
 {
-    // A document made in memory or from a text has not seen the stored one, which must not be
-    // replaced either when it cannot be read.
-    if (m_state == State::Unreadable || (!m_fromStore && load().isUnreadable()))
-        return false;
-    Platform::keyValueStore().setString(kStorageKey, toText(m_items));
-    m_state = State::Readable;
-    m_fromStore = true;
-    return true;
+    return m_stored.save(kStorageKey);
 }
 
 QString TotpDocument::toText(const QList<TotpItem>& items)

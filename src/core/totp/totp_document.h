@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/storage/stored_document.h"
 #include "core/totp/totp_item.h"
 
 #include <QList>
@@ -13,29 +14,27 @@
 class TotpDocument
 {
 public:
-    enum class State {
-        // No stored value.
-        Absent,
-        // A JSON array; the empty text counts as an empty one.
-        Readable,
-        // Not JSON, or not an array.
-        Unreadable,
-    };
+    // Absent: no stored value. Readable: a JSON array; the empty text counts as an empty one.
+    // Unreadable: not JSON, not an array, or a value stored as another type than text.
+    using State = DocumentState;
 
     inline static const QString kStorageKey = QStringLiteral("vault_totp");
+
+    // Absent and empty.
+    TotpDocument() = default;
 
     // The stored document. Store failures throw PlatformError.
     static TotpDocument load();
     // The reading rule applied to a stored text.
     static TotpDocument fromText(const QString& text);
 
-    State state() const { return m_state; }
-    bool isUnreadable() const { return m_state == State::Unreadable; }
+    State state() const { return m_stored.state(); }
+    bool isUnreadable() const { return m_stored.isUnreadable(); }
 
     // The accounts in stored order. Elements that are not objects, and accounts without an id or
     // an encrypted secret, are left out (and so are dropped by the next save).
-    const QList<TotpItem>& items() const { return m_items; }
-    QList<TotpItem>& items() { return m_items; }
+    const QList<TotpItem>& items() const { return m_stored.content(); }
+    QList<TotpItem>& items() { return m_stored.content(); }
 
     // Stores the items as the whole document and answers true. When the stored document cannot be
     // read (as loaded, or as found now for a document made in memory), nothing is written and the
@@ -46,9 +45,14 @@ public:
     static QString toText(const QList<TotpItem>& items);
 
 private:
-    State m_state = State::Absent;
-    // Whether this document was read from the store or written to it, so that its state says what
-    // the store holds.
-    bool m_fromStore = false;
-    QList<TotpItem> m_items;
+    struct Format
+    {
+        using Content = QList<TotpItem>;
+        static std::optional<Content> read(const QString& text);
+        static QString write(const Content& items) { return toText(items); }
+    };
+
+    explicit TotpDocument(StoredDocument<Format> stored) : m_stored(std::move(stored)) {}
+
+    StoredDocument<Format> m_stored;
 };

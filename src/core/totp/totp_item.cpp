@@ -1,6 +1,5 @@
 #include "core/totp/totp_item.h"
 
-#include "core/totp/totp_service.h"
 #include "core/text/timestamp_text.h"
 
 namespace {
@@ -101,9 +100,10 @@ TotpItem TotpItem::fromMap(const nlohmann::ordered_json& object)
     item.label = textOf(object, "label").value_or(QString());
     item.issuer = textOf(object, "issuer").value_or(QString());
     item.encryptedSecret = textOf(object, "encryptedSecret").value_or(QString());
-    item.algorithm = TotpService::normalizedAlgorithm(textOf(object, "algorithm").value_or(kDefaultAlgorithm));
-    item.digits = integerOf(object, "digits", kDefaultDigits);
-    item.period = integerOf(object, "period", kDefaultPeriod);
+    item.algorithm =
+        TotpParameters::normalizedAlgorithm(textOf(object, "algorithm").value_or(TotpParameters::kDefaultAlgorithm));
+    item.digits = integerOf(object, "digits", TotpParameters::kDefaultDigits);
+    item.period = integerOf(object, "period", TotpParameters::kDefaultPeriod);
     item.linkedCategory = linkFieldOf(object, "linkedCategory");
     item.linkedTitle = linkFieldOf(object, "linkedTitle");
     const std::optional<QString> updatedTime = textOf(object, "updatedTime");

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/totp/totp_parameters.h"
+
 #include <QString>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -9,20 +11,16 @@
 // member a text.
 struct TotpItem
 {
-    inline static const QString kDefaultAlgorithm = QStringLiteral("SHA1");
-    static constexpr int kDefaultDigits = 6;
-    static constexpr int kDefaultPeriod = 30;
-
     // A random version 4 UUID, lower-case 8-4-4-4-12 text.
     QString id;
     QString label;
     QString issuer;
     // The Base32 secret, encrypted under the vault key.
     QString encryptedSecret;
-    // "SHA1", "SHA256" or "SHA512".
-    QString algorithm = kDefaultAlgorithm;
-    int digits = kDefaultDigits;
-    int period = kDefaultPeriod;
+    // One of TotpParameters' algorithm names.
+    QString algorithm = TotpParameters::kDefaultAlgorithm;
+    int digits = TotpParameters::kDefaultDigits;
+    int period = TotpParameters::kDefaultPeriod;
     // The linked vault entry: its category and title. Written only when set.
     std::optional<QString> linkedCategory;
     std::optional<QString> linkedTitle;

@@ -1,15 +1,16 @@
 #include "core/totp/totp_service.h"
 
 #include "clock.h"
-#include "platform.h"
-#include "core/totp/base32.h"
+#include "core/crypto/secure_bytes.h"
+#include "core/crypto/stack_secret.h"
 #include "core/text/format_error.h"
+#include "core/text/text_trim.h"
+#include "core/totp/base32.h"
 #include "core/totp/link_uri.h"
 #include "core/totp/migration_payload_reader.h"
 #include "core/totp/otp_hmac.h"
-#include "core/crypto/secure_bytes.h"
-#include "core/crypto/stack_secret.h"
-#include "core/text/text_trim.h"
+#include "core/totp/totp_parameters.h"
+#include "platform.h"
 
 #include <QDateTime>
 #include <QLatin1StringView>
@@ -18,8 +19,6 @@
 
 namespace {
 
-constexpr int kDefaultDigits = 6;
-constexpr int kDefaultPeriod = 30;
 constexpr int kMaxDigits = 18;
 constexpr qsizetype kSecretBytes = 20;
 constexpr std::size_t kStackKeyBytes = 64;
@@ -29,36 +28,15 @@ constexpr QLatin1StringView kMigrationPrefix("otpauth-migration://");
 
 OtpHmac::Digest digestFor(QStringView algorithm)
 {
-    // Upper-casing, which the names are compared under, never makes or removes a digit, so the
-    // search runs on the name as it is, skipping "-" and "_" without building a copy.
-    bool has256 = false;
-    bool has512 = false;
-    QChar beforeLast;
-    QChar last;
-    for (const QChar character : algorithm) {
-        if (character == u'-' || character == u'_')
-            continue;
-        has256 = has256 || (beforeLast == u'2' && last == u'5' && character == u'6');
-        has512 = has512 || (beforeLast == u'5' && last == u'1' && character == u'2');
-        beforeLast = last;
-        last = character;
-    }
-    if (has256)
+    switch (TotpParameters::algorithmOf(algorithm)) {
+    case TotpParameters::Algorithm::Sha256:
         return OtpHmac::Digest::Sha256;
-    return has512 ? OtpHmac::Digest::Sha512 : OtpHmac::Digest::Sha1;
-}
-
-QString algorithmName(OtpHmac::Digest digest)
-{
-    switch (digest) {
-    case OtpHmac::Digest::Sha256:
-        return QStringLiteral("SHA256");
-    case OtpHmac::Digest::Sha512:
-        return QStringLiteral("SHA512");
-    case OtpHmac::Digest::Sha1:
+    case TotpParameters::Algorithm::Sha512:
+        return OtpHmac::Digest::Sha512;
+    case TotpParameters::Algorithm::Sha1:
         break;
     }
-    return QStringLiteral("SHA1");
+    return OtpHmac::Digest::Sha1;
 }
 
 qint64 currentUnixSeconds()
@@ -68,7 +46,7 @@ qint64 currentUnixSeconds()
 
 int effectivePeriod(int period)
 {
-    return period < 1 ? kDefaultPeriod : period;
+    return period < 1 ? TotpParameters::kDefaultPeriod : period;
 }
 
 std::optional<int> decimalInteger(const QString& text)
@@ -110,9 +88,9 @@ TotpAccountDraft parseKeyUri(QStringView text)
     if (secret == parameters.cend() || !Base32::isValid(*secret))
         throw FormatError("Missing or invalid secret in otpauth URI");
     draft.secret = Base32::cleaned(*secret);
-    draft.algorithm = TotpService::normalizedAlgorithm(parameters.value(QStringLiteral("algorithm")));
-    draft.digits = decimalInteger(parameters.value(QStringLiteral("digits"))).value_or(kDefaultDigits);
-    draft.period = decimalInteger(parameters.value(QStringLiteral("period"))).value_or(kDefaultPeriod);
+    draft.algorithm = TotpParameters::normalizedAlgorithm(parameters.value(QStringLiteral("algorithm")));
+    draft.digits = decimalInteger(parameters.value(QStringLiteral("digits"))).value_or(TotpParameters::kDefaultDigits);
+    draft.period = decimalInteger(parameters.value(QStringLiteral("period"))).value_or(TotpParameters::kDefaultPeriod);
     return draft;
 }
 
@@ -184,7 +162,7 @@ QString TotpService::generateCodeAt(QAnyStringView secret, QStringView algorithm
         key = heapKey.view();
     }
     if (digits < 1)
-        digits = kDefaultDigits;
+        digits = TotpParameters::kDefaultDigits;
     if (digits > kMaxDigits)
         throw FormatError("Unsupported number of digits");
 
@@ -219,11 +197,6 @@ int TotpService::remainingSeconds(int period)
     const int length = effectivePeriod(period);
     const qint64 elapsed = ((currentUnixSeconds() % length) + length) % length;
     return static_cast<int>(length - elapsed);
-}
-
-QString TotpService::normalizedAlgorithm(QStringView name)
-{
-    return algorithmName(digestFor(name));
 }
 
 SecretBuffer TotpService::decodeBase32(QAnyStringView text)

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/crypto/secret_buffer.h"
 #include "core/totp/totp_account_draft.h"
 #include "core/totp/totp_import_result.h"
-#include "core/crypto/secret_buffer.h"
 
 #include <QAnyStringView>
 #include <QByteArrayView>
@@ -24,17 +24,13 @@ public:
     // above 18 throw FormatError "Unsupported number of digits": 10 to that power no longer fits a
     // 64-bit integer. `secret` is Base32 text; a caller holding it as decrypted bytes passes a
     // QLatin1StringView over them, so that no copy of the secret outlives the call.
-    // `algorithm` maps to SHA-1, SHA-256 or SHA-512 as normalizedAlgorithm() does.
+    // `algorithm` maps to SHA-1, SHA-256 or SHA-512 as TotpParameters::algorithmOf() reads it.
     static QString generateCode(QAnyStringView secret, QStringView algorithm, int digits, int period);
     // generateCode() at the given number of seconds since the Unix epoch.
     static QString generateCodeAt(QAnyStringView secret, QStringView algorithm, int digits, int period,
                                   qint64 unixSeconds);
     // Seconds until the current code expires, from 1 to the period (a period below 1 counts as 30).
     static int remainingSeconds(int period);
-
-    // "SHA1", "SHA256" or "SHA512": "-" and "_" are ignored, a name containing "256" means
-    // SHA-256, else one containing "512" SHA-512, anything else (the empty name too) SHA-1.
-    static QString normalizedAlgorithm(QStringView name);
 
     // See Base32: lenient about case, spaces, dashes and "=".
     static SecretBuffer decodeBase32(QAnyStringView text);

@@ -1,7 +1,9 @@
 #include "core/vault/vault_document.h"
 
-#include "key_value_store.h"
+#include "core/text/json_string.h"
+#include "core/text/large_text.h"
 #include "core/vault/vault_text_reader.h"
+#include "key_value_store.h"
 #include "platform.h"
 
 #include <string>
@@ -9,60 +11,6 @@
 namespace {
 
 using Json = nlohmann::ordered_json;
-using namespace Qt::StringLiterals;
-
-// A JSON string exactly as nlohmann::json::dump() writes it with ensure_ascii off, the form of every
-// other document of this app: quotation mark, backslash and the control characters escaped (the
-// short forms where JSON has them, else \u00xx in lower case), everything else, non-ASCII
-// included, as itself. Written straight into the text the store keeps: a vault of ten thousand
-// entries would otherwise spend most of its save time building and releasing a JSON tree.
-void appendJsonString(QString& text, QStringView value)
-{
-    static constexpr char16_t kHexDigits[] = u"0123456789abcdef";
-    text.append(u'"');
-    qsizetype runStart = 0;
-    for (qsizetype i = 0; i < value.size(); ++i) {
-        const char16_t character = value.at(i).unicode();
-        if (character >= 0x20 && character != u'"' && character != u'\\')
-            continue;
-        text.append(value.mid(runStart, i - runStart));
-        runStart = i + 1;
-        switch (character) {
-        case u'"':
-            text.append(u"\\\""_s);
-            break;
-        case u'\\':
-            text.append(u"\\\\"_s);
-            break;
-        case u'\b':
-            text.append(u"\\b"_s);
-            break;
-        case u'\f':
-            text.append(u"\\f"_s);
-            break;
-        case u'\n':
-            text.append(u"\\n"_s);
-            break;
-        case u'\r':
-            text.append(u"\\r"_s);
-            break;
-        case u'\t':
-            text.append(u"\\t"_s);
-            break;
-        default:
-            text.append(u"\\u00"_s);
-            text.append(QChar(kHexDigits[character >> 4]));
-            text.append(QChar(kHexDigits[character & 0xF]));
-        }
-    }
-    text.append(value.mid(runStart));
-    text.append(u'"');
-}
-
-std::optional<QString> storedText()
-{
-    return Platform::keyValueStore().string(VaultDocument::kStorageKey);
-}
 
 } // namespace
 
@@ -77,30 +25,24 @@ qsizetype VaultCategory::indexOfTitle(QStringView title) const
 
 VaultDocument VaultDocument::load()
 {
-    const std::optional<QString> text = storedText();
-    VaultDocument document = text ? fromText(*text) : VaultDocument();
-    document.m_fromStore = true;
-    return document;
+    return VaultDocument(StoredDocument<Format>::load(kStorageKey));
 }
 
 VaultDocument VaultDocument::fromText(const QString& text)
 {
-    VaultDocument document;
-    document.m_state = State::Readable;
-    if (text.isEmpty())
-        return document;
+    return VaultDocument(StoredDocument<Format>::fromText(text));
+}
 
-    std::optional<QList<VaultCategory>> categories = VaultTextReader(text).read();
-    if (categories)
-        document.m_categories = std::move(*categories);
-    else
-        document.m_state = State::Unreadable;
-    return document;
+std::optional<QList<VaultCategory>> VaultDocument::Format::read(const QString& text)
+{
+    if (text.isEmpty())
+        return QList<VaultCategory>();
+    return VaultTextReader(text).read();
 }
 
 VaultCategory* VaultDocument::category(QStringView name)
 {
-    for (VaultCategory& category : m_categories) {
+    for (VaultCategory& category : categories()) {
         if (category.name == name)
             return &category;
     }
@@ -114,36 +56,44 @@ const VaultCategory* VaultDocument::category(QStringView name) const
 
 bool VaultDocument::save()
 {
-    // A document made in memory or from a text has not seen the stored one, which must not be
-    // replaced either when it cannot be read.
-    if (m_state == State::Unreadable || (!m_fromStore && load().isUnreadable()))
-        return false;
-    Platform::keyValueStore().setString(kStorageKey, toText());
-    m_state = State::Readable;
-    m_fromStore = true;
-    return true;
+    return m_stored.save(kStorageKey);
 }
 
 QString VaultDocument::toText() const
 {
-    qsizetype estimate = 2;
-    for (const VaultCategory& category : m_categories) {
-        estimate += category.name.size() + 6;
+    return Format::write(m_stored.content());
+}
+
+// Written straight into the text the store keeps: a vault of ten thousand entries would otherwise
+// spend most of its save time building and releasing a JSON tree. The buffer is sized from the
+// lengths alone, so that the texts of the entries are read once: a save of a large vault waits on
+// memory, not on the escaping.
+QString VaultDocument::Format::write(const QList<VaultCategory>& categories)
+{
+    // The braces of the object and per category its quotation marks, colon, brackets and
+    // separator; per entry its braces and separator, per member four quotation marks, a colon and
+    // a separator.
+    qsizetype size = 2;
+    for (const VaultCategory& category : categories) {
+        size += category.name.size() + 6;
         for (const VaultEntry& entry : category.entries) {
+            size += 3;
             for (const VaultEntry::Member& member : entry.members())
-                estimate += member.first.size() + member.second.size() + 6;
+                size += member.first.size() + member.second.size() + 6;
         }
     }
+    // Room for escapes: a line break or quotation mark in one character of every sixty-four is
+    // more than vaults hold; more than that grows the buffer once.
+    size += size / 64;
 
-    QString text;
-    text.reserve(estimate);
+    QString text = LargeText::withCapacity(size);
     text.append(u'{');
-    for (qsizetype c = 0; c < m_categories.size(); ++c) {
-        const VaultCategory& category = m_categories.at(c);
+    for (qsizetype c = 0; c < categories.size(); ++c) {
+        const VaultCategory& category = categories.at(c);
         if (c > 0)
             text.append(u',');
-        appendJsonString(text, category.name);
-        text.append(u":["_s);
+        JsonString::append(text, category.name);
+        text.append(u":[");
         for (qsizetype e = 0; e < category.entries.size(); ++e) {
             if (e > 0)
                 text.append(u',');
@@ -152,9 +102,9 @@ QString VaultDocument::toText() const
             for (qsizetype m = 0; m < members.size(); ++m) {
                 if (m > 0)
                     text.append(u',');
-                appendJsonString(text, members.at(m).first);
+                JsonString::append(text, members.at(m).first);
                 text.append(u':');
-                appendJsonString(text, members.at(m).second);
+                JsonString::append(text, members.at(m).second);
             }
             text.append(u'}');
         }
@@ -166,8 +116,13 @@ QString VaultDocument::toText() const
 
 std::optional<nlohmann::ordered_json> VaultDocument::loadJsonObject()
 {
-    const std::optional<QString> text = storedText();
-    if (!text || text->isEmpty())
+    const std::optional<KeyValueStore::Value> value = Platform::keyValueStore().value(kStorageKey);
+    if (!value)
+        return Json::object();
+    const QString* text = std::get_if<QString>(&*value);
+    if (!text)
+        return std::nullopt;
+    if (text->isEmpty())
         return Json::object();
     Json parsed = Json::parse(text->toUtf8().toStdString(), nullptr, false);
     if (!parsed.is_object())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/storage/stored_document.h"
 #include "core/vault/vault_entry.h"
 
 #include <QList>
@@ -30,15 +31,10 @@ struct VaultCategory
 class VaultDocument
 {
 public:
-    enum class State {
-        // No stored value.
-        Absent,
-        // A readable text; the empty text is a readable, empty vault.
-        Readable,
-        // Not JSON, not an object, a category that is not an array, an entry that is not an object
-        // or a member value that is not a text.
-        Unreadable,
-    };
+    // Absent: no stored value. Readable: the empty text (an empty vault) or a vault. Unreadable: not
+    // JSON, not an object, a category that is not an array, an entry that is not an object, a
+    // member value that is not a text, or a value stored as another type than text.
+    using State = DocumentState;
 
     inline static const QString kStorageKey = QStringLiteral("vault_categories");
 
@@ -50,12 +46,12 @@ public:
     // The reading rule applied to a text that is stored (`Readable` or `Unreadable`).
     static VaultDocument fromText(const QString& text);
 
-    State state() const { return m_state; }
-    bool isUnreadable() const { return m_state == State::Unreadable; }
+    State state() const { return m_stored.state(); }
+    bool isUnreadable() const { return m_stored.isUnreadable(); }
 
     // Empty unless readable.
-    const QList<VaultCategory>& categories() const { return m_categories; }
-    QList<VaultCategory>& categories() { return m_categories; }
+    const QList<VaultCategory>& categories() const { return m_stored.content(); }
+    QList<VaultCategory>& categories() { return m_stored.content(); }
     // The category of that name, or null.
     VaultCategory* category(QStringView name);
     const VaultCategory* category(QStringView name) const;
@@ -71,14 +67,19 @@ public:
     QString toText() const;
 
     // The stored document as JSON, member for member, for sending it on: the empty object when
-    // nothing or the empty text is stored, none when the text is not a JSON object. Member values
+    // nothing or the empty text is stored, none when what is stored is not a JSON object. Member values
     // are not examined. Store failures throw PlatformError.
     static std::optional<nlohmann::ordered_json> loadJsonObject();
 
 private:
-    State m_state = State::Absent;
-    // Whether this document was read from the store or written to it, so that its state says what
-    // the store holds.
-    bool m_fromStore = false;
-    QList<VaultCategory> m_categories;
+    struct Format
+    {
+        using Content = QList<VaultCategory>;
+        static std::optional<Content> read(const QString& text);
+        static QString write(const Content& categories);
+    };
+
+    explicit VaultDocument(StoredDocument<Format> stored) : m_stored(std::move(stored)) {}
+
+    StoredDocument<Format> m_stored;
 };

@@ -28,9 +28,12 @@ private:
     bool readCategories(QList<VaultCategory>& categories);
     bool readEntries(QList<VaultEntry>& entries);
     bool readEntry(VaultEntry& entry);
+    // An object or array from `open` to `close`: its elements, each read by `readElement`, apart
+    // by commas.
+    template <typename ReadElement> bool readSequence(char16_t open, char16_t close, ReadElement readElement);
+    // A member's name and the colon after it.
+    std::optional<QString> readMemberName();
     std::optional<QString> readString();
-    bool readEscape(QString& out);
-    std::optional<char16_t> readHexQuad();
 
     void skipSpace();
     bool atEnd() const { return m_position >= m_text.size(); }

@@ -1,7 +1,7 @@
 #include "screens/shell/sidebar.h"
 
 #include "app_localizations.h"
-#include "core/account/sidebar_user.h"
+#include "core/account/stored_user.h"
 #include "core/l10n/localizations_holder.h"
 #include "screens/shell/nav_item_button.h"
 #include "ui/controls/brand_mark.h"
@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStringList>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -198,12 +199,25 @@ void Sidebar::retranslate()
     m_loginButton->setText(messages.loginTab() + QStringLiteral(" / ") + messages.registerTab());
 }
 
+QString Sidebar::initials(const QString& name)
+{
+    const QStringList words = name.split(u' ', Qt::SkipEmptyParts);
+    if (words.isEmpty())
+        return QStringLiteral("U");
+    QString initials;
+    for (const QString& word : words.first(qMin(words.size(), 2))) {
+        // A letter outside the Basic Multilingual Plane is kept whole.
+        initials += word.left(word.front().isHighSurrogate() ? 2 : 1);
+    }
+    return initials.toUpper();
+}
+
 void Sidebar::loadUserData()
 {
-    const SidebarUser user = SidebarUser::load();
+    const StoredUser user = StoredUser::load();
     m_email = user.email;
     m_userName->setText(user.name);
-    m_avatar->setText(SidebarUser::initials(user.name));
+    m_avatar->setText(initials(user.name));
     m_loggedInBox->setVisible(user.loggedIn);
     m_loggedOutBox->setVisible(!user.loggedIn);
     retranslate();

@@ -29,6 +29,10 @@ public:
 
     int selectedIndex() const { return m_selectedIndex; }
 
+    // The avatar's text: the first letters of the first two words, upper-cased; "U" for a name
+    // without words.
+    static QString initials(const QString& name);
+
 protected:
     void changeEvent(QEvent* event) override;
     // The items answer Up and Down, which walk them, and Enter, which selects, besides Tab and Space.

@@ -1,7 +1,8 @@
-#include "platform_fixture.h"
-#include "core/totp/totp_service.h"
 #include "core/text/format_error.h"
 #include "core/totp/otp_hmac.h"
+#include "core/totp/totp_parameters.h"
+#include "core/totp/totp_service.h"
+#include "platform_fixture.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -185,7 +186,7 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(QString, normalized);
-        QCOMPARE(TotpService::normalizedAlgorithm(name), normalized);
+        QCOMPARE(TotpParameters::normalizedAlgorithm(name), normalized);
     }
 
     void computesWithTheDigestTheNameSelects_data()

@@ -1,7 +1,7 @@
+#include "core/text/timestamp_text.h"
 #include "core/vault/vault_document.h"
 #include "platform_error.h"
 #include "platform_fixture.h"
-#include "core/text/timestamp_text.h"
 
 #include <QtTest>
 
@@ -303,6 +303,14 @@ private slots:
 
         const auto object = VaultDocument::loadJsonObject();
         QCOMPARE(object ? QString::fromStdString(object->dump()) : QStringLiteral("<none>"), expected);
+    }
+
+    void aValueStoredAsAnotherTypeIsNoObjectToSendOn()
+    {
+        PlatformFixture platform;
+        platform.keyValueStore().setBool(kKey, true);
+
+        QVERIFY(!VaultDocument::loadJsonObject());
     }
 
     void timestampTextIsLocalTimeWithMilliseconds()

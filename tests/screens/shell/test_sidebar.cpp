@@ -1,5 +1,4 @@
 #include "core/account/account.h"
-#include "core/account/sidebar_user.h"
 #include "core/config/app_config.h"
 #include "edition.h"
 #include "platform_fixture.h"
@@ -270,36 +269,11 @@ private slots:
         PlatformFixture platform;
         storeAccount(platform, QStringLiteral("jane@example.com"), 3600 * 1000);
         platform.keyValueStore().setFailingReads(true);
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Sidebar could not read")));
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Sidebar could not read")));
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Sidebar could not read")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^The stored user could not be read")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^The stored user could not be read")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^The stored user could not be read")));
         ShownSidebar shown;
         QVERIFY(shown.showsLogin());
-    }
-
-    void makesANameFromAnAddress_data()
-    {
-        QTest::addColumn<QString>("email");
-        QTest::addColumn<QString>("name");
-        QTest::newRow("empty") << ""
-                               << "User";
-        QTest::newRow("separators") << "mary-jane_o.neil@example.com"
-                                    << "Mary Jane O Neil";
-        QTest::newRow("case") << "JOHN.smith@example.com"
-                              << "John Smith";
-        QTest::newRow("only separators") << "._-@example.com"
-                                         << "User";
-        QTest::newRow("no at sign") << "plain"
-                                    << "Plain";
-        QTest::newRow("first at sign") << "a@b@example.com"
-                                       << "A";
-    }
-
-    void makesANameFromAnAddress()
-    {
-        QFETCH(QString, email);
-        QFETCH(QString, name);
-        QCOMPARE(SidebarUser::nameFromEmail(email), name);
     }
 
     void takesInitialsFromTheFirstTwoWords_data()
@@ -321,7 +295,7 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(QString, initials);
-        QCOMPARE(SidebarUser::initials(name), initials);
+        QCOMPARE(Sidebar::initials(name), initials);
     }
 };
 

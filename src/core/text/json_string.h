@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+#include <optional>
+
+// JSON strings (RFC 8259) read and written straight on UTF-16 text, for the documents that are too
+// large to go through a general JSON tree and UTF-8 on every load and save.
+namespace JsonString {
+
+// The string in exactly the form nlohmann::json::dump() writes with ensure_ascii off, the form of
+// every other document of this app: quotation mark, backslash and the control characters escaped
+// (the short forms where JSON has them, else \u00xx in lower case), everything else, non-ASCII
+// included, as itself.
+void append(QString& text, QStringView value);
+
+// Reads the string that starts at `position` with its quotation mark and moves `position` past
+// its closing one. None, with `position` somewhere inside, when no JSON string starts there: raw
+// control characters, an unknown escape, a \u escape that is not four hex digits, a lone or
+// reversed surrogate escape, or no closing quotation mark.
+std::optional<QString> read(QStringView text, qsizetype& position);
+
+} // namespace JsonString
