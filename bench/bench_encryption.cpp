@@ -8,7 +8,7 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
-// What the service adds over the cipher itself: key handling, the IV, base64 and UTF-8. The
+// What the service adds over the cipher itself: the key held for the session, the IV, base64 and UTF-8. The
 // baseline does the same AES-256-GCM work on the same 16 bytes with nothing around it.
 
 namespace {
@@ -33,12 +33,13 @@ const QString kPassword = QStringLiteral("correct-horse-16");
 void BM_ServiceEncryptDecrypt(benchmark::State& state)
 {
     Platform::setSecureStore(std::make_unique<MemorySecureStore>());
-    const VaultKey key = EncryptionService::openVaultKey();
+    EncryptionService::getOrCreateKeyString();
     for (auto _ : state) {
-        const QString encrypted = EncryptionService::encryptPassword(kPassword, key);
-        SecretBuffer plain = EncryptionService::decryptPassword(encrypted, key);
+        const QString encrypted = EncryptionService::encryptPassword(kPassword);
+        SecretBuffer plain = EncryptionService::decryptPassword(encrypted);
         benchmark::DoNotOptimize(plain.data());
     }
+    EncryptionService::forgetVaultKey();
     Platform::reset();
 }
 BENCHMARK(BM_ServiceEncryptDecrypt);

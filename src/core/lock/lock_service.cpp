@@ -2,11 +2,12 @@
 
 #include "biometrics.h"
 #include "clock.h"
+#include "core/crypto/encryption_service.h"
+#include "core/crypto/secure_bytes.h"
+#include "core/settings/settings_storage.h"
 #include "key_value_store.h"
 #include "platform.h"
 #include "secure_store.h"
-#include "core/settings/settings_storage.h"
-#include "core/crypto/secure_bytes.h"
 
 #include <QDebug>
 #include <QScopeGuard>
@@ -340,6 +341,13 @@ void LockService::cancelBiometricAuthentication()
 LockStateStream* LockService::lockStateStream()
 {
     static LockStateStream stream;
+    // Nothing is decrypted behind the lock: every lock drops the vault key held for the session,
+    // before any listener hears of it.
+    static const QMetaObject::Connection forgetVaultKeyOnLock =
+        QObject::connect(&stream, &LockStateStream::lockStateChanged, [](bool locked) {
+            if (locked)
+                EncryptionService::forgetVaultKey();
+        });
     return &stream;
 }
 
