@@ -39,3 +39,12 @@ bool QuickSearchQuery::matchesTerm(const SearchableEntry& entry, const QString& 
     return term.isEmpty() || entry.category.contains(term) || entry.title.contains(term) ||
            entry.description.contains(term);
 }
+
+QStringList QuickSearchQuery::lowered(const QStringList& terms)
+{
+    QStringList result;
+    result.reserve(terms.size());
+    for (const QString& term : terms)
+        result.append(term.toLower());
+    return result;
+}

@@ -3,7 +3,6 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <utility>
 
 // The texts a search may look at. Callers fill them lower-cased (see lowered()); a password, not
 // even as cipher text, is never one of them, since a substring of cipher text says nothing about
@@ -39,20 +38,46 @@ public:
     template <typename T, typename Matcher>
     static QList<T> filterProgressive(const QList<T>& items, const QStringList& terms, Matcher matcher)
     {
-        if (terms.isEmpty())
-            return {};
-        QList<T> survivors = items;
-        for (const QString& term : terms) {
-            const QString lowered = term.toLower();
-            QList<T> kept;
-            for (const T& item : std::as_const(survivors)) {
-                if (matcher(item, lowered))
-                    kept.append(item);
+        return itemsAt(items, positionsMatching(items, lowered(terms), matcher));
+    }
+
+    static QStringList lowered(const QStringList& terms);
+
+    // What filterProgressive() does, on positions: the positions of the items that match every
+    // lower-cased term, ascending. Only the positions in `candidates` are tried when it is given.
+    // The survivors are narrowed in place, so no item is copied.
+    template <typename T, typename Matcher>
+    static QList<qsizetype> positionsMatching(const QList<T>& items, const QStringList& loweredTerms, Matcher& matcher,
+                                              const QList<qsizetype>* candidates = nullptr)
+    {
+        QList<qsizetype> survivors;
+        if (loweredTerms.isEmpty())
+            return survivors;
+        const QString& first = loweredTerms.first();
+        if (candidates) {
+            for (const qsizetype position : *candidates) {
+                if (matcher(items.at(position), first))
+                    survivors.append(position);
             }
-            if (kept.isEmpty())
-                return {};
-            survivors = std::move(kept);
+        } else {
+            for (qsizetype position = 0; position < items.size(); ++position) {
+                if (matcher(items.at(position), first))
+                    survivors.append(position);
+            }
+        }
+        for (qsizetype i = 1; i < loweredTerms.size() && !survivors.isEmpty(); ++i) {
+            const QString& term = loweredTerms.at(i);
+            survivors.removeIf([&](qsizetype position) { return !matcher(items.at(position), term); });
         }
         return survivors;
+    }
+
+    template <typename T> static QList<T> itemsAt(const QList<T>& items, const QList<qsizetype>& positions)
+    {
+        QList<T> found;
+        found.reserve(positions.size());
+        for (const qsizetype position : positions)
+            found.append(items.at(position));
+        return found;
     }
 };
