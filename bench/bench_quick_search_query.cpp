@@ -68,8 +68,7 @@ void BM_QueryKeystroke(benchmark::State& state)
     qsizetype length = 0;
     for (auto _ : state) {
         length = length % kQuery.size() + 1;
-        const QList<SearchableEntry> found = filter.filter(QuickSearchQuery::tokenize(kQuery.first(length)));
-        benchmark::DoNotOptimize(found.size());
+        benchmark::DoNotOptimize(filter.filter(QuickSearchQuery::tokenize(kQuery.first(length))).size());
     }
 }
 BENCHMARK(BM_QueryKeystroke)->Unit(benchmark::kMillisecond);

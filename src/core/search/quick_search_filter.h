@@ -9,22 +9,32 @@
 
 // A search field's filter over one list of items, asked again at every keystroke. Typing on at the
 // end of a query only narrows it: when each earlier term lies within one of the new terms, an item
-// the new terms accept was among the earlier hits, so only those are tried again. That holds for
-// every matcher that tests for substrings, which the matchers of the search fields do.
+// the new terms accept was among the earlier hits, so only those are tried again, and only with
+// the terms that are new. That holds for every matcher that tests for substrings, which the
+// matchers of the search fields do.
 //
-// Each answer is what QuickSearchQuery::filterProgressive() gives for the same items and terms.
+// The hits are what QuickSearchQuery::filterProgressive() gives for the same items and terms, as
+// positions in the items, so a keystroke copies no item.
 template <typename T, typename Matcher> class QuickSearchFilter
 {
 public:
     QuickSearchFilter(QList<T> items, Matcher matcher) : m_items(std::move(items)), m_matcher(std::move(matcher)) {}
 
-    QList<T> filter(const QStringList& terms)
+    const QList<T>& items() const { return m_items; }
+
+    const QList<qsizetype>& filter(const QStringList& terms)
     {
         QStringList loweredTerms = QuickSearchQuery::lowered(terms);
-        const bool narrows = !m_terms.isEmpty() && onlyNarrows(loweredTerms);
-        m_hits = QuickSearchQuery::positionsMatching(m_items, loweredTerms, m_matcher, narrows ? &m_hits : nullptr);
+        if (!m_terms.isEmpty() && !loweredTerms.isEmpty() && onlyNarrows(loweredTerms)) {
+            // The earlier hits match every earlier term already.
+            QStringList newTerms = loweredTerms;
+            newTerms.removeIf([this](const QString& term) { return m_terms.contains(term); });
+            QuickSearchQuery::narrow(m_items, m_hits, std::span<const QString>(newTerms), m_matcher);
+        } else {
+            m_hits = QuickSearchQuery::positionsMatching(m_items, loweredTerms, m_matcher);
+        }
         m_terms = std::move(loweredTerms);
-        return QuickSearchQuery::itemsAt(m_items, m_hits);
+        return m_hits;
     }
 
 private:

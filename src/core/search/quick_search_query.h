@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <span>
 
 // The texts a search may look at. Callers fill them lower-cased (see lowered()); a password, not
 // even as cipher text, is never one of them, since a substring of cipher text says nothing about
@@ -44,32 +45,33 @@ public:
     static QStringList lowered(const QStringList& terms);
 
     // What filterProgressive() does, on positions: the positions of the items that match every
-    // lower-cased term, ascending. Only the positions in `candidates` are tried when it is given.
-    // The survivors are narrowed in place, so no item is copied.
+    // lower-cased term, ascending.
     template <typename T, typename Matcher>
-    static QList<qsizetype> positionsMatching(const QList<T>& items, const QStringList& loweredTerms, Matcher& matcher,
-                                              const QList<qsizetype>* candidates = nullptr)
+    static QList<qsizetype> positionsMatching(const QList<T>& items, const QStringList& loweredTerms, Matcher& matcher)
     {
         QList<qsizetype> survivors;
         if (loweredTerms.isEmpty())
             return survivors;
         const QString& first = loweredTerms.first();
-        if (candidates) {
-            for (const qsizetype position : *candidates) {
-                if (matcher(items.at(position), first))
-                    survivors.append(position);
-            }
-        } else {
-            for (qsizetype position = 0; position < items.size(); ++position) {
-                if (matcher(items.at(position), first))
-                    survivors.append(position);
-            }
+        for (qsizetype position = 0; position < items.size(); ++position) {
+            if (matcher(items.at(position), first))
+                survivors.append(position);
         }
-        for (qsizetype i = 1; i < loweredTerms.size() && !survivors.isEmpty(); ++i) {
-            const QString& term = loweredTerms.at(i);
-            survivors.removeIf([&](qsizetype position) { return !matcher(items.at(position), term); });
-        }
+        narrow(items, survivors, std::span(loweredTerms).subspan(1), matcher);
         return survivors;
+    }
+
+    // Drops from `positions`, in place and term by term, the items that a lower-cased term does
+    // not match; stops as soon as none is left.
+    template <typename T, typename Matcher>
+    static void narrow(const QList<T>& items, QList<qsizetype>& positions, std::span<const QString> loweredTerms,
+                       Matcher& matcher)
+    {
+        for (const QString& term : loweredTerms) {
+            if (positions.isEmpty())
+                return;
+            positions.removeIf([&](qsizetype position) { return !matcher(items.at(position), term); });
+        }
     }
 
     template <typename T> static QList<T> itemsAt(const QList<T>& items, const QList<qsizetype>& positions)

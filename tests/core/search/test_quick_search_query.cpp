@@ -178,26 +178,30 @@ private slots:
         QuickSearchFilter filter(kTitles, &titleContains);
         for (const QString& query : queries) {
             const QStringList terms = QuickSearchQuery::tokenize(query);
-            QCOMPARE(filter.filter(terms), QuickSearchQuery::filterProgressive(kTitles, terms, &titleContains));
+            QCOMPARE(QuickSearchQuery::itemsAt(kTitles, filter.filter(terms)),
+                     QuickSearchQuery::filterProgressive(kTitles, terms, &titleContains));
         }
     }
 
-    void aGrowingQueryTriesOnlyThePreviousHits()
+    void aGrowingQueryTriesOnlyThePreviousHitsWithTheNewTerms()
     {
         QStringList tried;
         QuickSearchFilter filter(kTitles, [&tried](const QString& title, const QString& term) {
-            tried << title;
+            tried << title + u':' + term;
             return titleContains(title, term);
         });
-        QCOMPARE(filter.filter({QStringLiteral("Mai")}).size(), qsizetype(4));
+        QCOMPARE(filter.filter({QStringLiteral("Mai")}), (QList<qsizetype>{0, 1, 4, 5}));
 
         tried.clear();
-        QCOMPARE(filter.filter({QStringLiteral("mail"), QStringLiteral("h")}),
-                 QStringList{QStringLiteral("Home Mail")});
-        QCOMPARE(tried,
-                 (QStringList{QStringLiteral("Work Mail"), QStringLiteral("Home Mail"), QStringLiteral("Mailbox"),
-                              QStringLiteral("git mail"), QStringLiteral("Work Mail"), QStringLiteral("Home Mail"),
-                              QStringLiteral("Mailbox"), QStringLiteral("git mail")}));
+        QCOMPARE(filter.filter({QStringLiteral("mail"), QStringLiteral("h")}), QList<qsizetype>{1});
+        QCOMPARE(tried, (QStringList{QStringLiteral("Work Mail:mail"), QStringLiteral("Home Mail:mail"),
+                                     QStringLiteral("Mailbox:mail"), QStringLiteral("git mail:mail"),
+                                     QStringLiteral("Work Mail:h"), QStringLiteral("Home Mail:h"),
+                                     QStringLiteral("Mailbox:h"), QStringLiteral("git mail:h")}));
+
+        tried.clear();
+        QCOMPARE(filter.filter({QStringLiteral("mail"), QStringLiteral("ho")}), QList<qsizetype>{1});
+        QCOMPARE(tried, QStringList{QStringLiteral("Home Mail:ho")});
     }
 };
 
