@@ -452,10 +452,49 @@ private slots:
         QCOMPARE(platform.keyValueStore().string(kAccountsKey).value_or(QString()), storedAccounts);
     }
 
+    void titleDecisionsAreLoggedOnlyWhenTheirCategoryIsOn_data()
+    {
+        QTest::addColumn<QString>("rules");
+        QTest::addColumn<bool>("logged");
+        QTest::newRow("off by default") << QString() << false;
+        QTest::newRow("switched on") << QStringLiteral("quillbox.merge.debug=true") << true;
+    }
+
+    void titleDecisionsAreLoggedOnlyWhenTheirCategoryIsOn()
+    {
+        QFETCH(QString, rules);
+        static QStringList decisions;
+        decisions.clear();
+        PlatformFixture platform;
+        const SenderDevice sender(platform);
+        platform.keyValueStore().setString(
+            kVaultKey, text({{"A", Json::array({entry(QStringLiteral("x"),
+                                                      EncryptionService::encryptPassword(QStringLiteral("old")),
+                                                      QStringLiteral("2024"))})}}));
+        const Json data = {{"A", Json::array({entry(QStringLiteral("x"), sender.encrypt(QStringLiteral("new")),
+                                                    QStringLiteral("2030"))})}};
+
+        QLoggingCategory::setFilterRules(rules);
+        const QtMessageHandler previous =
+            qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+                if (type == QtDebugMsg && qstrcmp(context.category, "quillbox.merge") == 0 &&
+                    message.startsWith(QLatin1String("mergeCategories")))
+                    decisions.append(message);
+            });
+        const QString result = MergePasswordService::mergeImportedPasswords(sender.document(data));
+        qInstallMessageHandler(previous);
+        QLoggingCategory::setFilterRules(QString());
+
+        QCOMPARE(result, MergePasswordService::kSuccess);
+        QTEST(!decisions.isEmpty(), "logged");
+    }
+
     void logLinesNeverHoldTitlesOrSecrets()
     {
         static QStringList messages;
         messages.clear();
+        QLoggingCategory::setFilterRules(QStringLiteral("quillbox.merge.debug=true"));
+        const auto resetRules = qScopeGuard([] { QLoggingCategory::setFilterRules(QString()); });
         PlatformFixture platform;
         const SenderDevice sender(platform);
         platform.keyValueStore().setString(
