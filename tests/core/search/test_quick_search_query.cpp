@@ -60,6 +60,11 @@ private slots:
         QTest::newRow("in category") << QStringLiteral("ork") << true;
         QTest::newRow("in title") << QStringLiteral("hub") << true;
         QTest::newRow("in description") << QStringLiteral("2fa") << true;
+        QTest::newRow("a whole field") << QStringLiteral("github") << true;
+        QTest::newRow("at the end of a field") << QStringLiteral("fa") << true;
+        QTest::newRow("cut off at the end of a field") << QStringLiteral("fab") << false;
+        QTest::newRow("first letter found, the rest differs") << QStringLiteral("ht") << false;
+        QTest::newRow("longer than any field") << QStringLiteral("with 2fa and more") << false;
         QTest::newRow("spanning two fields") << QStringLiteral("workgithub") << false;
         QTest::newRow("nowhere") << QStringLiteral("bank") << false;
     }
