@@ -257,6 +257,9 @@ private slots:
         const SecretBuffer plain =
             EncryptionService::decryptPasswordWithKeyString(kHunter2UnderForeignKey, kForeignKeyString);
         QCOMPARE(plain.view().toByteArray(), QByteArray("hunter2"));
+        const VaultKey decoded = EncryptionService::keyFromString(kForeignKeyString);
+        QCOMPARE(EncryptionService::decryptPasswordWithKeyString(kHunter2UnderForeignKey, decoded).view(),
+                 QByteArrayView("hunter2"));
         QVERIFY(storedKey(platform) != kForeignKeyString);
     }
 
@@ -281,6 +284,11 @@ private slots:
 
         const QString error = errorOf([&] { EncryptionService::decryptPasswordWithKeyString(encrypted, keyString); });
         QVERIFY2(error.startsWith(QStringLiteral("Decryption with key string failed: ")), qPrintable(error));
+        // The same failure, whether the key string is decoded for one value or once for a pass.
+        const QString passError = errorOf([&] {
+            EncryptionService::decryptPasswordWithKeyString(encrypted, EncryptionService::keyFromString(keyString));
+        });
+        QCOMPARE(passError, error);
         QCOMPARE(platform.secureStore().readCount(), 0);
     }
 
