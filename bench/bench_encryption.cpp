@@ -1,45 +1,26 @@
-#include "platform.h"
-#include "secure_store.h"
 #include "core/crypto/encryption_service.h"
+#include "platform_fixture.h"
 
-#include <QHash>
 #include <benchmark/benchmark.h>
-#include <memory>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
-// What the service adds over the cipher itself: key handling, the IV, base64 and UTF-8. The
-// baseline does the same AES-256-GCM work on the same 16 bytes with nothing around it.
+// What the service adds over the cipher itself: the key held for the session, the IV, base64 and
+// UTF-8. The baseline does the same AES-256-GCM work on the same 16 bytes with nothing around it.
 
 namespace {
-
-class MemorySecureStore : public SecureStore
-{
-public:
-    std::optional<QByteArray> read(const QString& key) const override
-    {
-        const auto found = m_values.constFind(key);
-        return found == m_values.constEnd() ? std::nullopt : std::optional<QByteArray>(*found);
-    }
-    void write(const QString& key, const QByteArray& value) override { m_values.insert(key, value); }
-    void remove(const QString& key) override { m_values.remove(key); }
-
-private:
-    QHash<QString, QByteArray> m_values;
-};
 
 const QString kPassword = QStringLiteral("correct-horse-16");
 
 void BM_ServiceEncryptDecrypt(benchmark::State& state)
 {
-    Platform::setSecureStore(std::make_unique<MemorySecureStore>());
-    const VaultKey key = EncryptionService::openVaultKey();
+    PlatformFixture platform;
+    EncryptionService::getOrCreateKeyString();
     for (auto _ : state) {
-        const QString encrypted = EncryptionService::encryptPassword(kPassword, key);
-        SecretBuffer plain = EncryptionService::decryptPassword(encrypted, key);
+        const QString encrypted = EncryptionService::encryptPassword(kPassword);
+        SecretBuffer plain = EncryptionService::decryptPassword(encrypted);
         benchmark::DoNotOptimize(plain.data());
     }
-    Platform::reset();
 }
 BENCHMARK(BM_ServiceEncryptDecrypt);
 

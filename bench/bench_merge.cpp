@@ -1,7 +1,7 @@
 #include "core/config/app_config.h"
-#include "platform_fixture.h"
 #include "core/crypto/encryption_service.h"
 #include "core/vault/merge_password_service.h"
+#include "platform_fixture.h"
 
 #include <QLoggingCategory>
 #include <benchmark/benchmark.h>
@@ -20,11 +20,6 @@ constexpr int kEntries = 10000;
 constexpr int kCategories = 10;
 const QString kAppSecret = QStringLiteral("bench-app-secret-0123456789abcdef");
 
-void useVaultKey(PlatformFixture& platform, char fill)
-{
-    platform.secureStore().write(QStringLiteral("vault_aes_key"), QByteArray(32, fill).toBase64());
-}
-
 std::string category(int index)
 {
     return "Category " + std::to_string(index % kCategories);
@@ -42,6 +37,7 @@ struct Documents
 {
     QString vault;
     QString exported;
+    QString senderKey;
 };
 
 // The sender's passwords are sealed under key 's', this device's under key 'l'.
@@ -54,37 +50,34 @@ Documents makeDocuments(PlatformFixture& platform)
         data[category(i)] = Json::array();
     }
 
-    useVaultKey(platform, 'l');
-    const VaultKey local = EncryptionService::openVaultKey();
+    platform.useVaultKey('l');
     for (int i = 0; i < kEntries; ++i) {
         const QString password = QStringLiteral("password-%1").arg(i);
-        vault[category(i)].push_back(
-            entry(i, EncryptionService::encryptPassword(password, local), "2024-01-01T00:00:00.000"));
+        vault[category(i)].push_back(entry(i, EncryptionService::encryptPassword(password), "2024-01-01T00:00:00.000"));
     }
 
-    useVaultKey(platform, 's');
+    platform.useVaultKey('s');
     const QString senderKey = EncryptionService::getKeyString();
-    const VaultKey sender = EncryptionService::openVaultKey();
     for (int i = kEntries / 2; i < kEntries / 2 + kEntries; ++i) {
         const bool samePassword = i % 2 == 0;
         const QString password =
             samePassword ? QStringLiteral("password-%1").arg(i) : QStringLiteral("changed-%1").arg(i);
-        data[category(i)].push_back(
-            entry(i, EncryptionService::encryptPassword(password, sender), "2025-01-01T00:00:00.000"));
+        data[category(i)].push_back(entry(i, EncryptionService::encryptPassword(password), "2025-01-01T00:00:00.000"));
     }
-    useVaultKey(platform, 'l');
+    platform.useVaultKey('l');
 
     const Json exported = {{"app",
                             {{"name", "quillbox"},
                              {"fingerprint", EncryptionService::encryptWithKey(senderKey, kAppSecret).toStdString()}}},
                            {"data", data}};
-    return {QString::fromStdString(vault.dump()), QString::fromStdString(exported.dump())};
+    return {QString::fromStdString(vault.dump()), QString::fromStdString(exported.dump()), senderKey};
 }
 
 void BM_MergeExportIntoVault(benchmark::State& state)
 {
     const bool logDecisions = state.range(0) != 0;
-    QLoggingCategory::setFilterRules(logDecisions ? QString() : QStringLiteral("quillbox.merge.debug=false"));
+    QLoggingCategory::setFilterRules(logDecisions ? QStringLiteral("quillbox.merge.debug=true")
+                                                  : QStringLiteral("quillbox.merge.debug=false"));
     QProcessEnvironment environment;
     environment.insert(QStringLiteral("APP_SECRET"), kAppSecret);
     AppConfig::initialize({}, environment);
@@ -103,8 +96,39 @@ void BM_MergeExportIntoVault(benchmark::State& state)
     state.counters["stored"] = kEntries;
 }
 
+// The cipher work no merge of these documents can avoid, per exported entry: its password opened
+// under the sender's key and sealed under this device's, and a stored password opened to compare.
+void BM_CryptoFloor(benchmark::State& state)
+{
+    PlatformFixture platform;
+    const Documents documents = makeDocuments(platform);
+    const Json vault = Json::parse(documents.vault.toStdString());
+    const Json exported = Json::parse(documents.exported.toStdString());
+    QStringList stored;
+    QStringList imported;
+    for (const auto& [name, entries] : vault.items()) {
+        for (const Json& entry : entries)
+            stored << QString::fromStdString(entry["password"].get<std::string>());
+    }
+    for (const auto& [name, entries] : exported["data"].items()) {
+        for (const Json& entry : entries)
+            imported << QString::fromStdString(entry["password"].get<std::string>());
+    }
+    const VaultKey senderKey = EncryptionService::keyFromString(documents.senderKey);
+
+    for (auto _ : state) {
+        for (qsizetype i = 0; i < imported.size(); ++i) {
+            const SecretBuffer plain = EncryptionService::decryptPasswordWithKeyString(imported.at(i), senderKey);
+            benchmark::DoNotOptimize(EncryptionService::encryptPasswordBytes(plain.view()));
+            const SecretBuffer other = EncryptionService::decryptPassword(stored.at(i % stored.size()));
+            benchmark::DoNotOptimize(other.data());
+        }
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_CryptoFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MergeExportIntoVault)->ArgName("logDecisions")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -1,5 +1,7 @@
+#include "core/search/quick_search_filter.h"
 #include "core/search/quick_search_query.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 
 // A large vault: 10,000 entries in 200 categories, filtered the way the search fields do it.
@@ -34,14 +36,19 @@ bool matches(const SearchableEntry& entry, const QString& term)
     return QuickSearchQuery::matchesTerm(entry, term);
 }
 
-// Fields lowered once when the vault is loaded; each keystroke tokenizes and filters. Lowering
-// inside the matcher instead costs over ten times as much.
-void BM_FilterPreparedEntries(benchmark::State& state)
+QList<SearchableEntry> preparedVault()
 {
     QList<SearchableEntry> entries;
     for (const VaultEntry& entry : largeVault())
         entries.append(SearchableEntry::lowered(entry.category, entry.title, entry.description));
+    return entries;
+}
 
+// Fields lowered once when the vault is loaded; each keystroke tokenizes and filters. Lowering
+// inside the matcher instead costs over ten times as much.
+void BM_FilterPreparedEntries(benchmark::State& state)
+{
+    const QList<SearchableEntry> entries = preparedVault();
     qsizetype hits = 0;
     for (auto _ : state) {
         const QList<SearchableEntry> found =
@@ -52,6 +59,41 @@ void BM_FilterPreparedEntries(benchmark::State& state)
     state.counters["hits"] = static_cast<double>(hits);
 }
 BENCHMARK(BM_FilterPreparedEntries)->Unit(benchmark::kMillisecond);
+
+// The query typed one character at a time into a search field, again and again; the time is per
+// keystroke, the first of each round filtering the whole vault afresh.
+void BM_QueryKeystroke(benchmark::State& state)
+{
+    QuickSearchFilter filter(preparedVault(), &matches);
+    qsizetype length = 0;
+    for (auto _ : state) {
+        length = length % kQuery.size() + 1;
+        benchmark::DoNotOptimize(filter.filter(QuickSearchQuery::tokenize(kQuery.first(length))).size());
+    }
+}
+BENCHMARK(BM_QueryKeystroke)->Unit(benchmark::kMillisecond);
+
+// The reference: one pass over the entries with every term of the whole query, no narrowing.
+void BM_OnePassFilter(benchmark::State& state)
+{
+    const QList<SearchableEntry> entries = preparedVault();
+    qsizetype hits = 0;
+    for (auto _ : state) {
+        QStringList terms = QuickSearchQuery::tokenize(kQuery);
+        for (QString& term : terms)
+            term = term.toLower();
+        QList<SearchableEntry> found;
+        for (const SearchableEntry& entry : entries) {
+            if (std::all_of(terms.cbegin(), terms.cend(),
+                            [&entry](const QString& term) { return QuickSearchQuery::matchesTerm(entry, term); }))
+                found.append(entry);
+        }
+        hits = found.size();
+        benchmark::DoNotOptimize(hits);
+    }
+    state.counters["hits"] = static_cast<double>(hits);
+}
+BENCHMARK(BM_OnePassFilter)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

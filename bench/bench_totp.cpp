@@ -1,6 +1,10 @@
 #include "clock.h"
-#include "platform.h"
+#include "core/crypto/encryption_service.h"
+#include "core/totp/totp_item.h"
 #include "core/totp/totp_service.h"
+#include "core/totp/totp_store.h"
+#include "libsecret_secure_store.h"
+#include "platform.h"
 
 #include <QDateTime>
 #include <benchmark/benchmark.h>
@@ -69,6 +73,26 @@ void BM_LiboathTotpGenerateFromBase32(benchmark::State& state)
     }
 }
 BENCHMARK(BM_LiboathTotpGenerateFromBase32);
+
+// What the authenticator tab pays per account and second: the encrypted secret opened under the
+// vault key, then the code. The key lives in a real keyring (scripts/bench starts a private one);
+// the first code reads it from there, every later one uses the key held for the session.
+void BM_TotpStoreCurrentCodeWithKeyring(benchmark::State& state)
+{
+    Platform::setSecureStore(std::make_unique<LibsecretSecureStore>(QStringLiteral("com.quillbox.bench")));
+    TotpItem item;
+    try {
+        item.encryptedSecret = EncryptionService::encryptPassword(kSecret);
+        TotpStore::currentCodeForItem(item);
+    } catch (const std::exception& error) {
+        state.SkipWithError((std::string("needs an unlocked Secret Service: ") + error.what()).c_str());
+        return;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(TotpStore::currentCodeForItem(item));
+    EncryptionService::forgetVaultKey();
+}
+BENCHMARK(BM_TotpStoreCurrentCodeWithKeyring);
 
 void BM_TotpServiceGenerateCodeSha512(benchmark::State& state)
 {

@@ -2,6 +2,7 @@
 #include "platform_fixture.h"
 
 #include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
 
 // Reading and writing a vault of 10,000 entries in 10 categories through the key-value store.
 
@@ -48,8 +49,35 @@ void BM_WriteVault(benchmark::State& state)
         document.save();
 }
 
+// The references: the same stored text read into and written from nlohmann's document alone.
+void BM_NlohmannReadVault(benchmark::State& state)
+{
+    PlatformFixture platform;
+    makeVault().save();
+    for (auto _ : state) {
+        const QByteArray text = platform.keyValueStore().string(VaultDocument::kStorageKey)->toUtf8();
+        const auto document = nlohmann::ordered_json::parse(text.cbegin(), text.cend());
+        benchmark::DoNotOptimize(document.size());
+    }
+}
+
+void BM_NlohmannWriteVault(benchmark::State& state)
+{
+    PlatformFixture platform;
+    makeVault().save();
+    const QByteArray stored = platform.keyValueStore().string(VaultDocument::kStorageKey)->toUtf8();
+    const auto document = nlohmann::ordered_json::parse(stored.cbegin(), stored.cend());
+    for (auto _ : state) {
+        const std::string text = document.dump();
+        platform.keyValueStore().setString(VaultDocument::kStorageKey,
+                                           QString::fromUtf8(text.data(), qsizetype(text.size())));
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_NlohmannReadVault)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NlohmannWriteVault)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadVault)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteVault)->Unit(benchmark::kMillisecond);
 

@@ -4,6 +4,7 @@
 #include "app/startup_sequence.h"
 #include "core/clipboard/clipboard_service.h"
 #include "core/crash/crash_report_service.h"
+#include "core/crypto/encryption_service.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -32,6 +33,7 @@ bool start(QMainWindow& window)
 {
     // The user was promised the clipboard would be cleared; quitting early keeps that promise.
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, &ClipboardService::flushPendingWipe);
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, &EncryptionService::forgetVaultKey);
 
     StartupSequence::ServiceSteps services;
     services.migrateCrashReportDefault = &CrashReportService::migrateLegacyDefaultOn;

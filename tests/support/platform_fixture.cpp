@@ -1,5 +1,6 @@
 #include "platform_fixture.h"
 
+#include "core/crypto/encryption_service.h"
 #include "platform.h"
 
 namespace {
@@ -22,9 +23,18 @@ PlatformFixture::PlatformFixture()
       m_packageInfo(install<FakePackageInfo>(&Platform::setPackageInfo)),
       m_urlLauncher(install<FakeUrlLauncher>(&Platform::setUrlLauncher)), m_biometrics(&FakeBiometrics::install())
 {
+    EncryptionService::forgetVaultKey();
 }
 
+// A key held for one fixture's secure store must not outlive it into the next.
 PlatformFixture::~PlatformFixture()
 {
+    EncryptionService::forgetVaultKey();
     Platform::reset();
+}
+
+void PlatformFixture::useVaultKey(char fill)
+{
+    m_secureStore->write(QStringLiteral("vault_aes_key"), QByteArray(32, fill).toBase64());
+    EncryptionService::forgetVaultKey();
 }

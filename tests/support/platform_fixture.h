@@ -29,6 +29,10 @@ public:
     // A machine without a fingerprint reader unless the test enrols one.
     FakeBiometrics& biometrics() { return *m_biometrics; }
 
+    // Stores a vault key of 32 `fill` bytes and starts a new session with it, so that what was
+    // encrypted before belongs to another installation.
+    void useVaultKey(char fill);
+
 private:
     FakeKeyValueStore* m_keyValueStore;
     FakeSecureStore* m_secureStore;

@@ -1,10 +1,11 @@
 #include "core/crypto/encryption_service.h"
 
+#include "core/crypto/secure_bytes.h"
 #include "platform.h"
 #include "secure_store.h"
-#include "core/crypto/secure_bytes.h"
 
 #include <QCryptographicHash>
+#include <QScopeGuard>
 #include <algorithm>
 #include <memory>
 #include <openssl/evp.h>
@@ -13,7 +14,6 @@
 
 namespace {
 
-constexpr qsizetype kKeySize = 32;
 constexpr qsizetype kIvSize = 12;
 constexpr qsizetype kTagSize = 16;
 constexpr qsizetype kMinimumSealedSize = kIvSize + kTagSize;
@@ -56,7 +56,7 @@ unsigned char* asBytes(char* data)
     return reinterpret_cast<unsigned char*>(data);
 }
 
-QString sealBytes(QByteArrayView plain, const SecretBuffer& key)
+QString sealBytes(QByteArrayView plain, const unsigned char* key)
 {
     if (plain.isEmpty())
         return QString();
@@ -69,7 +69,7 @@ QString sealBytes(QByteArrayView plain, const SecretBuffer& key)
     const CipherContext context = newContext();
     int written = 0;
     int finalWritten = 0;
-    if (EVP_EncryptInit_ex2(context.get(), aes256Gcm(), asBytes(key.data()), asBytes(iv), nullptr) != 1 ||
+    if (EVP_EncryptInit_ex2(context.get(), aes256Gcm(), key, asBytes(iv), nullptr) != 1 ||
         EVP_EncryptUpdate(context.get(), asBytes(body), &written, asBytes(plain.data()),
                           static_cast<int>(plain.size())) != 1 ||
         EVP_EncryptFinal_ex(context.get(), asBytes(body + written), &finalWritten) != 1 ||
@@ -86,7 +86,7 @@ QByteArray decodeBase64(const QString& text, const char* what)
     return std::move(*decoded);
 }
 
-SecretBuffer openSealed(const QString& encryptedText, const SecretBuffer& key)
+SecretBuffer openSealed(const QString& encryptedText, const unsigned char* key)
 {
     if (encryptedText.isEmpty())
         return SecretBuffer();
@@ -106,7 +106,7 @@ SecretBuffer openSealed(const QString& encryptedText, const SecretBuffer& key)
     const CipherContext context = newContext();
     int written = 0;
     int finalWritten = 0;
-    if (EVP_DecryptInit_ex2(context.get(), aes256Gcm(), asBytes(key.data()), asBytes(iv), nullptr) != 1 ||
+    if (EVP_DecryptInit_ex2(context.get(), aes256Gcm(), key, asBytes(iv), nullptr) != 1 ||
         EVP_DecryptUpdate(context.get(), asBytes(plain.data()), &written, asBytes(body), static_cast<int>(bodySize)) !=
             1 ||
         EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_TAG, static_cast<int>(kTagSize), tag) != 1)
@@ -117,15 +117,14 @@ SecretBuffer openSealed(const QString& encryptedText, const SecretBuffer& key)
 }
 
 // Base64 text to exactly 32 key bytes; every intermediate copy is zeroed.
-SecretBuffer keyFromBase64(QByteArray base64Text, const char* what)
+VaultKey keyFromBase64(QByteArray base64Text, const char* what)
 {
     auto decoded = QByteArray::fromBase64Encoding(base64Text, QByteArray::AbortOnBase64DecodingErrors);
     SecureBytes::clear(base64Text);
-    SecretBuffer key(decoded.decoded);
-    SecureBytes::clear(decoded.decoded);
-    if (!decoded || key.size() != kKeySize)
+    const auto wipeDecoded = qScopeGuard([&decoded] { SecureBytes::clear(decoded.decoded); });
+    if (!decoded || decoded.decoded.size() != VaultKey::kSize)
         throw std::runtime_error(std::string(what) + " is not base64 of 32 bytes");
-    return key;
+    return VaultKey(decoded.decoded);
 }
 
 SecretBuffer derivedKey(const QString& keyText)
@@ -139,7 +138,7 @@ SecretBuffer derivedKey(const QString& keyText)
     return key;
 }
 
-std::optional<SecretBuffer> storedVaultKey()
+std::optional<VaultKey> storedVaultKey()
 {
     std::optional<QByteArray> stored = Platform::secureStore().read(kVaultKeyName);
     if (!stored || stored->isEmpty())
@@ -151,9 +150,36 @@ std::optional<SecretBuffer> storedVaultKey()
     }
 }
 
-QString base64Of(const SecretBuffer& key)
+VaultKey createdVaultKey()
 {
+    const SecretBuffer key = SecureBytes::random(VaultKey::kSize);
     QByteArray encoded = QByteArray::fromRawData(key.data(), key.size()).toBase64();
+    const auto wipeEncoded = qScopeGuard([&encoded] { SecureBytes::clear(encoded); });
+    Platform::secureStore().write(kVaultKeyName, encoded);
+    return VaultKey(key.view());
+}
+
+// The key of the unlocked session. Nothing is held after a failure, so the next use asks the
+// secure store again.
+std::optional<VaultKey>& heldVaultKey()
+{
+    static std::optional<VaultKey> key;
+    return key;
+}
+
+const VaultKey& sessionVaultKey()
+{
+    std::optional<VaultKey>& held = heldVaultKey();
+    if (!held)
+        held = storedVaultKey();
+    if (!held)
+        held = createdVaultKey();
+    return *held;
+}
+
+QString base64Of(const VaultKey& key)
+{
+    QByteArray encoded = QByteArray::fromRawData(reinterpret_cast<const char*>(key.data()), VaultKey::kSize).toBase64();
     QString text = QString::fromLatin1(encoded);
     SecureBytes::clear(encoded);
     return text;
@@ -171,21 +197,9 @@ template <typename Operation> auto withPrefix(const char* prefix, Operation&& op
 
 } // namespace
 
-VaultKey EncryptionService::openVaultKey()
+void EncryptionService::forgetVaultKey() noexcept
 {
-    if (auto stored = storedVaultKey())
-        return VaultKey(std::move(*stored));
-
-    SecretBuffer key = SecureBytes::random(kKeySize);
-    QByteArray encoded = QByteArray::fromRawData(key.data(), key.size()).toBase64();
-    try {
-        Platform::secureStore().write(kVaultKeyName, encoded);
-    } catch (...) {
-        SecureBytes::clear(encoded);
-        throw;
-    }
-    SecureBytes::clear(encoded);
-    return VaultKey(std::move(key));
+    heldVaultKey().reset();
 }
 
 QString EncryptionService::encryptPassword(const QString& plainText)
@@ -200,38 +214,35 @@ QString EncryptionService::encryptPasswordBytes(QByteArrayView plainBytes)
 {
     if (plainBytes.isEmpty())
         return QString();
-    return withPrefix(kEncryptionFailed, [&] { return sealBytes(plainBytes, openVaultKey().m_bytes); });
+    return withPrefix(kEncryptionFailed, [&] { return sealBytes(plainBytes, sessionVaultKey().data()); });
 }
 
 SecretBuffer EncryptionService::decryptPassword(const QString& encryptedText)
 {
     if (encryptedText.isEmpty())
         return SecretBuffer();
-    return withPrefix(kDecryptionFailed, [&] { return openSealed(encryptedText, openVaultKey().m_bytes); });
-}
-
-QString EncryptionService::encryptPassword(const QString& plainText, const VaultKey& key)
-{
-    const SecretBuffer plain = SecureBytes::fromUtf8(plainText);
-    return encryptPasswordBytes(plain.view(), key);
-}
-
-QString EncryptionService::encryptPasswordBytes(QByteArrayView plainBytes, const VaultKey& key)
-{
-    return withPrefix(kEncryptionFailed, [&] { return sealBytes(plainBytes, key.m_bytes); });
-}
-
-SecretBuffer EncryptionService::decryptPassword(const QString& encryptedText, const VaultKey& key)
-{
-    return withPrefix(kDecryptionFailed, [&] { return openSealed(encryptedText, key.m_bytes); });
+    return withPrefix(kDecryptionFailed, [&] { return openSealed(encryptedText, sessionVaultKey().data()); });
 }
 
 SecretBuffer EncryptionService::decryptPasswordWithKeyString(const QString& encryptedText, const QString& keyString)
 {
     if (encryptedText.isEmpty())
         return SecretBuffer();
-    return withPrefix(kKeyStringDecryptionFailed,
-                      [&] { return openSealed(encryptedText, keyFromBase64(keyString.toLatin1(), "key string")); });
+    return withPrefix(kKeyStringDecryptionFailed, [&] {
+        return openSealed(encryptedText, keyFromBase64(keyString.toLatin1(), "key string").data());
+    });
+}
+
+VaultKey EncryptionService::keyFromString(const QString& keyString)
+{
+    return withPrefix(kKeyStringDecryptionFailed, [&] { return keyFromBase64(keyString.toLatin1(), "key string"); });
+}
+
+SecretBuffer EncryptionService::decryptPasswordWithKeyString(const QString& encryptedText, const VaultKey& key)
+{
+    if (encryptedText.isEmpty())
+        return SecretBuffer();
+    return withPrefix(kKeyStringDecryptionFailed, [&] { return openSealed(encryptedText, key.data()); });
 }
 
 QString EncryptionService::encryptWithKey(const QString& plainText, const QString& keyText)
@@ -240,7 +251,7 @@ QString EncryptionService::encryptWithKey(const QString& plainText, const QStrin
         return QString();
     return withPrefix(kKeyEncryptionFailed, [&] {
         const SecretBuffer plain = SecureBytes::fromUtf8(plainText);
-        return sealBytes(plain.view(), derivedKey(keyText));
+        return sealBytes(plain.view(), asBytes(derivedKey(keyText).data()));
     });
 }
 
@@ -249,18 +260,20 @@ QString EncryptionService::decryptWithKey(const QString& encryptedText, const QS
     if (encryptedText.isEmpty())
         return QString();
     return withPrefix(kKeyDecryptionFailed, [&] {
-        const SecretBuffer plain = openSealed(encryptedText, derivedKey(keyText));
+        const SecretBuffer plain = openSealed(encryptedText, asBytes(derivedKey(keyText).data()));
         return SecureBytes::toUtf8(plain.view());
     });
 }
 
 QString EncryptionService::getOrCreateKeyString()
 {
-    return base64Of(openVaultKey().m_bytes);
+    return base64Of(sessionVaultKey());
 }
 
 QString EncryptionService::getKeyString()
 {
-    const std::optional<SecretBuffer> stored = storedVaultKey();
-    return stored ? base64Of(*stored) : QString();
+    std::optional<VaultKey>& held = heldVaultKey();
+    if (!held)
+        held = storedVaultKey();
+    return held ? base64Of(*held) : QString();
 }

@@ -2,6 +2,7 @@
 
 #include "biometrics.h"
 #include "clock.h"
+#include "core/crypto/encryption_service.h"
 #include "core/crypto/secure_bytes.h"
 #include "core/settings/settings_storage.h"
 #include "key_value_store.h"
@@ -343,6 +344,13 @@ void LockService::cancelBiometricAuthentication()
 LockStateStream* LockService::lockStateStream()
 {
     static LockStateStream stream;
+    // Nothing is decrypted behind the lock: every lock drops the vault key held for the session,
+    // before any listener hears of it.
+    static const QMetaObject::Connection forgetVaultKeyOnLock =
+        QObject::connect(&stream, &LockStateStream::lockStateChanged, [](bool locked) {
+            if (locked)
+                EncryptionService::forgetVaultKey();
+        });
     return &stream;
 }
 

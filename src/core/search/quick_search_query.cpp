@@ -15,6 +15,24 @@ void endTerm(QStringList& terms, QString& buffer)
     buffer.clear();
 }
 
+// QString::contains for a non-empty needle, faster on the short fields of an entry: the vectorised
+// search for one character finds where the needle may start, and only there is the rest compared.
+// A keystroke runs it on every field of every entry of the vault.
+bool containsText(QStringView haystack, QStringView needle)
+{
+    const qsizetype lastStart = haystack.size() - needle.size();
+    const QChar first = needle.front();
+    const QStringView rest = needle.sliced(1);
+    for (qsizetype from = 0; from <= lastStart; ++from) {
+        from = haystack.indexOf(first, from);
+        if (from < 0 || from > lastStart)
+            return false;
+        if (haystack.sliced(from + 1, rest.size()) == rest)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 QStringList QuickSearchQuery::tokenize(const QString& query)
@@ -36,6 +54,15 @@ QStringList QuickSearchQuery::tokenize(const QString& query)
 
 bool QuickSearchQuery::matchesTerm(const SearchableEntry& entry, const QString& term)
 {
-    return term.isEmpty() || entry.category.contains(term) || entry.title.contains(term) ||
-           entry.description.contains(term);
+    return term.isEmpty() || containsText(entry.category, term) || containsText(entry.title, term) ||
+           containsText(entry.description, term);
+}
+
+QStringList QuickSearchQuery::lowered(const QStringList& terms)
+{
+    QStringList result;
+    result.reserve(terms.size());
+    for (const QString& term : terms)
+        result.append(term.toLower());
+    return result;
 }

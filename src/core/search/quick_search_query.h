@@ -3,7 +3,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <utility>
+#include <span>
 
 // The texts a search may look at. Callers fill them lower-cased (see lowered()); a password, not
 // even as cipher text, is never one of them, since a substring of cipher text says nothing about
@@ -39,20 +39,47 @@ public:
     template <typename T, typename Matcher>
     static QList<T> filterProgressive(const QList<T>& items, const QStringList& terms, Matcher matcher)
     {
-        if (terms.isEmpty())
-            return {};
-        QList<T> survivors = items;
-        for (const QString& term : terms) {
-            const QString lowered = term.toLower();
-            QList<T> kept;
-            for (const T& item : std::as_const(survivors)) {
-                if (matcher(item, lowered))
-                    kept.append(item);
-            }
-            if (kept.isEmpty())
-                return {};
-            survivors = std::move(kept);
+        return itemsAt(items, positionsMatching(items, lowered(terms), matcher));
+    }
+
+    static QStringList lowered(const QStringList& terms);
+
+    // What filterProgressive() does, on positions: the positions of the items that match every
+    // lower-cased term, ascending.
+    template <typename T, typename Matcher>
+    static QList<qsizetype> positionsMatching(const QList<T>& items, const QStringList& loweredTerms, Matcher& matcher)
+    {
+        QList<qsizetype> survivors;
+        if (loweredTerms.isEmpty())
+            return survivors;
+        const QString& first = loweredTerms.first();
+        for (qsizetype position = 0; position < items.size(); ++position) {
+            if (matcher(items.at(position), first))
+                survivors.append(position);
         }
+        narrow(items, survivors, std::span(loweredTerms).subspan(1), matcher);
         return survivors;
+    }
+
+    // Drops from `positions`, in place and term by term, the items that a lower-cased term does
+    // not match; stops as soon as none is left.
+    template <typename T, typename Matcher>
+    static void narrow(const QList<T>& items, QList<qsizetype>& positions, std::span<const QString> loweredTerms,
+                       Matcher& matcher)
+    {
+        for (const QString& term : loweredTerms) {
+            if (positions.isEmpty())
+                return;
+            positions.removeIf([&](qsizetype position) { return !matcher(items.at(position), term); });
+        }
+    }
+
+    template <typename T> static QList<T> itemsAt(const QList<T>& items, const QList<qsizetype>& positions)
+    {
+        QList<T> found;
+        found.reserve(positions.size());
+        for (const qsizetype position : positions)
+            found.append(items.at(position));
+        return found;
     }
 };

@@ -1,14 +1,13 @@
 #include "core/totp/totp_store.h"
 
-#include "core/totp/totp_document.h"
-#include "core/storage/unreadable_document_error.h"
-#include "core/vault/vault_document.h"
 #include "core/crypto/encryption_service.h"
-#include "core/crypto/lazy_vault_key.h"
-#include "core/totp/totp_service.h"
 #include "core/crypto/secure_bytes.h"
+#include "core/storage/unreadable_document_error.h"
 #include "core/text/text_trim.h"
 #include "core/text/timestamp_text.h"
+#include "core/totp/totp_document.h"
+#include "core/totp/totp_service.h"
+#include "core/vault/vault_document.h"
 
 #include <QDebug>
 #include <QLatin1StringView>
@@ -63,29 +62,18 @@ QString fingerprintOf(const QString& secret)
 
 // The secret fingerprints of the stored accounts; an account whose secret does not open simply
 // adds none.
-QSet<QString> knownSecrets(const QList<TotpItem>& items, LazyVaultKey& key)
+QSet<QString> knownSecrets(const QList<TotpItem>& items)
 {
     QSet<QString> fingerprints;
     for (const TotpItem& item : items) {
         try {
-            const SecretBuffer secret = EncryptionService::decryptPassword(item.encryptedSecret, key.get());
+            const SecretBuffer secret = EncryptionService::decryptPassword(item.encryptedSecret);
             fingerprints.insert(SecureBytes::hashBase64(secret.view()));
         } catch (const std::exception&) {
             continue;
         }
     }
     return fingerprints;
-}
-
-QString encryptedUnder(LazyVaultKey& key, const QString& secret)
-{
-    const VaultKey* opened = nullptr;
-    try {
-        opened = &key.get();
-    } catch (const std::exception& error) {
-        throw EncryptionError(std::string("Encryption failed: ") + error.what());
-    }
-    return EncryptionService::encryptPassword(secret, *opened);
 }
 
 } // namespace
@@ -148,8 +136,7 @@ TotpItem TotpStore::addFromDraft(const TotpAccountDraft& draft)
 QList<TotpItem> TotpStore::addFromDrafts(const QList<TotpAccountDraft>& drafts)
 {
     TotpDocument document = loadForWriting();
-    LazyVaultKey key;
-    QSet<QString> secrets = knownSecrets(document.items(), key);
+    QSet<QString> secrets = knownSecrets(document.items());
     QSet<QString> names;
     for (const TotpItem& item : document.items())
         names.insert(nameKey(item.issuer, item.label));
@@ -166,7 +153,7 @@ QList<TotpItem> TotpStore::addFromDrafts(const QList<TotpAccountDraft>& drafts)
         if (!draft.label.isEmpty() && names.contains(name))
             continue;
 
-        const TotpItem item = newItem(draft, encryptedUnder(key, secret));
+        const TotpItem item = newItem(draft, EncryptionService::encryptPassword(secret));
         document.items().prepend(item);
         added.append(item);
         secrets.insert(fingerprint);

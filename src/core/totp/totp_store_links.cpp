@@ -1,12 +1,11 @@
 // The link operations of TotpStore and the hooks through which a merge brings accounts from
 // another device.
 
-#include "core/totp/totp_document.h"
-#include "core/vault/vault_document.h"
 #include "core/crypto/encryption_service.h"
-#include "core/crypto/lazy_vault_key.h"
-#include "core/totp/totp_store.h"
 #include "core/text/timestamp_text.h"
+#include "core/totp/totp_document.h"
+#include "core/totp/totp_store.h"
+#include "core/vault/vault_document.h"
 
 #include <QDebug>
 #include <QHash>
@@ -43,14 +42,14 @@ QString secretTextOf(const Json& object)
 
 // The secret under this device's key: re-encrypted from the sender's key, or, without one, proved
 // to open here as it is. Plain bytes are zeroed by SecretBuffer on every path.
-QString secretForThisDevice(const QString& secret, const QString& importKey, LazyVaultKey& key)
+QString secretForThisDevice(const QString& secret, const std::optional<VaultKey>& senderKey)
 {
-    if (importKey.isEmpty()) {
-        EncryptionService::decryptPassword(secret, key.get());
+    if (!senderKey) {
+        EncryptionService::decryptPassword(secret);
         return secret;
     }
-    const SecretBuffer plain = EncryptionService::decryptPasswordWithKeyString(secret, importKey);
-    return EncryptionService::encryptPasswordBytes(plain.view(), key.get());
+    const SecretBuffer plain = EncryptionService::decryptPasswordWithKeyString(secret, *senderKey);
+    return EncryptionService::encryptPasswordBytes(plain.view());
 }
 
 } // namespace
@@ -179,9 +178,11 @@ std::optional<QList<TotpItem>> TotpStore::reencryptImportedItems(const nlohmann:
 {
     if (!items.is_array())
         return std::nullopt;
-    LazyVaultKey key;
     QList<TotpItem> result;
     try {
+        std::optional<VaultKey> senderKey;
+        if (!importKey.isEmpty() && !items.empty())
+            senderKey.emplace(EncryptionService::keyFromString(importKey));
         for (const Json& element : items) {
             if (!element.is_object())
                 return std::nullopt;
@@ -189,7 +190,7 @@ std::optional<QList<TotpItem>> TotpStore::reencryptImportedItems(const nlohmann:
             if (secret.isEmpty())
                 return std::nullopt;
             Json object = element;
-            object["encryptedSecret"] = secretForThisDevice(secret, importKey, key).toStdString();
+            object["encryptedSecret"] = secretForThisDevice(secret, senderKey).toStdString();
             result.append(TotpItem::fromMap(object));
         }
     } catch (const std::exception&) {

@@ -1,12 +1,11 @@
 #include "core/vault/merge_password_service.h"
 
 #include "core/config/app_config.h"
-#include "core/totp/totp_item.h"
 #include "core/crypto/encryption_service.h"
-#include "core/crypto/lazy_vault_key.h"
-#include "core/totp/totp_store.h"
 #include "core/crypto/secure_bytes.h"
 #include "core/text/timestamp_text.h"
+#include "core/totp/totp_item.h"
+#include "core/totp/totp_store.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -17,7 +16,9 @@
 
 namespace {
 
-Q_LOGGING_CATEGORY(lcMerge, "quillbox.merge")
+// The title rule's decisions are debug lines, one per imported title: off unless switched on with
+// QT_LOGGING_RULES="quillbox.merge.debug=true", and while off qCDebug formats nothing.
+Q_LOGGING_CATEGORY(lcMerge, "quillbox.merge", QtInfoMsg)
 
 using Json = nlohmann::ordered_json;
 
@@ -164,41 +165,65 @@ private:
     const QString& m_now;
 };
 
-bool arePasswordsEqual(const QString& left, const QString& right, LazyVaultKey& key)
+// Compares the passwords of one imported entry with those of its candidates. The candidates of
+// one entry are asked in a row, so the imported side is opened once for all of them and its bytes
+// are wiped as soon as the next entry comes, or when the comparison ends.
+class PasswordComparison
 {
-    if (left.isEmpty() || right.isEmpty())
-        return left.isEmpty() && right.isEmpty();
-    if (left == right)
-        return true;
-    try {
-        const SecretBuffer leftPlain = EncryptionService::decryptPassword(left, key.get());
-        const SecretBuffer rightPlain = EncryptionService::decryptPassword(right, key.get());
-        return SecureBytes::equals(leftPlain.view(), rightPlain.view());
-    } catch (const std::exception& error) {
-        qCWarning(lcMerge).noquote() << QStringLiteral("Failed to decrypt passwords for comparison: ") + textOf(error);
-        return false;
+public:
+    bool equal(const QString& imported, const QString& stored)
+    {
+        if (imported.isEmpty() || stored.isEmpty())
+            return imported.isEmpty() && stored.isEmpty();
+        if (imported == stored)
+            return true;
+        try {
+            const SecretBuffer& importedPlain = opened(imported);
+            const SecretBuffer storedPlain = EncryptionService::decryptPassword(stored);
+            return SecureBytes::equals(importedPlain.view(), storedPlain.view());
+        } catch (const std::exception& error) {
+            qCWarning(lcMerge).noquote() << QStringLiteral("Failed to decrypt passwords for comparison: ") +
+                                                textOf(error);
+            return false;
+        }
     }
-}
+
+private:
+    const SecretBuffer& opened(const QString& encrypted)
+    {
+        if (encrypted != m_openedText) {
+            m_openedText.clear();
+            m_opened = SecretBuffer();
+            m_opened = EncryptionService::decryptPassword(encrypted);
+            m_openedText = encrypted;
+        }
+        return m_opened;
+    }
+
+    QString m_openedText;
+    SecretBuffer m_opened;
+};
 
 // The password under this device's key: re-encrypted from the sender's key, or, without one,
 // proved to open here as it is. Plain bytes are zeroed by SecretBuffer on every path.
-QString passwordForThisDevice(const QString& password, const QString& importKey, LazyVaultKey& key)
+QString passwordForThisDevice(const QString& password, const std::optional<VaultKey>& senderKey)
 {
-    if (importKey.isEmpty()) {
-        EncryptionService::decryptPassword(password, key.get());
+    if (!senderKey) {
+        EncryptionService::decryptPassword(password);
         return password;
     }
-    const SecretBuffer plain = EncryptionService::decryptPasswordWithKeyString(password, importKey);
-    return EncryptionService::encryptPasswordBytes(plain.view(), key.get());
+    const SecretBuffer plain = EncryptionService::decryptPasswordWithKeyString(password, *senderKey);
+    return EncryptionService::encryptPasswordBytes(plain.view());
 }
 
 // The imported categories with every password under this device's key and without the inline
 // authenticator fields of older versions. None when a category is not an array, an entry is not
 // an object or a password does not open. An entry member that is not a text throws
 // std::invalid_argument: that is a malformed document rather than one for another key.
-std::optional<QList<VaultCategory>> validateAndDecryptImportedData(const Json& categories, const QString& importKey,
-                                                                   LazyVaultKey& key)
+std::optional<QList<VaultCategory>> validateAndDecryptImportedData(const Json& categories, const QString& importKey)
 {
+    // Decoded at the first password that needs it, once for the whole document.
+    std::optional<VaultKey> senderKey;
     QList<VaultCategory> result;
     for (const auto& [name, entries] : categories.items()) {
         if (!entries.is_array())
@@ -214,7 +239,9 @@ std::optional<QList<VaultCategory>> validateAndDecryptImportedData(const Json& c
             const QString password = entry->password();
             if (!password.isEmpty()) {
                 try {
-                    entry->setValue(VaultEntry::kPassword, passwordForThisDevice(password, importKey, key));
+                    if (!importKey.isEmpty() && !senderKey)
+                        senderKey.emplace(EncryptionService::keyFromString(importKey));
+                    entry->setValue(VaultEntry::kPassword, passwordForThisDevice(password, senderKey));
                 } catch (const std::exception& error) {
                     qCWarning(lcMerge).noquote() << QStringLiteral("Failed to decrypt password: ") + textOf(error);
                     return std::nullopt;
@@ -318,9 +345,8 @@ QString merge(const Json& document)
     if (const std::optional<QString> refused = readEnvelope(document, imported))
         return *refused;
 
-    LazyVaultKey key;
     const std::optional<QList<VaultCategory>> categories =
-        validateAndDecryptImportedData(*imported.categories, imported.importKey, key);
+        validateAndDecryptImportedData(*imported.categories, imported.importKey);
     if (!categories)
         return MergePasswordService::kDecryptionFailed;
 
@@ -337,8 +363,10 @@ QString merge(const Json& document)
         return MergePasswordService::kSaveFailed;
     }
 
-    const MergePasswordService::PasswordsEqual passwordsEqual = [&key](const QString& left, const QString& right) {
-        return arePasswordsEqual(left, right, key);
+    PasswordComparison comparison;
+    const MergePasswordService::PasswordsEqual passwordsEqual = [&comparison](const QString& importedPassword,
+                                                                              const QString& storedPassword) {
+        return comparison.equal(importedPassword, storedPassword);
     };
     vault.categories() = MergePasswordService::mergeCategories(std::move(vault.categories()), *categories,
                                                                passwordsEqual, TimestampText::now());

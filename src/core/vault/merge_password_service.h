@@ -48,9 +48,10 @@ public:
     static bool hasDuplicateTitle(const QList<VaultEntry>& entries, const QString& title,
                                   std::optional<qsizetype> excludeIndex = std::nullopt);
 
-    // Whether two encrypted passwords hold the same password; an encrypted text differs for every
-    // encryption, so equal texts are not required.
-    using PasswordsEqual = std::function<bool(const QString& left, const QString& right)>;
+    // Whether an imported and a stored encrypted password hold the same password; an encrypted
+    // text differs for every encryption, so equal texts are not required. The candidates of one
+    // imported entry are asked one after another.
+    using PasswordsEqual = std::function<bool(const QString& imported, const QString& stored)>;
 
     // The title rule, free of I/O. Categories new to the vault are appended with all their
     // entries. In a category the vault already has, entries sharing a title form one group: an

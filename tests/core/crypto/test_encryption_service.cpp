@@ -1,7 +1,7 @@
-#include "platform_error.h"
-#include "platform_fixture.h"
 #include "core/crypto/encryption_service.h"
 #include "core/crypto/secure_bytes.h"
+#include "platform_error.h"
+#include "platform_fixture.h"
 
 #include <QtTest>
 
@@ -157,6 +157,7 @@ private slots:
         platform.secureStore().write(kKeyName, kForeignKeyString.toLatin1());
         QCOMPARE(decryptToText(kHunter2UnderForeignKey), QStringLiteral("hunter2"));
         platform.secureStore().write(kKeyName, storedKey);
+        EncryptionService::forgetVaultKey();
 
         const QString error = errorOf([&] { EncryptionService::decryptPassword(encrypted); });
         QVERIFY2(error.startsWith(QStringLiteral("Decryption failed: ")), qPrintable(error));
@@ -183,7 +184,6 @@ private slots:
         QVERIFY2(decryptError.startsWith(QStringLiteral("Decryption failed: ")), qPrintable(decryptError));
         QVERIFY_THROWS_EXCEPTION(EncryptionError, EncryptionService::getOrCreateKeyString());
         QVERIFY_THROWS_EXCEPTION(EncryptionError, EncryptionService::getKeyString());
-        QVERIFY_THROWS_EXCEPTION(EncryptionError, EncryptionService::openVaultKey());
 
         QCOMPARE(platform.secureStore().read(kKeyName), std::optional<QByteArray>(stored));
         QCOMPARE(platform.secureStore().writeCount(), writes);
@@ -200,8 +200,12 @@ private slots:
                  QStringLiteral("Decryption failed: keyring is locked (test)"));
         QVERIFY_THROWS_EXCEPTION(PlatformError, EncryptionService::getOrCreateKeyString());
         QVERIFY_THROWS_EXCEPTION(PlatformError, EncryptionService::getKeyString());
-        QVERIFY_THROWS_EXCEPTION(PlatformError, EncryptionService::openVaultKey());
         QCOMPARE(platform.secureStore().writeCount(), 0);
+
+        // Nothing of the failure is held: once the keyring opens, its key is read.
+        platform.secureStore().setFailingReads(false);
+        platform.secureStore().write(kKeyName, kForeignKeyString.toLatin1());
+        QCOMPARE(decryptToText(kHunter2UnderForeignKey), QStringLiteral("hunter2"));
     }
 
     void failedKeyWriteGivesNoKey()
@@ -216,27 +220,33 @@ private slots:
         QCOMPARE(EncryptionService::getKeyString(), QString());
     }
 
-    void vaultKeyIsReadOnceForAPass()
+    void vaultKeyIsReadOnceForTheSession()
     {
         PlatformFixture platform;
-        const VaultKey key = EncryptionService::openVaultKey();
-        const int reads = platform.secureStore().readCount();
-
         QStringList encrypted;
         for (int i = 0; i < 20; ++i)
-            encrypted << EncryptionService::encryptPassword(QString::number(i), key);
-        for (int i = 0; i < 20; ++i) {
-            const SecretBuffer plain = EncryptionService::decryptPassword(encrypted.at(i), key);
-            QCOMPARE(SecureBytes::toUtf8(plain.view()), QString::number(i));
-        }
-        QCOMPARE(platform.secureStore().readCount(), reads);
-        QCOMPARE(EncryptionService::encryptPasswordBytes(QByteArrayView(), key), QString());
-        QVERIFY(EncryptionService::decryptPassword(QString(), key).isEmpty());
+            encrypted << EncryptionService::encryptPassword(QString::number(i));
+        for (int i = 0; i < 20; ++i)
+            QCOMPARE(decryptToText(encrypted.at(i)), QString::number(i));
+        const QString key = EncryptionService::getKeyString();
+        QCOMPARE(EncryptionService::getOrCreateKeyString(), key);
+        QCOMPARE(platform.secureStore().readCount(), 1);
+        QCOMPARE(platform.secureStore().writeCount(), 1);
+        QCOMPARE(key, storedKey(platform));
 
-        // Values of a pass and of single calls are interchangeable.
+        const int reads = platform.secureStore().readCount();
+        EncryptionService::forgetVaultKey();
         QCOMPARE(decryptToText(encrypted.first()), QStringLiteral("0"));
-        const QString single = EncryptionService::encryptPasswordBytes(QByteArrayView("bytes"));
-        QCOMPARE(EncryptionService::decryptPassword(single, key).view().toByteArray(), QByteArray("bytes"));
+        QCOMPARE(platform.secureStore().readCount(), reads + 1);
+    }
+
+    void aStoredKeyIsHeldOnceRead()
+    {
+        PlatformFixture platform;
+        platform.secureStore().write(kKeyName, kForeignKeyString.toLatin1());
+        QCOMPARE(EncryptionService::getKeyString(), kForeignKeyString);
+        QCOMPARE(decryptToText(kHunter2UnderForeignKey), QStringLiteral("hunter2"));
+        QCOMPARE(platform.secureStore().readCount(), 1);
     }
 
     void decryptsWithAnotherInstallationsKeyString()
@@ -247,6 +257,9 @@ private slots:
         const SecretBuffer plain =
             EncryptionService::decryptPasswordWithKeyString(kHunter2UnderForeignKey, kForeignKeyString);
         QCOMPARE(plain.view().toByteArray(), QByteArray("hunter2"));
+        const VaultKey decoded = EncryptionService::keyFromString(kForeignKeyString);
+        QCOMPARE(EncryptionService::decryptPasswordWithKeyString(kHunter2UnderForeignKey, decoded).view(),
+                 QByteArrayView("hunter2"));
         QVERIFY(storedKey(platform) != kForeignKeyString);
     }
 
@@ -271,6 +284,11 @@ private slots:
 
         const QString error = errorOf([&] { EncryptionService::decryptPasswordWithKeyString(encrypted, keyString); });
         QVERIFY2(error.startsWith(QStringLiteral("Decryption with key string failed: ")), qPrintable(error));
+        // The same failure, whether the key string is decoded for one value or once for a pass.
+        const QString passError = errorOf([&] {
+            EncryptionService::decryptPasswordWithKeyString(encrypted, EncryptionService::keyFromString(keyString));
+        });
+        QCOMPARE(passError, error);
         QCOMPARE(platform.secureStore().readCount(), 0);
     }
 

@@ -1,3 +1,4 @@
+#include "core/crypto/encryption_service.h"
 #include "lock_fixture.h"
 
 #include <QRegularExpression>
@@ -311,6 +312,24 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(before.events, (QList<bool>{true, false}));
         QCOMPARE(after.events, QList<bool>{false});
+    }
+
+    void aLockDropsTheVaultKeyOfTheSession()
+    {
+        LockFixture lock;
+        const QString encrypted = EncryptionService::encryptPassword(QStringLiteral("hunter2"));
+        const int reads = lock.platform.secureStore().readCount();
+        EncryptionService::decryptPassword(encrypted);
+        QCOMPARE(lock.platform.secureStore().readCount(), reads);
+
+        LockService::lockApp();
+        QCOMPARE(EncryptionService::decryptPassword(encrypted).view(), QByteArrayView("hunter2"));
+        QCOMPARE(lock.platform.secureStore().readCount(), reads + 1);
+
+        // The unlock starts a session that holds the key again.
+        LockService::notifyUnlocked();
+        EncryptionService::decryptPassword(encrypted);
+        QCOMPARE(lock.platform.secureStore().readCount(), reads + 1);
     }
 
     void lockAppHoldsWhenTheTimeCannotBeStored()

@@ -1,6 +1,19 @@
+#include "core/search/quick_search_filter.h"
 #include "core/search/quick_search_query.h"
 
 #include <QtTest>
+
+namespace {
+
+const QStringList kTitles{QStringLiteral("Work Mail"),      QStringLiteral("Home Mail"), QStringLiteral("gitlab"),
+                          QStringLiteral("GitHub at work"), QStringLiteral("Mailbox"),   QStringLiteral("git mail")};
+
+bool titleContains(const QString& title, const QString& term)
+{
+    return title.toLower().contains(term);
+}
+
+} // namespace
 
 class TestQuickSearchQuery : public QObject
 {
@@ -47,6 +60,11 @@ private slots:
         QTest::newRow("in category") << QStringLiteral("ork") << true;
         QTest::newRow("in title") << QStringLiteral("hub") << true;
         QTest::newRow("in description") << QStringLiteral("2fa") << true;
+        QTest::newRow("a whole field") << QStringLiteral("github") << true;
+        QTest::newRow("at the end of a field") << QStringLiteral("fa") << true;
+        QTest::newRow("cut off at the end of a field") << QStringLiteral("fab") << false;
+        QTest::newRow("first letter found, the rest differs") << QStringLiteral("ht") << false;
+        QTest::newRow("longer than any field") << QStringLiteral("with 2fa and more") << false;
         QTest::newRow("spanning two fields") << QStringLiteral("workgithub") << false;
         QTest::newRow("nowhere") << QStringLiteral("bank") << false;
     }
@@ -135,6 +153,60 @@ private slots:
 
         QCOMPARE(found, QList<int>{4});
         QCOMPARE(seenBySecondTerm, (QList<QString>{QStringLiteral("2"), QStringLiteral("4")}));
+    }
+
+    // Whatever was typed before, every keystroke answers what a fresh filter over all items would.
+    void keystrokesAnswerAsAFreshFilter_data()
+    {
+        QTest::addColumn<QStringList>("queries");
+        QTest::newRow("typing on") << QStringList{QStringLiteral("g"), QStringLiteral("gi"), QStringLiteral("git"),
+                                                  QStringLiteral("gitl")};
+        QTest::newRow("a new term") << QStringList{QStringLiteral("mail"), QStringLiteral("mail "),
+                                                   QStringLiteral("mail w"), QStringLiteral("mail wo")};
+        QTest::newRow("backspace widens")
+            << QStringList{QStringLiteral("gitl"), QStringLiteral("git"), QStringLiteral("gi")};
+        QTest::newRow("an earlier term changed")
+            << QStringList{QStringLiteral("work mail"), QStringLiteral("home mail"), QStringLiteral("mail")};
+        QTest::newRow("a shorter term inside the old one")
+            << QStringList{QStringLiteral("mail"), QStringLiteral("ail"), QStringLiteral("box")};
+        QTest::newRow("quote opened and closed")
+            << QStringList{QStringLiteral("\"git"), QStringLiteral("\"git m"), QStringLiteral("\"git ma\""),
+                           QStringLiteral("\"git ma\" x")};
+        QTest::newRow("after no terms and after no hits")
+            << QStringList{QString(),           QStringLiteral("zz"), QStringLiteral("zzz"),
+                           QStringLiteral("z"), QStringLiteral("  "), QStringLiteral("MAIL")};
+    }
+
+    void keystrokesAnswerAsAFreshFilter()
+    {
+        QFETCH(QStringList, queries);
+        QuickSearchFilter filter(kTitles, &titleContains);
+        for (const QString& query : queries) {
+            const QStringList terms = QuickSearchQuery::tokenize(query);
+            QCOMPARE(QuickSearchQuery::itemsAt(kTitles, filter.filter(terms)),
+                     QuickSearchQuery::filterProgressive(kTitles, terms, &titleContains));
+        }
+    }
+
+    void aGrowingQueryTriesOnlyThePreviousHitsWithTheNewTerms()
+    {
+        QStringList tried;
+        QuickSearchFilter filter(kTitles, [&tried](const QString& title, const QString& term) {
+            tried << title + u':' + term;
+            return titleContains(title, term);
+        });
+        QCOMPARE(filter.filter({QStringLiteral("Mai")}), (QList<qsizetype>{0, 1, 4, 5}));
+
+        tried.clear();
+        QCOMPARE(filter.filter({QStringLiteral("mail"), QStringLiteral("h")}), QList<qsizetype>{1});
+        QCOMPARE(tried, (QStringList{QStringLiteral("Work Mail:mail"), QStringLiteral("Home Mail:mail"),
+                                     QStringLiteral("Mailbox:mail"), QStringLiteral("git mail:mail"),
+                                     QStringLiteral("Work Mail:h"), QStringLiteral("Home Mail:h"),
+                                     QStringLiteral("Mailbox:h"), QStringLiteral("git mail:h")}));
+
+        tried.clear();
+        QCOMPARE(filter.filter({QStringLiteral("mail"), QStringLiteral("ho")}), QList<qsizetype>{1});
+        QCOMPARE(tried, QStringList{QStringLiteral("Home Mail:ho")});
     }
 };
 

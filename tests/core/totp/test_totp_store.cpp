@@ -1,12 +1,12 @@
-#include "core/totp/totp_document.h"
+#include "core/crypto/encryption_service.h"
+#include "core/crypto/secure_bytes.h"
 #include "core/storage/unreadable_document_error.h"
+#include "core/totp/totp_document.h"
+#include "core/totp/totp_service.h"
+#include "core/totp/totp_store.h"
 #include "core/vault/vault_document.h"
 #include "platform_error.h"
 #include "platform_fixture.h"
-#include "core/crypto/encryption_service.h"
-#include "core/totp/totp_service.h"
-#include "core/totp/totp_store.h"
-#include "core/crypto/secure_bytes.h"
 
 #include <QRegularExpression>
 #include <QtTest>
@@ -47,13 +47,6 @@ QString storedAccounts(PlatformFixture& platform)
 QString storedVault(PlatformFixture& platform)
 {
     return platform.keyValueStore().string(kVaultKey).value_or(QStringLiteral("<absent>"));
-}
-
-// Encrypted by whatever vault key is stored at the time; the next call of useVaultKey() makes it
-// another device's secret.
-void useVaultKey(PlatformFixture& platform, char fill)
-{
-    platform.secureStore().write(QStringLiteral("vault_aes_key"), QByteArray(32, fill).toBase64());
 }
 
 QString decrypted(const QString& encrypted)
@@ -363,7 +356,7 @@ private slots:
         QVERIFY(!TotpStore::currentCodeFromVaultFields(VaultEntry{{QStringLiteral("title"), QStringLiteral("x")}}));
         QVERIFY(!TotpStore::currentCodeFromVaultFields(VaultEntry{{QStringLiteral("totpId"), QStringLiteral("gone")}}));
 
-        useVaultKey(platform, 'z');
+        platform.useVaultKey('z');
         QVERIFY_THROWS_EXCEPTION(EncryptionError, TotpStore::currentCodeForItem(added));
     }
 
@@ -604,10 +597,10 @@ private slots:
     void reencryptImportedItemsMovesSecretsToThisDevice()
     {
         PlatformFixture platform;
-        useVaultKey(platform, 'a');
+        platform.useVaultKey('a');
         const QString senderKey = EncryptionService::getKeyString();
         const QString sealed = EncryptionService::encryptPassword(QStringLiteral("JBSWY3DPEHPK3PXP"));
-        useVaultKey(platform, 'b');
+        platform.useVaultKey('b');
         Json list = Json::array();
         list.push_back(Json::parse(R"({"id":"x","encryptedSecret":")" + sealed.toStdString() + R"(","digits":"8"})"));
 

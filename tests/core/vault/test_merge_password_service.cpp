@@ -1,11 +1,11 @@
 #include "core/config/app_config.h"
+#include "core/crypto/encryption_service.h"
+#include "core/crypto/secure_bytes.h"
 #include "core/totp/totp_document.h"
+#include "core/totp/totp_store.h"
+#include "core/vault/merge_password_service.h"
 #include "core/vault/vault_document.h"
 #include "platform_fixture.h"
-#include "core/crypto/encryption_service.h"
-#include "core/vault/merge_password_service.h"
-#include "core/totp/totp_store.h"
-#include "core/crypto/secure_bytes.h"
 
 #include <QtTest>
 
@@ -25,11 +25,6 @@ void configureAppSecret(const QString& secret)
     if (!secret.isNull())
         environment.insert(QStringLiteral("APP_SECRET"), secret);
     AppConfig::initialize({}, environment);
-}
-
-void useVaultKey(PlatformFixture& platform, char fill)
-{
-    platform.secureStore().write(QStringLiteral("vault_aes_key"), QByteArray(32, fill).toBase64());
 }
 
 QString decrypted(const QString& encrypted)
@@ -63,16 +58,16 @@ class SenderDevice
 public:
     explicit SenderDevice(PlatformFixture& platform) : m_platform(platform)
     {
-        useVaultKey(platform, 's');
+        platform.useVaultKey('s');
         m_key = EncryptionService::getKeyString();
-        useVaultKey(platform, 'l');
+        platform.useVaultKey('l');
     }
 
     QString encrypt(const QString& password) const
     {
-        useVaultKey(m_platform, 's');
+        m_platform.useVaultKey('s');
         const QString sealed = EncryptionService::encryptPassword(password);
-        useVaultKey(m_platform, 'l');
+        m_platform.useVaultKey('l');
         return sealed;
     }
 
@@ -394,7 +389,7 @@ private slots:
         QCOMPARE(MergePasswordService::mergeImportedPasswords(document(local)), QStringLiteral("success"));
         QCOMPARE(VaultDocument::load().categories().at(0).entries.at(0).password(), local);
 
-        useVaultKey(platform, 'o');
+        platform.useVaultKey('o');
         QCOMPARE(MergePasswordService::mergeImportedPasswords(document(local)), QStringLiteral("decryption_failed"));
         QCOMPARE(MergePasswordService::mergeImportedPasswords(document(QString())), QStringLiteral("success"));
     }
@@ -457,10 +452,49 @@ private slots:
         QCOMPARE(platform.keyValueStore().string(kAccountsKey).value_or(QString()), storedAccounts);
     }
 
+    void titleDecisionsAreLoggedOnlyWhenTheirCategoryIsOn_data()
+    {
+        QTest::addColumn<QString>("rules");
+        QTest::addColumn<bool>("logged");
+        QTest::newRow("off by default") << QString() << false;
+        QTest::newRow("switched on") << QStringLiteral("quillbox.merge.debug=true") << true;
+    }
+
+    void titleDecisionsAreLoggedOnlyWhenTheirCategoryIsOn()
+    {
+        QFETCH(QString, rules);
+        static QStringList decisions;
+        decisions.clear();
+        PlatformFixture platform;
+        const SenderDevice sender(platform);
+        platform.keyValueStore().setString(
+            kVaultKey, text({{"A", Json::array({entry(QStringLiteral("x"),
+                                                      EncryptionService::encryptPassword(QStringLiteral("old")),
+                                                      QStringLiteral("2024"))})}}));
+        const Json data = {{"A", Json::array({entry(QStringLiteral("x"), sender.encrypt(QStringLiteral("new")),
+                                                    QStringLiteral("2030"))})}};
+
+        QLoggingCategory::setFilterRules(rules);
+        const QtMessageHandler previous =
+            qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+                if (type == QtDebugMsg && qstrcmp(context.category, "quillbox.merge") == 0 &&
+                    message.startsWith(QLatin1String("mergeCategories")))
+                    decisions.append(message);
+            });
+        const QString result = MergePasswordService::mergeImportedPasswords(sender.document(data));
+        qInstallMessageHandler(previous);
+        QLoggingCategory::setFilterRules(QString());
+
+        QCOMPARE(result, MergePasswordService::kSuccess);
+        QTEST(!decisions.isEmpty(), "logged");
+    }
+
     void logLinesNeverHoldTitlesOrSecrets()
     {
         static QStringList messages;
         messages.clear();
+        QLoggingCategory::setFilterRules(QStringLiteral("quillbox.merge.debug=true"));
+        const auto resetRules = qScopeGuard([] { QLoggingCategory::setFilterRules(QString()); });
         PlatformFixture platform;
         const SenderDevice sender(platform);
         platform.keyValueStore().setString(
@@ -553,7 +587,7 @@ private slots:
     void aSyncPayloadMergesOnTheOtherDevice()
     {
         PlatformFixture platform;
-        useVaultKey(platform, 's');
+        platform.useVaultKey('s');
         platform.keyValueStore().setString(
             kVaultKey,
             text(
@@ -565,7 +599,7 @@ private slots:
         const std::optional<QString> payload = MergePasswordService::createSyncPayload();
         platform.keyValueStore().remove(kVaultKey);
         platform.keyValueStore().remove(kAccountsKey);
-        useVaultKey(platform, 'l');
+        platform.useVaultKey('l');
 
         QCOMPARE(MergePasswordService::mergeImportedPasswords(*payload), QStringLiteral("success"));
 
