@@ -2,6 +2,7 @@
 
 #include "app_localizations.h"
 #include "core/l10n/localizations_holder.h"
+#include "core/crypto/encryption_service.h"
 #include "core/lock/lock_service.h"
 #include "core/settings/settings_storage.h"
 #include "screens/lock/lock_screen.h"
@@ -155,6 +156,9 @@ void LockWrapper::apply(LockView view)
     m_locked = view.locked;
     m_setupMode = view.setupMode;
     if (m_locked) {
+        // A lock screen shown by the five-minute rule is a lock as much as one by hand: nothing
+        // stays decryptable behind it.
+        EncryptionService::forgetVaultKey();
         if (m_child) {
             m_stack->removeWidget(m_child);
             delete m_child.data();

@@ -1,3 +1,4 @@
+#include "core/crypto/encryption_service.h"
 #include "lock_fixture.h"
 #include "screens/lock/lock_screen.h"
 #include "screens/lock/lock_wrapper.h"
@@ -227,9 +228,14 @@ private slots:
 
         lock.platform.clock().advance(awayFor);
         lock.setSecurity(autoLockOnReturn);
+        lock.platform.useVaultKey('a');
+        const QString keyBefore = EncryptionService::getKeyString();
+        lock.platform.secureStore().write(QStringLiteral("vault_aes_key"), QByteArray(32, 'b').toBase64());
         returnToForeground();
 
         QCOMPARE(shownBy(wrapped), shownOnReturn);
+        // Behind a lock screen nothing stays decryptable: the key is read from the store again.
+        QCOMPARE(EncryptionService::getKeyString() != keyBefore, shownOnReturn != Shown::Child);
         if (shownAtStart == shownOnReturn) {
             // Nothing is rebuilt: the app keeps its state, the lock screen its digits.
             QCOMPARE(wrapped.childrenMade, shownAtStart == Shown::Child ? 1 : 0);
