@@ -19,13 +19,25 @@ struct VaultTabFixture
     VaultTabState state{VaultRepository::instance()};
     QList<VaultNotice> notices;
 
+    // Nothing stored or loaded yet, for a test that needs the facilities (the vault key) to build
+    // what it stores.
+    VaultTabFixture()
+    {
+        QObject::connect(&state, &VaultTabState::notice, [this](const VaultNotice& notice) { notices.append(notice); });
+    }
+
     explicit VaultTabFixture(const std::optional<QString>& storedVault, const QList<TotpItem>& accounts = {})
+        : VaultTabFixture()
+    {
+        load(storedVault, accounts);
+    }
+
+    void load(const std::optional<QString>& storedVault, const QList<TotpItem>& accounts = {})
     {
         if (storedVault)
             platform.keyValueStore().setString(kVaultKey, *storedVault);
         if (!accounts.isEmpty())
             platform.keyValueStore().setString(QStringLiteral("vault_totp"), TotpDocument::toText(accounts));
-        QObject::connect(&state, &VaultTabState::notice, [this](const VaultNotice& notice) { notices.append(notice); });
         state.load();
     }
 
