@@ -37,7 +37,7 @@ bool VaultCategoryOperations::addCategory(const QString& name)
     return result == VaultTabState::ApplyResult::Written || result == VaultTabState::ApplyResult::KeptInMemory;
 }
 
-bool VaultCategoryOperations::renameCategory(const QString& oldName, const QString& newName)
+bool VaultCategoryOperations::renameCategory(QString oldName, QString newName)
 {
     const QString trimmed = newName.trimmed();
     if (trimmed.isEmpty() || newName == oldName)

@@ -22,7 +22,8 @@ public:
     // Renames in place, keeping the entries and their order; the authenticator links of the
     // entries follow. False when nothing was renamed: a blank or unchanged name, a name another
     // category has, or a category that is gone.
-    bool renameCategory(const QString& oldName, const QString& newName);
+    // The names are taken by value: the caller may hand in names of the categories this replaces.
+    bool renameCategory(QString oldName, QString newName);
     // Asks, deletes the category with its entries, and unlinks their authenticator accounts.
     void deleteCategory(const QString& name, const ConfirmDelete& confirm);
 

@@ -201,7 +201,7 @@ QStringList VaultEntryOperations::filterCategoryNames(const QStringList& names, 
         names, terms, [](const QString& name, const QString& term) { return name.toLower().contains(term); });
 }
 
-void VaultEntryOperations::moveEntry(quint64 uid, const QString& toCategory)
+void VaultEntryOperations::moveEntry(quint64 uid, QString toCategory)
 {
     QString fromCategory;
     QString title;

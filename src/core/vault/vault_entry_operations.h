@@ -59,8 +59,9 @@ public:
     // hold every term, letter case aside.
     static QStringList filterCategoryNames(const QStringList& names, const QString& query);
     // Moves the entry first into `toCategory` with the time now; its authenticator link follows.
-    // Refused when the target holds an entry of the same title.
-    void moveEntry(quint64 uid, const QString& toCategory);
+    // Refused when the target holds an entry of the same title. The name is taken by value: it may
+    // come from the categories the move replaces.
+    void moveEntry(quint64 uid, QString toCategory);
 
 private:
     // Continuations of a wait hold the state only through this guard, never the operations object.

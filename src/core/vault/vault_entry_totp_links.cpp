@@ -17,9 +17,11 @@ void linkAccount(const QPointer<VaultTabState>& state, quint64 uid, const QStrin
 {
     const std::optional<VaultTabState::EntryPlace> place = VaultTabState::findEntry(state->categories(), uid);
     if (place) {
-        const VaultCategory& category = state->categories().at(place->category);
+        // Copies: the link writes replace the categories the tab shows.
+        const QString category = state->categories().at(place->category).name;
+        const QString title = state->categories().at(place->category).entries.at(place->index).title();
         try {
-            TotpStore::linkToVault(category.name, category.entries.at(place->index).title(), id);
+            TotpStore::linkToVault(category, title, id);
         } catch (const std::exception& error) {
             qCWarning(lcVaultTotp).noquote()
                 << QStringLiteral("TotpStore.linkToVault failed: ") + QString::fromUtf8(error.what());
