@@ -34,7 +34,7 @@ bool VaultCategoryOperations::addCategory(const QString& name)
     });
     if (exists)
         m_state->tell({kCategoryExists, trimmed});
-    return result == VaultTabState::ApplyResult::Written || result == VaultTabState::ApplyResult::KeptInMemory;
+    return VaultTabState::isApplied(result);
 }
 
 bool VaultCategoryOperations::renameCategory(QString oldName, QString newName)
@@ -59,7 +59,7 @@ bool VaultCategoryOperations::renameCategory(QString oldName, QString newName)
         for (const VaultEntry& entry : std::as_const(entries))
             VaultLinkFollowUp::entryRenamedOrMoved({oldName, entry.title()}, {trimmed, entry.title()});
     }
-    return result == VaultTabState::ApplyResult::Written || result == VaultTabState::ApplyResult::KeptInMemory;
+    return VaultTabState::isApplied(result);
 }
 
 void VaultCategoryOperations::deleteCategory(const QString& name, const ConfirmDelete& confirm)

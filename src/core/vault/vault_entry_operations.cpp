@@ -90,8 +90,7 @@ void storeUpdate(const QPointer<VaultTabState>& state, quint64 uid, const VaultE
 
     if (duplicate)
         state->tell({kDuplicateEntry});
-    const bool stored =
-        result == VaultTabState::ApplyResult::Written || result == VaultTabState::ApplyResult::KeptInMemory;
+    const bool stored = VaultTabState::isApplied(result);
     if (result == VaultTabState::ApplyResult::Written && change.title && *change.title != oldTitle)
         VaultLinkFollowUp::entryRenamedOrMoved({category, oldTitle}, {category, *change.title});
     updated(stored);
@@ -123,7 +122,7 @@ std::optional<quint64> VaultEntryOperations::addEntry(const QString& category, c
     });
     if (duplicate)
         m_state->tell({kDuplicateEntry});
-    if (result == VaultTabState::ApplyResult::Written || result == VaultTabState::ApplyResult::KeptInMemory)
+    if (VaultTabState::isApplied(result))
         return uid;
     return std::nullopt;
 }
@@ -234,6 +233,6 @@ void VaultEntryOperations::moveEntry(quint64 uid, QString toCategory)
     }
     if (result == VaultTabState::ApplyResult::Written)
         VaultLinkFollowUp::entryRenamedOrMoved({fromCategory, title}, {toCategory, title});
-    if (result == VaultTabState::ApplyResult::Written || result == VaultTabState::ApplyResult::KeptInMemory)
+    if (VaultTabState::isApplied(result))
         m_state->tell({QStringLiteral("vaultMoveEntrySnackbar"), toCategory});
 }

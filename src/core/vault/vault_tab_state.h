@@ -72,6 +72,11 @@ public:
     // Applies `edit` to the stored vault as the tab's change: afterwards every category stands
     // newest first and every entry has a `password`, as the tab shows them.
     ApplyResult apply(const Edit& edit);
+    // Whether the change now shows, stored or kept in memory.
+    static bool isApplied(ApplyResult result)
+    {
+        return result == ApplyResult::Written || result == ApplyResult::KeptInMemory;
+    }
 
     void tell(const VaultNotice& notice);
 
