@@ -5,6 +5,7 @@
 #include "vault_tab_fixture.h"
 
 #include <QtTest>
+#include <memory>
 
 namespace {
 
@@ -321,6 +322,27 @@ private slots:
 
         QCOMPARE(probe.stored, std::optional<bool>(false));
         QCOMPARE(tab.stored(), afterDelete);
+    }
+
+    void aPageGoneDuringTheQuestionStopsQuietly()
+    {
+        VaultTabFixture tab;
+        tab.load(workVault({{QStringLiteral("git"), QStringLiteral("old")}}));
+        auto page = std::make_unique<VaultTabState>(VaultRepository::instance());
+        page->load();
+        UpdateProbe probe;
+        probe.answerWith.reset();
+        VaultEntryChange change;
+        change.password = QStringLiteral("new");
+        VaultEntryOperations(*page).updateEntry(tab.uid(QStringLiteral("Work"), 0), change, probe.confirm(),
+                                                probe.updated());
+        const QString before = tab.stored();
+
+        page.reset();
+        probe.pending(true);
+
+        QVERIFY(!probe.stored);
+        QCOMPARE(tab.stored(), before);
     }
 
     void deletingAsksWithTheTitleAndCancelKeepsTheEntry()
