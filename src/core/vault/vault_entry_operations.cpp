@@ -9,6 +9,7 @@
 #include "core/vault/vault_repository.h"
 
 #include <QLoggingCategory>
+#include <algorithm>
 
 Q_LOGGING_CATEGORY(lcVaultEntries, "quillbox.vault.entries")
 

@@ -6,8 +6,6 @@
 
 namespace {
 
-const QString kNow = QStringLiteral("2026-03-01T12:00:00.000");
-
 const QString kSamples =
     QStringLiteral(R"({"Email":[{"title":"example@gmail.com","password":"","updatedTime":"2026-03-01T12:00:00.000"}],)"
                    R"("Social Media":[{"title":"Facebook","password":"","updatedTime":"2026-03-01T12:00:00.000"}]})");
