@@ -6,6 +6,7 @@
 #include "core/totp/totp_document.h"
 #include "core/totp/totp_store.h"
 #include "core/vault/vault_document.h"
+#include "core/vault/vault_repository.h"
 
 #include <QDebug>
 #include <QHash>
@@ -19,15 +20,17 @@ using Json = nlohmann::ordered_json;
 // that is absent or cannot be read, or a missing category or entry, leaves the store untouched.
 template <typename Edit> void editLinkedEntry(const QString& category, const QString& title, Edit&& edit)
 {
-    VaultDocument vault = VaultDocument::load();
-    VaultCategory* found = vault.category(category);
-    if (!found)
-        return;
-    const qsizetype index = found->indexOfTitle(title);
-    if (index < 0)
-        return;
-    edit(found->entries[index]);
-    vault.save();
+    VaultRepository& repository = VaultRepository::instance();
+    repository.write(repository.revision(), [&](VaultDocument& vault) {
+        VaultCategory* found = vault.category(category);
+        if (!found)
+            return false;
+        const qsizetype index = found->indexOfTitle(title);
+        if (index < 0)
+            return false;
+        edit(found->entries[index]);
+        return true;
+    });
 }
 
 QString secretTextOf(const Json& object)
@@ -137,8 +140,8 @@ std::optional<TotpItem> TotpStore::findByVaultLink(const QString& category, cons
 
 void TotpStore::removeInvalidVaultTotpLinks()
 {
-    VaultDocument vault = VaultDocument::load();
-    if (vault.categories().isEmpty())
+    VaultRepository& repository = VaultRepository::instance();
+    if (repository.document().categories().isEmpty())
         return;
     const TotpDocument accounts = TotpDocument::load();
     if (accounts.isUnreadable()) {
@@ -150,19 +153,21 @@ void TotpStore::removeInvalidVaultTotpLinks()
     QSet<QString> ids;
     for (const TotpItem& item : accounts.items())
         ids.insert(item.id);
-    bool changed = false;
-    for (VaultCategory& category : vault.categories()) {
-        for (VaultEntry& entry : category.entries) {
-            const QString id = entry.totpId();
-            if (id.isEmpty() || ids.contains(id))
-                continue;
-            entry.remove(VaultEntry::kTotpId);
-            entry.removeInlineTotpFields();
-            changed = true;
+    repository.write(repository.revision(), [&](VaultDocument& vault) {
+        bool changed = false;
+        for (VaultCategory& category : vault.categories()) {
+            for (qsizetype e = 0; e < category.entries.size(); ++e) {
+                const QString id = std::as_const(category.entries).at(e).totpId();
+                if (id.isEmpty() || ids.contains(id))
+                    continue;
+                VaultEntry& entry = category.entries[e];
+                entry.remove(VaultEntry::kTotpId);
+                entry.removeInlineTotpFields();
+                changed = true;
+            }
         }
-    }
-    if (changed)
-        vault.save();
+        return changed;
+    });
 }
 
 nlohmann::ordered_json TotpStore::exportForSync()
@@ -226,27 +231,23 @@ void TotpStore::mergeItems(const QList<TotpItem>& incoming)
 void TotpStore::applyLinksToVaultEntries()
 {
     const QList<TotpItem> accounts = loadAll();
-    VaultDocument vault = VaultDocument::load();
-    if (vault.categories().isEmpty())
-        return;
-
-    bool changed = false;
-    for (const TotpItem& item : accounts) {
-        if (!item.isLinked())
-            continue;
-        VaultCategory* category = vault.category(*item.linkedCategory);
-        if (!category)
-            continue;
-        const qsizetype index = category->indexOfTitle(*item.linkedTitle);
-        if (index < 0)
-            continue;
-        VaultEntry& entry = category->entries[index];
-        if (entry.totpId() == item.id)
-            continue;
-        entry.setValue(VaultEntry::kTotpId, item.id);
-        entry.removeInlineTotpFields();
-        changed = true;
-    }
-    if (changed)
-        vault.save();
+    VaultRepository& repository = VaultRepository::instance();
+    repository.write(repository.revision(), [&](VaultDocument& vault) {
+        bool changed = false;
+        for (const TotpItem& item : accounts) {
+            if (!item.isLinked())
+                continue;
+            VaultCategory* category = vault.category(*item.linkedCategory);
+            if (!category)
+                continue;
+            const qsizetype index = category->indexOfTitle(*item.linkedTitle);
+            if (index < 0 || category->entries.at(index).totpId() == item.id)
+                continue;
+            VaultEntry& entry = category->entries[index];
+            entry.setValue(VaultEntry::kTotpId, item.id);
+            entry.removeInlineTotpFields();
+            changed = true;
+        }
+        return changed;
+    });
 }

@@ -6,6 +6,7 @@
 #include "core/text/timestamp_text.h"
 #include "core/totp/totp_item.h"
 #include "core/totp/totp_store.h"
+#include "core/vault/vault_repository.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -255,10 +256,11 @@ std::optional<QList<VaultCategory>> validateAndDecryptImportedData(const Json& c
     return result;
 }
 
-bool saveMergedCategories(VaultDocument& vault)
+bool saveMergedCategories(quint64 baseRevision, VaultDocument& vault)
 {
     try {
-        return vault.save();
+        return VaultRepository::instance().save(baseRevision, std::move(vault)) ==
+               VaultRepository::WriteResult::Written;
     } catch (const std::exception& error) {
         qCWarning(lcMerge).noquote() << QStringLiteral("Merge error: saving the vault failed: ") + textOf(error);
         return false;
@@ -351,8 +353,10 @@ QString merge(const Json& document)
         return MergePasswordService::kDecryptionFailed;
 
     VaultDocument vault;
+    quint64 baseRevision = 0;
     try {
-        vault = VaultDocument::load();
+        vault = VaultRepository::instance().document();
+        baseRevision = VaultRepository::instance().revision();
     } catch (const std::exception& error) {
         qCWarning(lcMerge).noquote() << QStringLiteral("Merge error: reading the vault failed: ") + textOf(error);
         return MergePasswordService::kSaveFailed;
@@ -370,7 +374,7 @@ QString merge(const Json& document)
     };
     vault.categories() = MergePasswordService::mergeCategories(std::move(vault.categories()), *categories,
                                                                passwordsEqual, TimestampText::now());
-    if (!saveMergedCategories(vault))
+    if (!saveMergedCategories(baseRevision, vault))
         return MergePasswordService::kSaveFailed;
 
     if (imported.accounts && !imported.accounts->empty())

@@ -44,12 +44,22 @@ public:
 
     const QList<Member>& members() const { return m_members; }
 
+    // Names the entry while this process holds it, so that an operation finds its entry again after
+    // a wait even when titles, passwords or positions changed meanwhile. Given by the vault
+    // repository, never stored; 0 until then. Equal entries may have different uids.
+    quint64 uid() const { return m_uid; }
+    void setUid(quint64 uid) { m_uid = uid; }
+
     // None when a member value is not a JSON text; members keep their order, and a name that
     // occurs twice keeps its first place with its last value, as a JSON object read into a map.
     static std::optional<VaultEntry> fromJson(const nlohmann::ordered_json& object);
 
-    friend bool operator==(const VaultEntry&, const VaultEntry&) = default;
+    friend bool operator==(const VaultEntry& left, const VaultEntry& right)
+    {
+        return left.m_members == right.m_members;
+    }
 
 private:
     QList<Member> m_members;
+    quint64 m_uid = 0;
 };

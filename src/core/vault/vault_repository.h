@@ -1,0 +1,74 @@
+#pragma once
+
+#include "core/vault/vault_document.h"
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <optional>
+
+// The one owner of the vault document `vault_categories` in this process. Every writer (the vault
+// tab, the security tab's edit dialog, the merge of imports and syncs, the authenticator links)
+// writes through it, so no copy held by one of them is ever saved over what another one stored.
+//
+// It holds the document as last read or written, with a revision that moves on with every change,
+// and announces each change. Every entry it holds carries a uid (see VaultEntry::uid()): entries
+// read from the store get fresh uids, entries kept through a write keep theirs.
+//
+// The store stays the truth: before each read and write the repository compares the stored text
+// with the one it holds and reads the document again when they differ.
+class VaultRepository : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class WriteResult {
+        Written,
+        // The edit changed nothing; nothing was written.
+        Unchanged,
+        // The stored document cannot be read; it stays as it is and nothing was written.
+        Unreadable,
+        // A whole document based on an older revision; nothing was written over the newer one.
+        Stale,
+    };
+
+    // Changes the document in place and answers whether it changed anything. It runs on a copy of
+    // the current document: an edit that answers false or throws leaves the repository as it was.
+    using Edit = std::function<bool(VaultDocument& document)>;
+
+    static VaultRepository& instance();
+
+    // The document as stored now. Store failures throw PlatformError.
+    const VaultDocument& document();
+    // Moves on with every document the repository reads anew or writes; 0 before the first read.
+    quint64 revision() const { return m_revision; }
+
+    // Applies `edit` to the current document and writes it. A writer names the revision its change
+    // was based on; when the document moved on since, the edit is applied to the newer document
+    // all the same, so it must find its entries again (by uid, or by the category and title of a
+    // link) rather than by position. Store failures throw PlatformError and write nothing;
+    // exceptions of the edit pass on.
+    WriteResult write(quint64 baseRevision, const Edit& edit);
+    // Writes `document` whole when `baseRevision` is still the current revision; a document made
+    // from an older revision is refused (Stale) so nothing another writer stored is lost.
+    WriteResult save(quint64 baseRevision, VaultDocument document);
+
+    // A uid never given before in this process.
+    static quint64 newUid();
+
+signals:
+    // After every document read anew or written, with the new revision. Handlers must not write.
+    void changed(quint64 revision);
+
+private:
+    VaultRepository() = default;
+
+    void refresh();
+    WriteResult commit(VaultDocument document);
+    void adopt(VaultDocument document, std::optional<QString> storedText);
+
+    VaultDocument m_document;
+    // The stored text m_document was read from or written as; none while nothing is stored.
+    std::optional<QString> m_storedText;
+    quint64 m_revision = 0;
+};

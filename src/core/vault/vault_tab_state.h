@@ -1,0 +1,104 @@
+#pragma once
+
+#include "core/vault/vault_document.h"
+#include "core/vault/vault_notice.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <optional>
+
+class VaultRepository;
+
+// A question the screen puts to the user. The screen calls it once with true only when the user
+// pressed the confirm button, with false for anything else, and never when the page went away.
+using VaultAnswer = std::function<void(bool confirmed)>;
+
+// The data of the vault tab: the categories it shows, newest entry first in each, kept in step with
+// the vault repository. The tab's operations change the vault through apply(), which writes through
+// the repository; while the stored vault cannot be read, the tab shows sample data and keeps every
+// change in memory only, so the stored text stays exactly as it is.
+//
+// Nothing here throws: failures are logged without secrets and told through notice().
+class VaultTabState : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Changes the categories in place and answers whether it changed anything. It may run on a
+    // document newer than the one the tab showed when the user acted, so it finds entries by uid
+    // and categories by name.
+    using Edit = std::function<bool(QList<VaultCategory>& categories)>;
+
+    enum class ApplyResult {
+        Written,
+        // The stored vault cannot be read; the change lives in the tab's memory only.
+        KeptInMemory,
+        Unchanged,
+        // Nothing was written; the notice told why.
+        Failed,
+    };
+
+    struct EntryPlace
+    {
+        qsizetype category = -1;
+        qsizetype index = -1;
+    };
+
+    explicit VaultTabState(VaultRepository& repository, QObject* parent = nullptr);
+
+    const QList<VaultCategory>& categories() const { return m_categories; }
+    // True until the first load has ended.
+    bool isLoading() const { return m_isLoading; }
+    bool isLoggedIn() const { return m_isLoggedIn; }
+    // True while the stored vault cannot be read; blocks every write.
+    bool loadFailed() const { return m_loadFailed; }
+
+    // Checks the login, drops links to authenticator accounts that no longer exist, and shows the
+    // stored vault; an absent vault gets the sample data, stored. An unreadable vault shows the
+    // sample data without storing it and warns that edits are not being saved.
+    void load();
+    void checkLoginStatus();
+    // The tab was selected.
+    void onTabVisible();
+
+    // Where the entry with that uid stands, or none when it is gone.
+    static std::optional<EntryPlace> findEntry(const QList<VaultCategory>& categories, quint64 uid);
+    // The entry as the tab shows it, or null.
+    const VaultEntry* entry(quint64 uid) const;
+    const VaultCategory* category(QStringView name) const;
+
+    // Applies `edit` to the stored vault as the tab's change: afterwards every category stands
+    // newest first and every entry has a `password`, as the tab shows them.
+    ApplyResult apply(const Edit& edit);
+    // Whether the change now shows, stored or kept in memory.
+    static bool isApplied(ApplyResult result)
+    {
+        return result == ApplyResult::Written || result == ApplyResult::KeptInMemory;
+    }
+
+    void tell(const VaultNotice& notice);
+
+    // By `updatedTime` text, greatest first, a missing time counting as the empty text; entries
+    // with equal times keep their order.
+    static void sortNewestFirst(QList<VaultEntry>& entries);
+
+signals:
+    void categoriesChanged();
+    void notice(const VaultNotice& notice);
+
+private:
+    void followRepository();
+    void show(QList<VaultCategory> categories);
+    void failLoad();
+    void seedSampleCategories(bool save);
+
+    VaultRepository& m_repository;
+    QList<VaultCategory> m_categories;
+    // The repository's revision that the categories show; the base of the tab's writes.
+    quint64 m_revision = 0;
+    bool m_isLoading = true;
+    bool m_isLoggedIn = false;
+    bool m_loadFailed = false;
+};

@@ -1,0 +1,195 @@
+#include "core/vault/vault_repository.h"
+#include "platform_error.h"
+#include "platform_fixture.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+const QString kKey = QStringLiteral("vault_categories");
+const QString kTwoEntries =
+    QStringLiteral(R"({"Work":[{"title":"git","password":""},{"title":"wiki","password":""}],"Mail":[]})");
+
+QString stored(PlatformFixture& platform)
+{
+    return platform.keyValueStore().string(kKey).value_or(QStringLiteral("<absent>"));
+}
+
+// The repository once it has read what the test stored.
+VaultRepository& repositoryReading(PlatformFixture& platform, const QString& text)
+{
+    platform.keyValueStore().setString(kKey, text);
+    VaultRepository::instance().document();
+    return VaultRepository::instance();
+}
+
+quint64 uidOf(const QString& category, qsizetype index)
+{
+    return VaultRepository::instance().document().category(category)->entries.at(index).uid();
+}
+
+VaultRepository::Edit appendEntry(const QString& category, const QString& title)
+{
+    return [=](VaultDocument& document) {
+        document.category(category)->entries.append(VaultEntry{{VaultEntry::kTitle, title}});
+        return true;
+    };
+}
+
+} // namespace
+
+class TestVaultRepository : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void writeStoresTheEditAndAnnouncesTheNewRevision()
+    {
+        PlatformFixture platform;
+        VaultRepository& repository = repositoryReading(platform, kTwoEntries);
+        const quint64 git = uidOf(QStringLiteral("Work"), 0);
+        const quint64 base = repository.revision();
+        QSignalSpy changed(&repository, &VaultRepository::changed);
+
+        QCOMPARE(repository.write(base, appendEntry(QStringLiteral("Mail"), QStringLiteral("inbox"))),
+                 VaultRepository::WriteResult::Written);
+
+        QCOMPARE(stored(platform), QStringLiteral(R"({"Work":[{"title":"git","password":""},)"
+                                                  R"({"title":"wiki","password":""}],"Mail":[{"title":"inbox"}]})"));
+        QCOMPARE(repository.revision(), base + 1);
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(changed.at(0).at(0).value<quint64>(), base + 1);
+        QCOMPARE(uidOf(QStringLiteral("Work"), 0), git);
+        const quint64 inbox = uidOf(QStringLiteral("Mail"), 0);
+        QVERIFY(inbox != 0 && inbox != git && inbox != uidOf(QStringLiteral("Work"), 1));
+    }
+
+    void anEditThatChangesNothingWritesNothing()
+    {
+        PlatformFixture platform;
+        VaultRepository& repository = repositoryReading(platform, kTwoEntries);
+        const quint64 base = repository.revision();
+        const int writes = platform.keyValueStore().writeCount();
+        QSignalSpy changed(&repository, &VaultRepository::changed);
+
+        QCOMPARE(repository.write(base,
+                                  [](VaultDocument& document) {
+                                      document.categories().clear();
+                                      return false;
+                                  }),
+                 VaultRepository::WriteResult::Unchanged);
+        QCOMPARE(platform.keyValueStore().writeCount(), writes);
+        QCOMPARE(repository.document().categories().size(), 2);
+        QCOMPARE(changed.size(), 0);
+    }
+
+    void copiedEntriesGetTheirOwnUid()
+    {
+        PlatformFixture platform;
+        VaultRepository& repository = repositoryReading(platform, kTwoEntries);
+        repository.write(repository.revision(), [](VaultDocument& document) {
+            document.category(u"Mail")->entries.append(document.category(u"Work")->entries.at(0));
+            return true;
+        });
+        QCOMPARE(repository.document().category(u"Mail")->entries.at(0),
+                 repository.document().category(u"Work")->entries.at(0));
+        QVERIFY(uidOf(QStringLiteral("Mail"), 0) != uidOf(QStringLiteral("Work"), 0));
+    }
+
+    void anUnreadableDocumentIsNeverReplaced()
+    {
+        PlatformFixture platform;
+        const QString unreadable = QStringLiteral(R"({"Work":[{"title":7}]})");
+        VaultRepository& repository = repositoryReading(platform, unreadable);
+        const quint64 base = repository.revision();
+
+        QCOMPARE(repository.write(base,
+                                  [](VaultDocument& document) {
+                                      document.categories().append(VaultCategory{QStringLiteral("New"), {}});
+                                      return true;
+                                  }),
+                 VaultRepository::WriteResult::Unreadable);
+        QCOMPARE(repository.save(base, VaultDocument()), VaultRepository::WriteResult::Unreadable);
+        QCOMPARE(stored(platform), unreadable);
+        QVERIFY(repository.document().isUnreadable());
+    }
+
+    void aTextStoredBehindItsBackIsReadAnew()
+    {
+        PlatformFixture platform;
+        VaultRepository& repository = repositoryReading(platform, kTwoEntries);
+        const quint64 git = uidOf(QStringLiteral("Work"), 0);
+        const quint64 before = repository.revision();
+        QSignalSpy changed(&repository, &VaultRepository::changed);
+
+        QCOMPARE(repository.revision(), before);
+        platform.keyValueStore().setString(kKey, QStringLiteral(R"({"Other":[{"title":"git"}]})"));
+        QCOMPARE(repository.document().categories().at(0).name, QStringLiteral("Other"));
+        QVERIFY(repository.revision() > before);
+        QCOMPARE(changed.size(), 1);
+        QVERIFY(uidOf(QStringLiteral("Other"), 0) != git);
+
+        // The same text again is the same document: nothing moves on.
+        const quint64 now = repository.revision();
+        platform.keyValueStore().setString(kKey, QStringLiteral(R"({"Other":[{"title":"git"}]})"));
+        repository.document();
+        QCOMPARE(repository.revision(), now);
+    }
+
+    void aWholeDocumentFromAnOlderRevisionIsRefused()
+    {
+        PlatformFixture platform;
+        VaultRepository& repository = repositoryReading(platform, kTwoEntries);
+        const quint64 base = repository.revision();
+        VaultDocument copy = repository.document();
+        copy.categories().clear();
+
+        repository.write(base, appendEntry(QStringLiteral("Mail"), QStringLiteral("merged")));
+        const QString newer = stored(platform);
+
+        QCOMPARE(repository.save(base, copy), VaultRepository::WriteResult::Stale);
+        QCOMPARE(stored(platform), newer);
+        QCOMPARE(repository.save(repository.revision(), copy), VaultRepository::WriteResult::Written);
+        QCOMPARE(stored(platform), QStringLiteral("{}"));
+    }
+
+    void anEditBasedOnAnOlderRevisionIsAppliedToTheNewerDocument()
+    {
+        PlatformFixture platform;
+        VaultRepository& repository = repositoryReading(platform, kTwoEntries);
+        const quint64 base = repository.revision();
+        const quint64 wiki = uidOf(QStringLiteral("Work"), 1);
+
+        repository.write(base, [](VaultDocument& document) {
+            document.category(u"Work")->entries.removeFirst();
+            return true;
+        });
+        repository.write(base, [wiki](VaultDocument& document) {
+            for (VaultEntry& entry : document.category(u"Work")->entries) {
+                if (entry.uid() == wiki)
+                    entry.setValue(VaultEntry::kDescription, QStringLiteral("team"));
+            }
+            return true;
+        });
+        QCOMPARE(stored(platform),
+                 QStringLiteral(R"({"Work":[{"title":"wiki","password":"","description":"team"}],"Mail":[]})"));
+    }
+
+    void aFailingStoreLeavesTheRepositoryAsItWas()
+    {
+        PlatformFixture platform;
+        VaultRepository& repository = repositoryReading(platform, kTwoEntries);
+        const quint64 base = repository.revision();
+        platform.keyValueStore().setFailingWrites(true);
+
+        QVERIFY_THROWS_EXCEPTION(PlatformError,
+                                 repository.write(base, appendEntry(QStringLiteral("Mail"), QStringLiteral("x"))));
+        platform.keyValueStore().setFailingWrites(false);
+        QCOMPARE(repository.revision(), base);
+        QVERIFY(repository.document().category(u"Mail")->entries.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestVaultRepository)
+#include "test_vault_repository.moc"
