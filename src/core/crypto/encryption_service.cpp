@@ -245,6 +245,17 @@ SecretBuffer EncryptionService::decryptPasswordWithKeyString(const QString& encr
     return withPrefix(kKeyStringDecryptionFailed, [&] { return openSealed(encryptedText, key.data()); });
 }
 
+QString EncryptionService::reencryptForThisDevice(const QString& encryptedText,
+                                                  const std::optional<VaultKey>& senderKey)
+{
+    if (!senderKey) {
+        decryptPassword(encryptedText);
+        return encryptedText;
+    }
+    const SecretBuffer plain = decryptPasswordWithKeyString(encryptedText, *senderKey);
+    return encryptPasswordBytes(plain.view());
+}
+
 QString EncryptionService::encryptWithKey(const QString& plainText, const QString& keyText)
 {
     if (plainText.isEmpty())

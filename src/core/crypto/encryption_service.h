@@ -5,6 +5,7 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <optional>
 #include <stdexcept>
 
 // A cipher operation failed. The message is the operation's prefix ("Encryption failed: ",
@@ -44,6 +45,9 @@ public:
     // The same for a pass over many values: the key string decoded once by keyFromString().
     static VaultKey keyFromString(const QString& keyString);
     static SecretBuffer decryptPasswordWithKeyString(const QString& encryptedText, const VaultKey& key);
+    // A value from another installation under this one's vault key: re-encrypted from the sender's
+    // key, or, without one (the same installation's own document), checked to open and kept as it is.
+    static QString reencryptForThisDevice(const QString& encryptedText, const std::optional<VaultKey>& senderKey);
 
     // Under SHA-256 of the UTF-8 key text (no salt, no iterations), so every installation given the
     // same key text derives the same key. Errors begin "Encryption with key failed: " and

@@ -43,18 +43,6 @@ QString secretTextOf(const Json& object)
     return QString::fromStdString(found->dump());
 }
 
-// The secret under this device's key: re-encrypted from the sender's key, or, without one, proved
-// to open here as it is. Plain bytes are zeroed by SecretBuffer on every path.
-QString secretForThisDevice(const QString& secret, const std::optional<VaultKey>& senderKey)
-{
-    if (!senderKey) {
-        EncryptionService::decryptPassword(secret);
-        return secret;
-    }
-    const SecretBuffer plain = EncryptionService::decryptPasswordWithKeyString(secret, *senderKey);
-    return EncryptionService::encryptPasswordBytes(plain.view());
-}
-
 } // namespace
 
 void TotpStore::writeVaultLink(const QString& id, const QString& category, const QString& title)
@@ -195,7 +183,7 @@ std::optional<QList<TotpItem>> TotpStore::reencryptImportedItems(const nlohmann:
             if (secret.isEmpty())
                 return std::nullopt;
             Json object = element;
-            object["encryptedSecret"] = secretForThisDevice(secret, senderKey).toStdString();
+            object["encryptedSecret"] = EncryptionService::reencryptForThisDevice(secret, senderKey).toStdString();
             result.append(TotpItem::fromMap(object));
         }
     } catch (const std::exception&) {

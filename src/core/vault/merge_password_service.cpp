@@ -205,18 +205,6 @@ private:
     SecretBuffer m_opened;
 };
 
-// The password under this device's key: re-encrypted from the sender's key, or, without one,
-// proved to open here as it is. Plain bytes are zeroed by SecretBuffer on every path.
-QString passwordForThisDevice(const QString& password, const std::optional<VaultKey>& senderKey)
-{
-    if (!senderKey) {
-        EncryptionService::decryptPassword(password);
-        return password;
-    }
-    const SecretBuffer plain = EncryptionService::decryptPasswordWithKeyString(password, *senderKey);
-    return EncryptionService::encryptPasswordBytes(plain.view());
-}
-
 // The imported categories with every password under this device's key and without the inline
 // authenticator fields of older versions. None when a category is not an array, an entry is not
 // an object or a password does not open. An entry member that is not a text throws
@@ -242,7 +230,8 @@ std::optional<QList<VaultCategory>> validateAndDecryptImportedData(const Json& c
                 try {
                     if (!importKey.isEmpty() && !senderKey)
                         senderKey.emplace(EncryptionService::keyFromString(importKey));
-                    entry->setValue(VaultEntry::kPassword, passwordForThisDevice(password, senderKey));
+                    entry->setValue(VaultEntry::kPassword,
+                                    EncryptionService::reencryptForThisDevice(password, senderKey));
                 } catch (const std::exception& error) {
                     qCWarning(lcMerge).noquote() << QStringLiteral("Failed to decrypt password: ") + textOf(error);
                     return std::nullopt;
