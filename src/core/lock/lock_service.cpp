@@ -7,8 +7,8 @@
 #include "secure_store.h"
 #include "core/settings/settings_storage.h"
 #include "core/crypto/secure_bytes.h"
+#include "core/logging/log_categories.h"
 
-#include <QDebug>
 #include <QScopeGuard>
 #include <memory>
 
@@ -28,12 +28,12 @@ bool g_locked = false;
 
 void logFailure(QLatin1String what, const std::exception& error)
 {
-    qDebug().noquote() << what + QString::fromUtf8(error.what());
+    qCDebug(lcLock).noquote() << what + QString::fromUtf8(error.what());
 }
 
 void logFailure(QLatin1String what, const QString& detail)
 {
-    qDebug().noquote() << what + detail;
+    qCDebug(lcLock).noquote() << what + detail;
 }
 
 bool isPasscodeForm(QByteArrayView passcode)

@@ -113,6 +113,11 @@ private slots:
         QTest::newRow("blanks leave it unset") << QStringList{QStringLiteral("SENTRY_DSN=   ")} << false << QString();
         QTest::newRow("value is trimmed") << QStringList{QStringLiteral("SENTRY_DSN= https://k@e.test/1 ")} << true
                                           << QStringLiteral("https://k@e.test/1");
+        QTest::newRow("byte-order mark is trimmed")
+            << QStringList{QStringLiteral("SENTRY_DSN=\uFEFFhttps://k@e.test/1")} << true
+            << QStringLiteral("https://k@e.test/1");
+        QTest::newRow("a byte-order mark alone leaves it unset")
+            << QStringList{QStringLiteral("SENTRY_DSN=\uFEFF")} << false << QString();
     }
 
     void sentryDsn()
@@ -155,6 +160,8 @@ private slots:
         QFETCH(QString, serverUrl);
         QFETCH(QString, loggedUrl);
 
+        const auto restoreRules = qScopeGuard([] { QLoggingCategory::setFilterRules(QString()); });
+        QLoggingCategory::setFilterRules(QStringLiteral("quillbox.config.debug=true"));
         LogCapture capture;
         AppConfig::initialize({QStringLiteral("--server-url=") + serverUrl},
                               environmentOf({QStringLiteral("APP_SECRET=Zq7SecretValue"),
@@ -170,6 +177,14 @@ private slots:
         };
         QCOMPARE(capture.lines(), expected);
         QCOMPARE(AppConfig::serverBaseUrl(), serverUrl);
+    }
+
+    // The lines are diagnostics: a user starting the app from a terminal sees none of them.
+    void logStaysQuietUnlessItsCategoryIsOn()
+    {
+        LogCapture capture;
+        AppConfig::initialize({}, environmentOf({QStringLiteral("FEATURE=team")}));
+        QCOMPARE(capture.lines(), QStringList());
     }
 };
 
