@@ -1,5 +1,6 @@
 #include "app/app_entry.h"
 #include "autostart_entry.h"
+#include "core/crash/crash_report_service.h"
 #include "data_directory.h"
 #include "desktop_shell_handler.h"
 #include "launch_at_startup_handler.h"
@@ -8,7 +9,6 @@
 #include "platform.h"
 #include "platform_error.h"
 #include "platform_registration.h"
-#include "core/crash/crash_report_service.h"
 #include "single_instance.h"
 
 #include <QApplication>
@@ -48,7 +48,9 @@ int main(int argc, char* argv[])
         registerPlatformFacilities();
     } catch (const PlatformError& error) {
         std::fprintf(stderr, "quillbox: %s\n", error.what());
-        return 1;
+        if (!QuillboxApp::showStartupFailure(QStringLiteral("registerPlatformFacilities"), error))
+            return 1;
+        return QApplication::exec();
     }
 
     CrashReportService::instance().installHandlers(QDir(dataDirectory()).filePath(QStringLiteral("crash-reports")));

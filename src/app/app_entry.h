@@ -1,6 +1,9 @@
 #pragma once
 
+#include <exception>
+
 class QMainWindow;
+class QString;
 
 namespace QuillboxApp {
 
@@ -9,5 +12,9 @@ namespace QuillboxApp {
 // for the user, ending with a failure status once it is closed. Without a display to show that
 // message on, a failed start-up answers false at once.
 bool start(QMainWindow& window);
+
+// Shows a failure of the host's own set-up before the start-up (the key-value store that cannot
+// be opened) the way start() shows a failed step, and answers the same way.
+bool showStartupFailure(const QString& step, const std::exception& error);
 
 } // namespace QuillboxApp
