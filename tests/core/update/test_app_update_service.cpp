@@ -274,7 +274,8 @@ void TestAppUpdateService::checkRefusesAHostileBody_data()
     QTest::addColumn<QByteArray>("body");
     const QByteArray schema = schemaFor(R"({"name":"linux","url":"https://example.com/d"})");
     QTest::newRow("a schema padded beyond 64 KiB") << schema + QByteArray(AppUpdateService::kMaxSchemaBytes, ' ');
-    QTest::newRow("nested 100,000 levels deep") << QByteArray(100000, '[') + QByteArray(100000, ']');
+    QTest::newRow("a member nested 100,000 levels deep")
+        << R"({"notes":)" + QByteArray(100000, '[') + QByteArray(100000, ']') + "," + schema.mid(1);
     // Within the size limit, but nested deeper than any schema needs: refused whole, before
     // anything walks it.
     QTest::newRow("a schema with a member nested 20,000 levels deep")
