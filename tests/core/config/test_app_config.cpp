@@ -1,5 +1,6 @@
 #include "build_settings.h"
 #include "core/config/app_config.h"
+#include "log_capture.h"
 
 #include <QtTest>
 
@@ -14,25 +15,6 @@ QProcessEnvironment environmentOf(const QStringList& assignments)
     }
     return environment;
 }
-
-// Collects every message logged while it lives.
-class LogCapture
-{
-public:
-    LogCapture() : m_previous(qInstallMessageHandler(&LogCapture::handle)) {}
-    ~LogCapture()
-    {
-        qInstallMessageHandler(m_previous);
-        s_lines.clear();
-    }
-    const QStringList& lines() const { return s_lines; }
-
-private:
-    static void handle(QtMsgType, const QMessageLogContext&, const QString& message) { s_lines.append(message); }
-
-    static inline QStringList s_lines;
-    QtMessageHandler m_previous = nullptr;
-};
 
 } // namespace
 

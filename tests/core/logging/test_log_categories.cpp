@@ -1,35 +1,10 @@
 #include "core/clipboard/clipboard_service.h"
 #include "core/lock/lock_service.h"
+#include "log_capture.h"
 #include "platform_fixture.h"
 
 #include <QLoggingCategory>
 #include <QTest>
-
-namespace {
-
-// Every line logged while it lives, as "category: text".
-class LogCapture
-{
-public:
-    LogCapture() : m_previous(qInstallMessageHandler(&LogCapture::handle)) {}
-    ~LogCapture()
-    {
-        qInstallMessageHandler(m_previous);
-        s_lines.clear();
-    }
-    const QStringList& lines() const { return s_lines; }
-
-private:
-    static void handle(QtMsgType, const QMessageLogContext& context, const QString& message)
-    {
-        s_lines.append(QString::fromUtf8(context.category) + QStringLiteral(": ") + message);
-    }
-
-    static inline QStringList s_lines;
-    QtMessageHandler m_previous = nullptr;
-};
-
-} // namespace
 
 // The lock's and the settings' traces are diagnostics: a user who starts the app from a terminal
 // sees none of them, and QT_LOGGING_RULES switches each category on.
@@ -69,7 +44,7 @@ private slots:
         QVERIFY(ClipboardService::copySecret(QStringLiteral("correct horse")));
         ClipboardService::flushPendingWipe();
 
-        QCOMPARE(capture.lines(), lines);
+        QCOMPARE(capture.categorizedLines(), lines);
     }
 };
 

@@ -1,4 +1,5 @@
 #include "core/update/app_update_service.h"
+#include "log_capture.h"
 #include "platform_fixture.h"
 #include "schema_server.h"
 
@@ -306,14 +307,13 @@ void TestAppUpdateService::checkLogsAtMost64CharactersOfTheVersion()
         std::nullopt};
     AppUpdateService service;
     std::optional<AppUpdateOffer> answer;
-    static QStringList lines;
-    lines.clear();
-    const QtMessageHandler previous =
-        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& line) { lines << line; });
-    const bool answered = runCheck(service, server, answer);
-    qInstallMessageHandler(previous);
+    QStringList lines;
+    {
+        const LogCapture capture;
+        QVERIFY(runCheck(service, server, answer));
+        lines = capture.lines();
+    }
 
-    QVERIFY(answered);
     QCOMPARE(answer, offer(version.toUtf8().constData(), "https://example.com/d"));
     QStringList namingTheVersion;
     for (const QString& line : std::as_const(lines)) {
