@@ -42,19 +42,21 @@ const QRegularExpression& cookieHeaderPattern()
 // ("passwordHash", "token_id") and may close a quoted key. Then ":", "=", "=>" or their URL
 // encodings with optional blanks, or " is ", and the value: a quoted string whole, an
 // authorization scheme with its credentials, or a run of non-blanks. A bare "Bearer" with its
-// token counts too.
+// token counts too. Repetitions are possessive and quoted strings unrolled: a backtracking
+// repetition takes matcher stack for every step, and a long hostile value would exhaust it, which
+// makes the match fail and the secret stay.
 const QRegularExpression& secretAssignmentPattern()
 {
     static const QRegularExpression pattern(
-        QStringLiteral(
-            R"((?:\b|(?<=_)|(?<=%[0-9A-F]{2})|(?-i:(?<=[a-z0-9])(?=[A-Z]))))"
-            R"((?:passphrase|password|passcode|passwd|pass|pwd|secret|token|otp|clipboard|cookie|credential)"
-            R"(|authorization|bearer|api[_-]?key|key)(?:(?-i:[A-Z])[a-z0-9]*|_[a-z0-9]+)*)"
-            R"((["']?)(?:\s*(?:=>|[:=]|%3[AD])\s*|\s+is\s+))"
-            R"((?:"(?:[^"\\]|\\.)*"|'(?:[^'\\]|\\.)*')"
-            R"(|digest\s+[\w-]+=(?:"(?:[^"\\]|\\.)*"|[^\s,"]*)(?:\s*,\s*[\w-]+=(?:"(?:[^"\\]|\\.)*"|[^\s,"]*))*)"
-            R"(|(?:bearer|basic|token)\s+\S+|\S+))"
-            R"(|\bbearer\s+[A-Z0-9._~+/-]+=*)"),
+        QStringLiteral(R"((?:\b|(?<=_)|(?<=%[0-9A-F]{2})|(?-i:(?<=[a-z0-9])(?=[A-Z]))))"
+                       R"((?:passphrase|password|passcode|passwd|pass|pwd|secret|token|otp|clipboard|cookie|credential)"
+                       R"(|authorization|bearer|api[_-]?key|key)(?:(?-i:[A-Z][a-z0-9]*+)|_[a-z0-9]++)*+)"
+                       R"((["']?)(?:\s*(?:=>|[:=]|%3[AD])\s*|\s+is\s+))"
+                       R"((?:"[^"\\]*+(?:\\.[^"\\]*+)*+"|'[^'\\]*+(?:\\.[^'\\]*+)*+')"
+                       R"(|digest\s++[\w-]++=(?:"[^"\\]*+(?:\\.[^"\\]*+)*+"|[^\s,"]*+))"
+                       R"((?:\s*+,\s*+[\w-]++=(?:"[^"\\]*+(?:\\.[^"\\]*+)*+"|[^\s,"]*+))*+)"
+                       R"(|(?:bearer|basic|token)\s+\S+|\S+))"
+                       R"(|\bbearer\s+[A-Z0-9._~+/-]+=*)"),
         QRegularExpression::CaseInsensitiveOption);
     return pattern;
 }

@@ -82,6 +82,14 @@ private slots:
             << QStringLiteral("bad key ") + secret + QStringLiteral(" loaded");
         QTest::newRow("private key block cut off")
             << QStringLiteral("-----BEGIN PRIVATE KEY-----\nMIIEvQIBADANBgkqhkiG9w0BAQEFAASC") << secret;
+        // Values long enough to exhaust a backtracking matcher, which then finds nothing at all.
+        QTest::newRow("quoted value of 30,000 escapes")
+            << QStringLiteral("{\"password\":\"") + QStringLiteral("\\\"").repeated(30000) + QStringLiteral("\"} kept")
+            << QStringLiteral("{") + secret + QStringLiteral("} kept");
+        QTest::newRow("digest of 10,000 parameters")
+            << QStringLiteral("Authorization: Digest ") + QStringLiteral("p=\"v\", ").repeated(10000) +
+                   QStringLiteral("response=\"6629fae4\" kept")
+            << secret + QStringLiteral(" kept");
         // Without repair, one unpaired surrogate anywhere makes every pattern find nothing.
         QTest::newRow("lone surrogate") << QStringLiteral("password=hunter2 ") + QChar(0xD800) +
                                                QStringLiteral(" for ada@example.com")
