@@ -16,13 +16,13 @@ namespace {
 constexpr char16_t kLeftToRightIsolate = u'\u2066';
 constexpr char16_t kPopDirectionalIsolate = u'\u2069';
 
-} // namespace
-
-QString StartupErrorMessage::text(const AppLocalizations& messages, const StartupSequence::Failure& failure)
+QString textFor(const AppLocalizations& messages, const StartupSequence::Failure& failure)
 {
     // Isolated left to right, so that a right-to-left text keeps the path's slashes in place.
     const QString location =
         QChar(kLeftToRightIsolate) + QDir::toNativeSeparators(failure.location) + QChar(kPopDirectionalIsolate);
+    // The store's messages name the file; without one, only the error's own text says anything.
+    const bool knowsTheFile = !failure.location.isEmpty();
     switch (failure.cause) {
     case PlatformError::Cause::SecureStoreUnavailable:
         return messages.startupKeyringUnavailable();
@@ -31,25 +31,28 @@ QString StartupErrorMessage::text(const AppLocalizations& messages, const Startu
     case PlatformError::Cause::SecureStoreFailed:
         return messages.startupKeyringFailed();
     case PlatformError::Cause::StoreDamaged:
-        return messages.startupDataDamaged(location);
+        return knowsTheFile ? messages.startupDataDamaged(location) : messages.genericError(failure.error);
     case PlatformError::Cause::StoreFull:
-        return messages.startupDiskFull(location);
+        return knowsTheFile ? messages.startupDiskFull(location) : messages.genericError(failure.error);
     case PlatformError::Cause::StoreNotPermitted:
-        return messages.startupDataNotPermitted(location);
+        return knowsTheFile ? messages.startupDataNotPermitted(location) : messages.genericError(failure.error);
     case PlatformError::Cause::StoreUnavailable:
-        return messages.startupDataFailed(location);
+        return knowsTheFile ? messages.startupDataFailed(location) : messages.genericError(failure.error);
     case PlatformError::Cause::Unspecified:
         break;
     }
     return messages.genericError(failure.error);
 }
 
+} // namespace
+
 QMessageBox* StartupErrorMessage::open(const StartupSequence::Failure& failure)
 {
     const AppLocale locale = MyApp::resolveLocale(SystemLocale::preferred(), MyApp::supportedLocales());
     const std::unique_ptr<AppLocalizations> messages = AppLocalizations::delegate().load(locale);
 
-    auto* box = new QMessageBox(QMessageBox::Critical, messages->appName(), text(*messages, failure), QMessageBox::Ok);
+    auto* box =
+        new QMessageBox(QMessageBox::Critical, messages->appName(), textFor(*messages, failure), QMessageBox::Ok);
     box->setObjectName(QStringLiteral("startupErrorMessage"));
     box->setTextFormat(Qt::PlainText);
     // The app object, which sets the direction for everything else, never came to exist.

@@ -2,9 +2,6 @@
 
 #include "app/startup_sequence.h"
 
-#include <QString>
-
-class AppLocalizations;
 class QMessageBox;
 
 // What the user sees when the start-up failed before the app object exists: a plain message box
@@ -14,11 +11,9 @@ class StartupErrorMessage
 public:
     static constexpr int kExitStatus = 1;
 
-    // What is wrong and what to do about it, in plain words, where the failing facility knows the
-    // cause; the error's own text only for a failure nobody classified. The technical text
+    // Opens the message without waiting for it and answers it; it deletes itself when closed. It
+    // says what is wrong and what to do about it, in plain words, where the failing facility knows
+    // the cause, and the error's own text only for a failure nobody classified; the technical text
     // otherwise stays in the log.
-    static QString text(const AppLocalizations& messages, const StartupSequence::Failure& failure);
-
-    // Opens the message without waiting for it and answers it; it deletes itself when closed.
     static QMessageBox* open(const StartupSequence::Failure& failure);
 };

@@ -101,6 +101,9 @@ private slots:
                                       [failure] {
                                           if (failure == QLatin1String("window"))
                                               throw PlatformError("window manager not ready");
+                                          if (failure == QLatin1String("no data directory"))
+                                              throw PlatformError("no data directory (test)",
+                                                                  PlatformError::Cause::StoreUnavailable);
                                       },
                                       {},
                                       [&crashReportsStarted] { crashReportsStarted = true; }});
@@ -156,6 +159,9 @@ private slots:
         QTest::newRow("store of another app, German")
             << u"de"_s << u"foreign store"_s << QStringList{u"beschädigt"_s, kDamagedStoreName}
             << QStringList{u"settings store"_s, u"Quillbox"_s} << Qt::LeftToRight;
+        QTest::newRow("store that knows no file")
+            << u"en_US"_s << u"no data directory"_s << QStringList{u"Error: no data directory (test)"_s}
+            << QStringList() << Qt::LeftToRight;
         QTest::newRow("failure nobody classified")
             << u"en_US"_s << u"window"_s << QStringList{u"Error: window manager not ready"_s} << QStringList()
             << Qt::LeftToRight;
@@ -177,6 +183,9 @@ private slots:
         StartupSequence sequence({}, {[&storePath, &failure] {
                                           if (failure == QLatin1String("window"))
                                               throw PlatformError("window manager not ready");
+                                          if (failure == QLatin1String("no data directory"))
+                                              throw PlatformError("no data directory (test)",
+                                                                  PlatformError::Cause::StoreUnavailable);
                                           if (failure != QLatin1String("secure store")) {
                                               const SqliteKeyValueStore store(storePath);
                                           }
