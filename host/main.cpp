@@ -1,6 +1,7 @@
 #include "app/app_entry.h"
 #include "application_identity.h"
 #include "autostart_entry.h"
+#include "core/crash/crash_report_service.h"
 #include "data_directory.h"
 #include "desktop_shell_handler.h"
 #include "launch_at_startup_handler.h"
@@ -44,7 +45,9 @@ int main(int argc, char* argv[])
         registerPlatformFacilities();
     } catch (const PlatformError& error) {
         std::fprintf(stderr, "quillbox: %s\n", error.what());
-        return 1;
+        if (!QuillboxApp::showStartupFailure(QStringLiteral("registerPlatformFacilities"), error))
+            return 1;
+        return QApplication::exec();
     }
 
     QuillboxApp::installCrashHandlers(dataDirectory());

@@ -1,6 +1,7 @@
 #include "method_channel.h"
 
 #include <QCborMap>
+#include <QCborStreamReader>
 #include <QHash>
 #include <QPointer>
 #include <QTimer>
@@ -19,7 +20,31 @@ QHash<QString, Endpoint>& endpoints()
     return instance;
 }
 
-QByteArray encodeCall(const QString& method, const QCborValue& arguments)
+// The map a message travels as, which must fill the bytes exactly. A parser that stops early
+// still hands over what it read so far, a truncated map among it, so its error decides first.
+std::optional<QCborMap> decodedMap(const QByteArray& bytes)
+{
+    QCborStreamReader reader(bytes);
+    const QCborValue value = QCborValue::fromCbor(reader);
+    if (reader.lastError() != QCborError::NoError || reader.currentOffset() != bytes.size() || !value.isMap())
+        return std::nullopt;
+    return value.toMap();
+}
+
+MethodResult dispatch(const QString& channel, const QByteArray& bytes)
+{
+    const auto found = endpoints().constFind(channel);
+    if (found == endpoints().constEnd() || !found->owner || !found->handler)
+        return MethodResult::notImplemented();
+    const std::optional<MethodCall> call = MethodCall::decode(bytes);
+    if (!call)
+        return MethodResult::malformed();
+    return found->handler(*call);
+}
+
+} // namespace
+
+QByteArray MethodCall::encode() const
 {
     QCborMap map;
     map.insert(QStringLiteral("method"), method);
@@ -27,21 +52,16 @@ QByteArray encodeCall(const QString& method, const QCborValue& arguments)
     return QCborValue(map).toCbor();
 }
 
-MethodCall decodeCall(const QByteArray& bytes)
+std::optional<MethodCall> MethodCall::decode(const QByteArray& bytes)
 {
-    const QCborMap map = QCborValue::fromCbor(bytes).toMap();
-    return MethodCall{map.value(QStringLiteral("method")).toString(), map.value(QStringLiteral("args"))};
+    const std::optional<QCborMap> map = decodedMap(bytes);
+    if (!map)
+        return std::nullopt;
+    const QCborValue method = map->value(QStringLiteral("method"));
+    if (!method.isString())
+        return std::nullopt;
+    return MethodCall{method.toString(), map->value(QStringLiteral("args"))};
 }
-
-MethodResult dispatch(const QString& channel, const QByteArray& call)
-{
-    const auto found = endpoints().constFind(channel);
-    if (found == endpoints().constEnd() || !found->owner || !found->handler)
-        return MethodResult::notImplemented();
-    return found->handler(decodeCall(call));
-}
-
-} // namespace
 
 MethodResult MethodResult::success(const QCborValue& value)
 {
@@ -65,6 +85,11 @@ MethodResult MethodResult::notImplemented()
     return MethodResult{};
 }
 
+MethodResult MethodResult::malformed()
+{
+    return error(QStringLiteral("malformed"), QStringLiteral("The message could not be read"));
+}
+
 QByteArray MethodResult::encode() const
 {
     QCborMap map;
@@ -77,16 +102,22 @@ QByteArray MethodResult::encode() const
 
 MethodResult MethodResult::decode(const QByteArray& bytes)
 {
-    const QCborMap map = QCborValue::fromCbor(bytes).toMap();
-    switch (static_cast<Kind>(map.value(QStringLiteral("kind")).toInteger(-1))) {
-    case Kind::Success:
-        return success(map.value(QStringLiteral("value")));
-    case Kind::Error:
-        return error(map.value(QStringLiteral("code")).toString(), map.value(QStringLiteral("message")).toString());
-    case Kind::NotImplemented:
-        break;
+    const std::optional<QCborMap> map = decodedMap(bytes);
+    if (!map)
+        return malformed();
+    // toInteger() of a floating-point kind converts it, NaN and infinities included.
+    const QCborValue kind = map->value(QStringLiteral("kind"));
+    if (!kind.isInteger())
+        return malformed();
+    switch (kind.toInteger()) {
+    case static_cast<qint64>(Kind::Success):
+        return success(map->value(QStringLiteral("value")));
+    case static_cast<qint64>(Kind::Error):
+        return error(map->value(QStringLiteral("code")).toString(), map->value(QStringLiteral("message")).toString());
+    case static_cast<qint64>(Kind::NotImplemented):
+        return notImplemented();
     }
-    return notImplemented();
+    return malformed();
 }
 
 MethodChannel::MethodChannel(const QString& name, QObject* parent) : QObject(parent), m_name(name) {}
@@ -102,7 +133,7 @@ void MethodChannel::invokeMethod(const QString& method, const QCborValue& argume
                                  AsyncReply<MethodResult> reply) const
 {
     const QString channel = m_name;
-    const QByteArray call = encodeCall(method, arguments);
+    const QByteArray call = MethodCall{method, arguments}.encode();
     QTimer::singleShot(0, [channel, call, reply] {
         const QByteArray answer = dispatch(channel, call).encode();
         QTimer::singleShot(0, [answer, reply] { reply(MethodResult::decode(answer)); });

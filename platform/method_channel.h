@@ -6,11 +6,16 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <optional>
 
 struct MethodCall
 {
     QString method;
     QCborValue arguments;
+
+    QByteArray encode() const;
+    // None when the bytes are not a whole, well-formed call.
+    static std::optional<MethodCall> decode(const QByteArray& bytes);
 };
 
 // The answer to a method call: a value, an error, or "not implemented", which callers tell apart
@@ -23,6 +28,9 @@ public:
     static MethodResult success(const QCborValue& value = QCborValue(QCborValue::Null));
     static MethodResult error(const QString& code, const QString& message);
     static MethodResult notImplemented();
+    // The answer to bytes that are not a whole, well-formed message: an error with the code
+    // "malformed", never a guess at what was meant.
+    static MethodResult malformed();
 
     Kind kind() const { return m_kind; }
     bool isSuccess() const { return m_kind == Kind::Success; }
@@ -31,6 +39,7 @@ public:
     const QString& errorMessage() const { return m_errorMessage; }
 
     QByteArray encode() const;
+    // Bytes that are not a whole, well-formed answer decode as malformed().
     static MethodResult decode(const QByteArray& bytes);
 
 private:

@@ -73,27 +73,40 @@ private:
     GHashTable* m_table;
 };
 
-const QString kLocked = QStringLiteral("The keyring is locked");
+// Why a call failed, in plain words, and what the user can do about it.
+struct Failure
+{
+    QString reason;
+    PlatformError::Cause cause = PlatformError::Cause::SecureStoreFailed;
+};
 
-// Says in plain words what went wrong, taking over the error; `fallback` when there is none.
-QString reasonFor(GError* raw, const QString& fallback)
+const Failure kLockedFailure{QStringLiteral("The keyring is locked"), PlatformError::Cause::SecureStoreLocked};
+
+// Takes over the error; `fallback` when there is none.
+Failure failureFor(GError* raw, const Failure& fallback)
 {
     const ErrorPtr error(raw);
     if (!error)
         return fallback;
     if (error->domain == SECRET_ERROR && error->code == SECRET_ERROR_IS_LOCKED)
-        return kLocked;
+        return kLockedFailure;
     if (error->domain == G_DBUS_ERROR &&
         (error->code == G_DBUS_ERROR_SERVICE_UNKNOWN || error->code == G_DBUS_ERROR_NAME_HAS_NO_OWNER))
-        return QStringLiteral("No Secret Service is running");
-    return QString::fromUtf8(error->message);
+        return {QStringLiteral("No Secret Service is running"), PlatformError::Cause::SecureStoreUnavailable};
+    // A keyring whose default collection was never unlocked: unlocking needs a prompt, and
+    // without one the daemon answers that the collection's object does not exist.
+    if (error->domain == G_DBUS_ERROR &&
+        (error->code == G_DBUS_ERROR_UNKNOWN_METHOD || error->code == G_DBUS_ERROR_UNKNOWN_OBJECT))
+        return {QString::fromUtf8(error->message), PlatformError::Cause::SecureStoreLocked};
+    return {QString::fromUtf8(error->message), fallback.cause};
 }
 
-[[noreturn]] void throwError(const char* action, const QString& key, const QString& reason)
+[[noreturn]] void throwError(const char* action, const QString& key, const Failure& failure)
 {
     throw PlatformError(QStringLiteral("The secure store could not %1 \"%2\": %3")
-                            .arg(QLatin1String(action), key, reason)
-                            .toStdString());
+                            .arg(QLatin1String(action), key, failure.reason)
+                            .toStdString(),
+                        failure.cause);
 }
 
 ServicePtr connectService(const char* action, const QString& key)
@@ -103,12 +116,14 @@ ServicePtr connectService(const char* action, const QString& key)
     if (!service || error) {
         // A failure that is not an answer over D-Bus means that the session bus itself is out of reach.
         const bool busAnswered = error && error->domain == G_DBUS_ERROR;
-        const QString reason = reasonFor(error, QStringLiteral("no answer"));
-        throwError(
-            action, key,
-            busAnswered
-                ? reason
-                : QStringLiteral("No Secret Service is available, the session bus cannot be reached (%1)").arg(reason));
+        const Failure failure =
+            failureFor(error, {QStringLiteral("no answer"), PlatformError::Cause::SecureStoreUnavailable});
+        throwError(action, key,
+                   busAnswered ? failure
+                               : Failure{QStringLiteral("No Secret Service is available, the session bus cannot be "
+                                                        "reached (%1)")
+                                             .arg(failure.reason),
+                                         PlatformError::Cause::SecureStoreUnavailable});
     }
     return service;
 }
@@ -130,7 +145,7 @@ std::optional<QByteArray> LibsecretSecureStore::read(const QString& key) const
         service.get(), &kSchema, attributes.table(),
         static_cast<SecretSearchFlags>(SECRET_SEARCH_UNLOCK | SECRET_SEARCH_LOAD_SECRETS), nullptr, &error));
     if (error)
-        throwError(kAction, key, reasonFor(error, {}));
+        throwError(kAction, key, failureFor(error, {}));
     if (!items)
         return std::nullopt;
 
@@ -138,11 +153,11 @@ std::optional<QByteArray> LibsecretSecureStore::read(const QString& key) const
     auto* item = static_cast<SecretItem*>(items->data);
     ValuePtr value(secret_item_get_secret(item));
     if (!value && !secret_item_load_secret_sync(item, nullptr, &error))
-        throwError(kAction, key, reasonFor(error, kLocked));
+        throwError(kAction, key, failureFor(error, kLockedFailure));
     if (!value)
         value.reset(secret_item_get_secret(item));
     if (!value)
-        throwError(kAction, key, kLocked);
+        throwError(kAction, key, kLockedFailure);
 
     gsize length = 0;
     const gchar* bytes = secret_value_get(value.get(), &length);
@@ -160,7 +175,7 @@ void LibsecretSecureStore::write(const QString& key, const QByteArray& value)
     GError* error = nullptr;
     if (!secret_service_store_sync(service.get(), &kSchema, attributes.table(), SECRET_COLLECTION_DEFAULT,
                                    label.constData(), secret.get(), nullptr, &error))
-        throwError(kAction, key, reasonFor(error, QStringLiteral("The keyring refused it")));
+        throwError(kAction, key, failureFor(error, {QStringLiteral("The keyring refused it")}));
 }
 
 void LibsecretSecureStore::remove(const QString& key)
@@ -173,5 +188,5 @@ void LibsecretSecureStore::remove(const QString& key)
     GError* error = nullptr;
     secret_service_clear_sync(service.get(), &kSchema, attributes.table(), nullptr, &error);
     if (error)
-        throwError(kAction, key, reasonFor(error, {}));
+        throwError(kAction, key, failureFor(error, {}));
 }

@@ -40,10 +40,45 @@ private:
     sqlite3_stmt* m_statement;
 };
 
-[[noreturn]] void throwError(const QString& path, const QString& action, const QString& reason)
+using Cause = PlatformError::Cause;
+
+[[noreturn]] void throwError(const QString& path, const QString& action, const QString& reason, Cause cause)
 {
     throw PlatformError(
-        QStringLiteral("The settings store %1 could not %2: %3").arg(path, action, reason).toStdString());
+        QStringLiteral("The settings store %1 could not %2: %3").arg(path, action, reason).toStdString(), cause, path);
+}
+
+// What the user can do about a failed system call on the store's files.
+Cause causeOfSystemError(int error)
+{
+    switch (error) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return Cause::StoreNotPermitted;
+    case ENOSPC:
+    case EDQUOT:
+        return Cause::StoreFull;
+    default:
+        return Cause::StoreUnavailable;
+    }
+}
+
+Cause causeOfDatabaseError(sqlite3* db)
+{
+    switch (sqlite3_errcode(db) & 0xff) {
+    case SQLITE_FULL:
+        return Cause::StoreFull;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return Cause::StoreDamaged;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return Cause::StoreNotPermitted;
+    default:
+        return causeOfSystemError(sqlite3_system_errno(db));
+    }
 }
 
 int bindText(sqlite3_stmt* statement, int index, const QString& text)
@@ -80,7 +115,8 @@ void ensurePrivateDirectory(const QString& path)
     const bool made = QDir().mkpath(parent) &&
                       QDir().mkdir(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     if (!made && !QFileInfo(path).isDir())
-        throw PlatformError(QStringLiteral("The data directory %1 could not be created").arg(path).toStdString());
+        throw PlatformError(QStringLiteral("The data directory %1 could not be created").arg(path).toStdString(),
+                            Cause::StoreUnavailable, path);
 }
 
 } // namespace
@@ -95,6 +131,10 @@ SqliteKeyValueStore::SqliteKeyValueStore(const QString& path) : m_path(path)
         prepareStatements();
     } catch (...) {
         close();
+        // A store that was never set up holds nothing; left behind, the next start would take the
+        // empty file for this app's store.
+        if (m_createdFile)
+            removeFiles();
         throw;
     }
 }
@@ -108,7 +148,8 @@ QString SqliteKeyValueStore::defaultPath()
 {
     const QString directory = dataDirectory();
     if (directory.isEmpty())
-        throw PlatformError("No data directory is known for this user, so the settings store cannot be opened");
+        throw PlatformError("No data directory is known for this user, so the settings store cannot be opened",
+                            Cause::StoreUnavailable);
     return QDir(directory).filePath(kFileName);
 }
 
@@ -127,8 +168,12 @@ void SqliteKeyValueStore::open()
     // replaced, whatever it holds.
     if (!QFileInfo(m_path).exists()) {
         const int descriptor = ::open(nativePath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (descriptor < 0)
-            throwError(m_path, QStringLiteral("be created"), QString::fromLocal8Bit(std::strerror(errno)));
+        if (descriptor < 0) {
+            const int error = errno;
+            throwError(m_path, QStringLiteral("be created"), QString::fromLocal8Bit(std::strerror(error)),
+                       causeOfSystemError(error));
+        }
+        m_createdFile = true;
         ::close(descriptor);
     }
     if (sqlite3_open_v2(nativePath.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
@@ -147,10 +192,11 @@ void SqliteKeyValueStore::checkIntegrity()
     if (status != SQLITE_ROW)
         fail(QStringLiteral("be checked"));
     if (verdict != QStringLiteral("ok"))
-        throwError(m_path, QStringLiteral("be used because it is damaged"), verdict);
+        throwError(m_path, QStringLiteral("be used because it is damaged"), verdict, Cause::StoreDamaged);
     // SQLite opens a file it may not write to as read-only without saying so.
     if (sqlite3_db_readonly(m_db, "main") == 1)
-        throwError(m_path, QStringLiteral("be opened for writing"), QStringLiteral("the file is read-only"));
+        throwError(m_path, QStringLiteral("be opened for writing"), QStringLiteral("the file is read-only"),
+                   Cause::StoreNotPermitted);
 }
 
 void SqliteKeyValueStore::ensureSchema()
@@ -184,7 +230,8 @@ void SqliteKeyValueStore::ensureSchema()
     if (status != SQLITE_DONE)
         fail(QStringLiteral("read its schema"));
     if (names != kColumns)
-        throwError(m_path, QStringLiteral("be used"), QStringLiteral("the file is not a Quillbox settings store"));
+        throwError(m_path, QStringLiteral("be used"), QStringLiteral("the file is not a Quillbox settings store"),
+                   Cause::StoreDamaged);
 }
 
 void SqliteKeyValueStore::configure()
@@ -196,7 +243,8 @@ void SqliteKeyValueStore::configure()
     if (status != SQLITE_ROW)
         fail(QStringLiteral("switch to write-ahead logging"));
     if (mode != QStringLiteral("wal"))
-        throwError(m_path, QStringLiteral("switch to write-ahead logging"), QStringLiteral("the mode stayed ") + mode);
+        throwError(m_path, QStringLiteral("switch to write-ahead logging"), QStringLiteral("the mode stayed ") + mode,
+                   Cause::StoreUnavailable);
 
     // The vault lives in this store: a committed write must survive a power cut, not only a crash.
     sqlite3_stmt* synchronous = prepare("PRAGMA synchronous=FULL");
@@ -233,10 +281,18 @@ sqlite3_stmt* SqliteKeyValueStore::prepare(const char* sql)
     return statement;
 }
 
+void SqliteKeyValueStore::removeFiles() const
+{
+    for (const QString& suffix :
+         {QString(), QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")})
+        ::unlink(QFile::encodeName(m_path + suffix).constData());
+}
+
 void SqliteKeyValueStore::fail(const QString& action) const
 {
-    const QString reason = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("out of memory");
-    throwError(m_path, action, reason);
+    if (!m_db)
+        throwError(m_path, action, QStringLiteral("out of memory"), Cause::StoreUnavailable);
+    throwError(m_path, action, QString::fromUtf8(sqlite3_errmsg(m_db)), causeOfDatabaseError(m_db));
 }
 
 std::optional<KeyValueStore::Value> SqliteKeyValueStore::value(const QString& key) const
@@ -265,7 +321,8 @@ std::optional<KeyValueStore::Value> SqliteKeyValueStore::value(const QString& ke
             return Value(static_cast<qint64>(sqlite3_column_int64(m_select, 1)));
         break;
     }
-    throwError(m_path, QStringLiteral("read a value"), QStringLiteral("the stored value has an unknown type"));
+    throwError(m_path, QStringLiteral("read a value"), QStringLiteral("the stored value has an unknown type"),
+               Cause::StoreDamaged);
 }
 
 void SqliteKeyValueStore::setValue(const QString& key, const Value& value)

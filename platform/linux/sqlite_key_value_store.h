@@ -14,7 +14,8 @@ class SqliteKeyValueStore : public KeyValueStore
 {
 public:
     // Opens the store at `path`, creating it (readable by the user only) when no file is there.
-    // Throws PlatformError when the file cannot be opened or is not a store of this app.
+    // Throws PlatformError, with the cause the user can act on, when the file cannot be opened or
+    // is not a store of this app; a file this call created is removed again then.
     explicit SqliteKeyValueStore(const QString& path);
     ~SqliteKeyValueStore() override;
     SqliteKeyValueStore(const SqliteKeyValueStore&) = delete;
@@ -37,10 +38,13 @@ private:
     void configure();
     void prepareStatements();
     void close();
+    // Removes the store's file and SQLite's files beside it.
+    void removeFiles() const;
     sqlite3_stmt* prepare(const char* sql);
     [[noreturn]] void fail(const QString& action) const;
 
     QString m_path;
+    bool m_createdFile = false;
     sqlite3* m_db = nullptr;
     sqlite3_stmt* m_select = nullptr;
     sqlite3_stmt* m_upsert = nullptr;

@@ -22,6 +22,14 @@ bool canShowWindows()
     return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
 }
 
+bool show(const StartupSequence::Failure& failure)
+{
+    if (!canShowWindows())
+        return false;
+    StartupErrorMessage::open(failure);
+    return true;
+}
+
 } // namespace
 
 void installCrashHandlers(const QString& dataDirectory)
@@ -40,12 +48,12 @@ bool start(QMainWindow& window)
     services.startCrashReports = [] { CrashReportService::instance().start(); };
     StartupSequence sequence(QCoreApplication::arguments(), std::move(services));
     const std::optional<StartupSequence::Failure> failure = sequence.run(window);
-    if (!failure)
-        return true;
-    if (!canShowWindows())
-        return false;
-    StartupErrorMessage::open(failure->error);
-    return true;
+    return !failure || show(*failure);
+}
+
+bool showStartupFailure(const QString& step, const std::exception& error)
+{
+    return show(StartupSequence::Failure::of(step, error));
 }
 
 } // namespace QuillboxApp

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <exception>
+
 class QMainWindow;
 class QString;
 
@@ -15,5 +17,9 @@ void installCrashHandlers(const QString& dataDirectory);
 // for the user, ending with a failure status once it is closed. Without a display to show that
 // message on, a failed start-up answers false at once.
 bool start(QMainWindow& window);
+
+// Shows a failure of the host's own set-up before the start-up (the key-value store that cannot
+// be opened) the way start() shows a failed step, and answers the same way.
+bool showStartupFailure(const QString& step, const std::exception& error);
 
 } // namespace QuillboxApp

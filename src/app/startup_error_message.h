@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QString>
+#include "app/startup_sequence.h"
 
 class QMessageBox;
 
@@ -11,6 +11,9 @@ class StartupErrorMessage
 public:
     static constexpr int kExitStatus = 1;
 
-    // Opens the message without waiting for it and answers it; it deletes itself when closed.
-    static QMessageBox* open(const QString& error);
+    // Opens the message without waiting for it and answers it; it deletes itself when closed. It
+    // says what is wrong and what to do about it, in plain words, where the failing facility knows
+    // the cause, and the error's own text only for a failure nobody classified; the technical text
+    // otherwise stays in the log.
+    static QMessageBox* open(const StartupSequence::Failure& failure);
 };

@@ -1,9 +1,9 @@
 #include "app/startup_sequence.h"
 
 #include "app/my_app.h"
-#include "core/l10n/saved_app_locale.h"
 #include "core/config/app_config.h"
 #include "core/device/mobile_uuid_service.h"
+#include "core/l10n/saved_app_locale.h"
 
 #include <QDebug>
 #include <QMainWindow>
@@ -26,13 +26,25 @@ StartupSequence::StartupSequence(const QStringList& arguments, ServiceSteps serv
     addServiceStep("CrashReportService::start", std::move(services.startCrashReports));
 }
 
+StartupSequence::Failure StartupSequence::Failure::of(const QString& step, const std::exception& error)
+{
+    Failure failure;
+    failure.step = step;
+    failure.error = QString::fromUtf8(error.what());
+    if (const auto* platformError = dynamic_cast<const PlatformError*>(&error)) {
+        failure.cause = platformError->cause();
+        failure.location = platformError->location();
+    }
+    return failure;
+}
+
 std::optional<StartupSequence::Failure> StartupSequence::run(QMainWindow& window)
 {
     for (const Step& step : m_steps) {
         try {
             step.run();
         } catch (const std::exception& error) {
-            const Failure failure{step.name, QString::fromUtf8(error.what())};
+            const Failure failure = Failure::of(step.name, error);
             qWarning().noquote() << "StartupSequence failed at" << failure.step << ":" << failure.error;
             return failure;
         }

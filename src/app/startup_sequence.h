@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app_locale.h"
+#include "platform_error.h"
 
 #include <QString>
 #include <QStringList>
@@ -38,8 +39,14 @@ public:
     struct Failure
     {
         QString step;
-        // The error's own text; store and platform errors carry no secrets.
+        // The error's own text, for the log: it names internals the user cannot act on. Store
+        // and platform errors carry no secrets.
         QString error;
+        // What the user can do about it, where a facility knows.
+        PlatformError::Cause cause = PlatformError::Cause::Unspecified;
+        QString location;
+
+        static Failure of(const QString& step, const std::exception& error);
     };
 
     StartupSequence(const QStringList& arguments, ServiceSteps services);

@@ -3,16 +3,19 @@
 #include "app/startup_error_message.h"
 #include "app/startup_sequence.h"
 #include "core/config/app_config.h"
+#include "core/device/mobile_uuid_service.h"
 #include "platform_error.h"
 #include "platform_fixture.h"
-#include "core/device/mobile_uuid_service.h"
+#include "sqlite_key_value_store.h"
 
 #include <QAbstractButton>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <sqlite3.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -98,6 +101,9 @@ private slots:
                                       [failure] {
                                           if (failure == QLatin1String("window"))
                                               throw PlatformError("window manager not ready");
+                                          if (failure == QLatin1String("no data directory"))
+                                              throw PlatformError("no data directory (test)",
+                                                                  PlatformError::Cause::StoreUnavailable);
                                       },
                                       {},
                                       [&crashReportsStarted] { crashReportsStarted = true; }});
@@ -131,19 +137,111 @@ private slots:
         QCOMPARE(platform.keyValueStore().writeCount(), 0);
     }
 
+    // The user reads what is wrong and what to do in their language; what the facility said, with
+    // the names of its keys and files, stays in the log.
+    void theStartUpErrorSaysWhatToDo_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QStringList>("hidden");
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+
+        const QStringList keyrings = {u"GNOME Keyring"_s, u"KWallet"_s};
+        QTest::newRow("locked keyring") << u"en_US"_s << u"secure store"_s << keyrings + QStringList{u"locked"_s}
+                                        << QStringList{u"mobile_app_uuid"_s, u"(test)"_s} << Qt::LeftToRight;
+        QTest::newRow("locked keyring, Arabic")
+            << u"ar"_s << u"secure store"_s << keyrings + QStringList{u"مقفلة"_s}
+            << QStringList{u"mobile_app_uuid"_s, u"(test)"_s, u"locked"_s} << Qt::RightToLeft;
+        QTest::newRow("damaged store") << u"en_US"_s << u"damaged store"_s
+                                       << QStringList{u"damaged"_s, u"backup"_s, kDamagedStoreName}
+                                       << QStringList{u"settings store"_s, u"quick_check"_s} << Qt::LeftToRight;
+        QTest::newRow("store of another app, German")
+            << u"de"_s << u"foreign store"_s << QStringList{u"beschädigt"_s, kDamagedStoreName}
+            << QStringList{u"settings store"_s, u"Quillbox"_s} << Qt::LeftToRight;
+        QTest::newRow("store that knows no file")
+            << u"en_US"_s << u"no data directory"_s << QStringList{u"Error: no data directory (test)"_s}
+            << QStringList() << Qt::LeftToRight;
+        QTest::newRow("failure nobody classified")
+            << u"en_US"_s << u"window"_s << QStringList{u"Error: window manager not ready"_s} << QStringList()
+            << Qt::LeftToRight;
+    }
+
+    void theStartUpErrorSaysWhatToDo()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, failure);
+        QFETCH(QStringList, shown);
+        QFETCH(QStringList, hidden);
+        QFETCH(Qt::LayoutDirection, direction);
+        qputenv("LANGUAGE", language.toUtf8());
+        PlatformFixture platform;
+        platform.secureStore().setFailingReads(failure == QLatin1String("secure store"));
+        QTemporaryDir directory;
+        const QString storePath = directory.filePath(kDamagedStoreName);
+        writeStoreFile(storePath, failure);
+        StartupSequence sequence({}, {[&storePath, &failure] {
+                                          if (failure == QLatin1String("window"))
+                                              throw PlatformError("window manager not ready");
+                                          if (failure == QLatin1String("no data directory"))
+                                              throw PlatformError("no data directory (test)",
+                                                                  PlatformError::Cause::StoreUnavailable);
+                                          if (failure != QLatin1String("secure store")) {
+                                              const SqliteKeyValueStore store(storePath);
+                                          }
+                                      },
+                                      {},
+                                      {},
+                                      {}});
+        QMainWindow window;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^StartupSequence failed at ")));
+        const std::optional<StartupSequence::Failure> result = sequence.run(window);
+        QVERIFY(result.has_value());
+
+        QMessageBox* box = StartupErrorMessage::open(*result);
+        const QString text = box->text();
+        const Qt::LayoutDirection shownDirection = box->layoutDirection();
+        delete box;
+        for (const QString& fragment : shown)
+            QVERIFY2(text.contains(fragment), qPrintable(u"lacks "_s + fragment + u": "_s + text));
+        for (const QString& fragment : hidden)
+            QVERIFY2(!text.contains(fragment), qPrintable(u"shows "_s + fragment + u": "_s + text));
+        QCOMPARE(shownDirection, direction);
+    }
+
     void theStartUpErrorIsShownAndClosingItEndsTheProcessWithAFailureStatus()
     {
-        QMessageBox* box = StartupErrorMessage::open(QStringLiteral("The keyring is locked"));
+        const StartupSequence::Failure failure = StartupSequence::Failure::of(
+            u"DesktopShellService::initialize"_s, PlatformError("window manager not ready"));
+        QMessageBox* box = StartupErrorMessage::open(failure);
 
         QVERIFY(box->isVisible());
         QCOMPARE(box->windowTitle(), QStringLiteral("Orvella Local"));
-        QCOMPARE(box->text(), QStringLiteral("Error: The keyring is locked"));
+        QCOMPARE(box->text(), QStringLiteral("Error: window manager not ready"));
         QCOMPARE(findStartupMessage(), box);
         QTimer::singleShot(0, box, [box] { box->button(QMessageBox::Ok)->click(); });
         QCOMPARE(QCoreApplication::exec(), StartupErrorMessage::kExitStatus);
     }
 
 private:
+    static inline const QString kDamagedStoreName = QStringLiteral("damaged-store.sqlite3");
+
+    // A file where the store expects its own: garbage, or an SQLite database of another program.
+    static void writeStoreFile(const QString& path, const QString& failure)
+    {
+        if (failure == QLatin1String("damaged store")) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(8192, '\x5a'));
+        }
+        if (failure == QLatin1String("foreign store")) {
+            sqlite3* db = nullptr;
+            QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+            QCOMPARE(sqlite3_exec(db, "CREATE TABLE photos (id INTEGER)", nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(db);
+        }
+    }
+
     static QMessageBox* findStartupMessage()
     {
         for (QWidget* window : QApplication::topLevelWidgets()) {

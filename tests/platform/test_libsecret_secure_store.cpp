@@ -10,6 +10,9 @@
 #include <QTest>
 #include <QUuid>
 #include <functional>
+#include <optional>
+
+Q_DECLARE_METATYPE(PlatformError::Cause)
 
 namespace {
 
@@ -31,6 +34,16 @@ QString failureOf(const std::function<void()>& call)
         return QString::fromUtf8(error.what());
     }
     return QString();
+}
+
+std::optional<PlatformError::Cause> causeOf(const std::function<void()>& call)
+{
+    try {
+        call();
+    } catch (const PlatformError& error) {
+        return error.cause();
+    }
+    return std::nullopt;
 }
 
 // Runs the current test function again in a child process, started through `launcher` if given.
@@ -135,6 +148,9 @@ private slots:
             QVERIFY2(!writeFailure.isEmpty(), "a write without any Secret Service did not fail");
             QVERIFY2(!writeFailure.contains(QStringLiteral("secret-value")), "the secret reached the error text");
             QVERIFY2(!failureOf([&] { store.remove(m_keys.at(0)); }).isEmpty(), "a removal did not fail");
+            QCOMPARE(causeOf([&] { store.read(m_keys.at(0)); }), PlatformError::Cause::SecureStoreUnavailable);
+            QCOMPARE(causeOf([&] { store.write(m_keys.at(0), "secret-value"); }),
+                     PlatformError::Cause::SecureStoreUnavailable);
             return;
         }
 
@@ -170,6 +186,9 @@ private slots:
 
             const QString failure = failureOf([&] { store.read(m_keys.at(0)); });
             QVERIFY2(failure.contains(QStringLiteral("locked")), "a locked keyring read as a missing secret");
+            QCOMPARE(causeOf([&] { store.read(m_keys.at(0)); }), PlatformError::Cause::SecureStoreLocked);
+            // A first start: nothing to read yet, and the locked collection cannot take the new secret.
+            QCOMPARE(causeOf([&] { store.write(m_keys.at(1), "new"); }), PlatformError::Cause::SecureStoreLocked);
             return;
         }
 

@@ -3,11 +3,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 #include <limits>
 #include <sqlite3.h>
+#include <unistd.h>
+
+Q_DECLARE_METATYPE(PlatformError::Cause)
 
 using Value = KeyValueStore::Value;
 
@@ -161,9 +165,43 @@ private slots:
         } catch (const PlatformError& error) {
             const QString message = QString::fromUtf8(error.what());
             QVERIFY2(message.contains(reason) && message.contains(storePath()), qPrintable(message));
+            QCOMPARE(error.cause(), PlatformError::Cause::StoreDamaged);
+            QCOMPARE(error.location(), storePath());
         }
         QCOMPARE(readFile(storePath()), contents);
         QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{QStringLiteral("quillbox.sqlite3")});
+    }
+
+    // The table is made in a transaction whose journal cannot be created where a folder stands.
+    void aFailedFirstCreationLeavesNoFileBehind()
+    {
+        const QString journal = storePath() + QStringLiteral("-journal");
+        QVERIFY(QDir().mkdir(journal));
+
+        QVERIFY_THROWS_EXCEPTION(PlatformError, SqliteKeyValueStore{storePath()});
+
+        QVERIFY2(!QFile::exists(storePath()), "an empty store file was left behind");
+        QVERIFY(QFileInfo(journal).isDir());
+        QDir().rmdir(journal);
+        SqliteKeyValueStore(storePath()).setString(QStringLiteral("k"), QStringLiteral("v"));
+        QCOMPARE(SqliteKeyValueStore(storePath()).string(QStringLiteral("k")), std::optional<QString>(u"v"_qs));
+    }
+
+    void aStoreThatMayNotBeWrittenIsRefusedAsNotPermitted()
+    {
+        if (::geteuid() == 0)
+            QSKIP("root may write to any file");
+        SqliteKeyValueStore(storePath()).setString(QStringLiteral("k"), QStringLiteral("v"));
+        QVERIFY(QFile::setPermissions(storePath(), QFile::ReadOwner));
+
+        try {
+            SqliteKeyValueStore store(storePath());
+            QFAIL("a read-only store was opened");
+        } catch (const PlatformError& error) {
+            QCOMPARE(error.cause(), PlatformError::Cause::StoreNotPermitted);
+            QCOMPARE(error.location(), storePath());
+        }
+        QVERIFY(QFile::exists(storePath()));
     }
 
     void unwritableLocationThrows()

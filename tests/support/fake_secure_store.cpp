@@ -6,7 +6,7 @@ std::optional<QByteArray> FakeSecureStore::read(const QString& key) const
 {
     ++m_readCount;
     if (m_failReads)
-        throw PlatformError("keyring is locked (test)");
+        throw PlatformError("keyring is locked (test)", PlatformError::Cause::SecureStoreLocked);
     const auto found = m_values.constFind(key);
     if (found == m_values.constEnd())
         return std::nullopt;
@@ -16,7 +16,7 @@ std::optional<QByteArray> FakeSecureStore::read(const QString& key) const
 void FakeSecureStore::write(const QString& key, const QByteArray& value)
 {
     if (m_failWrites)
-        throw PlatformError("keyring is locked (test)");
+        throw PlatformError("keyring is locked (test)", PlatformError::Cause::SecureStoreLocked);
     m_values.insert(key, value);
     ++m_writeCount;
 }
@@ -24,7 +24,7 @@ void FakeSecureStore::write(const QString& key, const QByteArray& value)
 void FakeSecureStore::remove(const QString& key)
 {
     if (m_failWrites)
-        throw PlatformError("keyring is locked (test)");
+        throw PlatformError("keyring is locked (test)", PlatformError::Cause::SecureStoreLocked);
     m_values.remove(key);
     ++m_writeCount;
 }

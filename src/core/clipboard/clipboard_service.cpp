@@ -1,12 +1,12 @@
 #include "core/clipboard/clipboard_service.h"
 
 #include "clipboard.h"
-#include "platform.h"
-#include "core/settings/settings_storage.h"
 #include "core/crypto/secure_bytes.h"
+#include "core/logging/log_categories.h"
+#include "core/settings/settings_storage.h"
+#include "platform.h"
 
 #include <QCoreApplication>
-#include <QDebug>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QTimer>
@@ -43,7 +43,7 @@ bool autoClearEnabled()
     try {
         return SettingsStorage::load().privacy().autoClearClipboard();
     } catch (const std::exception& error) {
-        qDebug().noquote() << QStringLiteral("Error loading settings: ") + QString::fromUtf8(error.what());
+        qCDebug(lcSettings).noquote() << QStringLiteral("Error loading settings: ") + QString::fromUtf8(error.what());
         return true;
     }
 }

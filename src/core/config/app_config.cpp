@@ -1,8 +1,8 @@
 #include "core/config/app_config.h"
 
 #include "build_settings.h"
-
-#include <QDebug>
+#include "core/logging/log_categories.h"
+#include "core/text/text_trim.h"
 
 namespace {
 
@@ -57,13 +57,14 @@ QString withoutUserInfo(const QString& url)
 
 void logValues(const Values& current)
 {
-    qDebug().noquote() << QStringLiteral("[AppConfig] SERVER_BASE_URL: ") + withoutUserInfo(current.serverBaseUrl);
-    qDebug().noquote() << QStringLiteral("[AppConfig] PLATFORM: LINUX");
-    qDebug().noquote() << QStringLiteral("[AppConfig] GOOGLE_CLIENT_ID: ") + current.googleClientId;
-    qDebug().noquote() << QStringLiteral("[AppConfig] FEATURE: ") + current.feature;
-    qDebug().noquote() << QStringLiteral("[AppConfig] APP_SECRET: ***");
-    qDebug().noquote() << QStringLiteral("[AppConfig] SENTRY_DSN: ") +
-                              (current.sentryDsn ? QStringLiteral("set") : QStringLiteral("unset"));
+    qCDebug(lcConfig).noquote() << QStringLiteral("[AppConfig] SERVER_BASE_URL: ") +
+                                       withoutUserInfo(current.serverBaseUrl);
+    qCDebug(lcConfig).noquote() << QStringLiteral("[AppConfig] PLATFORM: LINUX");
+    qCDebug(lcConfig).noquote() << QStringLiteral("[AppConfig] GOOGLE_CLIENT_ID: ") + current.googleClientId;
+    qCDebug(lcConfig).noquote() << QStringLiteral("[AppConfig] FEATURE: ") + current.feature;
+    qCDebug(lcConfig).noquote() << QStringLiteral("[AppConfig] APP_SECRET: ***");
+    qCDebug(lcConfig).noquote() << QStringLiteral("[AppConfig] SENTRY_DSN: ") +
+                                       (current.sentryDsn ? QStringLiteral("set") : QStringLiteral("unset"));
 }
 
 } // namespace
@@ -129,6 +130,6 @@ std::optional<QString> AppConfig::sentryDsn()
 
 void AppConfig::setSentryDsn(const QString& dsn)
 {
-    const QString trimmed = dsn.trimmed();
+    const QString trimmed = TextTrim::trimmed(dsn).toString();
     values().sentryDsn = trimmed.isEmpty() ? std::nullopt : std::optional<QString>(trimmed);
 }

@@ -1,5 +1,7 @@
 #include "core/crash/crash_report_policy.h"
 
+#include "core/text/text_trim.h"
+
 #include <QRegularExpression>
 #include <algorithm>
 
@@ -15,18 +17,46 @@ const QRegularExpression& emailPattern()
     return pattern;
 }
 
-// A listed word where a name part begins: at a word start, after an underscore (snake_case) or at
-// a lower-to-upper case step (camelCase), but never inside a word such as "keyboard" or "monkey".
-// It may close a quoted key. Then ":" or "=" with optional blanks, or " is ", and the value: a
-// quoted string whole, an authorization scheme with its credentials, or a run of non-blanks.
-const QRegularExpression& secretAssignmentPattern()
+// A private key in PEM armour, whole; a message cut off inside the block loses everything after
+// its start.
+const QRegularExpression& privateKeyBlockPattern()
 {
     static const QRegularExpression pattern(
         QStringLiteral(
-            R"((?:\b|(?<=_)|(?-i:(?<=[a-z0-9])(?=[A-Z]))))"
-            R"((?:password|passcode|secret|token|otp|clipboard|credential|authorization|bearer|api[_-]?key|key))"
-            R"((["']?)(?:\s*[:=]\s*|\s+is\s+))"
-            R"((?:"(?:[^"\\]|\\.)*"|'(?:[^'\\]|\\.)*'|(?:bearer|basic)\s+\S+|\S+))"),
+            R"(-----BEGIN [A-Z0-9 ]*PRIVATE KEY[A-Z ]*-----[\s\S]*?(?:-----END [A-Z0-9 ]*PRIVATE KEY[A-Z ]*-----|$))"),
+        QRegularExpression::CaseInsensitiveOption);
+    return pattern;
+}
+
+// A cookie header lists several "name=value" pairs with blanks between them: its whole line goes.
+const QRegularExpression& cookieHeaderPattern()
+{
+    static const QRegularExpression pattern(QStringLiteral(R"(\b(?:set-)?cookie\s*:[^\r\n]*)"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    return pattern;
+}
+
+// A listed word where a name part begins: at a word start, after an underscore (snake_case), after
+// a percent escape (URL-encoded) or at a lower-to-upper case step (camelCase), but never inside a
+// word such as "keyboard" or "monkey". The name may go on in camelCase or snake_case
+// ("passwordHash", "token_id") and may close a quoted key. Then ":", "=", "=>" or their URL
+// encodings with optional blanks, or " is ", and the value: a quoted string whole, an
+// authorization scheme with its credentials, or a run of non-blanks. A bare "Bearer" with its
+// token counts too. Repetitions are possessive and quoted strings unrolled: a backtracking
+// repetition takes matcher stack for every step, and a long hostile value would exhaust it, which
+// makes the match fail and the secret stay.
+const QRegularExpression& secretAssignmentPattern()
+{
+    static const QRegularExpression pattern(
+        QStringLiteral(R"((?:\b|(?<=_)|(?<=%[0-9A-F]{2})|(?-i:(?<=[a-z0-9])(?=[A-Z]))))"
+                       R"((?:passphrase|password|passcode|passwd|pass|pwd|secret|token|otp|clipboard|cookie|credential)"
+                       R"(|authorization|bearer|api[_-]?key|key)(?:(?-i:[A-Z][a-z0-9]*+)|_[a-z0-9]++)*+)"
+                       R"((["']?)(?:\s*(?:=>|[:=]|%3[AD])\s*|\s+is\s+))"
+                       R"((?:"[^"\\]*+(?:\\.[^"\\]*+)*+"|'[^'\\]*+(?:\\.[^'\\]*+)*+')"
+                       R"(|digest\s++[\w-]++=(?:"[^"\\]*+(?:\\.[^"\\]*+)*+"|[^\s,"]*+))"
+                       R"((?:\s*+,\s*+[\w-]++=(?:"[^"\\]*+(?:\\.[^"\\]*+)*+"|[^\s,"]*+))*+)"
+                       R"(|(?:bearer|basic|token)\s+\S+|\S+))"
+                       R"(|\bbearer\s+[A-Z0-9._~+/-]+=*)"),
         QRegularExpression::CaseInsensitiveOption);
     return pattern;
 }
@@ -37,12 +67,25 @@ bool isNameCharacter(QChar character)
     return character.unicode() < 128 && (character.isLetterOrNumber() || character == u'_');
 }
 
+bool isHexDigit(QChar character)
+{
+    return (character >= u'0' && character <= u'9') || (character >= u'a' && character <= u'f') ||
+           (character >= u'A' && character <= u'F');
+}
+
+// "%3F" before `position`: the escape belongs to the text before the name, not to the name.
+bool followsPercentEscape(const QString& text, qsizetype position)
+{
+    return position >= 3 && text.at(position - 3) == u'%' && isHexDigit(text.at(position - 2)) &&
+           isHexDigit(text.at(position - 1));
+}
+
 // A match that starts inside a name ("app_lock_password", "accessToken") takes the whole name,
 // and its opening quote when the key is quoted, so no part of the name is left dangling.
 qsizetype nameStart(const QString& text, const QRegularExpressionMatch& match)
 {
     qsizetype start = match.capturedStart();
-    while (start > 0 && isNameCharacter(text.at(start - 1)))
+    while (start > 0 && isNameCharacter(text.at(start - 1)) && !followsPercentEscape(text, start))
         --start;
     const QString closingQuote = match.captured(1);
     if (!closingQuote.isEmpty() && start > 0 && text.at(start - 1) == closingQuote.at(0))
@@ -66,18 +109,35 @@ QString redactSecretAssignments(const QString& text)
     return result;
 }
 
+// Qt's regular expressions find nothing at all in text that is not valid UTF-16, so a single
+// unpaired surrogate would let every secret through. Each one becomes U+FFFD first.
+QString withLoneSurrogatesReplaced(const QString& text)
+{
+    QString repaired = text;
+    for (qsizetype i = 0; i < repaired.size(); ++i) {
+        const QChar unit = repaired.at(i);
+        if (unit.isHighSurrogate() && i + 1 < repaired.size() && repaired.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (unit.isSurrogate())
+            repaired[i] = QChar::ReplacementCharacter;
+    }
+    return repaired;
+}
+
 } // namespace
 
 bool CrashReportPolicy::shouldEnable(bool analyticsEnabled, const std::optional<QString>& dsn)
 {
-    return analyticsEnabled && dsn && !dsn->trimmed().isEmpty();
+    return analyticsEnabled && dsn && !TextTrim::trimmed(*dsn).isEmpty();
 }
 
 QString CrashReportPolicy::redact(const QString& text)
 {
-    QString withoutEmails = text;
-    withoutEmails.replace(emailPattern(), kRedactedEmail);
-    return redactSecretAssignments(withoutEmails);
+    QString redacted = withLoneSurrogatesReplaced(text);
+    redacted.replace(privateKeyBlockPattern(), kRedactedSecret);
+    redacted.replace(emailPattern(), kRedactedEmail);
+    redacted.replace(cookieHeaderPattern(), kRedactedSecret);
+    return redactSecretAssignments(redacted);
 }
 
 ErrorTrackingEvent CrashReportPolicy::scrubbed(ErrorTrackingEvent event)

@@ -14,9 +14,11 @@ public:
     // True exactly when the switch is on and the DSN, trimmed, is not empty.
     static bool shouldEnable(bool analyticsEnabled, const std::optional<QString>& dsn);
 
-    // E-mail addresses become "[redacted-email]", then every secret assignment ("password=…",
-    // "token: …", "api_key is …", `"accessToken":"…"`, "app_lock_password=…") becomes
-    // "[redacted-secret]", name and value together.
+    // Private-key blocks become "[redacted-secret]", e-mail addresses "[redacted-email]", then
+    // cookie headers to the end of their line and every secret assignment ("password=…",
+    // "token: …", "api_key is …", `"accessToken":"…"`, "'pwd' => '…'", "token%3D…",
+    // "Authorization: Digest …", a bare "Bearer …") become "[redacted-secret]", name and value
+    // together. Text that is not valid UTF-16 is repaired first rather than passed through.
     static QString redact(const QString& text);
 
     static ErrorTrackingEvent scrubbed(ErrorTrackingEvent event);

@@ -1,16 +1,17 @@
 #include "core/crash/crash_report_service.h"
 
-#include "core/config/app_config.h"
-#include "key_value_store.h"
 #include "core/account/account.h"
-#include "package_info.h"
-#include "platform.h"
-#include "platform_error.h"
+#include "core/config/app_config.h"
 #include "core/crash/crash_report_policy.h"
 #include "core/crash/error_tracking_client.h"
 #include "core/crash/error_tracking_outbox.h"
 #include "core/crash/stack_trace.h"
 #include "core/settings/settings_storage.h"
+#include "core/text/text_trim.h"
+#include "key_value_store.h"
+#include "package_info.h"
+#include "platform.h"
+#include "platform_error.h"
 
 #include <QDebug>
 #include <QStringList>
@@ -58,7 +59,7 @@ PackageVersion packageVersion()
 {
     try {
         const PackageInfo& package = Platform::packageInfo();
-        return {package.version().trimmed(), package.buildNumber().trimmed()};
+        return {TextTrim::trimmed(package.version()).toString(), TextTrim::trimmed(package.buildNumber()).toString()};
     } catch (const PlatformError&) {
         return {};
     }

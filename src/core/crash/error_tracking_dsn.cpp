@@ -1,10 +1,12 @@
 #include "core/crash/error_tracking_dsn.h"
 
+#include "core/text/text_trim.h"
+
 #include <stdexcept>
 
 ErrorTrackingDsn ErrorTrackingDsn::parse(const QString& text)
 {
-    const QUrl url(text.trimmed(), QUrl::StrictMode);
+    const QUrl url(TextTrim::trimmed(text).toString(), QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || (scheme != QLatin1String("https") && scheme != QLatin1String("http")) || url.host().isEmpty())
         throw std::invalid_argument("the DSN is not an http or https URL with a host");

@@ -1,11 +1,12 @@
 #include "core/device/device_info_service.h"
 
 #include "build_settings.h"
+#include "core/device/mobile_uuid_service.h"
+#include "core/text/text_trim.h"
+#include "core/text/timestamp_text.h"
 #include "device_info.h"
 #include "platform.h"
 #include "platform_error.h"
-#include "core/device/mobile_uuid_service.h"
-#include "core/text/timestamp_text.h"
 
 #include <QDebug>
 #include <optional>
@@ -31,7 +32,7 @@ QString DeviceInfoService::resolvePlatformLabel()
     try {
         const DeviceInfo& device = Platform::deviceInfo();
         for (const QString& candidate : {device.modelName(), device.computerName()}) {
-            const QString label = candidate.trimmed();
+            const QString label = TextTrim::trimmed(candidate).toString();
             if (!label.isEmpty())
                 return label;
         }

@@ -1,5 +1,6 @@
 #include "core/device/mobile_uuid_service.h"
 
+#include "core/text/text_trim.h"
 #include "device_info.h"
 #include "platform.h"
 #include "platform_error.h"
@@ -21,7 +22,7 @@ QString& cachedUuid()
 QString systemGuid()
 {
     try {
-        return Platform::deviceInfo().systemGuid().trimmed();
+        return TextTrim::trimmed(Platform::deviceInfo().systemGuid()).toString();
     } catch (const PlatformError&) {
         return {};
     }

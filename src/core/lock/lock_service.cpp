@@ -4,12 +4,12 @@
 #include "clock.h"
 #include "core/crypto/encryption_service.h"
 #include "core/crypto/secure_bytes.h"
+#include "core/logging/log_categories.h"
 #include "core/settings/settings_storage.h"
 #include "key_value_store.h"
 #include "platform.h"
 #include "secure_store.h"
 
-#include <QDebug>
 #include <QScopeGuard>
 #include <memory>
 
@@ -29,12 +29,12 @@ bool g_locked = false;
 
 void logFailure(QLatin1String what, const std::exception& error)
 {
-    qDebug().noquote() << what + QString::fromUtf8(error.what());
+    qCDebug(lcLock).noquote() << what + QString::fromUtf8(error.what());
 }
 
 void logFailure(QLatin1String what, const QString& detail)
 {
-    qDebug().noquote() << what + detail;
+    qCDebug(lcLock).noquote() << what + detail;
 }
 
 bool isPasscodeForm(QByteArrayView passcode)

@@ -1,5 +1,7 @@
 #include "core/search/quick_search_query.h"
 
+#include "core/text/text_trim.h"
+
 #include <algorithm>
 
 namespace {
@@ -40,7 +42,7 @@ QStringList QuickSearchQuery::tokenize(const QString& query)
     QStringList terms;
     QString buffer;
     bool quoted = false;
-    for (const QChar character : query.trimmed()) {
+    for (const QChar character : TextTrim::trimmed(query)) {
         if (character == u'"')
             quoted = !quoted;
         else if (character == u' ' && !quoted)

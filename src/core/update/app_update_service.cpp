@@ -1,11 +1,11 @@
 #include "core/update/app_update_service.h"
 
 #include "build_settings.h"
+#include "core/logging/log_categories.h"
+#include "core/text/text_trim.h"
 #include "package_info.h"
 #include "platform.h"
-#include "core/text/text_trim.h"
 
-#include <QLoggingCategory>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -15,27 +15,48 @@
 
 namespace {
 
-Q_LOGGING_CATEGORY(lcUpdate, "quillbox.update")
-
 using Json = nlohmann::ordered_json;
 
 // The schema is a few hundred bytes; a host that answers with a page of HTML must not flood the log.
 constexpr qsizetype kLoggedBodyLimit = 2048;
+// A version is a few characters; a schema that names a longer one must not flood the log either.
+constexpr qsizetype kLoggedVersionLimit = 64;
 
 QString trimmedText(const QString& text)
 {
     return TextTrim::trimmed(text).toString();
 }
 
-// The text form of a member, trimmed; a missing or null member reads as empty.
+// A member's text, trimmed; a member that is missing or not a text reads as empty. Writing out a
+// value of another type would recurse once per level of nesting.
 QString memberText(const Json& object, const char* name)
 {
     const auto found = object.find(name);
-    if (found == object.end() || found->is_null())
+    if (found == object.end() || !found->is_string())
         return {};
-    if (found->is_string())
-        return trimmedText(QString::fromStdString(found->get_ref<const std::string&>()));
-    return trimmedText(QString::fromStdString(found->dump(-1, ' ', false, Json::error_handler_t::replace)));
+    return trimmedText(QString::fromStdString(found->get_ref<const std::string&>()));
+}
+
+// The schema, or discarded when the body is not JSON or nests deeper than any schema needs to.
+Json parsedSchema(const QByteArray& body)
+{
+    bool tooDeep = false;
+    const Json::parser_callback_t refuseDeepNesting = [&tooDeep](int depth, Json::parse_event_t event, Json&) {
+        const bool opens = event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start;
+        if (opens && depth >= AppUpdateService::kMaxSchemaNesting)
+            tooDeep = true;
+        // What lies below the limit is dropped as it is read, so it never takes memory.
+        return !tooDeep;
+    };
+    Json schema = Json::parse(body.constBegin(), body.constEnd(), refuseDeepNesting, false);
+    return tooDeep ? Json(Json::value_t::discarded) : schema;
+}
+
+QString loggedVersion(const QString& version)
+{
+    if (version.size() <= kLoggedVersionLimit)
+        return version;
+    return version.left(kLoggedVersionLimit) + QStringLiteral("…");
 }
 
 // The dotted numbers of a version, as decimal digits without leading zeros ("" is 0), so that
@@ -128,8 +149,16 @@ void AppUpdateService::check()
     request.setRawHeader("Accept", "application/json");
     request.setRawHeader("Cache-Control", "no-cache");
     m_timedOut = false;
+    m_tooLarge = false;
     m_reply = m_network->get(request);
     connect(m_reply, &QNetworkReply::finished, this, &AppUpdateService::onReplyFinished);
+    // Qt keeps the whole body in memory until it is read; a host may send far more than a schema.
+    connect(m_reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64 total) {
+        if (!m_reply || (received <= kMaxSchemaBytes && total <= kMaxSchemaBytes))
+            return;
+        m_tooLarge = true;
+        m_reply->abort();
+    });
     m_deadlineTimer->start();
 }
 
@@ -156,13 +185,18 @@ std::optional<AppUpdateOffer> AppUpdateService::offerFromReply(QNetworkReply& re
     if (m_timedOut || !status.isValid())
         return std::nullopt;
 
-    const QByteArray body = reply.readAll();
+    const QByteArray body = reply.read(kMaxSchemaBytes + 1);
+    if (m_tooLarge || body.size() > kMaxSchemaBytes) {
+        qCDebug(lcUpdate).noquote() << QStringLiteral("Update schema status %1, body larger than %2 bytes")
+                                           .arg(QString::number(status.toInt()), QString::number(kMaxSchemaBytes));
+        return std::nullopt;
+    }
     qCDebug(lcUpdate).noquote()
         << QStringLiteral("Update schema status %1, body: %2").arg(QString::number(status.toInt()), loggedBody(body));
     if (status.toInt() != 200 || reply.error() != QNetworkReply::NoError)
         return std::nullopt;
 
-    const Json schema = Json::parse(body.constBegin(), body.constEnd(), nullptr, false);
+    const Json schema = parsedSchema(body);
     if (schema.is_discarded())
         return std::nullopt;
     const QString version = trimmedText(Platform::packageInfo().version());
@@ -173,7 +207,8 @@ std::optional<AppUpdateOffer> AppUpdateService::offerFromReply(QNetworkReply& re
 
     std::optional<AppUpdateOffer> offer = offerFor(version, platform, schema);
     if (offer)
-        qCDebug(lcUpdate).noquote() << QStringLiteral("Update required: %1 %2").arg(offer->version, offer->url);
+        qCDebug(lcUpdate).noquote()
+            << QStringLiteral("Update required: %1 %2").arg(loggedVersion(offer->version), offer->url);
     return offer;
 }
 
@@ -215,10 +250,11 @@ std::optional<AppUpdateOffer> AppUpdateService::offerFor(const QString& runningV
 
     if (!isVersionLower(runningVersion, version)) {
         qCDebug(lcUpdate).noquote()
-            << QStringLiteral("App version %1 is not lower than schema %2").arg(runningVersion, version);
+            << QStringLiteral("App version %1 is not lower than schema %2").arg(runningVersion, loggedVersion(version));
         return std::nullopt;
     }
-    qCDebug(lcUpdate).noquote() << QStringLiteral("Matched platform %1 -> %2 %3").arg(platformName, version, url);
+    qCDebug(lcUpdate).noquote()
+        << QStringLiteral("Matched platform %1 -> %2 %3").arg(platformName, loggedVersion(version), url);
     return AppUpdateOffer{version, url};
 }
 

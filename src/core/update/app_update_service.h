@@ -22,13 +22,19 @@ struct AppUpdateOffer
 
 // Asks the maker's version schema once whether this build must be replaced. Every failure (no
 // network, the deadline, an HTTP error, a body that is not JSON, no matching platform) answers
-// no offer, so the app stays usable whatever the host does.
+// no offer, so the app stays usable whatever the host does. The schema's `name`, `url` and
+// `version` count only when they are texts; any other value counts as absent.
 class AppUpdateService : public QObject
 {
     Q_OBJECT
 
 public:
     static constexpr std::chrono::milliseconds kDefaultDeadline{10000};
+    // A schema is a few hundred bytes and three levels deep. A larger body or deeper nesting
+    // answers no offer: the check runs at every start, and a hostile host must not be able to
+    // exhaust memory or the stack there.
+    static constexpr qint64 kMaxSchemaBytes = 64 * 1024;
+    static constexpr int kMaxSchemaNesting = 64;
 
     explicit AppUpdateService(QObject* parent = nullptr);
     // Aborts a request still running, without an answer.
@@ -66,4 +72,5 @@ private:
     QNetworkReply* m_reply = nullptr;
     QUrl m_schemaUrl;
     bool m_timedOut = false;
+    bool m_tooLarge = false;
 };

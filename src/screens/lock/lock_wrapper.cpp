@@ -1,14 +1,14 @@
 #include "screens/lock/lock_wrapper.h"
 
 #include "app_localizations.h"
-#include "core/l10n/localizations_holder.h"
 #include "core/crypto/encryption_service.h"
+#include "core/l10n/localizations_holder.h"
 #include "core/lock/lock_service.h"
+#include "core/logging/log_categories.h"
 #include "core/settings/settings_storage.h"
 #include "screens/lock/lock_screen.h"
 #include "ui/controls/spinner.h"
 
-#include <QDebug>
 #include <QGuiApplication>
 #include <QHideEvent>
 #include <QStackedLayout>
@@ -56,13 +56,13 @@ void LockWrapper::initializeLockState()
     const SecuritySettings settings = loadSettings();
     m_autoLockEnabled = settings.autoLock();
     m_biometricUnlockEnabled = settings.biometricUnlock();
-    qDebug().noquote() << QStringLiteral("Lock settings - autoLock: ") + flagText(m_autoLockEnabled) +
-                              QStringLiteral(", biometricUnlock: ") + flagText(m_biometricUnlockEnabled);
+    qCDebug(lcLock).noquote() << QStringLiteral("Lock settings - autoLock: ") + flagText(m_autoLockEnabled) +
+                                     QStringLiteral(", biometricUnlock: ") + flagText(m_biometricUnlockEnabled);
 
     if (m_autoLockEnabled && !LockService::isLocked()) {
         const LockService::Setup setup = LockService::setupState();
-        qDebug().noquote() << QStringLiteral("Lock state - hasPassword: ") + setupText(setup) +
-                                  QStringLiteral(", isSetupComplete: ") + setupText(setup);
+        qCDebug(lcLock).noquote() << QStringLiteral("Lock state - hasPassword: ") + setupText(setup) +
+                                         QStringLiteral(", isSetupComplete: ") + setupText(setup);
         // Before the first passcode is chosen the device owner may be asked for biometrics; what
         // they answer changes nothing, the setup follows either way.
         if (setup == LockService::Setup::NotSetUp && m_biometricUnlockEnabled && LockService::isBiometricAvailable()) {
@@ -80,8 +80,8 @@ void LockWrapper::reloadSettingsAndCheckLock()
     const SecuritySettings settings = loadSettings();
     m_autoLockEnabled = settings.autoLock();
     m_biometricUnlockEnabled = settings.biometricUnlock();
-    qDebug().noquote() << QStringLiteral("Settings reloaded - autoLock: ") + flagText(m_autoLockEnabled) +
-                              QStringLiteral(", biometricUnlock: ") + flagText(m_biometricUnlockEnabled);
+    qCDebug(lcLock).noquote() << QStringLiteral("Settings reloaded - autoLock: ") + flagText(m_autoLockEnabled) +
+                                     QStringLiteral(", biometricUnlock: ") + flagText(m_biometricUnlockEnabled);
     const LockDecision::Outcome outcome =
         LockDecision::onReturn(facts(), {.locked = m_locked, .setupMode = m_setupMode});
     apply(outcome.view);
@@ -137,7 +137,7 @@ SecuritySettings LockWrapper::loadSettings() const
     try {
         return SettingsStorage::load().security();
     } catch (const std::exception& error) {
-        qDebug().noquote() << QStringLiteral("Error loading settings: ") + QString::fromUtf8(error.what());
+        qCDebug(lcSettings).noquote() << QStringLiteral("Error loading settings: ") + QString::fromUtf8(error.what());
         return SettingsVO::defaults().security();
     }
 }

@@ -1,19 +1,17 @@
 #include "screens/update/update_required_dialog.h"
 
-#include "core/l10n/localizations_holder.h"
 #include "app_localizations.h"
+#include "core/l10n/localizations_holder.h"
+#include "core/logging/log_categories.h"
 #include "platform.h"
 #include "ui/theme/app_theme.h"
 #include "url_launcher.h"
 
 #include <QEvent>
-#include <QLoggingCategory>
 #include <QPushButton>
 #include <exception>
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcUpdate, "quillbox.update")
 
 constexpr int kMaxWidth = 420;
 

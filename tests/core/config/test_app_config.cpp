@@ -1,5 +1,6 @@
 #include "build_settings.h"
 #include "core/config/app_config.h"
+#include "log_capture.h"
 
 #include <QtTest>
 
@@ -14,25 +15,6 @@ QProcessEnvironment environmentOf(const QStringList& assignments)
     }
     return environment;
 }
-
-// Collects every message logged while it lives.
-class LogCapture
-{
-public:
-    LogCapture() : m_previous(qInstallMessageHandler(&LogCapture::handle)) {}
-    ~LogCapture()
-    {
-        qInstallMessageHandler(m_previous);
-        s_lines.clear();
-    }
-    const QStringList& lines() const { return s_lines; }
-
-private:
-    static void handle(QtMsgType, const QMessageLogContext&, const QString& message) { s_lines.append(message); }
-
-    static inline QStringList s_lines;
-    QtMessageHandler m_previous = nullptr;
-};
 
 } // namespace
 
@@ -113,6 +95,11 @@ private slots:
         QTest::newRow("blanks leave it unset") << QStringList{QStringLiteral("SENTRY_DSN=   ")} << false << QString();
         QTest::newRow("value is trimmed") << QStringList{QStringLiteral("SENTRY_DSN= https://k@e.test/1 ")} << true
                                           << QStringLiteral("https://k@e.test/1");
+        QTest::newRow("byte-order mark is trimmed")
+            << QStringList{QStringLiteral("SENTRY_DSN=\uFEFFhttps://k@e.test/1")} << true
+            << QStringLiteral("https://k@e.test/1");
+        QTest::newRow("a byte-order mark alone leaves it unset")
+            << QStringList{QStringLiteral("SENTRY_DSN=\uFEFF")} << false << QString();
     }
 
     void sentryDsn()
@@ -155,6 +142,8 @@ private slots:
         QFETCH(QString, serverUrl);
         QFETCH(QString, loggedUrl);
 
+        const auto restoreRules = qScopeGuard([] { QLoggingCategory::setFilterRules(QString()); });
+        QLoggingCategory::setFilterRules(QStringLiteral("quillbox.config.debug=true"));
         LogCapture capture;
         AppConfig::initialize({QStringLiteral("--server-url=") + serverUrl},
                               environmentOf({QStringLiteral("APP_SECRET=Zq7SecretValue"),
@@ -170,6 +159,14 @@ private slots:
         };
         QCOMPARE(capture.lines(), expected);
         QCOMPARE(AppConfig::serverBaseUrl(), serverUrl);
+    }
+
+    // The lines are diagnostics: a user starting the app from a terminal sees none of them.
+    void logStaysQuietUnlessItsCategoryIsOn()
+    {
+        LogCapture capture;
+        AppConfig::initialize({}, environmentOf({QStringLiteral("FEATURE=team")}));
+        QCOMPARE(capture.lines(), QStringList());
     }
 };
 

@@ -50,6 +50,53 @@ private slots:
         QTest::newRow("e-mail address") << QStringLiteral("sent to ada.l+x@example.co.uk today")
                                         << QStringLiteral("sent to [redacted-email] today");
         QTest::newRow("listed word before an address") << QStringLiteral("credential: ada@example.com") << secret;
+        QTest::newRow("token scheme") << QStringLiteral("Authorization: Token 9944b09199c62bcf9418ad846dd0e4bbdfc6ee4b")
+                                      << secret;
+        QTest::newRow("digest credentials with quoted blanks")
+            << QStringLiteral("sent Authorization: Digest username=\"ada\", realm=\"my realm\", "
+                              "nonce=\"dcd98b\", response=\"6629fae49393a05397450978507c4ef1\"\nnext line")
+            << QStringLiteral("sent ") + secret + QStringLiteral("\nnext line");
+        QTest::newRow("bare bearer token") << QStringLiteral("retrying with Bearer eyJhbGciOiJIUzI1NiJ9.e30.x_Y- now")
+                                           << QStringLiteral("retrying with ") + secret + QStringLiteral(" now");
+        QTest::newRow("quoted key with an arrow") << QStringLiteral("array('user' => 'ada', 'password' => 'two words')")
+                                                  << QStringLiteral("array('user' => 'ada', ") + secret + u')';
+        QTest::newRow("name going on in camelCase") << QStringLiteral("{\"passwordHash\":\"$2b$12$abc\",\"id\":7}")
+                                                    << QStringLiteral("{") + secret + QStringLiteral(",\"id\":7}");
+        QTest::newRow("name going on in snake_case")
+            << QStringLiteral("PASSWORD_HASH=$2b$12$abc ok") << secret + QStringLiteral(" ok");
+        QTest::newRow("short names") << QStringLiteral("mysql pwd=hunter2 pass=letmein passphrase=open sesame")
+                                     << QStringLiteral("mysql ") + secret + u' ' + secret + u' ' + secret +
+                                            QStringLiteral(" sesame");
+        QTest::newRow("words around a short name") << QStringLiteral("bypass: on, compass=north, passed: 3")
+                                                   << QStringLiteral("bypass: on, compass=north, passed: 3");
+        QTest::newRow("cookie header") << QStringLiteral("Cookie: sid=31d4d96e; theme=dark\nstatus 500")
+                                       << secret + QStringLiteral("\nstatus 500");
+        QTest::newRow("set-cookie header")
+            << QStringLiteral("got Set-Cookie: sid=31d4d96e; Path=/; HttpOnly") << QStringLiteral("got ") + secret;
+        QTest::newRow("URL-encoded token")
+            << QStringLiteral("redirect to /login?next=%2Fhome%3Ftoken%3Dabc123 failed")
+            << QStringLiteral("redirect to /login?next=%2Fhome%3F") + secret + QStringLiteral(" failed");
+        QTest::newRow("private key block")
+            << QStringLiteral("bad key -----BEGIN RSA PRIVATE KEY-----\nMIIEow IBAAKCAQEA\n"
+                              "-----END RSA PRIVATE KEY----- loaded")
+            << QStringLiteral("bad key ") + secret + QStringLiteral(" loaded");
+        QTest::newRow("private key block cut off")
+            << QStringLiteral("-----BEGIN PRIVATE KEY-----\nMIIEvQIBADANBgkqhkiG9w0BAQEFAASC") << secret;
+        // Values long enough to exhaust a backtracking matcher, which then finds nothing at all.
+        QTest::newRow("quoted value of 30,000 escapes")
+            << QStringLiteral("{\"password\":\"") + QStringLiteral("\\\"").repeated(30000) + QStringLiteral("\"} kept")
+            << QStringLiteral("{") + secret + QStringLiteral("} kept");
+        QTest::newRow("digest of 10,000 parameters")
+            << QStringLiteral("Authorization: Digest ") + QStringLiteral("p=\"v\", ").repeated(10000) +
+                   QStringLiteral("response=\"6629fae4\" kept")
+            << secret + QStringLiteral(" kept");
+        // Without repair, one unpaired surrogate anywhere makes every pattern find nothing.
+        QTest::newRow("lone surrogate") << QStringLiteral("password=hunter2 ") + QChar(0xD800) +
+                                               QStringLiteral(" for ada@example.com")
+                                        << secret + u' ' + QChar(QChar::ReplacementCharacter) +
+                                               QStringLiteral(" for [redacted-email]");
+        QTest::newRow("surrogate pair kept")
+            << QStringLiteral("token=x \U0001F600 ok") << secret + QStringLiteral(" \U0001F600 ok");
     }
 
     void redaction()
@@ -71,6 +118,7 @@ private slots:
         QTest::newRow("switch off") << false << dsn << false;
         QTest::newRow("no DSN") << true << std::optional<QString>() << false;
         QTest::newRow("blank DSN") << true << std::optional<QString>(QStringLiteral(" \t ")) << false;
+        QTest::newRow("DSN of a byte-order mark") << true << std::optional<QString>(QStringLiteral("\uFEFF ")) << false;
     }
 
     void enablesOnlyWithSwitchAndDsn()

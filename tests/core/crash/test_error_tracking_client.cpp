@@ -28,6 +28,9 @@ private slots:
             << QStringLiteral(" https://abc@example.com:8443/tracking/sentry/5/ ") << QStringLiteral("abc")
             << QStringLiteral("https://example.com:8443/tracking/sentry/api/5/envelope/")
             << QStringLiteral("https://abc@example.com:8443/tracking/sentry/5");
+        QTest::newRow("byte-order mark before")
+            << QStringLiteral("\uFEFFhttps://abc@example.com/3") << QStringLiteral("abc")
+            << QStringLiteral("https://example.com/api/3/envelope/") << QStringLiteral("https://abc@example.com/3");
         QTest::newRow("old secret key is dropped")
             << QStringLiteral("https://abc:s3cr3t@example.com/3") << QStringLiteral("abc")
             << QStringLiteral("https://example.com/api/3/envelope/") << QStringLiteral("https://abc@example.com/3");

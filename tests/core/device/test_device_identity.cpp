@@ -1,10 +1,10 @@
 #include "build_settings.h"
 #include "core/device/device_card_vo.h"
+#include "core/device/device_info_service.h"
+#include "core/device/mobile_uuid_service.h"
 #include "platform.h"
 #include "platform_error.h"
 #include "platform_fixture.h"
-#include "core/device/device_info_service.h"
-#include "core/device/mobile_uuid_service.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -79,10 +79,18 @@ private slots:
         QCOMPARE(device.guidQueries, 0);
     }
 
+    void newUuidDerivesFromTheTrimmedSystemGuid_data()
+    {
+        QTest::addColumn<QString>("guid");
+        QTest::newRow("spaces around") << QStringLiteral("  0f8fad5b-d9cb-469f-a165-70867728950e\n");
+        QTest::newRow("byte-order mark before") << QStringLiteral("\uFEFF0f8fad5b-d9cb-469f-a165-70867728950e");
+    }
+
     void newUuidDerivesFromTheTrimmedSystemGuid()
     {
+        QFETCH(QString, guid);
         PlatformFixture platform;
-        platform.deviceInfo().guid = QStringLiteral("  0f8fad5b-d9cb-469f-a165-70867728950e\n");
+        platform.deviceInfo().guid = guid;
 
         MobileUuidService::ensureInitialized();
 
@@ -180,6 +188,11 @@ private slots:
         QTest::newRow("blank model name")
             << QStringLiteral(" ") << QStringLiteral(" test-host") << false << QStringLiteral("test-host");
         QTest::newRow("nothing known") << QString() << QStringLiteral("\n") << false << fallback;
+        QTest::newRow("byte-order mark before the model name")
+            << QStringLiteral("\uFEFFThinkPad X1 Carbon") << QStringLiteral("host") << false
+            << QStringLiteral("ThinkPad X1 Carbon");
+        QTest::newRow("model name of a byte-order mark only")
+            << QStringLiteral("\uFEFF") << QStringLiteral("test-host") << false << QStringLiteral("test-host");
         QTest::newRow("query fails") << QStringLiteral("ThinkPad") << QStringLiteral("host") << true
                                      << fallback.toUpper();
     }

@@ -181,6 +181,21 @@ private slots:
         QTest::newRow("continueWithGoogle") << text(&L::continueWithGoogle) << QStringList{u"Google"_s} << every;
         QTest::newRow("continueWithApple") << text(&L::continueWithApple) << QStringList{u"Apple"_s} << every;
         QTest::newRow("continueWithFacebook") << text(&L::continueWithFacebook) << QStringList{u"Facebook"_s} << every;
+        // The start-up errors name the keyrings the user may have to start or unlock, and the data
+        // file the user may have to restore, free space for or give back to their user.
+        const QStringList keyrings = {u"GNOME Keyring"_s, u"KWallet"_s, u"Orvella Local"_s};
+        QTest::newRow("startupKeyringUnavailable") << text(&L::startupKeyringUnavailable) << keyrings << every;
+        QTest::newRow("startupKeyringLocked") << text(&L::startupKeyringLocked) << keyrings << every;
+        QTest::newRow("startupKeyringFailed") << text(&L::startupKeyringFailed) << keyrings << every;
+        const QStringList dataFile = {u"\n"_s + kMarker + u"\n"_s, u"Orvella Local"_s};
+        QTest::newRow("startupDataDamaged")
+            << Text([](const L& l) { return l.startupDataDamaged(kMarker); }) << dataFile << every;
+        QTest::newRow("startupDiskFull") << Text([](const L& l) { return l.startupDiskFull(kMarker); }) << dataFile
+                                         << every;
+        QTest::newRow("startupDataNotPermitted")
+            << Text([](const L& l) { return l.startupDataNotPermitted(kMarker); }) << dataFile << every;
+        QTest::newRow("startupDataFailed")
+            << Text([](const L& l) { return l.startupDataFailed(kMarker); }) << dataFile << every;
         // Hong Kong asks to try again in words of its own, Taiwan in its usual ones.
         for (const auto& [name, getter] : {std::pair{"lockPasswordsDoNotMatch", &L::lockPasswordsDoNotMatch},
                                            std::pair{"lockSetupFailed", &L::lockSetupFailed}}) {

@@ -43,6 +43,9 @@ private slots:
             << QStringLiteral("a\tb c") << QStringList{QStringLiteral("a\tb"), QStringLiteral("c")};
         QTest::newRow("outer white space is trimmed")
             << QStringLiteral("\t\nmail\n") << QStringList{QStringLiteral("mail")};
+        // Pasted text often begins with a byte-order mark.
+        QTest::newRow("byte-order mark is trimmed as white space")
+            << QStringLiteral("\uFEFFmail \uFEFF") << QStringList{QStringLiteral("mail")};
     }
 
     void tokenize()

@@ -1,8 +1,10 @@
+#include "core/update/app_update_service.h"
+#include "log_capture.h"
 #include "platform_fixture.h"
 #include "schema_server.h"
-#include "core/update/app_update_service.h"
 
 #include <QElapsedTimer>
+#include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
@@ -50,6 +52,7 @@ class TestAppUpdateService : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { QLoggingCategory::setFilterRules(QStringLiteral("quillbox.update.debug=true")); }
     void init() { qunsetenv("QUILLBOX_TEST_MODE"); }
 
     void isVersionLower_data();
@@ -57,12 +60,16 @@ private slots:
     void offerFor_data();
     void offerFor();
     void offerForIgnoresAnythingButAnObjectWithPlatforms();
+    void offerForNeverWritesOutDeeplyNestedValues();
     void platformNameIsTheBuildSettingLowerCased();
 
     void check_data();
     void check();
     void checkSendsOneGetWithTheSchemaHeaders();
     void checkLogsAtMost2KBOfTheBody();
+    void checkRefusesAHostileBody_data();
+    void checkRefusesAHostileBody();
+    void checkLogsAtMost64CharactersOfTheVersion();
     void checkGivesUpAtTheDeadline_data();
     void checkGivesUpAtTheDeadline();
     void testModeSkipsTheRequest();
@@ -132,9 +139,15 @@ void TestAppUpdateService::offerFor_data()
     row("entries that are not objects are skipped", "1.0.0",
         schemaFor(R"("linux",null,{"name":"linux","url":"http://example.com/d"})"),
         offer("9.9.9", "http://example.com/d"));
-    row("versions of another JSON type read as text", "1.0.0",
-        R"({"version":2,"platforms":[{"name":"linux","url":"https://example.com/d"}]})",
-        offer("2", "https://example.com/d"));
+    row("a version of another JSON type counts as absent", "1.0.0",
+        R"({"version":2,"platforms":[{"name":"linux","url":"https://example.com/d"}]})", kNoOffer);
+    row("an entry's version of another JSON type gives way to the root", "1.0.0",
+        schemaFor(R"({"name":"linux","version":["9"],"url":"https://example.com/d"})"),
+        offer("9.9.9", "https://example.com/d"));
+    row("a name of another JSON type matches no platform", "1.0.0",
+        schemaFor(R"({"name":["linux"],"url":"https://example.com/d"})"), kNoOffer);
+    row("an address of another JSON type counts as absent", "1.0.0",
+        schemaFor(R"({"name":"linux","url":{"href":"https://example.com/d"}})"), kNoOffer);
     row("no version anywhere", "1.0.0", R"({"platforms":[{"name":"linux","url":"https://example.com/d"}]})", kNoOffer);
     row("blank version everywhere", "1.0.0",
         schemaFor(R"({"name":"linux","version":"  ","url":"https://example.com/d"})", " "), kNoOffer);
@@ -161,6 +174,30 @@ void TestAppUpdateService::offerForIgnoresAnythingButAnObjectWithPlatforms()
     QCOMPARE(AppUpdateService::offerFor(running, platform, Json::array()), kNoOffer);
     QCOMPARE(AppUpdateService::offerFor(running, platform, withoutPlatforms), kNoOffer);
     QCOMPARE(AppUpdateService::offerFor(running, platform, platformsNotAnArray), kNoOffer);
+}
+
+// A value nested 100,000 levels deep where a text belongs: written out as text, it took one stack
+// frame per level. Built level by level, since parsing it into an object would copy it recursively.
+void TestAppUpdateService::offerForNeverWritesOutDeeplyNestedValues()
+{
+    const auto deeplyNested = [] {
+        Json value = Json::array();
+        for (int level = 1; level < 100000; ++level) {
+            Json outer = Json::array();
+            outer.push_back(std::move(value));
+            value = std::move(outer);
+        }
+        return value;
+    };
+    const Json entry = Json::parse(R"({"name":"linux","url":"https://example.com/d"})");
+    for (const char* member : {"version", "name", "url"}) {
+        Json schema = Json::object();
+        schema["version"] = "9";
+        schema["platforms"] = Json::array({entry});
+        Json& target = std::string_view(member) == "version" ? schema : schema["platforms"][0];
+        target[member] = deeplyNested();
+        QCOMPARE(AppUpdateService::offerFor(QStringLiteral("1.0"), QStringLiteral("linux"), schema), kNoOffer);
+    }
 }
 
 void TestAppUpdateService::platformNameIsTheBuildSettingLowerCased()
@@ -231,6 +268,62 @@ void TestAppUpdateService::checkLogsAtMost2KBOfTheBody()
     std::optional<AppUpdateOffer> answer;
     QVERIFY(runCheck(service, server, answer));
     QCOMPARE(answer, kNoOffer);
+}
+
+void TestAppUpdateService::checkRefusesAHostileBody_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    const QByteArray schema = schemaFor(R"({"name":"linux","url":"https://example.com/d"})");
+    QTest::newRow("a schema padded beyond 64 KiB") << schema + QByteArray(AppUpdateService::kMaxSchemaBytes, ' ');
+    QTest::newRow("a member nested 100,000 levels deep")
+        << R"({"notes":)" + QByteArray(100000, '[') + QByteArray(100000, ']') + "," + schema.mid(1);
+    // Within the size limit, but nested deeper than any schema needs: refused whole, before
+    // anything walks it.
+    QTest::newRow("a schema with a member nested 20,000 levels deep")
+        << schema.chopped(1) + R"(,"notes":)" + QByteArray(20000, '[') + QByteArray(20000, ']') + "}";
+}
+
+void TestAppUpdateService::checkRefusesAHostileBody()
+{
+    QFETCH(QByteArray, body);
+    m_platform.packageInfo().versionText = QStringLiteral("1.0.0");
+    SchemaServer server;
+    server.response = SchemaServer::Response{200, body, std::nullopt};
+    AppUpdateService service;
+    std::optional<AppUpdateOffer> answer = offer("unanswered", "");
+    QVERIFY(runCheck(service, server, answer));
+    QCOMPARE(answer, kNoOffer);
+}
+
+void TestAppUpdateService::checkLogsAtMost64CharactersOfTheVersion()
+{
+    QString version = QStringLiteral("9");
+    for (int i = 0; i < 500; ++i)
+        version += QStringLiteral(".%1").arg(i);
+    m_platform.packageInfo().versionText = QStringLiteral("1.0.0");
+    SchemaServer server;
+    server.response = SchemaServer::Response{
+        200, schemaFor(R"({"name":"linux","url":"https://example.com/d"})", version.toUtf8().constData()),
+        std::nullopt};
+    AppUpdateService service;
+    std::optional<AppUpdateOffer> answer;
+    QStringList lines;
+    {
+        const LogCapture capture;
+        QVERIFY(runCheck(service, server, answer));
+        lines = capture.lines();
+    }
+
+    QCOMPARE(answer, offer(version.toUtf8().constData(), "https://example.com/d"));
+    QStringList namingTheVersion;
+    for (const QString& line : std::as_const(lines)) {
+        // The body line has a limit of its own.
+        if (!line.startsWith(QLatin1String("Update schema status ")) && line.contains(version.left(64)))
+            namingTheVersion << line;
+    }
+    QVERIFY2(!namingTheVersion.isEmpty(), qPrintable(lines.join(u'\n')));
+    for (const QString& line : std::as_const(namingTheVersion))
+        QVERIFY2(!line.contains(version.left(65)), qPrintable(line));
 }
 
 void TestAppUpdateService::checkGivesUpAtTheDeadline_data()

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+// The app's diagnostic categories. Their debug lines are off unless switched on, in every build,
+// so a user's terminal stays quiet; a developer or a bug report turns them on with
+// QT_LOGGING_RULES, for example "quillbox.*.debug=true" or "quillbox.lock.debug=true".
+Q_DECLARE_LOGGING_CATEGORY(lcConfig)   // quillbox.config: the configuration read at start-up
+Q_DECLARE_LOGGING_CATEGORY(lcLock)     // quillbox.lock: lock decisions and absorbed lock failures
+Q_DECLARE_LOGGING_CATEGORY(lcSettings) // quillbox.settings: settings that could not be read
+Q_DECLARE_LOGGING_CATEGORY(lcUpdate)   // quillbox.update: the update check and the download page
