@@ -1,7 +1,6 @@
 #include "app/app_entry.h"
 #include "application_identity.h"
 #include "autostart_entry.h"
-#include "core/crash/crash_report_service.h"
 #include "data_directory.h"
 #include "desktop_shell_handler.h"
 #include "launch_at_startup_handler.h"

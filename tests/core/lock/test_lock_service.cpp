@@ -1,6 +1,7 @@
 #include "core/crypto/encryption_service.h"
 #include "lock_fixture.h"
 
+#include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QSignalSpy>
 
@@ -37,6 +38,9 @@ class TestLockService : public QObject
     Q_OBJECT
 
 private slots:
+    // The diagnostics that the biometric cases expect are debug lines of the lock's category.
+    void initTestCase() { QLoggingCategory::setFilterRules(QStringLiteral("quillbox.lock.debug=true")); }
+
     void setLockPasswordTakesSixAsciiDigitsOnly_data()
     {
         QTest::addColumn<QString>("passcode");
