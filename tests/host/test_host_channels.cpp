@@ -74,6 +74,8 @@ private slots:
         const QByteArray entry = readFile(entryPath());
         QVERIFY(entry.startsWith("[Desktop Entry]\n"));
         QVERIFY(entry.contains("\nType=Application\n"));
+        QVERIFY(entry.contains("\nName=Orvella Local\n"));
+        QVERIFY(entry.contains("\nIcon=com.quillbox.app\n"));
         QVERIFY(entry.contains("\nExec=" + AutostartEntry::execValue(QCoreApplication::applicationFilePath()).toUtf8() +
                                "\n"));
         QCOMPARE(call(channel, QStringLiteral("launchAtStartupIsEnabled")).value(), QCborValue(true));
