@@ -4,8 +4,11 @@
 
 HotkeyDebounce::HotkeyDebounce(MonotonicTime now) : m_now(std::move(now)) {}
 
-bool HotkeyDebounce::keyDown()
+bool HotkeyDebounce::keyDown(std::uint32_t eventTime)
 {
+    if (m_releasedAt && *m_releasedAt != eventTime)
+        m_held = false;
+    m_releasedAt.reset();
     if (m_held)
         return false;
     m_held = true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <optional>
 
@@ -19,14 +20,17 @@ public:
 
     static std::chrono::milliseconds steadyNow();
 
-    // A key-down of the hotkey; true when it counts as a press.
-    bool keyDown();
-    // The hotkey's key came up: the next key-down is a new press rather than auto-repeat.
-    void keyUp() { m_held = false; }
+    // A key-down of the hotkey at the X server's `eventTime`; true when it counts as a press.
+    bool keyDown(std::uint32_t eventTime);
+    // The hotkey's key came up. Unless a client has asked for detectable auto-repeat, the server
+    // sends each repeat as a key-up and a key-down of the same time, so only a key-down at another
+    // time shows that the key had really come up.
+    void keyUp(std::uint32_t eventTime) { m_releasedAt = eventTime; }
 
 private:
     MonotonicTime m_now;
     bool m_held = false;
+    std::optional<std::uint32_t> m_releasedAt;
     // A dropped press does not move this, so presses at 0, 300 and 450 ms count the first and third.
     std::optional<std::chrono::milliseconds> m_lastAccepted;
 };

@@ -189,12 +189,12 @@ bool X11Hotkey::nativeEventFilter(const QByteArray& eventType, void* message, qi
             continue;
         if (type == XCB_KEY_RELEASE) {
             // The release may come after a modifier was let go; the key being up is what counts.
-            grab.debounce.keyUp();
+            grab.debounce.keyUp(key->time);
             continue;
         }
         if ((modifiers & 0xff) != grab.modifiers)
             continue;
-        if (grab.debounce.keyDown())
+        if (grab.debounce.keyDown(key->time))
             emit pressed(grab.keys);
         return true;
     }

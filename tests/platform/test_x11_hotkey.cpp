@@ -10,7 +10,8 @@ using std::chrono::milliseconds;
 
 namespace {
 
-// One key event of the hotkey: down or up at a time on the monotonic clock.
+// One key event of the hotkey: down or up at a time, on the monotonic clock and on the X server's
+// clock alike.
 struct KeyEvent
 {
     bool down;
@@ -47,10 +48,13 @@ private slots:
             << std::vector{down(0), up(50), down(300), up(350), down(450), up(500)} << QList{true, false, true};
         QTest::newRow("399 ms apart: once") << std::vector{down(0), up(50), down(399)} << QList{true, false};
         QTest::newRow("400 ms apart: twice") << std::vector{down(0), up(50), down(400)} << QList{true, true};
-        QTest::newRow("auto-repeat while held: once")
+        QTest::newRow("detectable auto-repeat while held: once")
             << std::vector{down(0), down(500), down(1000), up(1200)} << QList{true, false, false};
         QTest::newRow("released after a long hold: the next press counts")
             << std::vector{down(0), down(500), up(900), down(1000)} << QList{true, false, true};
+        QTest::newRow("auto-repeat as key-up and key-down of one time: once")
+            << std::vector{down(0), up(500), down(500), up(530), down(530), up(900), down(1000)}
+            << QList{true, false, false, true};
         QTest::newRow("a dropped press does not move the reference")
             << std::vector{down(0), up(10), down(390), up(395), down(410)} << QList{true, false, true};
     }
@@ -65,10 +69,11 @@ private slots:
         QList<bool> results;
         for (const KeyEvent& event : events) {
             now = milliseconds(event.atMs);
+            const auto eventTime = static_cast<std::uint32_t>(event.atMs);
             if (event.down)
-                results << debounce.keyDown();
+                results << debounce.keyDown(eventTime);
             else
-                debounce.keyUp();
+                debounce.keyUp(eventTime);
         }
         QCOMPARE(results, counted);
     }
