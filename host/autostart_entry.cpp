@@ -131,12 +131,15 @@ QString AutostartEntry::execValue(const QString& program)
 
 QByteArray AutostartEntry::contents() const
 {
-    const QString text = QStringLiteral("[Desktop Entry]\n"
-                                        "Type=Application\n"
-                                        "Name=Quillbox\n"
-                                        "Exec=%1\n"
-                                        "Terminal=false\n"
-                                        "X-GNOME-Autostart-enabled=true\n")
-                             .arg(execValue(m_executablePath));
-    return text.toUtf8();
+    // The app's own desktop entry, so that the session shows the same name and icon, started by
+    // this executable rather than by whatever the search path finds.
+    QFile desktopEntry(QStringLiteral(":/bundle/com.quillbox.app.desktop"));
+    if (!desktopEntry.open(QIODevice::ReadOnly))
+        throwError(m_filePath, QStringLiteral("written"), desktopEntry.errorString());
+    QByteArray text;
+    while (!desktopEntry.atEnd()) {
+        const QByteArray line = desktopEntry.readLine();
+        text += line.startsWith("Exec=") ? "Exec=" + execValue(m_executablePath).toUtf8() + '\n' : line;
+    }
+    return text + "X-GNOME-Autostart-enabled=true\n";
 }

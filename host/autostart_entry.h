@@ -2,7 +2,8 @@
 
 #include <QString>
 
-// The XDG autostart entry that starts the program when the user logs in. Failures throw
+// The XDG autostart entry that starts the program when the user logs in: the app's desktop entry
+// with this executable in its Exec line. Failures throw
 // PlatformError, so a caller never reports a state the desktop does not have.
 class AutostartEntry
 {

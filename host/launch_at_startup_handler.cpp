@@ -3,9 +3,23 @@
 #include "platform_error.h"
 
 #include <QCborMap>
+#include <QDebug>
 #include <utility>
 
 LaunchAtStartupHandler::LaunchAtStartupHandler(AutostartEntry entry) : m_entry(std::move(entry)) {}
+
+bool LaunchAtStartupHandler::isEnabled() const
+{
+    // The question always gets a bool: an entry the desktop cannot read does not start the app
+    // either, so it reads as switched off.
+    try {
+        return m_entry.isEnabled();
+    } catch (const PlatformError& error) {
+        qWarning().noquote() << QStringLiteral("launchAtStartupIsEnabled: reading as disabled: ") +
+                                    QString::fromUtf8(error.what());
+        return false;
+    }
+}
 
 MethodResult LaunchAtStartupHandler::handle(const MethodCall& call)
 {
@@ -13,7 +27,7 @@ MethodResult LaunchAtStartupHandler::handle(const MethodCall& call)
     // tick at the old state only when it learns that the change did not happen.
     try {
         if (call.method == QStringLiteral("launchAtStartupIsEnabled"))
-            return MethodResult::success(m_entry.isEnabled());
+            return MethodResult::success(isEnabled());
         if (call.method == QStringLiteral("launchAtStartupSetEnabled")) {
             const QCborValue wanted = call.arguments.toMap().value(QStringLiteral("setEnabledValue"));
             if (wanted.isBool())

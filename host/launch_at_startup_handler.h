@@ -14,5 +14,7 @@ public:
     MethodResult handle(const MethodCall& call);
 
 private:
+    bool isEnabled() const;
+
     AutostartEntry m_entry;
 };

@@ -10,6 +10,7 @@
 #include "qt_clipboard.h"
 #include "sqlite_key_value_store.h"
 #include "system_clock.h"
+#include "x11_hotkey.h"
 
 void registerPlatformFacilities()
 {
@@ -20,6 +21,7 @@ void registerPlatformFacilities()
     Platform::setDeviceInfo(std::make_unique<LinuxDeviceInfo>());
     // The Bluetooth roles get no facility: on the desktop no screen advertises or scans.
     Platform::setSecureStore(std::make_unique<LibsecretSecureStore>());
+    Platform::setHotkey(std::make_unique<X11Hotkey>());
     Platform::setBiometrics(std::make_unique<FprintdBiometrics>());
     Platform::setPackageInfo(std::make_unique<BuildPackageInfo>());
     Platform::setErrorTrackingTransport(std::make_unique<NetworkErrorTrackingTransport>());

@@ -5,6 +5,7 @@
 #include "core/clipboard/clipboard_service.h"
 #include "core/crash/crash_report_service.h"
 #include "core/crypto/encryption_service.h"
+#include "core/desktop/auto_start_service.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -44,6 +45,9 @@ bool start(QMainWindow& window)
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, &EncryptionService::forgetVaultKey);
 
     StartupSequence::ServiceSteps services;
+    // The host's answers arrive on the event loop; until then the switches show false and setEnabled
+    // answers false, and the change notice brings them in line.
+    services.initializeAutoStart = [] { AutoStartService::instance().initialize(); };
     services.migrateCrashReportDefault = &CrashReportService::migrateLegacyDefaultOn;
     services.startCrashReports = [] { CrashReportService::instance().start(); };
     StartupSequence sequence(QCoreApplication::arguments(), std::move(services));

@@ -1,6 +1,8 @@
 #include "application_identity.h"
 
 #include <QGuiApplication>
+#include <QIcon>
+#include <QImage>
 #include <QTest>
 
 class TestApplicationIdentity : public QObject
@@ -12,11 +14,20 @@ private slots:
     {
         ApplicationIdentity::apply();
         QCOMPARE(QGuiApplication::applicationName(), QStringLiteral("quillbox"));
-        QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("quillbox"));
+        QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("com.quillbox.app"));
         // Qt appends a display name to window titles only when one was set; one that was never set
         // follows the application name, so a changed name shows that none was set.
         QGuiApplication::setApplicationName(QStringLiteral("probe"));
         QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("probe"));
+    }
+
+    void windowsShowTheAppIcon()
+    {
+        ApplicationIdentity::apply();
+        const QImage icon = QGuiApplication::windowIcon().pixmap(QSize(64, 64)).toImage();
+        QCOMPARE(icon.size(), QSize(64, 64));
+        // The tile's colour at its centre line, where the padlock leaves it showing.
+        QVERIFY2(qAlpha(icon.pixel(6, 32)) == 255, "the icon is not drawn");
     }
 };
 

@@ -7,6 +7,7 @@
 #include <QCborMap>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <optional>
@@ -73,6 +74,8 @@ private slots:
         const QByteArray entry = readFile(entryPath());
         QVERIFY(entry.startsWith("[Desktop Entry]\n"));
         QVERIFY(entry.contains("\nType=Application\n"));
+        QVERIFY(entry.contains("\nName=Orvella Local\n"));
+        QVERIFY(entry.contains("\nIcon=com.quillbox.app\n"));
         QVERIFY(entry.contains("\nExec=" + AutostartEntry::execValue(QCoreApplication::applicationFilePath()).toUtf8() +
                                "\n"));
         QCOMPARE(call(channel, QStringLiteral("launchAtStartupIsEnabled")).value(), QCborValue(true));
@@ -200,6 +203,19 @@ private slots:
         const MethodResult removed =
             handler.handle({QStringLiteral("launchAtStartupSetEnabled"), setEnabledArguments(false)});
         QCOMPARE(removed.kind(), MethodResult::Kind::Error);
+    }
+
+    void unreadableEntryAnswersDisabled()
+    {
+        // A folder where the entry belongs: it exists but cannot be read, even by root.
+        QVERIFY(QDir().mkpath(entryPath()));
+        LaunchAtStartupHandler handler(AutostartEntry(entryPath(), QStringLiteral("/usr/bin/quillbox")));
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^launchAtStartupIsEnabled: reading as "
+                                                                             "disabled: .*quillbox\\.desktop")));
+        const MethodResult answer = handler.handle({QStringLiteral("launchAtStartupIsEnabled"), {}});
+        QCOMPARE(answer.kind(), MethodResult::Kind::Success);
+        QCOMPARE(answer.value(), QCborValue(false));
     }
 
     void unknownMethodsAreNotImplemented()

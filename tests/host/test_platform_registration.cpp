@@ -45,6 +45,7 @@ private slots:
         Platform::secureStore();
         Platform::clipboard();
         Platform::urlLauncher();
+        Platform::hotkey();
     }
 
     void anUnreadableStoreStopsTheStartAndIsKept()
