@@ -9,7 +9,9 @@
 
 // The security tab's pass over a vault of 10,000 entries in 200 categories: every password
 // decrypted, rated, hashed for reuse and aged. The pass runs in the slices the tab runs it in;
-// "longest_slice_ms" is the longest the event loop is held at a time, the vault's read included.
+// "longest_slice_ms" is the longest the event loop is held at a time by the pass (its start with
+// the key included). "first_read_ms" is the repository's parse of the stored vault, paid once per
+// change of the document by whichever tab reads it first.
 
 namespace {
 
@@ -43,12 +45,19 @@ void BM_SecurityAnalysisPass(benchmark::State& state)
     platform.useVaultKey('k');
     platform.keyValueStore().setString(VaultDocument::kStorageKey, vaultText());
     const QDateTime now(QDate(2026, 3, 1), QTime(12, 0));
+    QElapsedTimer firstRead;
+    firstRead.start();
+    VaultRepository::instance().document();
+    state.counters["first_read_ms"] = static_cast<double>(firstRead.nsecsElapsed()) / 1e6;
     qint64 longestSlice = 0;
     for (auto _ : state) {
         QElapsedTimer slice;
         slice.start();
         SecurityAnalysis pass(VaultRepository::instance().document().categories(), now,
                               EncryptionService::vaultKeyCopy());
+        // The analyzer starts a pass in one turn of the event loop and runs its slices in later ones.
+        longestSlice = std::max(longestSlice, slice.nsecsElapsed());
+        slice.restart();
         bool finished = false;
         while (!finished) {
             finished = pass.advanceFor(SecurityAnalyzer::kSliceBudget);

@@ -78,7 +78,7 @@ QString SecurityReport::recommendationText(const SecurityCounts& counts, const A
 
 SecurityAnalysis::SecurityAnalysis(const QList<VaultCategory>& categories, const QDateTime& now,
                                    std::optional<VaultKey> vaultKey)
-    : m_categories(categories), m_now(now), m_vaultKey(std::move(vaultKey))
+    : m_categories(categories), m_nowMsecs(now.toMSecsSinceEpoch()), m_vaultKey(std::move(vaultKey))
 {
     for (const VaultCategory& category : std::as_const(m_categories))
         for (const VaultEntry& entry : category.entries)
@@ -172,13 +172,39 @@ PasswordIssue SecurityAnalysis::issueFor(const Entry& entry, const QString& type
     };
 }
 
-qint64 SecurityAnalysis::ageOf(const VaultEntry& entry) const
+qint64 SecurityAnalysis::ageOf(const VaultEntry& entry)
 {
     // A change time that is missing or not a date counts as exactly 90 days ago: never old.
-    const QDateTime changed = QDateTime::fromString(entry.updatedTime(), Qt::ISODateWithMs);
-    if (!changed.isValid())
+    const std::optional<qint64> changed = msecsSinceEpoch(entry.updatedTime());
+    if (!changed)
         return kOldAfterDays;
-    return changed.msecsTo(m_now) / kMillisecondsPerDay;
+    return (m_nowMsecs - *changed) / kMillisecondsPerDay;
+}
+
+std::optional<qint64> SecurityAnalysis::msecsSinceEpoch(const QString& isoText)
+{
+    // Stored times are local times without a zone. Converting each one through the C library costs
+    // a look at the zone file per entry, which dominates a large vault's pass; the zone's offset is
+    // looked up once per day instead, except on days when it changes.
+    const bool namesZone = isoText.size() > 19 &&
+                           (isoText.back() == u'Z' || isoText.indexOf(u'+', 19) > 0 || isoText.indexOf(u'-', 19) > 0);
+    const QDate date = isoText.size() > 10 && isoText.at(10) == u'T' && !namesZone
+                           ? QDate::fromString(QStringView(isoText).left(10), Qt::ISODate)
+                           : QDate();
+    const QTime time = date.isValid() ? QTime::fromString(QStringView(isoText).mid(11), Qt::ISODateWithMs) : QTime();
+    if (!time.isValid()) {
+        const QDateTime parsed = QDateTime::fromString(isoText, Qt::ISODateWithMs);
+        return parsed.isValid() ? std::optional(parsed.toMSecsSinceEpoch()) : std::nullopt;
+    }
+    auto offset = m_localOffsets.find(date);
+    if (offset == m_localOffsets.end()) {
+        const int atStart = QDateTime(date, QTime(0, 0)).offsetFromUtc();
+        const int atEnd = QDateTime(date, QTime(23, 59, 59, 999)).offsetFromUtc();
+        offset = m_localOffsets.insert(date, atStart == atEnd ? std::optional(atStart) : std::nullopt);
+    }
+    if (!*offset)
+        return QDateTime(date, time).toMSecsSinceEpoch();
+    return QDateTime(date, time, Qt::UTC).toMSecsSinceEpoch() - qint64(**offset) * 1000;
 }
 
 SecurityReport SecurityAnalysis::report() const

@@ -96,12 +96,15 @@ private:
 
     void examine(const Entry& entry);
     PasswordIssue issueFor(const Entry& entry, const QString& type, qint64 age) const;
-    qint64 ageOf(const VaultEntry& entry) const;
+    qint64 ageOf(const VaultEntry& entry);
+    std::optional<qint64> msecsSinceEpoch(const QString& isoText);
 
     QList<VaultCategory> m_categories;
     QList<Entry> m_entries;
     qsizetype m_next = 0;
-    QDateTime m_now;
+    qint64 m_nowMsecs;
+    // The local zone's offset from UTC in seconds by day; none for a day on which it changes.
+    QHash<QDate, std::optional<int>> m_localOffsets;
     std::optional<VaultKey> m_vaultKey;
 
     SecurityCounts m_counts;
