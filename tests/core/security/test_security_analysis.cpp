@@ -198,6 +198,27 @@ private slots:
         QCOMPARE(report.weakIssues, expected);
     }
 
+    void agesFromChangeTimes_data()
+    {
+        QTest::addColumn<QString>("updatedTime");
+        QTest::addColumn<qint64>("age");
+        QTest::newRow("local, one millisecond short of 91 days")
+            << kNow.addDays(-91).addMSecs(1).toString(Qt::ISODateWithMs) << qint64(90);
+        QTest::newRow("local, 91 days") << kNow.addDays(-91).toString(Qt::ISODateWithMs) << qint64(91);
+        QTest::newRow("local, without milliseconds") << kNow.addDays(-91).toString(Qt::ISODate) << qint64(91);
+        QTest::newRow("UTC") << kNow.toUTC().addDays(-91).toString(Qt::ISODateWithMs) << qint64(91);
+        QTest::newRow("with an offset")
+            << kNow.toOffsetFromUtc(-5 * 3600).addDays(-92).toString(Qt::ISODateWithMs) << qint64(92);
+    }
+
+    void agesFromChangeTimes()
+    {
+        QFETCH(QString, updatedTime);
+        const VaultEntry item{{VaultEntry::kPassword, EncryptionService::encryptPassword(strong(1))},
+                              {VaultEntry::kUpdatedTime, updatedTime}};
+        QTEST(analyze({item}).averageAge, "age");
+    }
+
     void undecryptablePasswordsAreWeakOfNinetyDays()
     {
         const VaultEntry fromElsewhere = entry("elsewhere", strong(1), 5);
