@@ -66,6 +66,8 @@ private slots:
         QFETCH(QString, feature);
         QFETCH(QStringList, pages);
         useEdition(feature);
+        // The security tab reads the vault as soon as it is made.
+        PlatformFixture platform;
         MainNavigation navigation;
         QStringList names;
         for (int index = 0; index < navigation.tabCount(); ++index) {
