@@ -1,4 +1,5 @@
 #include "core/clipboard/clipboard_service.h"
+#include "find_named.h"
 #include "platform_fixture.h"
 #include "screens/generator/generated_password_field.h"
 #include "screens/generator/password_generator_page.h"
@@ -36,12 +37,7 @@ struct ShownPage
         page.show();
     }
 
-    template <typename T> T* find(const char* name) const
-    {
-        T* widget = page.findChild<T*>(QLatin1String(name));
-        Q_ASSERT(widget);
-        return widget;
-    }
+    template <typename T> T* find(const char* name) const { return findNamed<T>(page, name); }
     QString password() const { return find<GeneratedPasswordField>("generatedPasswordField")->text(); }
     void switchOff(const char* name) const
     {

@@ -1,5 +1,6 @@
 #include "core/crypto/encryption_service.h"
 #include "core/vault/vault_document.h"
+#include "find_named.h"
 #include "platform_fixture.h"
 #include "screens/authenticator/authenticator_link_card.h"
 #include "screens/authenticator/totp_page.h"
@@ -25,12 +26,7 @@ struct ShownPage
         page.show();
     }
 
-    template <typename T> T* find(const char* name) const
-    {
-        T* widget = page.findChild<T*>(QLatin1String(name));
-        Q_ASSERT(widget);
-        return widget;
-    }
+    template <typename T> T* find(const char* name) const { return findNamed<T>(page, name); }
     QString statistic(int row) const
     {
         return find<QLabel>(QStringLiteral("securityStatistic%1").arg(row).toLatin1().constData())->text();

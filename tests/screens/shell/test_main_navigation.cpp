@@ -1,11 +1,11 @@
 #include "core/config/app_config.h"
-#include "screens/shell/main_navigation.h"
-#include "screens/shell/tab_page.h"
 #include "edition.h"
 #include "platform_fixture.h"
 #include "screens/shell/bottom_nav_bar.h"
+#include "screens/shell/main_navigation.h"
 #include "screens/shell/nav_item_button.h"
 #include "screens/shell/sidebar.h"
+#include "screens/shell/tab_page.h"
 
 #include <QSignalSpy>
 #include <QTest>
