@@ -17,6 +17,7 @@
 #include <QDebug>
 #include <QEvent>
 #include <QFontDatabase>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPushButton>
@@ -116,7 +117,8 @@ PasswordGeneratorPage::PasswordGeneratorPage(TabNavigation::Navigate onNavigate,
       m_strengthTitle(new TextLabel(TextRole::Body, AppColors::onSurfaceVariant())), m_bars(new StrengthBars),
       m_strengthLabel(new TextLabel(TextRole::BodyStrong)), m_generate(new QPushButton), m_optionsCard(new Card),
       m_lengthTitle(new TextLabel(TextRole::BodyStrong)), m_lengthValue(new TextLabel(TextRole::BodyStrong)),
-      m_slider(new QSlider(Qt::Horizontal)), m_tipsCard(new Card), m_breakpoint(new Breakpoint(this))
+      m_slider(new QSlider(Qt::Horizontal)), m_tipsCard(new Card), m_cards(new QGridLayout),
+      m_breakpoint(new Breakpoint(this))
 {
     setObjectName(QStringLiteral("passwordGeneratorPage"));
 
@@ -148,7 +150,9 @@ PasswordGeneratorPage::PasswordGeneratorPage(TabNavigation::Navigate onNavigate,
     m_generate->setIcon(AppIcons::icon(AppIcon::Refresh, AppColors::onPrimary()));
     AppTheme::setButtonVariant(m_generate, ButtonVariant::Filled);
     m_passwordCard->contentLayout()->addWidget(m_generate);
-    columnLayout->addWidget(m_passwordCard);
+    m_cards->setSpacing(16);
+    m_cards->setColumnStretch(0, 1);
+    m_cards->addWidget(m_passwordCard, 0, 0);
 
     m_strengthLabel->setObjectName(QStringLiteral("generatorStrengthLabel"));
     m_lengthValue->setObjectName(QStringLiteral("generatorLengthValue"));
@@ -166,12 +170,14 @@ PasswordGeneratorPage::PasswordGeneratorPage(TabNavigation::Navigate onNavigate,
     addToggle(m_optionsCard->contentLayout(), "lowercaseSwitch", &PasswordCharacterSets::includeLowercase);
     addToggle(m_optionsCard->contentLayout(), "numbersSwitch", &PasswordCharacterSets::includeNumbers);
     addToggle(m_optionsCard->contentLayout(), "symbolsSwitch", &PasswordCharacterSets::includeSymbols);
-    columnLayout->addWidget(m_optionsCard);
+    m_cards->addWidget(m_optionsCard, 1, 0);
 
     for (int i = 0; i < 5; ++i)
         m_tips.append(addTip(m_tipsCard->contentLayout()));
-    columnLayout->addWidget(m_tipsCard);
+    m_tipsCard->setObjectName(QStringLiteral("securityTipsCard"));
+    columnLayout->addLayout(m_cards);
     columnLayout->addStretch(1);
+    arrangeCards(false);
 
     auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("passwordGeneratorScroll"));
@@ -266,6 +272,29 @@ void PasswordGeneratorPage::updateView()
                              : strength == Strength::Medium ? texts.strengthMedium()
                                                             : texts.strengthWeak());
     AppTheme::setTextColor(m_strengthLabel, colorOf(strength));
+}
+
+void PasswordGeneratorPage::arrangeCards(bool twoColumns)
+{
+    m_twoColumns = twoColumns;
+    m_cards->removeWidget(m_tipsCard);
+    if (twoColumns) {
+        m_cards->addWidget(m_tipsCard, 0, 1, 2, 1, Qt::AlignTop);
+        m_tipsCard->setFixedWidth(kTipsColumnWidth);
+    } else {
+        m_cards->addWidget(m_tipsCard, 2, 0);
+        m_tipsCard->setMinimumWidth(0);
+        m_tipsCard->setMaximumWidth(QWIDGETSIZE_MAX);
+    }
+    m_passwordCard->contentLayout()->setAlignment(m_generate, twoColumns ? Qt::AlignLeading : Qt::Alignment());
+}
+
+void PasswordGeneratorPage::resizeEvent(QResizeEvent* event)
+{
+    const bool twoColumns = window()->width() > kTwoColumnsMinWidth;
+    if (twoColumns != m_twoColumns)
+        arrangeCards(twoColumns);
+    TabPage::resizeEvent(event);
 }
 
 void PasswordGeneratorPage::changeEvent(QEvent* event)

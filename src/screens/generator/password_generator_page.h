@@ -9,6 +9,7 @@ class Breakpoint;
 class Card;
 class GeneratedPasswordField;
 class IconButton;
+class QGridLayout;
 class QPushButton;
 class QSlider;
 class StrengthBars;
@@ -28,6 +29,9 @@ public:
     static constexpr int kMinLength = 4;
     static constexpr int kMaxLength = 32;
     static constexpr int kInitialLength = 16;
+    // Wider windows put the tips in a column of their own beside the password and its options.
+    static constexpr int kTwoColumnsMinWidth = 1200;
+    static constexpr int kTipsColumnWidth = 360;
 
     explicit PasswordGeneratorPage(TabNavigation::Navigate onNavigate, QWidget* parent = nullptr);
     // The same page drawing from `random`, so that tests can script the draws.
@@ -39,11 +43,13 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void generatePassword();
     void copyPassword();
     void updateView();
+    void arrangeCards(bool twoColumns);
     void retranslate();
     ToggleSwitch* addToggle(QVBoxLayout* layout, const char* objectName, bool PasswordCharacterSets::*option);
 
@@ -67,5 +73,7 @@ private:
     QList<QPair<ToggleSwitch*, TextLabel*>> m_toggles;
     Card* m_tipsCard;
     QList<TextLabel*> m_tips;
+    QGridLayout* m_cards;
+    bool m_twoColumns = false;
     Breakpoint* m_breakpoint;
 };

@@ -130,6 +130,24 @@ private slots:
         QVERIFY(std::all_of(shown.password().cbegin(), shown.password().cend(), [](QChar c) { return c.isDigit(); }));
     }
 
+    void tipsStandBesideTheCardsOnlyAbove1200_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("beside");
+        QTest::newRow("1200") << 1200 << false;
+        QTest::newRow("1201") << 1201 << true;
+    }
+
+    void tipsStandBesideTheCardsOnlyAbove1200()
+    {
+        QFETCH(int, width);
+        ShownPage shown(width);
+        const QRect tips = shown.find<QWidget>("securityTipsCard")->geometry();
+        const QRect password = shown.find<QPushButton>("generatePasswordButton")->parentWidget()->geometry();
+        QTEST(tips.top() == password.top() && tips.left() > password.right(), "beside");
+        QTEST(tips.width() == PasswordGeneratorPage::kTipsColumnWidth, "beside");
+    }
+
     void copyButtonCopiesASecretThatIsWiped()
     {
         ShownPage shown;
