@@ -7,6 +7,7 @@
 #include "ui/controls/toggle_switch.h"
 #include "ui/snack_bar/snack_bar_host.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
@@ -146,6 +147,27 @@ private slots:
         const QRect password = shown.find<QPushButton>("generatePasswordButton")->parentWidget()->geometry();
         QTEST(tips.top() == password.top() && tips.left() > password.right(), "beside");
         QTEST(tips.width() == PasswordGeneratorPage::kTipsColumnWidth, "beside");
+    }
+
+    void theKeyboardDrivesLengthSwitchesAndGenerate()
+    {
+        ShownPage shown;
+        shown.page.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&shown.page));
+        auto* slider = shown.find<QSlider>("passwordLengthSlider");
+        slider->setFocus();
+        QTest::keyClick(slider, Qt::Key_Left);
+        QCOMPARE(shown.find<QLabel>("generatorLengthValue")->text(), QStringLiteral("15"));
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), shown.find<ToggleSwitch>("uppercaseSwitch"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QVERIFY(!shown.find<ToggleSwitch>("uppercaseSwitch")->isChecked());
+
+        auto* generate = shown.find<QPushButton>("generatePasswordButton");
+        generate->setFocus();
+        QTest::keyClick(generate, Qt::Key_Space);
+        QCOMPARE(shown.password(), QStringLiteral("qrstuvwxyz01234"));
     }
 
     void copyButtonCopiesASecretThatIsWiped()
