@@ -7,6 +7,7 @@
 #include <QDebug>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMouseEvent>
 
 GeneratedPasswordField::GeneratedPasswordField(QWidget* parent) : QLineEdit(parent)
 {
@@ -33,6 +34,17 @@ void GeneratedPasswordField::keyPressEvent(QKeyEvent* event)
         return;
     }
     QLineEdit::keyPressEvent(event);
+}
+
+void GeneratedPasswordField::mouseReleaseEvent(QMouseEvent* event)
+{
+    // The field is read-only and drags nothing, so on this button the line edit's own handling
+    // would only copy the selection to the primary selection.
+    if (event->button() == Qt::LeftButton) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(event);
 }
 
 void GeneratedPasswordField::copySelection()

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
@@ -188,6 +189,19 @@ private slots:
         QTest::keySequence(field, QKeySequence::Copy);
         QCOMPARE(m_platform.clipboard().text(), QStringLiteral("ABCD"));
         QVERIFY(ClipboardService::hasPendingWipe());
+    }
+
+    void theMouseStillSelectsThePassword()
+    {
+        ShownPage shown;
+        auto* field = shown.find<GeneratedPasswordField>("generatedPasswordField");
+        const int y = field->height() / 2;
+        QTest::mousePress(field, Qt::LeftButton, {}, QPoint(2, y));
+        QMouseEvent drag(QEvent::MouseMove, QPointF(field->width() - 2, y),
+                         field->mapToGlobal(QPointF(field->width() - 2, y)), Qt::NoButton, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(field, &drag);
+        QTest::mouseRelease(field, Qt::LeftButton, {}, QPoint(field->width() - 2, y));
+        QCOMPARE(field->selectedText(), shown.password());
     }
 
 private:
