@@ -177,6 +177,15 @@ const VaultKey& sessionVaultKey()
     return *held;
 }
 
+// The session's key when one is stored; never creates one.
+const VaultKey* storedSessionVaultKey()
+{
+    std::optional<VaultKey>& held = heldVaultKey();
+    if (!held)
+        held = storedVaultKey();
+    return held ? &*held : nullptr;
+}
+
 QString base64Of(const VaultKey& key)
 {
     QByteArray encoded = QByteArray::fromRawData(reinterpret_cast<const char*>(key.data()), VaultKey::kSize).toBase64();
@@ -200,6 +209,12 @@ template <typename Operation> auto withPrefix(const char* prefix, Operation&& op
 void EncryptionService::forgetVaultKey() noexcept
 {
     heldVaultKey().reset();
+}
+
+std::optional<VaultKey> EncryptionService::vaultKeyCopy()
+{
+    const VaultKey* key = storedSessionVaultKey();
+    return key ? std::optional<VaultKey>(QByteArrayView(key->data(), VaultKey::kSize)) : std::nullopt;
 }
 
 QString EncryptionService::encryptPassword(const QString& plainText)
@@ -283,8 +298,6 @@ QString EncryptionService::getOrCreateKeyString()
 
 QString EncryptionService::getKeyString()
 {
-    std::optional<VaultKey>& held = heldVaultKey();
-    if (!held)
-        held = storedVaultKey();
-    return held ? base64Of(*held) : QString();
+    const VaultKey* key = storedSessionVaultKey();
+    return key ? base64Of(*key) : QString();
 }

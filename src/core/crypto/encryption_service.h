@@ -38,6 +38,10 @@ public:
 
     // Wipes the key held for the session; the next use reads the secure store again.
     static void forgetVaultKey() noexcept;
+    // A copy of the session's vault key for a pass over many values that must not depend on the
+    // session staying unlocked; none when no key is stored. Never creates a key. Secure-store
+    // failures throw PlatformError.
+    static std::optional<VaultKey> vaultKeyCopy();
 
     // Under another installation's vault key, given as its base64 text, which must decode to 32
     // bytes. Errors begin "Decryption with key string failed: ".

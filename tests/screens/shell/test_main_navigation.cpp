@@ -1,11 +1,11 @@
 #include "core/config/app_config.h"
-#include "screens/shell/main_navigation.h"
-#include "screens/shell/tab_page.h"
 #include "edition.h"
 #include "platform_fixture.h"
 #include "screens/shell/bottom_nav_bar.h"
+#include "screens/shell/main_navigation.h"
 #include "screens/shell/nav_item_button.h"
 #include "screens/shell/sidebar.h"
+#include "screens/shell/tab_page.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -66,6 +66,8 @@ private slots:
         QFETCH(QString, feature);
         QFETCH(QStringList, pages);
         useEdition(feature);
+        // The security tab reads the vault as soon as it is made.
+        PlatformFixture platform;
         MainNavigation navigation;
         QStringList names;
         for (int index = 0; index < navigation.tabCount(); ++index) {

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "ui/controls/card.h"
+
+class QPushButton;
+
+// The narrow layouts' way to the authenticator, which has no tab of its own there: a card whose
+// button, or a click anywhere on it, pushes a stand-alone authenticator page. It hides itself on
+// wide windows, where the sidebar leads to the authenticator.
+class AuthenticatorLinkCard : public Card
+{
+    Q_OBJECT
+
+public:
+    explicit AuthenticatorLinkCard(QWidget* parent = nullptr);
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void openAuthenticator();
+    void retranslate();
+
+    QPushButton* m_open;
+};

@@ -1,0 +1,158 @@
+#include "core/crypto/encryption_service.h"
+#include "core/vault/vault_document.h"
+#include "find_named.h"
+#include "platform_fixture.h"
+#include "screens/authenticator/authenticator_link_card.h"
+#include "screens/authenticator/totp_page.h"
+#include "screens/security/password_issue_card.h"
+#include "screens/security/security_page.h"
+#include "ui/controls/spinner.h"
+#include "ui/controls/text_label.h"
+#include "ui/navigation/navigator.h"
+
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+// A security tab shown on its own in a window of the given width, with the tab frame's selection
+// callback at hand.
+struct ShownPage
+{
+    explicit ShownPage(int width = 1200)
+        : page({}, [this](TabNavigation::TabSelectedCallback callback) { select = std::move(callback); })
+    {
+        page.resize(width, 800);
+        page.show();
+    }
+
+    template <typename T> T* find(const char* name) const { return findNamed<T>(page, name); }
+    QString statistic(int row) const
+    {
+        return find<QLabel>(QStringLiteral("securityStatistic%1").arg(row).toLatin1().constData())->text();
+    }
+    bool loading() const { return find<Spinner>("securityLoadingIndicator")->isVisible(); }
+    void waitForAnalysis() const { QTRY_VERIFY(!loading() && !statistic(0).isEmpty()); }
+
+    TabNavigation::TabSelectedCallback select;
+    SecurityPage page;
+};
+
+} // namespace
+
+class TestSecurityPage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_platform.useVaultKey('k');
+        m_platform.keyValueStore().remove(VaultDocument::kStorageKey);
+    }
+
+    void showsOnlyTheIndicatorUntilTheFirstAnalysisEnds()
+    {
+        storeVault({{QStringLiteral("a"), QStringLiteral("x")}});
+        ShownPage shown;
+        QVERIFY(shown.loading());
+        shown.waitForAnalysis();
+        QCOMPARE(shown.statistic(0), QStringLiteral("1"));
+    }
+
+    void selectingTheTabAnalysesAgainOnlyAfterTwoWholeSeconds()
+    {
+        storeVault({{QStringLiteral("a"), QStringLiteral("x")}});
+        ShownPage shown;
+        shown.waitForAnalysis();
+        storeVault({{QStringLiteral("a"), QStringLiteral("x")}, {QStringLiteral("b"), QStringLiteral("y")}});
+
+        m_platform.clock().advance(1900);
+        shown.select();
+        QTest::qWait(50);
+        QCOMPARE(shown.statistic(0), QStringLiteral("1"));
+
+        m_platform.clock().advance(100);
+        shown.select();
+        QVERIFY(!shown.loading());
+        QTRY_COMPARE(shown.statistic(0), QStringLiteral("2"));
+        QVERIFY(!shown.loading());
+    }
+
+    void emptyVaultScoresZero()
+    {
+        m_platform.keyValueStore().setString(VaultDocument::kStorageKey, QStringLiteral("{}"));
+        ShownPage shown;
+        shown.waitForAnalysis();
+        QCOMPARE(shown.find<QLabel>("securityScoreLabel")->text(), QStringLiteral("Poor"));
+        QCOMPARE(shown.find<QLabel>("securityRecommendation")->text(),
+                 QStringLiteral("Your passwords are secure! Keep up the good work."));
+        QVERIFY(!shown.find<QWidget>("securityAttentionSection")->isVisible());
+        QCOMPARE(shown.statistic(4), QStringLiteral("0 days"));
+    }
+
+    void showsTenIssueCardsWeakFirst()
+    {
+        QList<std::pair<QString, QString>> entries;
+        for (int i = 0; i < 15; ++i)
+            entries.append({QStringLiteral("weak %1").arg(i), QStringLiteral("w%1").arg(i)});
+        for (int i = 0; i < 4; ++i)
+            entries.append({QStringLiteral("shared %1").arg(i), QStringLiteral("Shared-Strong-1!")});
+        storeVault(entries);
+        ShownPage shown;
+        shown.waitForAnalysis();
+
+        const QList<PasswordIssueCard*> cards = shown.page.findChildren<PasswordIssueCard*>();
+        QCOMPARE(cards.size(), SecurityPage::kShownIssues);
+        for (PasswordIssueCard* card : cards)
+            QCOMPARE(card->findChild<QLabel*>(QStringLiteral("passwordIssueBadge"))->text(),
+                     QStringLiteral("Weak password"));
+    }
+
+    void authenticatorCardOnlyOnNarrowWindows_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("768") << 768 << true;
+        QTest::newRow("769") << 769 << false;
+    }
+
+    void authenticatorCardOnlyOnNarrowWindows()
+    {
+        QFETCH(int, width);
+        ShownPage shown(width);
+        shown.waitForAnalysis();
+        QTEST(shown.find<AuthenticatorLinkCard>("authenticatorLinkCard")->isVisible(), "shown");
+    }
+
+    void openAuthenticatorPushesAPageOfItsOwn()
+    {
+        Navigator navigator;
+        auto* page = new SecurityPage({}, {});
+        navigator.push(page);
+        navigator.resize(700, 800);
+        navigator.show();
+        page->findChild<QPushButton*>(QStringLiteral("openAuthenticatorButton"))->click();
+        QCOMPARE(navigator.depth(), 2);
+        QVERIFY(qobject_cast<TotpPage*>(navigator.currentPage()));
+        navigator.pop();
+        QCOMPARE(navigator.currentPage(), page);
+    }
+
+private:
+    // Entries of title and password, encrypted under the session's key.
+    void storeVault(const QList<std::pair<QString, QString>>& entries)
+    {
+        VaultDocument document;
+        document.categories().append(VaultCategory{QStringLiteral("Work"), {}});
+        for (const auto& [title, password] : entries)
+            document.categories()[0].entries.append(VaultEntry{
+                {VaultEntry::kTitle, title}, {VaultEntry::kPassword, EncryptionService::encryptPassword(password)}});
+        m_platform.keyValueStore().setString(VaultDocument::kStorageKey, document.toText());
+    }
+
+    PlatformFixture m_platform;
+};
+
+QTEST_MAIN(TestSecurityPage)
+#include "test_security_page.moc"
