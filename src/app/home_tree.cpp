@@ -1,8 +1,8 @@
 #include "app/home_tree.h"
 
+#include "screens/lock/lock_wrapper.h"
 #include "screens/shell/main_navigation.h"
 #include "screens/update/app_update_gate.h"
-#include "screens/lock/lock_wrapper.h"
 #include "ui/navigation/navigator.h"
 
 namespace HomeTree {

@@ -1,13 +1,13 @@
 #include "app/my_app.h"
 
 #include "app/home_tree.h"
-#include "core/l10n/saved_app_locale.h"
-#include "core/l10n/system_locale.h"
 #include "app_localizations.h"
 #include "app_localizations_delegate.h"
+#include "core/l10n/saved_app_locale.h"
+#include "core/l10n/system_locale.h"
 #include "platform_error.h"
-#include "ui/theme/app_theme.h"
 #include "ui/navigation/navigator.h"
+#include "ui/theme/app_theme.h"
 
 #include <QApplication>
 #include <QDebug>

@@ -1,14 +1,14 @@
 #include "app/my_app.h"
-#include "core/l10n/saved_app_locale.h"
-#include "core/l10n/system_locale.h"
 #include "app_localizations.h"
 #include "app_localizations_lookup.h"
-#include "screens/shell/main_navigation.h"
-#include "platform_fixture.h"
+#include "core/l10n/saved_app_locale.h"
+#include "core/l10n/system_locale.h"
 #include "core/settings/settings_storage.h"
-#include "ui/navigation/navigator.h"
+#include "platform_fixture.h"
+#include "screens/shell/main_navigation.h"
 #include "screens/shell/sidebar.h"
 #include "ui/controls/text_label.h"
+#include "ui/navigation/navigator.h"
 
 #include <QAbstractButton>
 #include <QGuiApplication>

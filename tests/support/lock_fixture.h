@@ -1,10 +1,10 @@
 #pragma once
 
-#include "fake_biometrics.h"
-#include "core/settings/settings_vo.h"
-#include "platform_fixture.h"
 #include "core/lock/lock_service.h"
 #include "core/settings/settings_storage.h"
+#include "core/settings/settings_vo.h"
+#include "fake_biometrics.h"
+#include "platform_fixture.h"
 
 #include <QTest>
 

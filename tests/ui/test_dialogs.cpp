@@ -1,8 +1,8 @@
+#include "ui/controls/ui_animations.h"
 #include "ui/dialogs/bottom_sheet.h"
 #include "ui/dialogs/confirm_dialog.h"
 #include "ui/dialogs/message_dialog.h"
 #include "ui/navigation/navigator.h"
-#include "ui/controls/ui_animations.h"
 
 #include <QLabel>
 #include <QLineEdit>

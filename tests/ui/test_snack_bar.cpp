@@ -1,7 +1,7 @@
-#include "ui/theme/app_colors.h"
+#include "ui/controls/ui_animations.h"
 #include "ui/snack_bar/snack_bar.h"
 #include "ui/snack_bar/snack_bar_host.h"
-#include "ui/controls/ui_animations.h"
+#include "ui/theme/app_colors.h"
 
 #include <QLabel>
 #include <QTest>

@@ -1,7 +1,7 @@
 #include "core/totp/link_uri.h"
 
-#include "core/text/format_error.h"
 #include "core/crypto/secure_bytes.h"
+#include "core/text/format_error.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "screens/lock/passcode_dots.h"
 
-#include "ui/theme/app_colors.h"
 #include "core/lock/passcode_entry.h"
 #include "ui/controls/ui_animations.h"
+#include "ui/theme/app_colors.h"
 
 #include <QPainter>
 #include <QVariantAnimation>

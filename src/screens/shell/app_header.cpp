@@ -1,10 +1,10 @@
 #include "screens/shell/app_header.h"
 
-#include "core/l10n/localizations_holder.h"
 #include "app_localizations.h"
-#include "ui/theme/app_colors.h"
+#include "core/l10n/localizations_holder.h"
 #include "ui/controls/brand_mark.h"
 #include "ui/controls/text_label.h"
+#include "ui/theme/app_colors.h"
 
 #include <QEvent>
 #include <QVBoxLayout>

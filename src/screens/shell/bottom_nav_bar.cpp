@@ -1,9 +1,9 @@
 #include "screens/shell/bottom_nav_bar.h"
 
-#include "core/l10n/localizations_holder.h"
 #include "app_localizations.h"
-#include "ui/theme/app_colors.h"
+#include "core/l10n/localizations_holder.h"
 #include "screens/shell/nav_item_button.h"
+#include "ui/theme/app_colors.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

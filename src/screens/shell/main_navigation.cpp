@@ -1,13 +1,13 @@
 #include "screens/shell/main_navigation.h"
 
-#include "screens/generator/password_generator_page.h"
 #include "screens/account/profile_page.h"
+#include "screens/authenticator/totp_page.h"
+#include "screens/generator/password_generator_page.h"
 #include "screens/security/security_page.h"
 #include "screens/settings/settings_page.h"
-#include "screens/sync/sync_data_page.h"
-#include "screens/authenticator/totp_page.h"
-#include "screens/vault/vault_page.h"
 #include "screens/shell/bottom_nav_bar.h"
+#include "screens/sync/sync_data_page.h"
+#include "screens/vault/vault_page.h"
 #include "ui/navigation/breakpoint.h"
 
 #include <QStackedWidget>

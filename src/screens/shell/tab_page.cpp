@@ -1,11 +1,11 @@
 #include "screens/shell/tab_page.h"
 
-#include "core/l10n/localizations_holder.h"
 #include "app_localizations.h"
-#include "ui/theme/app_colors.h"
-#include "ui/navigation/breakpoint.h"
+#include "core/l10n/localizations_holder.h"
 #include "screens/shell/sidebar.h"
 #include "ui/controls/text_label.h"
+#include "ui/navigation/breakpoint.h"
+#include "ui/theme/app_colors.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

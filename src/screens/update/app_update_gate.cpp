@@ -1,7 +1,7 @@
 #include "screens/update/app_update_gate.h"
 
-#include "ui/dialogs/modal_overlay.h"
 #include "screens/update/update_required_dialog.h"
+#include "ui/dialogs/modal_overlay.h"
 
 #include <QCoreApplication>
 #include <QVBoxLayout>

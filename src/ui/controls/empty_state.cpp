@@ -1,7 +1,7 @@
 #include "ui/controls/empty_state.h"
 
-#include "ui/theme/app_colors.h"
 #include "ui/controls/text_label.h"
+#include "ui/theme/app_colors.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

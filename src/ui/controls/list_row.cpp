@@ -1,7 +1,7 @@
 #include "ui/controls/list_row.h"
 
-#include "ui/theme/app_colors.h"
 #include "ui/controls/text_label.h"
+#include "ui/theme/app_colors.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

@@ -1,7 +1,7 @@
 #include "ui/controls/spinner.h"
 
-#include "ui/theme/app_colors.h"
 #include "ui/controls/ui_animations.h"
+#include "ui/theme/app_colors.h"
 
 #include <QPainter>
 #include <QVariantAnimation>

@@ -1,7 +1,7 @@
 #include "ui/controls/toggle_switch.h"
 
-#include "ui/theme/app_colors.h"
 #include "ui/controls/ui_animations.h"
+#include "ui/theme/app_colors.h"
 
 #include <QPainter>
 #include <QVariantAnimation>

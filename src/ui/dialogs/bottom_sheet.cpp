@@ -1,10 +1,10 @@
 #include "ui/dialogs/bottom_sheet.h"
 
+#include "ui/controls/icon_button.h"
+#include "ui/controls/text_label.h"
+#include "ui/dialogs/modal_overlay.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_theme.h"
-#include "ui/controls/icon_button.h"
-#include "ui/dialogs/modal_overlay.h"
-#include "ui/controls/text_label.h"
 
 #include <QCoreApplication>
 #include <QEvent>

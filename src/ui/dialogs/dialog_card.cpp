@@ -1,9 +1,9 @@
 #include "ui/dialogs/dialog_card.h"
 
+#include "ui/controls/text_label.h"
+#include "ui/dialogs/modal_overlay.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_theme.h"
-#include "ui/dialogs/modal_overlay.h"
-#include "ui/controls/text_label.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

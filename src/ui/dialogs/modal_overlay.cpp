@@ -1,8 +1,8 @@
 #include "ui/dialogs/modal_overlay.h"
 
-#include "ui/theme/app_colors.h"
-#include "ui/navigation/breakpoint.h"
 #include "ui/controls/ui_animations.h"
+#include "ui/navigation/breakpoint.h"
+#include "ui/theme/app_colors.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QKeyEvent>

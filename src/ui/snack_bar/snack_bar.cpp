@@ -1,7 +1,7 @@
 #include "ui/snack_bar/snack_bar.h"
 
-#include "ui/theme/app_colors.h"
 #include "ui/snack_bar/snack_bar_host.h"
+#include "ui/theme/app_colors.h"
 
 void SnackBar::show(QWidget* anyWidgetInWindow, const QString& text, SnackBarKind kind, int milliseconds)
 {

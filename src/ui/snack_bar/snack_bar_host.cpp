@@ -1,7 +1,7 @@
 #include "ui/snack_bar/snack_bar_host.h"
 
-#include "ui/snack_bar/snack_bar_view.h"
 #include "ui/controls/ui_animations.h"
+#include "ui/snack_bar/snack_bar_view.h"
 
 #include <QEvent>
 #include <QGraphicsOpacityEffect>

@@ -1,8 +1,8 @@
 #include "ui/snack_bar/snack_bar_view.h"
 
+#include "ui/controls/text_label.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_icons.h"
-#include "ui/controls/text_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,9 +1,9 @@
+#include "core/clipboard/clipboard_service.h"
+#include "core/crypto/secure_bytes.h"
+#include "core/settings/settings_storage.h"
 #include "platform.h"
 #include "platform_error.h"
 #include "platform_fixture.h"
-#include "core/clipboard/clipboard_service.h"
-#include "core/settings/settings_storage.h"
-#include "core/crypto/secure_bytes.h"
 
 #include <QElapsedTimer>
 #include <QtTest>

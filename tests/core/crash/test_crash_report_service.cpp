@@ -1,11 +1,11 @@
-#include "core/config/app_config.h"
-#include "error_tracking_transport.h"
 #include "core/account/account.h"
+#include "core/config/app_config.h"
+#include "core/crash/crash_report_service.h"
 #include "core/settings/settings_vo.h"
+#include "error_tracking_transport.h"
 #include "network_error_tracking_transport.h"
 #include "platform.h"
 #include "platform_fixture.h"
-#include "core/crash/crash_report_service.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -207,8 +207,8 @@ private slots:
         QTest::newRow("local, 91 days") << kNow.addDays(-91).toString(Qt::ISODateWithMs) << qint64(91);
         QTest::newRow("local, without milliseconds") << kNow.addDays(-91).toString(Qt::ISODate) << qint64(91);
         QTest::newRow("UTC") << kNow.toUTC().addDays(-91).toString(Qt::ISODateWithMs) << qint64(91);
-        QTest::newRow("with an offset")
-            << kNow.toOffsetFromUtc(-5 * 3600).addDays(-92).toString(Qt::ISODateWithMs) << qint64(92);
+        QTest::newRow("with an offset") << kNow.toOffsetFromUtc(-5 * 3600).addDays(-92).toString(Qt::ISODateWithMs)
+                                        << qint64(92);
     }
 
     void agesFromChangeTimes()

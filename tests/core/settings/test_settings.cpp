@@ -1,8 +1,8 @@
 #include "core/account/account.h"
+#include "core/settings/settings_storage.h"
 #include "core/settings/settings_vo.h"
 #include "platform_error.h"
 #include "platform_fixture.h"
-#include "core/settings/settings_storage.h"
 
 #include <QTest>
 

@@ -1,5 +1,5 @@
-#include "core/totp/totp_service.h"
 #include "core/text/format_error.h"
+#include "core/totp/totp_service.h"
 
 #include <QTest>
 #include <QUrl>
