@@ -239,7 +239,7 @@ void PasswordGeneratorPage::generatePassword()
 {
     const bool anySet =
         m_sets.includeUppercase || m_sets.includeLowercase || m_sets.includeNumbers || m_sets.includeSymbols;
-    m_password = anySet ? PasswordGenerator::generate(m_length, m_sets, *m_random) : QString();
+    m_passwordField->setText(anySet ? PasswordGenerator::generate(m_length, m_sets, *m_random) : QString());
     updateView();
     if (!anySet)
         SnackBar::show(this, LocalizationsHolder::of(this).generatorSelectCharacterType(), SnackBarKind::Warning,
@@ -248,10 +248,11 @@ void PasswordGeneratorPage::generatePassword()
 
 void PasswordGeneratorPage::copyPassword()
 {
-    if (m_password.isEmpty())
+    const QString password = m_passwordField->text();
+    if (password.isEmpty())
         return;
     try {
-        const bool wipeArmed = ClipboardService::copySecret(m_password);
+        const bool wipeArmed = ClipboardService::copySecret(password);
         const AppLocalizations& texts = LocalizationsHolder::of(this);
         SnackBar::show(this, wipeArmed ? texts.passwordCopiedAutoClear() : texts.passwordCopied(),
                        SnackBarKind::Success, kMessageMilliseconds);
@@ -262,10 +263,10 @@ void PasswordGeneratorPage::copyPassword()
 
 void PasswordGeneratorPage::updateView()
 {
-    m_passwordField->setText(m_password);
-    m_copy->setVisible(!m_password.isEmpty());
+    const bool hasPassword = !m_passwordField->text().isEmpty();
+    m_copy->setVisible(hasPassword);
     m_lengthValue->setText(QString::number(m_length));
-    const Strength strength = strengthFor(m_length, m_sets, m_password.isEmpty());
+    const Strength strength = strengthFor(m_length, m_sets, !hasPassword);
     m_bars->setRating(barsOf(strength), colorOf(strength));
     const AppLocalizations& texts = LocalizationsHolder::of(this);
     m_strengthLabel->setText(strength == Strength::Strong   ? texts.strengthStrong()

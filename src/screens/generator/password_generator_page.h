@@ -54,7 +54,6 @@ private:
     ToggleSwitch* addToggle(QVBoxLayout* layout, const char* objectName, bool PasswordCharacterSets::*option);
 
     std::unique_ptr<RandomSource> m_random;
-    QString m_password;
     int m_length = kInitialLength;
     PasswordCharacterSets m_sets;
 
