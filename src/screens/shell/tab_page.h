@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <functional>
 
+class QHBoxLayout;
 class QVBoxLayout;
 class Sidebar;
 class TextLabel;
@@ -36,6 +37,9 @@ protected:
     // Hands the tab frame a callback that emits tabSelected(); does nothing without a registration.
     void registerForTabSelection(const TabNavigation::RegisterTabSelectedCallback& registerTabSelectedCallback);
     QVBoxLayout* contentLayout() const { return m_contentLayout; }
+    // The row of the page's title, for what a page shows beside it; hidden, it hides the title.
+    QWidget* titleBar() const { return m_titleBar; }
+    QHBoxLayout* titleBarLayout() const { return m_titleBarLayout; }
 
     void changeEvent(QEvent* event) override;
 
@@ -46,6 +50,8 @@ private:
     Title m_titleMessage;
     Sidebar* m_sidebar = nullptr;
     TextLabel* m_title;
+    QWidget* m_titleBar;
+    QHBoxLayout* m_titleBarLayout;
     QWidget* m_body;
     QVBoxLayout* m_contentLayout;
 };

@@ -1,11 +1,470 @@
 #include "screens/vault/vault_page.h"
 
 #include "app_localizations.h"
+#include "core/l10n/localizations_holder.h"
+#include "core/lock/lock_service.h"
+#include "core/vault/vault_repository.h"
+#include "screens/authenticator/totp_page.h"
+#include "screens/vault/add_category_dialog.h"
+#include "screens/vault/category_section.h"
+#include "screens/vault/move_entry_category_picker.h"
+#include "screens/vault/totp_link_sheets.h"
+#include "screens/vault/vault_entry_item.h"
+#include "screens/vault/vault_header.h"
+#include "ui/controls/empty_state.h"
+#include "ui/controls/icon_button.h"
+#include "ui/controls/text_label.h"
+#include "ui/dialogs/confirm_dialog.h"
+#include "ui/navigation/breakpoint.h"
+#include "ui/navigation/navigator.h"
+#include "ui/snack_bar/snack_bar.h"
+#include "ui/theme/app_colors.h"
+#include "ui/theme/app_icons.h"
+#include "ui/theme/app_theme.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QHideEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kNoticeMilliseconds = 2000;
+constexpr int kWarningMilliseconds = 5000;
+constexpr int kSearchMaxWidth = 600;
+
+QString noticeText(const VaultNotice& notice, const AppLocalizations& texts)
+{
+    const QString& key = notice.messageKey;
+    const QString& argument = notice.argument;
+    if (key == VaultNotice::kNotSavedKey)
+        return texts.vaultUnreadableNotSaved();
+    if (key == VaultNotice::kSaveFailedKey)
+        return texts.vaultSaveFailed();
+    if (key == u"vaultCategoryExists")
+        return texts.vaultCategoryExists(argument);
+    if (key == u"vaultDuplicateEntry")
+        return texts.vaultDuplicateEntry();
+    if (key == u"vaultMoveEntrySnackbar")
+        return texts.vaultMoveEntrySnackbar(argument);
+    if (key == u"vaultTitleMaxLength")
+        return texts.vaultTitleMaxLength();
+    if (key == u"vaultPasswordMaxLength")
+        return texts.vaultPasswordMaxLength();
+    if (key == u"vaultDescriptionMaxLength")
+        return texts.vaultDescriptionMaxLength();
+    if (key == u"vaultDecryptPasswordError")
+        return texts.vaultDecryptPasswordError(argument);
+    if (key == u"totpEmptyTitle")
+        return texts.totpEmptyTitle();
+    if (key == u"totpCodeCopied")
+        return texts.totpCodeCopied();
+    return QString();
+}
+
+SnackBarKind kindOf(VaultNotice::Tone tone)
+{
+    switch (tone) {
+    case VaultNotice::Tone::Error:
+        return SnackBarKind::Error;
+    case VaultNotice::Tone::Warning:
+        return SnackBarKind::Warning;
+    case VaultNotice::Tone::Plain:
+        break;
+    }
+    return SnackBarKind::Info;
+}
+
+} // namespace
 
 VaultPage::VaultPage(TabNavigation::Navigate onNavigate,
                      TabNavigation::RegisterTabSelectedCallback registerTabSelectedCallback, QWidget* parent)
-    : TabPage(TabNavigation::kVault, &AppLocalizations::vaultTitle, std::move(onNavigate), {}, parent)
+    : TabPage(TabNavigation::kVault, &AppLocalizations::vaultTitle, onNavigate, {}, parent),
+      m_onNavigate(std::move(onNavigate)), m_state(VaultRepository::instance()), m_entryOperations(m_state),
+      m_categoryOperations(m_state), m_totpLinks(m_state), m_breakpoint(new Breakpoint(this)),
+      m_header(new VaultHeader(false)), m_statusChip(new TextLabel(TextRole::Label, AppColors::onSurfaceVariant())),
+      m_lockButton(new IconButton(AppIcon::Lock, QString(), QStringLiteral("vaultLockButton"))),
+      m_searchField(new QLineEdit), m_addCategoryButton(new QPushButton), m_content(new QStackedWidget),
+      m_list(new VaultListView(*this)), m_noResults(new EmptyState(AppIcon::SearchOff, QString()))
 {
     setObjectName(QStringLiteral("vaultPage"));
+
+    m_statusChip->setObjectName(QStringLiteral("vaultStatusChip"));
+    m_statusChip->setStyleSheet(QStringLiteral("background: %1; border-radius: 12px; padding: 4px 10px;")
+                                    .arg(AppColors::surfaceVariant().name()));
+    titleBarLayout()->insertWidget(1, m_statusChip, 0, Qt::AlignVCenter);
+    titleBarLayout()->addWidget(m_lockButton);
+
+    m_searchField->setObjectName(QStringLiteral("vaultSearchField"));
+    m_searchField->addAction(AppIcons::icon(AppIcon::Search, AppColors::onSurfaceVariant()),
+                             QLineEdit::LeadingPosition);
+    m_searchField->setClearButtonEnabled(true);
+    m_searchField->setMinimumHeight(40);
+    m_addCategoryButton->setObjectName(QStringLiteral("vaultAddCategoryButton"));
+    m_addCategoryButton->setIcon(AppIcons::icon(AppIcon::Add, AppColors::onPrimary()));
+    AppTheme::setButtonVariant(m_addCategoryButton, ButtonVariant::Filled);
+    m_noResults->setObjectName(QStringLiteral("vaultNoResults"));
+
+    // The field takes the width up to its maximum; the stretches around it centre it.
+    auto* searchLine = new QHBoxLayout;
+    searchLine->addStretch(1);
+    searchLine->addWidget(m_searchField, 1000);
+    searchLine->addStretch(1);
+    auto* searchArea = new QVBoxLayout;
+    searchArea->setSpacing(12);
+    searchArea->addLayout(searchLine);
+    searchArea->addWidget(m_addCategoryButton, 0, Qt::AlignHCenter);
+    m_content->addWidget(m_list);
+    m_content->addWidget(m_noResults);
+    contentLayout()->setSpacing(16);
+    contentLayout()->addWidget(m_header);
+    contentLayout()->addLayout(searchArea);
+    contentLayout()->addWidget(m_content, 1);
+
+    connect(m_searchField, &QLineEdit::textChanged, this, &VaultPage::setSearchQuery);
+    connect(m_addCategoryButton, &QPushButton::clicked, this, &VaultPage::addNewCategory);
+    connect(m_lockButton, &QToolButton::clicked, this, [] { LockService::lockApp(); });
+    connect(&m_state, &VaultTabState::categoriesChanged, this, &VaultPage::onCategoriesChanged);
+    connect(&m_state, &VaultTabState::notice, this, &VaultPage::showNotice);
+    connect(this, &TabPage::tabSelected, &m_state, &VaultTabState::onTabVisible);
+    connect(m_breakpoint, &Breakpoint::wideChanged, this, &VaultPage::arrange);
+    LockService::listenToLockState(this, [this](bool locked) {
+        if (locked)
+            m_list->concealSecrets();
+    });
+
+    arrange(m_breakpoint->isWide());
+    retranslate();
+    m_state.load();
     registerForTabSelection(registerTabSelectedCallback);
+}
+
+VaultPage::~VaultPage()
+{
+    // The list asks this page for its data until it is gone, so it goes while the page is whole.
+    delete m_list;
+}
+
+qsizetype VaultPage::categoryCount() const
+{
+    return m_hits ? m_hits->size() : m_state.categories().size();
+}
+
+const VaultCategory& VaultPage::shownCategory(qsizetype category) const
+{
+    return m_state.categories().at(m_hits ? m_hits->at(category).category : category);
+}
+
+const VaultEntry& VaultPage::shownEntry(qsizetype category, qsizetype entry) const
+{
+    return shownCategory(category).entries.at(m_hits ? m_hits->at(category).entries.at(entry) : entry);
+}
+
+qsizetype VaultPage::entryCount(qsizetype category) const
+{
+    return m_hits ? m_hits->at(category).entries.size() : shownCategory(category).entries.size();
+}
+
+bool VaultPage::isExpanded(qsizetype category) const
+{
+    return !m_folded.contains(shownCategory(category).name);
+}
+
+QString VaultPage::categoryKey(qsizetype category) const
+{
+    return shownCategory(category).name;
+}
+
+quint64 VaultPage::entryKey(qsizetype category, qsizetype entry) const
+{
+    return shownEntry(category, entry).uid();
+}
+
+void VaultPage::bindSection(CategorySection* section, qsizetype category)
+{
+    const QString name = shownCategory(category).name;
+    CategorySection::Card card{
+        .categoryName = name,
+        .entryCount = entryCount(category),
+        .isSearchMode = m_isSearchMode,
+        .canAddEntry = !m_isSearchMode,
+        .canDeleteCategory = !m_isSearchMode,
+        .canAnchor = m_isSearchMode,
+        .isExpanded = isExpanded(category),
+        .onAnchor = {},
+        .onRename = [this, name](const QString& newName) { renameCategory(name, newName); },
+        .onAddEntry = [this, name] { addEntry(name); },
+        .onDeleteCategory = [this, name] { deleteCategory(name); },
+        .onToggleExpanded = [this, name] { toggleExpanded(name); },
+    };
+    if (m_isSearchMode)
+        card.onAnchor = [this, name] { anchorCategory(name); };
+    section->setCard(std::move(card));
+}
+
+void VaultPage::bindEntry(VaultEntryItem* item, qsizetype category, qsizetype entry)
+{
+    const VaultEntry& shown = shownEntry(category, entry);
+    const quint64 uid = shown.uid();
+    VaultEntryItem::Actions actions{
+        .onUpdate = [this, uid](const VaultEntryChange& change,
+                                const VaultEntryItem::Answer& answered) { updateEntry(uid, change, answered); },
+        .onDelete = [this, uid] { deleteEntry(uid); },
+        .onMove = {},
+        .onCopyTotpCode = [this, uid] { m_totpLinks.copyEntryTotpCode(uid); },
+        .onManageTotp = [this, uid] { m_totpLinks.manageEntryTotp(uid, totpSteps()); },
+    };
+    if (m_state.categories().size() > 1)
+        actions.onMove = [this, uid] { moveEntry(uid); };
+    item->setActions(std::move(actions));
+    item->setWide(m_breakpoint->isWide());
+    item->setEntry({shown.title(), shown.password(), shown.value(VaultEntry::kDescription), !shown.totpId().isEmpty()});
+    item->setAutoEditTitle(m_autoEditUid == uid);
+}
+
+void VaultPage::reorder(int column, qsizetype from, qsizetype to)
+{
+    if (m_isSearchMode)
+        return;
+    if (column < 0)
+        m_categoryOperations.moveInList(from, to);
+    else if (column == 0)
+        m_categoryOperations.moveInEvenColumn(from, to);
+    else
+        m_categoryOperations.moveInOddColumn(from, to);
+}
+
+void VaultPage::onCategoriesChanged()
+{
+    m_search.setCategories(m_state.categories());
+    m_folded.removeIf([this](const QString& name) { return !m_state.category(name); });
+    m_header->setLoggedIn(m_state.isLoggedIn());
+    retranslate();
+    m_hits = m_search.filter(m_searchQuery);
+    showShown();
+}
+
+void VaultPage::setSearchQuery(const QString& query)
+{
+    m_searchQuery = query;
+    const bool searchMode = !query.trimmed().isEmpty();
+    if (searchMode != m_isSearchMode) {
+        // Entering or leaving a search shows the cards afresh: unfolded, from the top.
+        m_isSearchMode = searchMode;
+        m_folded.clear();
+        m_list->verticalScrollBar()->setValue(0);
+    }
+    m_hits = m_search.filter(m_searchQuery);
+    m_addCategoryButton->setVisible(!m_isSearchMode);
+    showShown();
+}
+
+void VaultPage::showShown()
+{
+    const bool noResults = categoryCount() == 0 && !m_searchQuery.isEmpty();
+    m_content->setCurrentWidget(noResults ? static_cast<QWidget*>(m_noResults) : m_list);
+    m_list->reload();
+}
+
+void VaultPage::arrange(bool wide)
+{
+    titleBar()->setVisible(wide);
+    m_header->setVisible(!wide);
+    m_searchField->setMaximumWidth(wide ? kSearchMaxWidth : QWIDGETSIZE_MAX);
+    m_searchField->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_list->setWide(wide);
+    m_list->setTwoColumns(wide);
+    retranslate();
+}
+
+void VaultPage::retranslate()
+{
+    const AppLocalizations& texts = LocalizationsHolder::of(this);
+    const bool wide = m_breakpoint->isWide();
+    m_statusChip->setText(m_state.isLoggedIn() ? texts.vaultStatusEncryptedSynced() : texts.vaultStatusEncrypted());
+    m_lockButton->setToolTipText(texts.lockVault());
+    m_searchField->setPlaceholderText(texts.vaultSearchHint());
+    if (auto* clear = m_searchField->findChild<QAction*>(QStringLiteral("_q_qlineeditclearaction")))
+        clear->setToolTip(texts.vaultClearSearchTooltip());
+    m_addCategoryButton->setText(wide ? texts.vaultAddCategoryCta() : texts.vaultAddCategoryCtaMobile());
+    m_noResults->setTitle(texts.searchNoResultsTitle());
+    m_noResults->setSubtitle(texts.searchNoResultsSubtitle());
+}
+
+void VaultPage::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    TabPage::changeEvent(event);
+}
+
+void VaultPage::hideEvent(QHideEvent* event)
+{
+    // Nothing decrypted stays in a page the user cannot see: another tab, the lock or the quick
+    // search covers it.
+    if (!event->spontaneous())
+        m_list->concealSecrets();
+    TabPage::hideEvent(event);
+}
+
+void VaultPage::showNotice(const VaultNotice& notice)
+{
+    const QString text = noticeText(notice, LocalizationsHolder::of(this));
+    if (text.isEmpty())
+        return;
+    SnackBar::show(this, text, kindOf(notice.tone),
+                   notice.tone == VaultNotice::Tone::Warning ? kWarningMilliseconds : kNoticeMilliseconds);
+}
+
+void VaultPage::addNewCategory()
+{
+    auto* dialog = new AddCategoryDialog(this);
+    connect(dialog, &AddCategoryDialog::nameChosen, this,
+            [this](const QString& name) { m_categoryOperations.addCategory(name); });
+    dialog->open();
+}
+
+void VaultPage::addEntry(const QString& category)
+{
+    const std::optional<quint64> uid =
+        m_entryOperations.addEntry(category, LocalizationsHolder::of(this).vaultNewEntryTitle());
+    if (!uid)
+        return;
+    m_autoEditUid = uid;
+    for (qsizetype shown = 0; shown < categoryCount(); ++shown) {
+        if (shownCategory(shown).name == category)
+            m_list->revealEntry(shown, 0);
+    }
+    m_list->reload();
+    // The new row opens its title editor once; later rebuilds leave it be.
+    QTimer::singleShot(0, this, [this, uid] {
+        if (m_autoEditUid == uid)
+            m_autoEditUid.reset();
+    });
+}
+
+void VaultPage::updateEntry(quint64 uid, const VaultEntryChange& change, const std::function<void(bool)>& answered)
+{
+    m_entryOperations.updateEntry(
+        uid, change,
+        [this](const VaultAnswer& answer) {
+            const AppLocalizations& texts = LocalizationsHolder::of(this);
+            auto* dialog = new ConfirmDialog(this, texts.vaultConfirmPasswordChangeTitle(),
+                                             texts.vaultConfirmPasswordChangeMessage(), texts.commonCancel(),
+                                             texts.commonConfirm());
+            connect(dialog, &ConfirmDialog::confirmed, this, [answer] { answer(true); });
+            connect(dialog, &ConfirmDialog::cancelled, this, [answer] { answer(false); });
+            dialog->open();
+        },
+        answered);
+}
+
+void VaultPage::deleteEntry(quint64 uid)
+{
+    m_entryOperations.deleteEntry(uid, [this](const QString& title, const VaultAnswer& answer) {
+        const AppLocalizations& texts = LocalizationsHolder::of(this);
+        auto* dialog = new ConfirmDialog(this, texts.vaultDeleteEntryTitle(), texts.vaultDeleteEntryMessage(title),
+                                         texts.commonCancel(), texts.commonDelete(), ConfirmDialog::Style::Destructive);
+        connect(dialog, &ConfirmDialog::confirmed, this, [answer] { answer(true); });
+        connect(dialog, &ConfirmDialog::cancelled, this, [answer] { answer(false); });
+        dialog->open();
+    });
+}
+
+void VaultPage::moveEntry(quint64 uid)
+{
+    auto* picker = new MoveEntryCategoryPicker(this, m_entryOperations.moveTargets(uid));
+    connect(picker, &MoveEntryCategoryPicker::categoryChosen, this,
+            [this, uid](const QString& name) { m_entryOperations.moveEntry(uid, name); });
+    picker->open();
+}
+
+void VaultPage::deleteCategory(const QString& name)
+{
+    m_categoryOperations.deleteCategory(name, [this](const QString& category, qsizetype entryCount,
+                                                     const VaultAnswer& answer) {
+        const AppLocalizations& texts = LocalizationsHolder::of(this);
+        auto* dialog = new ConfirmDialog(this, texts.vaultDeleteCategoryTitle(),
+                                         texts.vaultDeleteCategoryMessage(category, entryCount), texts.commonCancel(),
+                                         texts.commonDelete(), ConfirmDialog::Style::Destructive);
+        connect(dialog, &ConfirmDialog::confirmed, this, [answer] { answer(true); });
+        connect(dialog, &ConfirmDialog::cancelled, this, [answer] { answer(false); });
+        dialog->open();
+    });
+}
+
+void VaultPage::renameCategory(const QString& oldName, const QString& newName)
+{
+    const bool folded = m_folded.contains(oldName);
+    if (!m_categoryOperations.renameCategory(oldName, newName))
+        return;
+    // The card keeps its fold under its new name.
+    if (folded) {
+        m_folded.remove(oldName);
+        m_folded.insert(newName.trimmed());
+        m_list->reload();
+    }
+}
+
+void VaultPage::anchorCategory(const QString& name)
+{
+    if (!m_state.category(name))
+        return;
+    m_pendingAnchorCategory = name;
+    m_searchField->clear();
+    QTimer::singleShot(0, this, &VaultPage::finishAnchorCategory);
+}
+
+void VaultPage::finishAnchorCategory()
+{
+    if (!m_pendingAnchorCategory || !m_state.category(*m_pendingAnchorCategory))
+        return;
+    const QString name = *std::exchange(m_pendingAnchorCategory, std::nullopt);
+    m_categoryOperations.pinFirst(name);
+    QTimer::singleShot(0, m_list, &VaultListView::scrollToTop);
+}
+
+void VaultPage::toggleExpanded(const QString& name)
+{
+    if (!m_folded.remove(name))
+        m_folded.insert(name);
+    m_list->reload();
+}
+
+VaultEntryTotpLinks::Steps VaultPage::totpSteps()
+{
+    VaultEntryTotpLinks::Steps steps;
+    steps.openAuthenticator = [this](const QString&, const std::function<void()>& closed) {
+        if (m_breakpoint->isWide() && m_onNavigate) {
+            m_onNavigate(TabNavigation::kAuthenticator);
+            closed();
+            return;
+        }
+        pushAuthenticatorPage(closed);
+    };
+    steps.chooseLinkAction = [this](const std::function<void(std::optional<VaultEntryTotpLinks::Choice>)>& chosen) {
+        TotpLinkSheets::chooseLinkAction(this, chosen);
+    };
+    steps.pickAccount = [this](const QList<TotpItem>& accounts,
+                               const std::function<void(std::optional<QString> id)>& picked) {
+        TotpLinkSheets::pickAccount(this, accounts, picked);
+    };
+    steps.createAccount = [this](const std::function<void()>& closed) { pushAuthenticatorPage(closed); };
+    return steps;
+}
+
+void VaultPage::pushAuthenticatorPage(const std::function<void()>& closed)
+{
+    Navigator* navigator = Navigator::of(this);
+    if (!navigator)
+        return;
+    auto* page = new TotpPage;
+    connect(page, &QObject::destroyed, this, closed);
+    navigator->push(page);
 }

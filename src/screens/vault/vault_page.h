@@ -1,13 +1,104 @@
 #pragma once
 
+#include "core/vault/vault_category_operations.h"
+#include "core/vault/vault_entry_operations.h"
+#include "core/vault/vault_entry_totp_links.h"
+#include "core/vault/vault_search.h"
+#include "core/vault/vault_tab_state.h"
 #include "screens/shell/tab_page.h"
+#include "screens/vault/vault_list_view.h"
 
-// The vault tab: the user's categories of password entries.
-class VaultPage : public TabPage
+#include <QSet>
+#include <optional>
+
+class Breakpoint;
+class EmptyState;
+class IconButton;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+class TextLabel;
+class VaultHeader;
+
+// The vault tab: the user's categories of password entries as cards, in one column on narrow
+// windows and two on wide ones, with a search over category names, titles and descriptions. Both
+// layouts show the same state: crossing the breakpoint only lays the cards out anew.
+class VaultPage : public TabPage, private VaultListSource
 {
     Q_OBJECT
 
 public:
     VaultPage(TabNavigation::Navigate onNavigate,
               TabNavigation::RegisterTabSelectedCallback registerTabSelectedCallback, QWidget* parent = nullptr);
+    ~VaultPage() override;
+
+    const VaultTabState& state() const { return m_state; }
+    VaultListView* list() const { return m_list; }
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    // VaultListSource
+    qsizetype categoryCount() const override;
+    qsizetype entryCount(qsizetype category) const override;
+    bool isExpanded(qsizetype category) const override;
+    bool canAddEntry() const override { return !m_isSearchMode; }
+    bool canReorder() const override { return !m_isSearchMode; }
+    QString categoryKey(qsizetype category) const override;
+    quint64 entryKey(qsizetype category, qsizetype entry) const override;
+    void bindSection(CategorySection* section, qsizetype category) override;
+    void bindEntry(VaultEntryItem* item, qsizetype category, qsizetype entry) override;
+    void reorder(int column, qsizetype from, qsizetype to) override;
+
+    const VaultCategory& shownCategory(qsizetype category) const;
+    const VaultEntry& shownEntry(qsizetype category, qsizetype entry) const;
+
+    void onCategoriesChanged();
+    void setSearchQuery(const QString& query);
+    void showShown();
+    void arrange(bool wide);
+    void retranslate();
+    void showNotice(const VaultNotice& notice);
+
+    void addNewCategory();
+    void addEntry(const QString& category);
+    void updateEntry(quint64 uid, const VaultEntryChange& change, const std::function<void(bool)>& answered);
+    void deleteEntry(quint64 uid);
+    void moveEntry(quint64 uid);
+    void deleteCategory(const QString& name);
+    void renameCategory(const QString& oldName, const QString& newName);
+    void anchorCategory(const QString& name);
+    void finishAnchorCategory();
+    void toggleExpanded(const QString& name);
+    VaultEntryTotpLinks::Steps totpSteps();
+    // Pushes the authenticator page; `closed` runs when it is gone.
+    void pushAuthenticatorPage(const std::function<void()>& closed);
+
+    TabNavigation::Navigate m_onNavigate;
+    VaultTabState m_state;
+    VaultEntryOperations m_entryOperations;
+    VaultCategoryOperations m_categoryOperations;
+    VaultEntryTotpLinks m_totpLinks;
+    VaultSearch m_search;
+    // The search's hits; none while nothing is filtered.
+    std::optional<QList<VaultSearch::Hits>> m_hits;
+    QString m_searchQuery;
+    bool m_isSearchMode = false;
+    // By name; a card made anew (entering or leaving a search) starts unfolded.
+    QSet<QString> m_folded;
+    // The entry just added, whose row opens its title editor once.
+    std::optional<quint64> m_autoEditUid;
+    std::optional<QString> m_pendingAnchorCategory;
+
+    Breakpoint* m_breakpoint;
+    VaultHeader* m_header;
+    TextLabel* m_statusChip;
+    IconButton* m_lockButton;
+    QLineEdit* m_searchField;
+    QPushButton* m_addCategoryButton;
+    QStackedWidget* m_content;
+    VaultListView* m_list;
+    EmptyState* m_noResults;
 };

@@ -1,0 +1,85 @@
+#include "screens/vault/tap_to_edit_text.h"
+
+#include "ui/theme/app_colors.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+
+TapToEditText::TapToEditText(const QFont& font, const QColor& color, QWidget* parent) : QWidget(parent), m_color(color)
+{
+    setFont(font);
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::IBeamCursor);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void TapToEditText::setText(const QString& text)
+{
+    if (text == m_text)
+        return;
+    m_text = text;
+    setAccessibleName(text);
+    update();
+}
+
+void TapToEditText::setTextColor(const QColor& color)
+{
+    m_color = color;
+    update();
+}
+
+void TapToEditText::setItalic(bool italic)
+{
+    QFont changed = font();
+    changed.setItalic(italic);
+    setFont(changed);
+}
+
+QSize TapToEditText::sizeHint() const
+{
+    return {fontMetrics().horizontalAdvance(m_text) + 8, fontMetrics().height() + 8};
+}
+
+QSize TapToEditText::minimumSizeHint() const
+{
+    return {0, fontMetrics().height() + 8};
+}
+
+void TapToEditText::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) && !event->isAutoRepeat()) {
+        event->accept();
+        emit activated();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void TapToEditText::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+        event->accept();
+        emit activated();
+        return;
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+void TapToEditText::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const QRect area = rect().adjusted(4, 0, -4, 0);
+    painter.setPen(m_color);
+    const Qt::Alignment alignment = Qt::AlignVCenter | Qt::AlignLeading;
+    painter.drawText(area, int(QStyle::visualAlignment(layoutDirection(), alignment)),
+                     fontMetrics().elidedText(m_text, Qt::ElideRight, area.width()));
+    if (hasFocus()) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(AppColors::primary(), 1.5));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 4, 4);
+    }
+}

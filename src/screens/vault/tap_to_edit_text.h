@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QWidget>
+
+// One line of plain text that opens an editor: a click, or Enter or Space while it has the
+// keyboard focus, emits activated(). Text that does not fit is cut with an ellipsis. It paints
+// itself, so a long list of them costs no layout work.
+class TapToEditText : public QWidget
+{
+    Q_OBJECT
+
+public:
+    TapToEditText(const QFont& font, const QColor& color, QWidget* parent = nullptr);
+
+    void setText(const QString& text);
+    const QString& text() const { return m_text; }
+    void setTextColor(const QColor& color);
+    void setItalic(bool italic);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+signals:
+    void activated();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString m_text;
+    QColor m_color;
+};

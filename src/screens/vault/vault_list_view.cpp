@@ -1,0 +1,534 @@
+#include "screens/vault/vault_list_view.h"
+
+#include "screens/vault/category_section.h"
+#include "screens/vault/vault_entry_item.h"
+#include "ui/theme/app_colors.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPropertyAnimation>
+#include <QScrollBar>
+#include <QTimer>
+#include <algorithm>
+
+namespace {
+
+constexpr int kMaxContentWidth = 1400;
+constexpr int kColumnGap = 16;
+constexpr int kCardGap = 16;
+constexpr int kRowInset = 12;
+constexpr int kRowGap = 8;
+constexpr int kCardBottomPadding = 4;
+constexpr int kAutoScrollZone = 48;
+constexpr int kAutoScrollStep = 24;
+// Widgets kept for reuse beyond the ones on screen.
+constexpr std::size_t kMaxPooled = 32;
+
+bool hasFocusWithin(const QWidget* widget)
+{
+    const QWidget* focused = QApplication::focusWidget();
+    return focused && (focused == widget || widget->isAncestorOf(focused));
+}
+
+} // namespace
+
+VaultListView::VaultListView(VaultListSource& source, QWidget* parent)
+    : QAbstractScrollArea(parent), m_source(source), m_longPress(new QTimer(this))
+{
+    setObjectName(QStringLiteral("vaultList"));
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    viewport()->setAutoFillBackground(false);
+    verticalScrollBar()->setSingleStep(40);
+    m_longPress->setSingleShot(true);
+    m_longPress->setInterval(kLongPressMilliseconds);
+    connect(m_longPress, &QTimer::timeout, this, [this] {
+        if (m_drag.category < 0)
+            return;
+        m_drag.active = true;
+        moveDrag(m_drag.pressPosition);
+    });
+    m_focusFollower =
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { followFocus(now); });
+}
+
+VaultListView::~VaultListView()
+{
+    // Deleting the rows moves the focus, which is no longer this list's to follow.
+    disconnect(m_focusFollower);
+    // The rows' secrets go before their widgets do.
+    for (VaultEntryItem* item : std::as_const(m_entries))
+        item->release();
+}
+
+void VaultListView::setTwoColumns(bool twoColumns)
+{
+    if (twoColumns == m_twoColumns)
+        return;
+    m_twoColumns = twoColumns;
+    relayout();
+}
+
+void VaultListView::setWide(bool wide)
+{
+    m_wide = wide;
+    for (VaultEntryItem* item : std::as_const(m_entries))
+        item->setWide(wide);
+}
+
+void VaultListView::reload()
+{
+    m_drag = {};
+    m_longPress->stop();
+    relayout();
+    updateWidgets(true);
+}
+
+void VaultListView::scrollToTop()
+{
+    auto* animation = new QPropertyAnimation(verticalScrollBar(), "value", this);
+    animation->setDuration(300);
+    animation->setEasingCurve(QEasingCurve::OutCubic);
+    animation->setEndValue(0);
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void VaultListView::revealEntry(qsizetype category, qsizetype entry)
+{
+    if (category < 0 || category >= qsizetype(m_cards.size()))
+        return;
+    for (const Item& item : m_items[columnOf(category)]) {
+        if (item.category != category || item.entry != entry)
+            continue;
+        QScrollBar* bar = verticalScrollBar();
+        const int cardTop = m_cards[category].top;
+        if (cardTop < bar->value())
+            bar->setValue(cardTop);
+        else if (item.top + item.height > bar->value() + viewport()->height())
+            bar->setValue(std::min(cardTop, item.top + item.height - viewport()->height()));
+        updateWidgets(false);
+        return;
+    }
+}
+
+void VaultListView::concealSecrets()
+{
+    for (VaultEntryItem* item : std::as_const(m_entries))
+        item->concealSecrets();
+}
+
+int VaultListView::columnWidth() const
+{
+    const int content = std::min(viewport()->width(), kMaxContentWidth);
+    return m_twoColumns ? std::max(0, (content - kColumnGap) / 2) : content;
+}
+
+int VaultListView::columnX(int column) const
+{
+    const int content = std::min(viewport()->width(), kMaxContentWidth);
+    const int left = (viewport()->width() - content) / 2 + column * (columnWidth() + kColumnGap);
+    return isRightToLeft() ? viewport()->width() - left - columnWidth() : left;
+}
+
+int VaultListView::columnOf(qsizetype category) const
+{
+    return m_twoColumns ? int(category % 2) : 0;
+}
+
+QRect VaultListView::cardRect(qsizetype category) const
+{
+    if (category < 0 || category >= qsizetype(m_cards.size()))
+        return {};
+    const CardBox& card = m_cards[category];
+    return {columnX(card.column), card.top, columnWidth(), card.bottom - card.top};
+}
+
+void VaultListView::relayout()
+{
+    m_items[0].clear();
+    m_items[1].clear();
+    const qsizetype count = m_source.categoryCount();
+    m_cards.assign(count, {});
+    const bool canAdd = m_source.canAddEntry();
+    int next[2] = {0, 0};
+    for (qsizetype category = 0; category < count; ++category) {
+        const int column = columnOf(category);
+        std::vector<Item>& items = m_items[column];
+        const int top = next[column];
+        const bool expanded = m_source.isExpanded(category);
+        items.push_back({category, -1, top, CategorySection::heightFor(expanded, canAdd)});
+        int y = top + items.back().height;
+        if (expanded) {
+            const qsizetype entries = m_source.entryCount(category);
+            for (qsizetype entry = 0; entry < entries; ++entry) {
+                int height = VaultEntryItem::kClosedHeight;
+                if (!m_rowHeights.isEmpty())
+                    height = m_rowHeights.value(m_source.entryKey(category, entry), height);
+                items.push_back({category, entry, y, height});
+                y += height + kRowGap;
+            }
+        }
+        const int bottom = y + kCardBottomPadding;
+        m_cards[category] = {column, top, bottom};
+        next[column] = bottom + kCardGap;
+    }
+    m_contentHeight = std::max(next[0], next[1]);
+    verticalScrollBar()->setPageStep(viewport()->height());
+    verticalScrollBar()->setRange(0, std::max(0, m_contentHeight - viewport()->height()));
+    updateWidgets(false);
+    viewport()->update();
+}
+
+VaultEntryItem* VaultListView::takeEntryWidget()
+{
+    if (!m_entryPool.empty()) {
+        VaultEntryItem* item = m_entryPool.back();
+        m_entryPool.pop_back();
+        return item;
+    }
+    auto* item = new VaultEntryItem(viewport());
+    item->setWide(m_wide);
+    connect(item, &VaultEntryItem::liveStateChanged, this, [this, item] {
+        const quint64 key = m_entries.key(item, 0);
+        if (!key)
+            return;
+        const int height = item->preferredHeight();
+        const bool changed = m_rowHeights.value(key, VaultEntryItem::kClosedHeight) != height;
+        if (height == VaultEntryItem::kClosedHeight)
+            m_rowHeights.remove(key);
+        else
+            m_rowHeights.insert(key, height);
+        // Later, so that a row is never given back while its own work is still running.
+        QTimer::singleShot(0, this, [this, changed] {
+            if (changed)
+                relayout();
+            else
+                updateWidgets(false);
+        });
+    });
+    return item;
+}
+
+CategorySection* VaultListView::takeSectionWidget()
+{
+    if (!m_sectionPool.empty()) {
+        CategorySection* section = m_sectionPool.back();
+        m_sectionPool.pop_back();
+        return section;
+    }
+    auto* section = new CategorySection(viewport());
+    section->header()->installEventFilter(this);
+    return section;
+}
+
+void VaultListView::place(QWidget* widget, const Item& item, int column)
+{
+    const int inset = item.entry < 0 ? 0 : kRowInset;
+    const int width = columnWidth() - 2 * inset;
+    int x = columnX(column) + inset;
+    widget->setGeometry(x, item.top - verticalScrollBar()->value(), width, item.height);
+    if (widget->isHidden())
+        widget->show();
+}
+
+void VaultListView::updateWidgets(bool rebindAll)
+{
+    if (m_updating)
+        return;
+    m_updating = true;
+    const int top = verticalScrollBar()->value();
+    const int margin = viewport()->height() / 2;
+    const int low = top - margin;
+    const int high = top + viewport()->height() + margin;
+
+    struct Place
+    {
+        int column;
+        const Item* item;
+    };
+    QHash<quint64, Place> entries;
+    QHash<QString, Place> sections;
+    for (int column = 0; column < 2; ++column) {
+        const std::vector<Item>& items = m_items[column];
+        auto it = std::partition_point(items.begin(), items.end(),
+                                       [low](const Item& item) { return item.top + item.height < low; });
+        for (; it != items.end() && it->top <= high; ++it) {
+            if (it->entry < 0)
+                sections.insert(m_source.categoryKey(it->category), {column, &*it});
+            else
+                entries.insert(m_source.entryKey(it->category, it->entry), {column, &*it});
+        }
+    }
+
+    // Rows outside the window keep their widget while they hold live state, where they still show.
+    QList<quint64> keep;
+    for (auto it = m_entries.cbegin(); it != m_entries.cend(); ++it) {
+        if (!entries.contains(it.key()) && (it.value()->hasLiveState() || hasFocusWithin(it.value())))
+            keep.append(it.key());
+    }
+    QList<QString> keepSections;
+    for (auto it = m_sections.cbegin(); it != m_sections.cend(); ++it) {
+        if (!sections.contains(it.key()) && (it.value()->isEditing() || hasFocusWithin(it.value())))
+            keepSections.append(it.key());
+    }
+    if (!keep.isEmpty() || !keepSections.isEmpty()) {
+        for (int column = 0; column < 2; ++column) {
+            for (const Item& item : m_items[column]) {
+                if (item.entry < 0) {
+                    const QString key = m_source.categoryKey(item.category);
+                    if (keepSections.contains(key))
+                        sections.insert(key, {column, &item});
+                } else {
+                    const quint64 key = m_source.entryKey(item.category, item.entry);
+                    if (keep.contains(key))
+                        entries.insert(key, {column, &item});
+                }
+            }
+        }
+    }
+
+    bool changed = false;
+    for (auto it = m_entries.begin(); it != m_entries.end();) {
+        if (entries.contains(it.key())) {
+            ++it;
+            continue;
+        }
+        VaultEntryItem* item = it.value();
+        m_rowHeights.remove(it.key());
+        it = m_entries.erase(it);
+        item->release();
+        item->hide();
+        if (m_entryPool.size() < kMaxPooled)
+            m_entryPool.push_back(item);
+        else
+            item->deleteLater();
+        changed = true;
+    }
+    for (auto it = m_sections.begin(); it != m_sections.end();) {
+        if (sections.contains(it.key())) {
+            ++it;
+            continue;
+        }
+        CategorySection* section = it.value();
+        it = m_sections.erase(it);
+        section->release();
+        section->hide();
+        if (m_sectionPool.size() < kMaxPooled)
+            m_sectionPool.push_back(section);
+        else
+            section->deleteLater();
+        changed = true;
+    }
+
+    std::vector<std::pair<int, QWidget*>> ordered;
+    for (auto it = sections.cbegin(); it != sections.cend(); ++it) {
+        CategorySection* section = m_sections.value(it.key());
+        const bool fresh = !section;
+        if (fresh) {
+            section = takeSectionWidget();
+            m_sections.insert(it.key(), section);
+            changed = true;
+        }
+        if (fresh || rebindAll)
+            m_source.bindSection(section, it->item->category);
+        place(section, *it->item, it->column);
+        ordered.emplace_back(it->column * 1'000'000'000 + it->item->top, section);
+    }
+    for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
+        VaultEntryItem* item = m_entries.value(it.key());
+        const bool fresh = !item;
+        if (fresh) {
+            item = takeEntryWidget();
+            m_entries.insert(it.key(), item);
+            changed = true;
+        }
+        if (fresh || rebindAll)
+            m_source.bindEntry(item, it->item->category, it->item->entry);
+        place(item, *it->item, it->column);
+        ordered.emplace_back(it->column * 1'000'000'000 + it->item->top, item);
+    }
+    if (changed || rebindAll)
+        orderFocusChain(ordered);
+    m_updating = false;
+}
+
+void VaultListView::orderFocusChain(const std::vector<std::pair<int, QWidget*>>& unordered)
+{
+    std::vector<std::pair<int, QWidget*>> ordered = unordered;
+    std::sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    QWidget* previous = nullptr;
+    for (const auto& [position, widget] : ordered) {
+        Q_UNUSED(position);
+        QList<QWidget*> chain;
+        if (auto* item = qobject_cast<VaultEntryItem*>(widget))
+            chain = item->focusChain();
+        else
+            chain = static_cast<CategorySection*>(widget)->focusChain();
+        for (QWidget* next : chain) {
+            if (previous)
+                QWidget::setTabOrder(previous, next);
+            previous = next;
+        }
+    }
+}
+
+void VaultListView::followFocus(QWidget* focused)
+{
+    if (!focused || !viewport()->isAncestorOf(focused))
+        return;
+    QWidget* holder = focused;
+    while (holder->parentWidget() != viewport())
+        holder = holder->parentWidget();
+    const int top = holder->y();
+    const int bottom = holder->y() + holder->height();
+    QScrollBar* bar = verticalScrollBar();
+    if (top < 0)
+        bar->setValue(bar->value() + top);
+    else if (bottom > viewport()->height())
+        bar->setValue(bar->value() + std::min(top, bottom - viewport()->height()));
+}
+
+void VaultListView::scrollContentsBy(int, int)
+{
+    updateWidgets(false);
+    viewport()->update();
+}
+
+void VaultListView::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    relayout();
+}
+
+void VaultListView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(viewport());
+    painter.setRenderHint(QPainter::Antialiasing);
+    const int top = verticalScrollBar()->value();
+    const int bottom = top + viewport()->height();
+    for (qsizetype category = 0; category < qsizetype(m_cards.size()); ++category) {
+        const CardBox& card = m_cards[category];
+        if (card.bottom < top || card.top > bottom)
+            continue;
+        const QRectF box(columnX(card.column), card.top - top, columnWidth(), card.bottom - card.top);
+        const bool dragged = m_drag.active && m_drag.category == category;
+        painter.setPen(QPen(dragged ? AppColors::primary() : AppColors::outlineVariant(), dragged ? 2 : 1));
+        painter.setBrush(AppColors::surface());
+        painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
+    }
+    if (m_drag.active && m_drag.targetGap >= 0) {
+        const QList<qsizetype> cards = columnCards(m_drag.category);
+        const CardBox& dragged = m_cards[m_drag.category];
+        QList<qsizetype> others = cards;
+        others.removeOne(m_drag.category);
+        int y = 0;
+        if (others.isEmpty())
+            y = dragged.top;
+        else if (m_drag.targetGap == 0)
+            y = m_cards[others.first()].top - kCardGap / 2;
+        else
+            y = m_cards[others.at(std::min<qsizetype>(m_drag.targetGap, others.size()) - 1)].bottom + kCardGap / 2;
+        painter.setPen(QPen(AppColors::primary(), 3, Qt::SolidLine, Qt::RoundCap));
+        const int x = columnX(dragged.column);
+        painter.drawLine(x + 8, y - top, x + columnWidth() - 8, y - top);
+    }
+}
+
+QList<qsizetype> VaultListView::columnCards(qsizetype category) const
+{
+    QList<qsizetype> cards;
+    const int column = columnOf(category);
+    for (qsizetype other = 0; other < qsizetype(m_cards.size()); ++other) {
+        if (columnOf(other) == column)
+            cards.append(other);
+    }
+    return cards;
+}
+
+bool VaultListView::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* section = watched->parent() ? qobject_cast<CategorySection*>(watched->parent()) : nullptr;
+    if (!section || !m_source.canReorder())
+        return QAbstractScrollArea::eventFilter(watched, event);
+    auto position = [&](QEvent* mouseEvent) {
+        return static_cast<QWidget*>(watched)->mapTo(viewport(),
+                                                     static_cast<QMouseEvent*>(mouseEvent)->position().toPoint());
+    };
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            const QString key = m_sections.key(section);
+            for (qsizetype category = 0; category < qsizetype(m_cards.size()); ++category) {
+                if (m_source.categoryKey(category) == key) {
+                    pressOnHeader(category, position(event));
+                    break;
+                }
+            }
+        }
+        break;
+    case QEvent::MouseMove:
+        moveDrag(position(event));
+        break;
+    case QEvent::MouseButtonRelease:
+        finishDrag();
+        break;
+    default:
+        break;
+    }
+    return QAbstractScrollArea::eventFilter(watched, event);
+}
+
+void VaultListView::pressOnHeader(qsizetype category, const QPoint& viewportPosition)
+{
+    m_drag = {category, viewportPosition, false, -1};
+    if (!m_twoColumns)
+        m_longPress->start();
+}
+
+void VaultListView::moveDrag(const QPoint& viewportPosition)
+{
+    if (m_drag.category < 0)
+        return;
+    if (!m_drag.active) {
+        if ((viewportPosition - m_drag.pressPosition).manhattanLength() < QApplication::startDragDistance())
+            return;
+        if (!m_twoColumns) {
+            // Moving before the long press ends is no drag in the single list.
+            m_longPress->stop();
+            m_drag = {};
+            return;
+        }
+        m_drag.active = true;
+    }
+    QScrollBar* bar = verticalScrollBar();
+    if (viewportPosition.y() < kAutoScrollZone)
+        bar->setValue(bar->value() - kAutoScrollStep);
+    else if (viewportPosition.y() > viewport()->height() - kAutoScrollZone)
+        bar->setValue(bar->value() + kAutoScrollStep);
+    const int y = viewportPosition.y() + bar->value();
+    int gap = 0;
+    for (const qsizetype other : columnCards(m_drag.category)) {
+        if (other != m_drag.category && (m_cards[other].top + m_cards[other].bottom) / 2 < y)
+            ++gap;
+    }
+    m_drag.targetGap = gap;
+    viewport()->update();
+}
+
+void VaultListView::finishDrag()
+{
+    m_longPress->stop();
+    const Drag drag = std::exchange(m_drag, {});
+    viewport()->update();
+    if (!drag.active || drag.targetGap < 0)
+        return;
+    const qsizetype from = columnCards(drag.category).indexOf(drag.category);
+    const qsizetype to = drag.targetGap;
+    if (from == to)
+        return;
+    if (m_twoColumns)
+        m_source.reorder(columnOf(drag.category), from, to);
+    else
+        m_source.reorder(-1, from, to > from ? to + 1 : to);
+}

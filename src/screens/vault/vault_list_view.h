@@ -1,0 +1,132 @@
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QHash>
+#include <QPoint>
+#include <QPointer>
+#include <vector>
+
+class CategorySection;
+class QTimer;
+class VaultEntryItem;
+
+// What the list shows, asked by position: the categories in display order and, per category,
+// the entries shown (the stored ones, or a search's hits).
+class VaultListSource
+{
+public:
+    virtual ~VaultListSource() = default;
+
+    virtual qsizetype categoryCount() const = 0;
+    virtual qsizetype entryCount(qsizetype category) const = 0;
+    virtual bool isExpanded(qsizetype category) const = 0;
+    virtual bool canAddEntry() const = 0;
+    virtual bool canReorder() const = 0;
+    // Names a category's card and an entry's row across changes of the data, so that a row with
+    // an open editor stays with its entry wherever it moves.
+    virtual QString categoryKey(qsizetype category) const = 0;
+    virtual quint64 entryKey(qsizetype category, qsizetype entry) const = 0;
+    virtual void bindSection(CategorySection* section, qsizetype category) = 0;
+    virtual void bindEntry(VaultEntryItem* item, qsizetype category, qsizetype entry) = 0;
+    // A card dropped within its column (0 or 1 in two columns, or -1 for the single list), from
+    // and to counting cards of that column; for the single list `to` counts the gap before the
+    // card left, for a column it is the card's final place.
+    virtual void reorder(int column, qsizetype from, qsizetype to) = 0;
+};
+
+// The category cards of the vault tab in one column or two, drawn for any size of vault: only
+// the cards and rows near the viewport have widgets, taken from a pool and given back when they
+// scroll away. A row that holds live state (an open editor, a revealed password, a save waiting
+// for its answer) keeps its widget until that ends. Narrow lists start a card's drag with a long
+// press on its header, the two columns with a plain drag.
+class VaultListView : public QAbstractScrollArea
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kLongPressMilliseconds = 500;
+
+    explicit VaultListView(VaultListSource& source, QWidget* parent = nullptr);
+    ~VaultListView() override;
+
+    void setTwoColumns(bool twoColumns);
+    bool twoColumns() const { return m_twoColumns; }
+    // The data changed: every widget is bound anew.
+    void reload();
+    void scrollToTop();
+    // Scrolls the entry's row into view, so that it has a widget.
+    void revealEntry(qsizetype category, qsizetype entry);
+    // Every row's revealed password and open password editor go.
+    void concealSecrets();
+    void setWide(bool wide);
+
+    qsizetype liveWidgetCount() const { return m_entries.size() + m_sections.size(); }
+    VaultEntryItem* entryWidget(quint64 key) const { return m_entries.value(key); }
+    CategorySection* sectionWidget(const QString& key) const { return m_sections.value(key); }
+    // Where a card stands in content coordinates.
+    QRect cardRect(qsizetype category) const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    struct Item
+    {
+        qsizetype category;
+        // -1 for the card's head.
+        qsizetype entry;
+        int top;
+        int height;
+    };
+    struct CardBox
+    {
+        int column;
+        int top;
+        int bottom;
+    };
+    struct Drag
+    {
+        qsizetype category = -1;
+        QPoint pressPosition;
+        bool active = false;
+        int targetGap = -1;
+    };
+
+    void relayout();
+    void updateWidgets(bool rebindAll);
+    int columnX(int column) const;
+    int columnWidth() const;
+    int columnOf(qsizetype category) const;
+    VaultEntryItem* takeEntryWidget();
+    CategorySection* takeSectionWidget();
+    void place(QWidget* widget, const Item& item, int column);
+    void orderFocusChain(const std::vector<std::pair<int, QWidget*>>& ordered);
+    void followFocus(QWidget* focused);
+
+    void pressOnHeader(qsizetype category, const QPoint& viewportPosition);
+    void moveDrag(const QPoint& viewportPosition);
+    void finishDrag();
+    // The card's column-mates in display order, the dragged one included.
+    QList<qsizetype> columnCards(qsizetype category) const;
+
+    VaultListSource& m_source;
+    bool m_twoColumns = false;
+    bool m_wide = false;
+    std::vector<Item> m_items[2];
+    std::vector<CardBox> m_cards;
+    int m_contentHeight = 0;
+    QHash<quint64, int> m_rowHeights;
+
+    QHash<quint64, VaultEntryItem*> m_entries;
+    QHash<QString, CategorySection*> m_sections;
+    std::vector<VaultEntryItem*> m_entryPool;
+    std::vector<CategorySection*> m_sectionPool;
+
+    Drag m_drag;
+    QTimer* m_longPress;
+    QMetaObject::Connection m_focusFollower;
+    bool m_updating = false;
+};

@@ -1,0 +1,90 @@
+#include "core/vault/vault_search.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+VaultEntry entry(const QString& title, const QString& description, const QString& password = {})
+{
+    return VaultEntry{{VaultEntry::kTitle, title},
+                      {VaultEntry::kPassword, password},
+                      {VaultEntry::kDescription, description},
+                      {VaultEntry::kUpdatedTime, QStringLiteral("2026-01-01T10:00:00.000")}};
+}
+
+// "Category: title, title" for every category with hits.
+QStringList shown(const QList<VaultCategory>& categories, const std::optional<QList<VaultSearch::Hits>>& hits)
+{
+    QStringList lines;
+    if (!hits)
+        return {QStringLiteral("<everything>")};
+    for (const VaultSearch::Hits& found : *hits) {
+        QStringList titles;
+        for (const qsizetype position : found.entries)
+            titles.append(categories.at(found.category).entries.at(position).title());
+        lines.append(categories.at(found.category).name + u": "_s + titles.join(u", "_s));
+    }
+    return lines;
+}
+
+} // namespace
+
+class TestVaultSearch : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void matchesCategoryTitleAndDescriptionOnly_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QStringList>("expected");
+
+        QTest::newRow("empty") << u""_s << QStringList{u"<everything>"_s};
+        QTest::newRow("spaces only") << u"   "_s << QStringList{u"<everything>"_s};
+        QTest::newRow("category name matches all its entries") << u"mail"_s << QStringList{u"Mail: Home, Work"_s};
+        QTest::newRow("title") << u"steam"_s << QStringList{u"Games: Steam"_s};
+        QTest::newRow("description") << u"recovery"_s << QStringList{u"Mail: Work"_s};
+        QTest::newRow("letter case aside") << u"STEAM"_s << QStringList{u"Games: Steam"_s};
+        QTest::newRow("every term, each in any field") << u"mail recovery"_s << QStringList{u"Mail: Work"_s};
+        QTest::newRow("a term that matches nothing ends it") << u"mail zzz"_s << QStringList{};
+        QTest::newRow("a quoted phrase is one term") << u"\"old phone\""_s << QStringList{u"Bank: Main"_s};
+        QTest::newRow("the phrase's words apart match more")
+            << u"old phone"_s << QStringList{u"Mail: Home"_s, u"Bank: Main"_s};
+        QTest::newRow("no hits") << u"nothing-like-this"_s << QStringList{};
+        QTest::newRow("text only in the cipher text") << u"qz9x7cipher"_s << QStringList{};
+    }
+
+    void matchesCategoryTitleAndDescriptionOnly()
+    {
+        QFETCH(QString, query);
+        QFETCH(QStringList, expected);
+        const QList<VaultCategory> categories{
+            {QStringLiteral("Mail"),
+             {entry(QStringLiteral("Home"), QStringLiteral("old account, phone number")),
+              entry(QStringLiteral("Work"), QStringLiteral("recovery codes inside"))}},
+            {QStringLiteral("Bank"),
+             {entry(QStringLiteral("Main"), QStringLiteral("Old phone"), QStringLiteral("AAqz9x7cipherBB=="))}},
+            {QStringLiteral("Games"), {entry(QStringLiteral("Steam"), QString())}},
+        };
+        VaultSearch search;
+        search.setCategories(categories);
+        QCOMPARE(shown(categories, search.filter(query)), expected);
+    }
+
+    void typingOnNarrowsAndDeletingWidensAgain()
+    {
+        const QList<VaultCategory> categories{
+            {QStringLiteral("Mail"),
+             {entry(QStringLiteral("Home"), QString()), entry(QStringLiteral("Work"), QString())}}};
+        VaultSearch search;
+        search.setCategories(categories);
+        QCOMPARE(shown(categories, search.filter(QStringLiteral("w"))), QStringList{u"Mail: Work"_s});
+        QCOMPARE(shown(categories, search.filter(QStringLiteral("wo"))), QStringList{u"Mail: Work"_s});
+        QCOMPARE(shown(categories, search.filter(QStringLiteral("m"))), QStringList{u"Mail: Home, Work"_s});
+    }
+};
+
+QTEST_GUILESS_MAIN(TestVaultSearch)
+#include "test_vault_search.moc"

@@ -1,0 +1,343 @@
+#include "core/crypto/encryption_service.h"
+#include "core/lock/lock_service.h"
+#include "find_named.h"
+#include "lock_fixture.h"
+#include "screens/vault/category_section.h"
+#include "screens/vault/tap_to_edit_text.h"
+#include "screens/vault/vault_entry_item.h"
+#include "screens/vault/vault_page.h"
+#include "typed_key.h"
+#include "ui/controls/icon_button.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <nlohmann/json.hpp>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kPassword = QStringLiteral("correct horse battery");
+
+// A vault of the given categories, each holding entries of the given titles, newest first.
+QString vaultText(const QList<std::pair<QString, QStringList>>& categories, const QString& password = {})
+{
+    nlohmann::ordered_json vault = nlohmann::ordered_json::object();
+    for (const auto& [name, titles] : categories) {
+        nlohmann::ordered_json entries = nlohmann::ordered_json::array();
+        for (const QString& title : titles)
+            entries.push_back({{"title", title.toStdString()},
+                               {"password", password.toStdString()},
+                               {"description", ""},
+                               {"updatedTime", "2026-01-01T10:00:00.000"}});
+        vault[name.toStdString()] = entries;
+    }
+    return QString::fromStdString(vault.dump());
+}
+
+QStringList storedOrder(LockFixture& fixture)
+{
+    const auto stored = nlohmann::ordered_json::parse(
+        fixture.platform.keyValueStore().string(QStringLiteral("vault_categories"))->toStdString());
+    QStringList names;
+    for (const auto& [name, entries] : stored.items())
+        names.append(QString::fromStdString(name));
+    return names;
+}
+
+struct ShownPage
+{
+    // The vault is built once the facilities exist, so its passwords are under the fixture's key.
+    explicit ShownPage(const std::function<QString()>& vault, int width = 1200)
+    {
+        fixture.platform.keyValueStore().setString(QStringLiteral("vault_categories"), vault());
+        page = std::make_unique<VaultPage>(TabNavigation::Navigate{}, TabNavigation::RegisterTabSelectedCallback{});
+        page->resize(width, 800);
+        page->show();
+        QApplication::setActiveWindow(page.get());
+        settle();
+    }
+
+    static void settle()
+    {
+        for (int frame = 0; frame < 4; ++frame)
+            QCoreApplication::processEvents();
+    }
+
+    CategorySection* section(const QString& name) const { return page->list()->sectionWidget(name); }
+    VaultEntryItem* row(const QString& category, qsizetype index) const
+    {
+        return page->list()->entryWidget(page->state().category(category)->entries.at(index).uid());
+    }
+    void search(const QString& text)
+    {
+        findNamed<QLineEdit>(*page, "vaultSearchField")->setText(text);
+        settle();
+    }
+    // The categories and titles the list shows, as "Category: title, title".
+    QStringList shownCards() const
+    {
+        QStringList cards;
+        for (const VaultCategory& category : page->state().categories()) {
+            CategorySection* card = section(category.name);
+            if (!card)
+                continue;
+            QStringList titles;
+            for (const VaultEntry& entry : category.entries) {
+                if (VaultEntryItem* row = page->list()->entryWidget(entry.uid()))
+                    titles.append(findNamed<TapToEditText>(*row, "vaultEntryTitle")->text());
+            }
+            cards.append(category.name + u": "_s + titles.join(u", "_s));
+        }
+        return cards;
+    }
+    // Everything any widget of the page shows or holds as text.
+    QStringList texts() const
+    {
+        QStringList all;
+        for (auto* line : page->findChildren<QLineEdit*>())
+            all.append(line->text());
+        for (auto* text : page->findChildren<TapToEditText*>())
+            all.append(text->text());
+        for (auto* label : page->findChildren<QLabel*>())
+            all.append(label->text());
+        for (auto* text : page->findChildren<QPlainTextEdit*>())
+            all.append(text->toPlainText());
+        return all;
+    }
+
+    // Drags a card by its header to the point in the list's viewport, holding it first where the
+    // single list asks for a long press.
+    void drag(const QString& name, const QPoint& to)
+    {
+        QWidget* header = section(name)->header();
+        const QPoint start(20, 20);
+        auto send = [&](QEvent::Type type, const QPoint& at, Qt::MouseButtons buttons) {
+            QMouseEvent event(type, at, header->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+            QCoreApplication::sendEvent(header, &event);
+        };
+        send(QEvent::MouseButtonPress, start, Qt::LeftButton);
+        if (!page->list()->twoColumns())
+            QTest::qWait(VaultListView::kLongPressMilliseconds + 100);
+        const QPoint target = header->mapFrom(page->list()->viewport(), to);
+        send(QEvent::MouseMove, start + QPoint(0, 30), Qt::LeftButton);
+        send(QEvent::MouseMove, target, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, target, Qt::NoButton);
+        settle();
+    }
+
+    LockFixture fixture;
+    std::unique_ptr<VaultPage> page;
+};
+
+} // namespace
+
+class TestVaultPage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void layoutFollowsTheBreakpoint_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("wide");
+        QTest::newRow("768 is narrow") << 768 << false;
+        QTest::newRow("769 is wide") << 769 << true;
+    }
+
+    void layoutFollowsTheBreakpoint()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, wide);
+        ShownPage shown([] { return vaultText({{u"Mail"_s, {u"Home"_s}}, {u"Bank"_s, {u"Main"_s}}}); }, width);
+        QCOMPARE(shown.page->list()->twoColumns(), wide);
+        QCOMPARE(findNamed<QWidget>(*shown.page, "vaultHeader")->isVisible(), !wide);
+        QCOMPARE(findNamed<QLabel>(*shown.page, "vaultStatusChip")->isVisible(), wide);
+        QCOMPARE(findNamed<QPushButton>(*shown.page, "vaultAddCategoryButton")->text(),
+                 wide ? QStringLiteral("Add New Category") : QStringLiteral("Add Category"));
+        const QString mask = findNamed<TapToEditText>(*shown.row(u"Mail"_s, 0), "vaultEntryPassword")->text();
+        QCOMPARE(mask, QString(wide ? 12 : 8, QChar(0x2022)));
+    }
+
+    void crossingTheBreakpointKeepsWhatIsBeingEdited()
+    {
+        ShownPage shown([] { return vaultText({{u"Mail"_s, {u"Home"_s}}, {u"Bank"_s, {u"Main"_s}}}); }, 1200);
+        VaultEntryItem* row = shown.row(u"Bank"_s, 0);
+        Q_EMIT findNamed<TapToEditText>(*row, "vaultEntryTitle")->activated();
+        ShownPage::settle();
+        findNamed<QLineEdit>(*row, "vaultEntryTitleEditor")->setText(QStringLiteral("Half typed"));
+        shown.page->resize(700, 800);
+        ShownPage::settle();
+        QVERIFY(!shown.page->list()->twoColumns());
+        QCOMPARE(shown.row(u"Bank"_s, 0), row);
+        QCOMPARE(findNamed<QLineEdit>(*row, "vaultEntryTitleEditor")->text(), QStringLiteral("Half typed"));
+        QVERIFY(findNamed<QLineEdit>(*row, "vaultEntryTitleEditor")->isVisible());
+    }
+
+    void searchShowsTheMatchingCardsAndRows_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QStringList>("cards");
+        QTest::addColumn<bool>("noResults");
+        QTest::newRow("spaces only filter nothing")
+            << u"   "_s << QStringList{u"Mail: Home, Work"_s, u"Bank: Main"_s} << false;
+        QTest::newRow("a category name shows all its rows") << u"mail"_s << QStringList{u"Mail: Home, Work"_s} << false;
+        QTest::newRow("terms must all match") << u"mail wor"_s << QStringList{u"Mail: Work"_s} << false;
+        QTest::newRow("nothing matches") << u"zzz"_s << QStringList{} << true;
+    }
+
+    void searchShowsTheMatchingCardsAndRows()
+    {
+        QFETCH(QString, query);
+        QFETCH(QStringList, cards);
+        QFETCH(bool, noResults);
+        ShownPage shown([] { return vaultText({{u"Mail"_s, {u"Home"_s, u"Work"_s}}, {u"Bank"_s, {u"Main"_s}}}); });
+        shown.search(query);
+        QCOMPARE(shown.shownCards(), cards);
+        QCOMPARE(findNamed<QWidget>(*shown.page, "vaultNoResults")->isVisible(), noResults);
+        const bool searching = !query.trimmed().isEmpty();
+        QCOMPARE(findNamed<QPushButton>(*shown.page, "vaultAddCategoryButton")->isVisible(), !searching);
+        for (CategorySection* section : shown.page->findChildren<CategorySection*>()) {
+            if (!section->isVisible())
+                continue;
+            QCOMPARE(findNamed<QWidget>(*section, "vaultAddEntryButton")->isVisible(), !searching);
+            QCOMPARE(findNamed<QWidget>(*section, "vaultCategoryDeleteButton")->isVisible(), !searching);
+            QCOMPARE(findNamed<QWidget>(*section, "vaultCategoryAnchorButton")->isVisible(), searching);
+        }
+    }
+
+    void anEmptyVaultWithSpacesShowsNoResults()
+    {
+        ShownPage shown([] { return QStringLiteral("{}"); });
+        shown.search(QStringLiteral("  "));
+        QVERIFY(findNamed<QWidget>(*shown.page, "vaultNoResults")->isVisible());
+    }
+
+    void pinClearsTheSearchAndMovesTheCategoryFirst()
+    {
+        ShownPage shown([] {
+            return vaultText({{u"Mail"_s, {u"Home"_s}}, {u"Bank"_s, {u"Main"_s}}, {u"Games"_s, {u"Steam"_s}}});
+        });
+        shown.search(QStringLiteral("steam"));
+        findNamed<IconButton>(*shown.section(u"Games"_s), "vaultCategoryAnchorButton")->click();
+        ShownPage::settle();
+        QVERIFY(findNamed<QLineEdit>(*shown.page, "vaultSearchField")->text().isEmpty());
+        QCOMPARE(storedOrder(shown.fixture), (QStringList{u"Games"_s, u"Mail"_s, u"Bank"_s}));
+    }
+
+    void dragReordersTheStoredVault_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("dragged");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QStringList>("order");
+        QTest::newRow("single list: E to the top")
+            << 700 << u"E"_s << u"A"_s << QStringList{u"E"_s, u"A"_s, u"B"_s, u"C"_s, u"D"_s};
+        QTest::newRow("single list: A down before D")
+            << 700 << u"A"_s << u"D"_s << QStringList{u"B"_s, u"C"_s, u"A"_s, u"D"_s, u"E"_s};
+        // The left column holds A C E and the right one B D; a drop stays among its own positions.
+        QTest::newRow("left column: E to the top")
+            << 1200 << u"E"_s << u"A"_s << QStringList{u"E"_s, u"B"_s, u"A"_s, u"D"_s, u"C"_s};
+        QTest::newRow("right column: D to the top")
+            << 1200 << u"D"_s << u"B"_s << QStringList{u"A"_s, u"D"_s, u"C"_s, u"B"_s, u"E"_s};
+    }
+
+    void dragReordersTheStoredVault()
+    {
+        QFETCH(int, width);
+        QFETCH(QString, dragged);
+        QFETCH(QString, before);
+        QFETCH(QStringList, order);
+        ShownPage shown(
+            [] {
+                return vaultText({{u"A"_s, {}}, {u"B"_s, {}}, {u"C"_s, {}}, {u"D"_s, {}}, {u"E"_s, {}}});
+            },
+            width);
+        const QStringList names{u"A"_s, u"B"_s, u"C"_s, u"D"_s, u"E"_s};
+        const QRect target = shown.page->list()->cardRect(names.indexOf(before));
+        shown.drag(dragged,
+                   QPoint(target.center().x(), target.top() + 4 - shown.page->list()->verticalScrollBar()->value()));
+        QCOMPARE(storedOrder(shown.fixture), order);
+    }
+
+    void noDragDuringASearch()
+    {
+        ShownPage shown([] { return vaultText({{u"A"_s, {u"x"_s}}, {u"B"_s, {u"x"_s}}}); }, 1200);
+        shown.search(QStringLiteral("x"));
+        const QRect target = shown.page->list()->cardRect(0);
+        shown.drag(QStringLiteral("B"), target.topLeft());
+        QCOMPARE(storedOrder(shown.fixture), (QStringList{u"A"_s, u"B"_s}));
+    }
+
+    void foldingHidesTheRowsAndKeepsTheCount()
+    {
+        ShownPage shown([] { return vaultText({{u"Mail"_s, {u"Home"_s, u"Work"_s}}}); });
+        CategorySection* section = shown.section(u"Mail"_s);
+        findNamed<IconButton>(*section, "vaultCategoryFoldButton")->click();
+        ShownPage::settle();
+        QCOMPARE(shown.shownCards(), QStringList{u"Mail: "_s});
+        QVERIFY(!findNamed<QWidget>(*section, "vaultAddEntryButton")->isVisible());
+        QCOMPARE(findNamed<QLabel>(*section, "vaultCategoryCount")->text(), QStringLiteral("2"));
+    }
+
+    void aNewEntryStartsTitleEditingOnce()
+    {
+        ShownPage shown([] { return vaultText({{u"Mail"_s, {u"Home"_s}}, {u"Bank"_s, {}}}); });
+        findNamed<QPushButton>(*shown.section(u"Mail"_s), "vaultAddEntryButton")->click();
+        ShownPage::settle();
+        VaultEntryItem* row = shown.row(u"Mail"_s, 0);
+        auto* editor = findNamed<QLineEdit>(*row, "vaultEntryTitleEditor");
+        QCOMPARE(QApplication::focusWidget(), editor);
+        QCOMPARE(editor->selectedText(), QStringLiteral("New Entry"));
+        QVERIFY(typeKey(editor, {Qt::Key_Return}));
+        ShownPage::settle();
+        shown.page->list()->reload();
+        ShownPage::settle();
+        QVERIFY(!editor->isVisible());
+        // A second new entry of the same title is refused.
+        findNamed<QPushButton>(*shown.section(u"Mail"_s), "vaultAddEntryButton")->click();
+        ShownPage::settle();
+        QCOMPARE(shown.page->state().category(u"Mail"_s)->entries.size(), 2);
+    }
+
+    void theMoveButtonNeedsASecondCategory()
+    {
+        ShownPage shown([] { return vaultText({{u"Mail"_s, {u"Home"_s}}}); });
+        QVERIFY(findNamed<QWidget>(*shown.row(u"Mail"_s, 0), "vaultEntryMoveButton")->isHidden());
+    }
+
+    void nothingDecryptedRemainsWhenThePageIsCovered_data()
+    {
+        QTest::addColumn<bool>("lock");
+        QTest::newRow("the app locks") << true;
+        QTest::newRow("the page is hidden") << false;
+    }
+
+    void nothingDecryptedRemainsWhenThePageIsCovered()
+    {
+        QFETCH(bool, lock);
+        ShownPage shown([] {
+            return vaultText({{u"Mail"_s, {u"Home"_s, u"Work"_s}}}, EncryptionService::encryptPassword(kPassword));
+        });
+        findNamed<IconButton>(*shown.row(u"Mail"_s, 0), "vaultEntryRevealButton")->click();
+        Q_EMIT findNamed<TapToEditText>(*shown.row(u"Mail"_s, 1), "vaultEntryPassword")->activated();
+        ShownPage::settle();
+        QCOMPARE(shown.texts().count(kPassword), 2);
+        if (lock)
+            LockService::lockApp();
+        else
+            shown.page->hide();
+        ShownPage::settle();
+        QCOMPARE(shown.texts().filter(kPassword), QStringList{});
+        QVERIFY(!shown.row(u"Mail"_s, 0)->hasLiveState());
+    }
+};
+
+QTEST_MAIN(TestVaultPage)
+#include "test_vault_page.moc"
