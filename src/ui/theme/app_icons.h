@@ -12,6 +12,7 @@ class QRectF;
 enum class AppIcon {
     Add,
     AddLink,
+    Analytics,
     Attachment,
     Back,
     Backspace,
@@ -53,6 +54,7 @@ enum class AppIcon {
     Logout,
     Mail,
     MoreVertical,
+    Notifications,
     Person,
     PhoneLock,
     Pin,
@@ -67,6 +69,7 @@ enum class AppIcon {
     ShieldFilled,
     Sparkle,
     Stop,
+    Storage,
     Sync,
     Timer,
     TrendingUp,
