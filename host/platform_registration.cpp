@@ -8,6 +8,7 @@
 #include "network_error_tracking_transport.h"
 #include "platform.h"
 #include "qt_clipboard.h"
+#include "qt_network_info.h"
 #include "sqlite_key_value_store.h"
 #include "system_clock.h"
 #include "x11_hotkey.h"
@@ -27,4 +28,5 @@ void registerPlatformFacilities()
     Platform::setErrorTrackingTransport(std::make_unique<NetworkErrorTrackingTransport>());
     Platform::setKeyValueStore(SqliteKeyValueStore::openDefault());
     Platform::setUrlLauncher(std::make_unique<DesktopUrlLauncher>());
+    Platform::setNetworkInfo(std::make_unique<QtNetworkInfo>());
 }

@@ -58,6 +58,7 @@ enum class AppIcon {
     Pin,
     QrCode,
     QrScanner,
+    RadioButton,
     Refresh,
     Search,
     SearchOff,
