@@ -53,8 +53,8 @@ SyncDataPage::SyncDataPage(TabNavigation::Navigate onNavigate,
     : TabPage(TabNavigation::kSyncData, &AppLocalizations::syncDataTitle, onNavigate, {}, parent),
       m_onNavigate(std::move(onNavigate)), m_receiveService(std::make_unique<LocalNetworkSyncService>()),
       m_breakpoint(new Breakpoint(this)), m_subtitle(new TextLabel(TextRole::Body, AppColors::onSurfaceVariant())),
-      m_methodCard(new Card), m_localNetworkTile(new QPushButton), m_exchangeCard(new Card),
-      m_exchangeView(new QStackedWidget), m_qrCode(new QLabel), m_qrError(new QWidget),
+      m_methodCard(new Card), m_localNetworkTile(new QPushButton), m_exchangeCard(new Card), m_idleView(new QWidget),
+      m_pairingView(new QWidget), m_qrCode(new QLabel), m_qrError(new QWidget),
       m_qrErrorText(centredText(TextRole::Body, AppColors::error())),
       m_pairingHint(centredText(TextRole::Body, AppColors::onSurfaceVariant())),
       m_clickOneButton(centredText(TextRole::BodyStrong, AppColors::onSurface())),
@@ -78,8 +78,7 @@ SyncDataPage::SyncDataPage(TabNavigation::Navigate onNavigate,
     AppTheme::setButtonVariant(m_localNetworkTile, ButtonVariant::Tonal);
     m_methodCard->contentLayout()->addWidget(m_localNetworkTile);
 
-    auto* qrPage = new QWidget;
-    auto* qrLayout = new QVBoxLayout(qrPage);
+    auto* qrLayout = new QVBoxLayout(m_pairingView);
     qrLayout->setContentsMargins(0, 0, 0, 0);
     m_qrCode->setObjectName(QStringLiteral("syncPairingQrCode"));
     m_qrCode->setFixedSize(kQrSize, kQrSize);
@@ -98,10 +97,9 @@ SyncDataPage::SyncDataPage(TabNavigation::Navigate onNavigate,
     m_pairingHint->setObjectName(QStringLiteral("syncPairingHint"));
     qrLayout->addWidget(m_pairingHint);
 
-    auto* idlePage = new QWidget;
-    auto* idleLayout = new QVBoxLayout(idlePage);
+    auto* idleLayout = new QVBoxLayout(m_idleView);
     idleLayout->setContentsMargins(0, 0, 0, 0);
-    idleLayout->addWidget(iconLabel(AppIcon::QrScanner, AppColors::primary(), 96));
+    idleLayout->addWidget(iconLabel(AppIcon::QrScanner, AppColors::primary(), 80));
     idleLayout->addWidget(m_clickOneButton);
     m_scanHint->setObjectName(QStringLiteral("syncStartingHint"));
     m_scannerHint->setObjectName(QStringLiteral("syncScannerHint"));
@@ -110,10 +108,11 @@ SyncDataPage::SyncDataPage(TabNavigation::Navigate onNavigate,
     idleLayout->addWidget(m_scannerHint);
     idleLayout->addWidget(m_receiverHint);
 
-    m_exchangeView->addWidget(idlePage);
-    m_exchangeView->addWidget(qrPage);
+    m_idleView->setObjectName(QStringLiteral("syncIdleView"));
+    m_pairingView->setObjectName(QStringLiteral("syncPairingView"));
     m_exchangeCard->setObjectName(QStringLiteral("syncExchangeCard"));
-    m_exchangeCard->contentLayout()->addWidget(m_exchangeView);
+    m_exchangeCard->contentLayout()->addWidget(m_idleView);
+    m_exchangeCard->contentLayout()->addWidget(m_pairingView);
 
     m_receiveToggle->setObjectName(QStringLiteral("syncReceiveToggle"));
     m_scanButton->setObjectName(QStringLiteral("syncScanButton"));
@@ -148,6 +147,9 @@ SyncDataPage::SyncDataPage(TabNavigation::Navigate onNavigate,
     bodyLayout->addWidget(m_methodCard);
     bodyLayout->addWidget(m_exchangeCard);
     bodyLayout->addWidget(m_status);
+    // The cards keep the height of their content; what the page has more goes below them.
+    for (QWidget* card : {static_cast<QWidget*>(m_methodCard), static_cast<QWidget*>(m_exchangeCard)})
+        card->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
 
     auto* column = new QWidget;
     auto* columnLayout = new QVBoxLayout(column);
@@ -156,7 +158,12 @@ SyncDataPage::SyncDataPage(TabNavigation::Navigate onNavigate,
     m_subtitle->setObjectName(QStringLiteral("syncDataSubtitle"));
     m_subtitle->setWordWrap(false);
     columnLayout->addWidget(m_subtitle);
-    columnLayout->addWidget(body, 0, Qt::AlignHCenter);
+    // The body takes the width there is up to its maximum, centred in what is left.
+    auto* centred = new QHBoxLayout;
+    centred->addStretch(1);
+    centred->addWidget(body, 100);
+    centred->addStretch(1);
+    columnLayout->addLayout(centred);
     columnLayout->addStretch(1);
 
     auto* scroll = new QScrollArea;
@@ -317,7 +324,8 @@ void SyncDataPage::updateView()
 {
     const bool wide = m_breakpoint->isWide();
     const bool showsCode = m_receiving && m_receiveService->currentPayload();
-    m_exchangeView->setCurrentIndex(showsCode ? 1 : 0);
+    m_idleView->setVisible(!showsCode);
+    m_pairingView->setVisible(showsCode);
     if (showsCode)
         updateQrCode();
     m_scanHint->setVisible(m_receiving);

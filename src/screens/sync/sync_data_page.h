@@ -67,7 +67,8 @@ private:
     Card* m_methodCard;
     QPushButton* m_localNetworkTile;
     Card* m_exchangeCard;
-    QStackedWidget* m_exchangeView;
+    QWidget* m_idleView;
+    QWidget* m_pairingView;
     QLabel* m_qrCode;
     QWidget* m_qrError;
     TextLabel* m_qrErrorText;
