@@ -9,6 +9,7 @@
 #include "platform.h"
 #include "qt_clipboard.h"
 #include "qt_file_dialogs.h"
+#include "qt_network_info.h"
 #include "sqlite_key_value_store.h"
 #include "system_clock.h"
 #include "x11_hotkey.h"
@@ -29,4 +30,5 @@ void registerPlatformFacilities()
     Platform::setKeyValueStore(SqliteKeyValueStore::openDefault());
     Platform::setUrlLauncher(std::make_unique<DesktopUrlLauncher>());
     Platform::setFileDialogs(std::make_unique<QtFileDialogs>());
+    Platform::setNetworkInfo(std::make_unique<QtNetworkInfo>());
 }

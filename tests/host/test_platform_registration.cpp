@@ -1,6 +1,7 @@
 #include "clock.h"
 #include "device_info.h"
 #include "key_value_store.h"
+#include "network_info.h"
 #include "package_info.h"
 #include "platform.h"
 #include "platform_error.h"
@@ -46,6 +47,7 @@ private slots:
         Platform::clipboard();
         Platform::urlLauncher();
         Platform::hotkey();
+        Platform::networkInfo().interfaces();
     }
 
     void anUnreadableStoreStopsTheStartAndIsKept()

@@ -60,6 +60,7 @@ enum class AppIcon {
     Pin,
     QrCode,
     QrScanner,
+    RadioButton,
     Refresh,
     Search,
     SearchOff,
