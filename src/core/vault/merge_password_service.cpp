@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QLoggingCategory>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <openssl/crypto.h>
 #include <stdexcept>
@@ -55,6 +56,9 @@ struct Slot
     qsizetype index = 0;
 };
 
+// The entries that share a title; most titles have one, which then needs no allocation of its own.
+using TitleGroup = QVarLengthArray<Slot, 2>;
+
 // Merges the imported entries of one category that the vault already has. Entries that share a
 // title are found through an index instead of a scan, so a merge stays linear in the number of
 // entries however large the category is.
@@ -66,6 +70,7 @@ public:
         : m_category(category), m_removedStored(category.entries.size(), false), m_passwordsEqual(passwordsEqual),
           m_now(now)
     {
+        m_slotsByTitle.reserve(category.entries.size());
         for (qsizetype i = 0; i < category.entries.size(); ++i) {
             const VaultEntry& entry = category.entries.at(i);
             if (entry.contains(VaultEntry::kTitle))
@@ -75,7 +80,7 @@ public:
 
     void add(const VaultEntry& imported)
     {
-        QList<Slot>& group = m_slotsByTitle[imported.title()];
+        TitleGroup& group = m_slotsByTitle[imported.title()];
         if (group.isEmpty()) {
             appendPending(withTime(imported), group);
             return;
@@ -151,7 +156,7 @@ private:
     }
 
     // An entry without a title member never becomes a candidate for a later one.
-    void appendPending(VaultEntry entry, QList<Slot>& group)
+    void appendPending(VaultEntry entry, TitleGroup& group)
     {
         if (entry.contains(VaultEntry::kTitle))
             group.append(Slot{true, m_pending.size()});
@@ -163,7 +168,7 @@ private:
     QList<bool> m_removedStored;
     QList<VaultEntry> m_pending;
     QList<bool> m_removedPending;
-    QHash<QString, QList<Slot>> m_slotsByTitle;
+    QHash<QString, TitleGroup> m_slotsByTitle;
     const MergePasswordService::PasswordsEqual& m_passwordsEqual;
     const QString& m_now;
 };
