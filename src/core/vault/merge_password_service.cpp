@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QLoggingCategory>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <openssl/crypto.h>
 #include <stdexcept>
@@ -55,6 +56,9 @@ struct Slot
     qsizetype index = 0;
 };
 
+// The entries that share a title; most titles have one, which then needs no allocation of its own.
+using TitleGroup = QVarLengthArray<Slot, 2>;
+
 // Merges the imported entries of one category that the vault already has. Entries that share a
 // title are found through an index instead of a scan, so a merge stays linear in the number of
 // entries however large the category is.
@@ -66,6 +70,7 @@ public:
         : m_category(category), m_removedStored(category.entries.size(), false), m_passwordsEqual(passwordsEqual),
           m_now(now)
     {
+        m_slotsByTitle.reserve(category.entries.size());
         for (qsizetype i = 0; i < category.entries.size(); ++i) {
             const VaultEntry& entry = category.entries.at(i);
             if (entry.contains(VaultEntry::kTitle))
@@ -75,7 +80,7 @@ public:
 
     void add(const VaultEntry& imported)
     {
-        QList<Slot>& group = m_slotsByTitle[imported.title()];
+        TitleGroup& group = m_slotsByTitle[imported.title()];
         if (group.isEmpty()) {
             appendPending(withTime(imported), group);
             return;
@@ -151,7 +156,7 @@ private:
     }
 
     // An entry without a title member never becomes a candidate for a later one.
-    void appendPending(VaultEntry entry, QList<Slot>& group)
+    void appendPending(VaultEntry entry, TitleGroup& group)
     {
         if (entry.contains(VaultEntry::kTitle))
             group.append(Slot{true, m_pending.size()});
@@ -163,22 +168,23 @@ private:
     QList<bool> m_removedStored;
     QList<VaultEntry> m_pending;
     QList<bool> m_removedPending;
-    QHash<QString, QList<Slot>> m_slotsByTitle;
+    QHash<QString, TitleGroup> m_slotsByTitle;
     const MergePasswordService::PasswordsEqual& m_passwordsEqual;
     const QString& m_now;
 };
 
-// The imported passwords under this device's key. Each one is opened once: its plain bytes are
-// kept, in zeroing buffers until the merge ends, so that comparing it with stored passwords opens
-// only the stored side.
+// The passwords of the imported entries. Each one is opened once, when the entry is adopted: its
+// plain bytes are kept, in zeroing buffers until the merge ends, so that comparing it with stored
+// passwords opens only the stored side, and a password from another device is sealed under this
+// device's key only when its entry goes into the vault.
 class ImportedPasswords
 {
 public:
     explicit ImportedPasswords(const QString& importKey) : m_importKey(importKey) {}
 
-    // Puts the entry's password under this device's key (re-encrypted from the sender's key, or,
-    // without one, checked to open and kept as it is) and drops the inline authenticator fields of
-    // older versions. False when the password does not open.
+    // Checks that the entry's password opens (under the sender's key, or without one under this
+    // device's) and drops the inline authenticator fields of older versions. False when the
+    // password does not open.
     bool adopt(VaultEntry& entry)
     {
         const QString password = entry.password();
@@ -186,14 +192,8 @@ public:
             try {
                 if (!m_importKey.isEmpty() && !m_senderKey)
                     m_senderKey.emplace(EncryptionService::keyFromString(m_importKey));
-                if (m_senderKey) {
-                    SecretBuffer plain = EncryptionService::decryptPasswordWithKeyString(password, *m_senderKey);
-                    const QString sealed = EncryptionService::encryptPasswordBytes(plain.view());
-                    entry.setValue(VaultEntry::kPassword, sealed);
-                    keep(sealed, std::move(plain));
-                } else {
-                    keep(password, EncryptionService::decryptPassword(password));
-                }
+                keep(password, m_senderKey ? EncryptionService::decryptPasswordWithKeyString(password, *m_senderKey)
+                                           : EncryptionService::decryptPassword(password));
             } catch (const std::exception& error) {
                 qCWarning(lcMerge).noquote() << QStringLiteral("Failed to decrypt password: ") + textOf(error);
                 return false;
@@ -203,21 +203,46 @@ public:
         return true;
     }
 
-    // The plain bytes of a password under this device's key: those kept when it was adopted, or
-    // else opened into `opened`.
-    const SecretBuffer& plain(const QString& sealed, SecretBuffer& opened) const
+    // The plain bytes of an adopted password or of one under this device's key, the latter opened
+    // into `opened`.
+    const SecretBuffer& plain(const QString& encrypted, SecretBuffer& opened) const
     {
-        const auto kept = m_indexBySealed.constFind(sealed);
-        if (kept != m_indexBySealed.cend())
+        const auto kept = m_indexByEncrypted.constFind(encrypted);
+        if (kept != m_indexByEncrypted.cend())
             return m_plain[size_t(*kept)];
-        opened = EncryptionService::decryptPassword(sealed);
+        opened = EncryptionService::decryptPassword(encrypted);
         return opened;
     }
 
-private:
-    void keep(const QString& sealed, SecretBuffer plain)
+    // Seals the passwords of the merged entries that came from the document (the only ones without
+    // a uid, which the repository gives every stored entry) under this device's key. A document
+    // without the sender's key is already under it. False when sealing fails.
+    bool sealForThisDevice(QList<VaultCategory>& merged) const
     {
-        m_indexBySealed.insert(sealed, qsizetype(m_plain.size()));
+        if (!m_senderKey)
+            return true;
+        try {
+            for (VaultCategory& category : merged) {
+                for (VaultEntry& entry : category.entries) {
+                    const QString password = entry.uid() == 0 ? entry.password() : QString();
+                    if (password.isEmpty())
+                        continue;
+                    SecretBuffer unused;
+                    entry.setValue(VaultEntry::kPassword,
+                                   EncryptionService::encryptPasswordBytes(plain(password, unused).view()));
+                }
+            }
+        } catch (const std::exception& error) {
+            qCWarning(lcMerge).noquote() << QStringLiteral("Failed to encrypt password: ") + textOf(error);
+            return false;
+        }
+        return true;
+    }
+
+private:
+    void keep(const QString& encrypted, SecretBuffer plain)
+    {
+        m_indexByEncrypted.insert(encrypted, qsizetype(m_plain.size()));
         m_plain.push_back(std::move(plain));
     }
 
@@ -225,7 +250,7 @@ private:
     // Decoded at the first password that needs it, once for the whole document.
     std::optional<VaultKey> m_senderKey;
     std::vector<SecretBuffer> m_plain;
-    QHash<QString, qsizetype> m_indexBySealed;
+    QHash<QString, qsizetype> m_indexByEncrypted;
 };
 
 // Compares an imported password with a stored one, or with one an earlier imported entry added.
@@ -395,6 +420,8 @@ QString mergeIntoVault(const QList<VaultCategory>& categories, const ImportedPas
     };
     vault.categories() = MergePasswordService::mergeCategories(std::move(vault.categories()), categories,
                                                                passwordsEqual, TimestampText::now());
+    if (!passwords.sealForThisDevice(vault.categories()))
+        return MergePasswordService::kDecryptionFailed;
     if (!saveMergedCategories(baseRevision, vault))
         return MergePasswordService::kSaveFailed;
 
