@@ -18,6 +18,7 @@
 #include "ui/controls/toggle_switch.h"
 #include "ui/snack_bar/snack_bar_host.h"
 
+#include <QApplication>
 #include <QCborMap>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -69,6 +70,20 @@ QJsonValue storedField(PlatformFixture& platform, const QString& section, const 
         return QJsonValue(QJsonValue::Undefined);
     return QJsonDocument::fromJson(text->toUtf8()).object().value(section).toObject().value(field);
 }
+
+// Every window shown while it lives.
+struct WindowWatch : QObject
+{
+    WindowWatch() { qApp->installEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (event->type() == QEvent::Show && widget && widget->isWindow())
+            shown << QString::fromLatin1(widget->metaObject()->className()) + u' ' + widget->objectName();
+        return false;
+    }
+    QStringList shown;
+};
 
 } // namespace
 
@@ -148,6 +163,20 @@ private slots:
         m_autoStart.reset();
         m_host.reset();
         m_platform.reset();
+    }
+
+    void thePageOpensNoWindowOfItsOwn()
+    {
+        useEdition(QStringLiteral("single"));
+        WindowWatch watch;
+        {
+            SettingsPage page({}, {}, *m_autoStart, *m_crashReports);
+            page.resize(700, 800);
+            page.show();
+            page.resize(1300, 800);
+            QTest::qWait(50);
+        }
+        QCOMPARE(watch.shown, QStringList{u"SettingsPage settingsPage"_s});
     }
 
     void laysOutTheSectionsByEditionLoginAndWidth_data()
