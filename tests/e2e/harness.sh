@@ -147,6 +147,7 @@ e2e_wait_window_shown() {
     geometry=$(xwininfo -id "$E2E_WINDOW")
     E2E_WINDOW_X=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$geometry")
     E2E_WINDOW_Y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$geometry")
+    E2E_WINDOW_WIDTH=$(sed -n 's/.*Width: *//p' <<<"$geometry")
 }
 
 e2e_wait_window_hidden() {

@@ -281,8 +281,7 @@ QString EncryptionService::encryptBytesWithKey(QByteArrayView plainBytes, const 
 {
     if (plainBytes.isEmpty())
         return QString();
-    return withPrefix(kKeyEncryptionFailed,
-                      [&] { return sealBytes(plainBytes, asBytes(derivedKey(keyText).data())); });
+    return withPrefix(kKeyEncryptionFailed, [&] { return sealBytes(plainBytes, asBytes(derivedKey(keyText).data())); });
 }
 
 QString EncryptionService::decryptWithKey(const QString& encryptedText, const QString& keyText)

@@ -28,9 +28,9 @@ AboutSection::AboutSection(QWidget* parent)
     auto* info = new QGridLayout;
     info->setColumnStretch(0, 1);
     info->addWidget(m_versionLabel, 0, 0);
-    info->addWidget(m_versionValue, 0, 1);
+    info->addWidget(m_versionValue, 0, 1, Qt::AlignTrailing);
     info->addWidget(m_encryptionLabel, 1, 0);
-    info->addWidget(m_encryptionValue, 1, 1);
+    info->addWidget(m_encryptionValue, 1, 1, Qt::AlignTrailing);
     contentLayout()->addLayout(info);
     for (QPushButton* link : {m_privacy, m_terms, m_help})
         contentLayout()->addWidget(link);
@@ -79,7 +79,9 @@ void AboutSection::retranslate()
                                                 : m_version + u'(' + texts.settingsVersionSingleMachine() + u')');
     m_encryptionLabel->setText(texts.settingsEncryption());
     m_encryptionValue->setText(texts.settingsEncryptionValue());
-    m_privacy->setText(texts.settingsPrivacyPolicy());
-    m_terms->setText(texts.settingsTermsOfService());
-    m_help->setText(texts.settingsHelpSupport());
+    // A button reads "&" as the mark of its shortcut letter; the links show it as written.
+    const auto linkText = [](QString text) { return text.replace(u'&', QStringLiteral("&&")); };
+    m_privacy->setText(linkText(texts.settingsPrivacyPolicy()));
+    m_terms->setText(linkText(texts.settingsTermsOfService()));
+    m_help->setText(linkText(texts.settingsHelpSupport()));
 }

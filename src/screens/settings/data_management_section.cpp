@@ -54,8 +54,8 @@ DataManagementSection::DataManagementSection(QWidget* parent)
     // Without an app secret an export opens on this installation only; say so once, here.
     m_appSecretMissing->setObjectName(QStringLiteral("settingsAppSecretMissingNote"));
     m_appSecretMissing->setWordWrap(true);
-    m_appSecretMissing->setVisible(AppConfig::appSecret().isEmpty());
     contentLayout()->addWidget(m_appSecretMissing);
+    m_appSecretMissing->setVisible(AppConfig::appSecret().isEmpty());
 
     m_tips->setObjectName(QStringLiteral("settingsExportImportTipsButton"));
     m_tips->setIcon(AppIcons::icon(AppIcon::Info, AppColors::primary()));
@@ -84,7 +84,8 @@ void DataManagementSection::showTips()
     auto* layout = new QVBoxLayout(body);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
-    layout->addWidget(new TextLabel(texts.settingsExportImportSecretWarning(), TextRole::BodyStrong, AppColors::onSurface()));
+    layout->addWidget(
+        new TextLabel(texts.settingsExportImportSecretWarning(), TextRole::BodyStrong, AppColors::onSurface()));
     for (const QString& line : {texts.settingsExportImportTipsLine1(), texts.settingsExportImportTipsLine2(),
                                 texts.settingsExportImportTipsLine3(), texts.settingsExportImportTipsLine4(),
                                 texts.settingsExportImportTipsLine5()})

@@ -48,10 +48,10 @@ HelpSupportWidget::HelpSupportWidget(const AppLocalizations& texts, QWidget* par
     emailBox->setObjectName(QStringLiteral("helpSupportEmailBox"));
     emailBox->setIcon(AppIcons::icon(AppIcon::Mail, AppColors::brand()));
     emailBox->setCursor(Qt::PointingHandCursor);
-    emailBox->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: 1px solid %2; border-radius: 8px; "
-                                           "color: %2; padding: 10px 12px; text-align: left; }")
-                                .arg(AppColors::withAlpha(AppColors::brand(), 0.08).name(QColor::HexArgb),
-                                     AppColors::brand().name()));
+    emailBox->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; border: 1px solid %2; border-radius: 8px; "
+                       "color: %2; padding: 10px 12px; text-align: left; }")
+            .arg(AppColors::withAlpha(AppColors::brand(), 0.08).name(QColor::HexArgb), AppColors::brand().name()));
     column->addWidget(emailBox);
     column->addWidget(wrapped(texts.helpSupportDetailPrompt(), TextRole::Body, AppColors::onSurfaceVariant()));
     contact->addLayout(column, 1);

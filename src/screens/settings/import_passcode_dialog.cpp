@@ -30,12 +30,12 @@ ImportPasscodeDialog::ImportPasscodeDialog(QWidget* parent, SecretBuffer expecte
     auto* layout = new QVBoxLayout(body);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
-    auto* message = new TextLabel(texts.settingsImportVerifyPasscodeMessage(), TextRole::Body,
-                                  AppColors::onSurfaceVariant());
+    auto* message =
+        new TextLabel(texts.settingsImportVerifyPasscodeMessage(), TextRole::Body, AppColors::onSurfaceVariant());
     message->setWordWrap(true);
     layout->addWidget(message);
-    auto* label = new TextLabel(texts.settingsImportVerifyPasscodeFieldLabel(), TextRole::Label,
-                                AppColors::onSurfaceVariant());
+    auto* label =
+        new TextLabel(texts.settingsImportVerifyPasscodeFieldLabel(), TextRole::Label, AppColors::onSurfaceVariant());
     layout->addWidget(label);
 
     m_field->setObjectName(QStringLiteral("importPasscodeField"));

@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -28,6 +29,7 @@ public:
     {
         setFocusPolicy(Qt::StrongFocus);
         setCursor(Qt::PointingHandCursor);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         m_layout = new QHBoxLayout(this);
         m_layout->setContentsMargins(12, 10, 12, 10);
         m_layout->setSpacing(12);
@@ -45,7 +47,7 @@ protected:
         const QColor border = m_selected || hasFocus() ? AppColors::primary() : AppColors::outlineVariant();
         const int width = m_selected ? 2 : 1;
         painter.setPen(QPen(border, width));
-        painter.setBrush(m_selected      ? AppColors::withAlpha(AppColors::primary(), 0.08)
+        painter.setBrush(m_selected     ? AppColors::withAlpha(AppColors::primary(), 0.08)
                          : underMouse() ? AppColors::surfaceVariant()
                                         : AppColors::surfaceContainer());
         painter.drawRoundedRect(QRectF(rect()).adjusted(width / 2.0, width / 2.0, -width / 2.0, -width / 2.0), 10, 10);
@@ -55,6 +57,15 @@ private:
     bool m_selected;
     QHBoxLayout* m_layout;
 };
+
+// The language in use when the list marks one, else the first.
+QWidget* initialFocusIn(const QWidget* list)
+{
+    const QList<QAbstractButton*> items = list->findChildren<QAbstractButton*>();
+    const auto selected =
+        std::find_if(items.cbegin(), items.cend(), [](const QAbstractButton* item) { return item->isChecked(); });
+    return selected != items.cend() ? *selected : items.value(0);
+}
 
 } // namespace
 
@@ -76,7 +87,8 @@ public:
 
 LanguageSection::LanguageSection(QWidget* parent)
     : Card(parent), m_box(new LanguageTile(false)), m_badge(new LanguageBadge(false)),
-      m_name(new TextLabel(TextRole::BodyStrong)), m_hint(new TextLabel(TextRole::Caption, AppColors::onSurfaceVariant()))
+      m_name(new TextLabel(TextRole::BodyStrong)),
+      m_hint(new TextLabel(TextRole::Caption, AppColors::onSurfaceVariant()))
 {
     setObjectName(QStringLiteral("settingsLanguageSection"));
     setIcon(AppIcon::Language);
@@ -118,11 +130,18 @@ void LanguageSection::showLanguageSelector()
         auto* dialog = new DialogCard(this, texts.settingsLanguageTitle());
         dialog->setObjectName(QStringLiteral("languageSelectorDialog"));
         dialog->setMaximumWidth(kDialogWidth);
-        headerLayout->addWidget(buildList(current, true, [dialog] { dialog->reject(); }), 1);
+        // The sheet scrolls by itself; the dialog's list scrolls below its fixed header.
+        auto* scroll = new QScrollArea;
+        scroll->setFocusPolicy(Qt::NoFocus);
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidget(buildList(current, true, [dialog] { dialog->reject(); }));
+        headerLayout->addWidget(scroll, 1);
         dialog->setContent(header);
         dialog->addAction(texts.commonClose(), DialogCard::ActionRole::Reject,
                           QStringLiteral("languageSelectorCloseButton"));
         dialog->setScrimDismisses(true);
+        dialog->setInitialFocus(initialFocusIn(header));
         dialog->open();
     } else {
         auto* sheet = new BottomSheet(this, texts.settingsLanguageTitle());
@@ -130,6 +149,7 @@ void LanguageSection::showLanguageSelector()
         sheet->setCloseButtonVisible(false);
         headerLayout->addWidget(buildList(current, false, [sheet] { sheet->dismiss(); }), 1);
         sheet->setContent(header);
+        sheet->setInitialFocus(initialFocusIn(header));
         sheet->open();
     }
 }

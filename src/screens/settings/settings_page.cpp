@@ -10,6 +10,8 @@
 #include "core/logging/log_categories.h"
 #include "core/settings/settings_storage.h"
 #include "core/text/timestamp_text.h"
+#include "package_info.h"
+#include "platform.h"
 #include "screens/settings/about_section.h"
 #include "screens/settings/data_management_section.h"
 #include "screens/settings/device_section.h"
@@ -21,8 +23,6 @@
 #include "ui/controls/toggle_switch.h"
 #include "ui/navigation/breakpoint.h"
 #include "ui/snack_bar/snack_bar.h"
-#include "package_info.h"
-#include "platform.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -89,8 +89,9 @@ SettingsPage::SettingsPage(TabNavigation::Navigate onNavigate,
     m_security = addSection(AppIcon::Lock, "settingsSecuritySection");
     m_twoFA = addToggle(m_security, "settingsTwoFASwitch", &AppLocalizations::settingsTwoFA,
                         &AppLocalizations::settingsTwoFADescription);
-    m_biometricUnlock = addToggle(m_security, "settingsBiometricUnlockSwitch", &AppLocalizations::settingsBiometricUnlock,
-                                  &AppLocalizations::settingsBiometricUnlockDescription);
+    m_biometricUnlock =
+        addToggle(m_security, "settingsBiometricUnlockSwitch", &AppLocalizations::settingsBiometricUnlock,
+                  &AppLocalizations::settingsBiometricUnlockDescription);
     m_autoLock = addToggle(m_security, "settingsAutoLockSwitch", &AppLocalizations::settingsAutoLock,
                            &AppLocalizations::settingsAutoLockDescription);
     m_launchAtStartup = addToggle(m_security, "settingsAutoStartSwitch", &AppLocalizations::settingsAutoStartTitle,
@@ -113,26 +114,27 @@ SettingsPage::SettingsPage(TabNavigation::Navigate onNavigate,
     m_syncBackup->contentLayout()->addWidget(m_syncNow);
 
     m_notifications = addSection(AppIcon::Notifications, "settingsNotificationsSection");
-    m_securityAlerts = addToggle(m_notifications, "settingsSecurityAlertsSwitch",
-                                 &AppLocalizations::settingsSecurityAlerts,
-                                 &AppLocalizations::settingsSecurityAlertsDescription);
+    m_securityAlerts =
+        addToggle(m_notifications, "settingsSecurityAlertsSwitch", &AppLocalizations::settingsSecurityAlerts,
+                  &AppLocalizations::settingsSecurityAlertsDescription);
     m_expiryReminders = addToggle(m_notifications, "settingsPasswordExpiryRemindersSwitch",
                                   &AppLocalizations::settingsPasswordExpiryReminders,
                                   &AppLocalizations::settingsPasswordExpiryRemindersDescription);
-    m_loginNotifications = addToggle(m_notifications, "settingsLoginNotificationsSwitch",
-                                     &AppLocalizations::settingsLoginNotifications,
-                                     &AppLocalizations::settingsLoginNotificationsDescription);
+    m_loginNotifications =
+        addToggle(m_notifications, "settingsLoginNotificationsSwitch", &AppLocalizations::settingsLoginNotifications,
+                  &AppLocalizations::settingsLoginNotificationsDescription);
 
     m_privacy = addSection(AppIcon::Shield, "settingsPrivacySection");
-    m_hidePasswords = addToggle(m_privacy, "settingsHidePasswordByDefaultSwitch",
-                                &AppLocalizations::settingsHidePasswordByDefault,
-                                &AppLocalizations::settingsHidePasswordByDefaultDescription);
+    m_hidePasswords =
+        addToggle(m_privacy, "settingsHidePasswordByDefaultSwitch", &AppLocalizations::settingsHidePasswordByDefault,
+                  &AppLocalizations::settingsHidePasswordByDefaultDescription);
     m_clearClipboard = addToggle(m_privacy, "settingsClearClipboardSwitch", &AppLocalizations::settingsClearClipboard,
                                  &AppLocalizations::settingsClearClipboardDescription);
 
     m_analytics = addSection(AppIcon::Analytics, "settings_analytics_section");
-    m_crashReportsSwitch = addToggle(m_analytics, "settings_analytics_toggle", &AppLocalizations::settingsAnalyticsTitle,
-                                     &AppLocalizations::settingsAnalyticsSubtitle);
+    m_crashReportsSwitch =
+        addToggle(m_analytics, "settings_analytics_toggle", &AppLocalizations::settingsAnalyticsTitle,
+                  &AppLocalizations::settingsAnalyticsSubtitle);
 
     m_dataManagement->setParent(m_column);
     m_language->setParent(m_column);
@@ -140,9 +142,8 @@ SettingsPage::SettingsPage(TabNavigation::Navigate onNavigate,
     m_about->setParent(m_column);
 
     using S = SettingsVO;
-    connectSettingsToggle(m_twoFA, [](const S& s, bool on) {
-        return s.copyWith({.security = s.security().copyWith({.twoFA = on})});
-    });
+    connectSettingsToggle(
+        m_twoFA, [](const S& s, bool on) { return s.copyWith({.security = s.security().copyWith({.twoFA = on})}); });
     connectSettingsToggle(m_biometricUnlock, [](const S& s, bool on) {
         return s.copyWith({.security = s.security().copyWith({.biometricUnlock = on})});
     });
@@ -168,8 +169,7 @@ SettingsPage::SettingsPage(TabNavigation::Navigate onNavigate,
         return s.copyWith({.privacy = s.privacy().copyWith({.autoClearClipboard = on})});
     });
     connect(m_autoSync, &ToggleSwitch::toggled, this, [this](bool on) {
-        applySettings(
-            m_settings.copyWith({.syncAndBackup = m_settings.syncAndBackup().copyWith({.autoSync = on})}));
+        applySettings(m_settings.copyWith({.syncAndBackup = m_settings.syncAndBackup().copyWith({.autoSync = on})}));
         saveSettings();
         if (on)
             updateLastSynced();
@@ -177,9 +177,8 @@ SettingsPage::SettingsPage(TabNavigation::Navigate onNavigate,
     connect(m_launchAtStartup, &ToggleSwitch::toggled, this, &SettingsPage::setAutoStart);
     connect(m_crashReportsSwitch, &ToggleSwitch::toggled, this, &SettingsPage::setCrashReports);
     connect(m_syncNow, &QPushButton::clicked, this, &SettingsPage::syncNow);
-    connect(&m_autoStart, &AutoStartService::enabledChanged, this, [this](bool enabled) {
-        setCheckedQuietly(m_launchAtStartup, enabled);
-    });
+    connect(&m_autoStart, &AutoStartService::enabledChanged, this,
+            [this](bool enabled) { setCheckedQuietly(m_launchAtStartup, enabled); });
     connect(m_breakpoint, &Breakpoint::wideChanged, this, &SettingsPage::arrangeSections);
 
     auto* scroll = new QScrollArea;
@@ -294,8 +293,8 @@ void SettingsPage::setCrashReports(bool enabled)
 
 void SettingsPage::updateLastSynced()
 {
-    applySettings(
-        m_settings.copyWith({.syncAndBackup = m_settings.syncAndBackup().copyWith({.lastSyncDate = TimestampText::now()})}));
+    applySettings(m_settings.copyWith(
+        {.syncAndBackup = m_settings.syncAndBackup().copyWith({.lastSyncDate = TimestampText::now()})}));
     saveSettings();
 }
 

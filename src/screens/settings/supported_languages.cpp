@@ -42,10 +42,9 @@ bool SupportedLanguages::isLocaleMatch(const AppLocale& a, const AppLocale& b)
 const SupportedLanguage& SupportedLanguages::shownFor(const AppLocale& locale)
 {
     const QList<SupportedLanguage>& languages = all();
-    const auto match = std::find_if(languages.cbegin(), languages.cend(),
-                                    [&locale](const SupportedLanguage& candidate) {
-                                        return isLocaleMatch(candidate.locale, locale);
-                                    });
+    const auto match =
+        std::find_if(languages.cbegin(), languages.cend(),
+                     [&locale](const SupportedLanguage& candidate) { return isLocaleMatch(candidate.locale, locale); });
     return match != languages.cend() ? *match : languages.constFirst();
 }
 

@@ -11,7 +11,6 @@
 #include "screens/settings/import_passcode_dialog.h"
 #include "ui/snack_bar/snack_bar.h"
 
-
 namespace {
 
 void merge(QWidget* section, const QString& text)
@@ -54,26 +53,26 @@ void VaultImportFlow::start(QWidget* section)
         .suggestedName = {},
         .nameFilters = {QStringLiteral("JSON (*.json)")},
     };
-    Platform::fileDialogs().openFile(request, {section, [section](const QString& path) {
-                                                   if (path.isEmpty())
-                                                       return;
-                                                   const AppLocalizations& texts = LocalizationsHolder::of(section);
-                                                   std::optional<QString> text;
-                                                   try {
-                                                       text = ImportFileReader::read(path);
-                                                   } catch (const std::exception& error) {
-                                                       const QString cause = QString::fromUtf8(error.what());
-                                                       qCWarning(lcSettings).noquote() << QStringLiteral("Import error: ") + cause;
-                                                       SnackBar::show(section, texts.settingsImportError(cause),
-                                                                      SnackBarKind::Error, SnackBar::kMaxMilliseconds);
-                                                       return;
-                                                   }
-                                                   if (!text)
-                                                       SnackBar::show(section, texts.settingsFileDoesNotExist(),
-                                                                      SnackBarKind::Error);
-                                                   else
-                                                       process(section, *text);
-                                               }});
+    Platform::fileDialogs().openFile(
+        request, {section, [section](const QString& path) {
+                      if (path.isEmpty())
+                          return;
+                      const AppLocalizations& texts = LocalizationsHolder::of(section);
+                      std::optional<QString> text;
+                      try {
+                          text = ImportFileReader::read(path);
+                      } catch (const std::exception& error) {
+                          const QString cause = QString::fromUtf8(error.what());
+                          qCWarning(lcSettings).noquote() << QStringLiteral("Import error: ") + cause;
+                          SnackBar::show(section, texts.settingsImportError(cause), SnackBarKind::Error,
+                                         SnackBar::kMaxMilliseconds);
+                          return;
+                      }
+                      if (!text)
+                          SnackBar::show(section, texts.settingsFileDoesNotExist(), SnackBarKind::Error);
+                      else
+                          process(section, *text);
+                  }});
 }
 
 void VaultImportFlow::process(QWidget* section, const QString& text)

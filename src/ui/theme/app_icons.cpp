@@ -181,8 +181,9 @@ QLatin1String shapes(AppIcon icon)
         return QLatin1String(
             R"(<circle cx="12" cy="12" r="9"/><rect x="9" y="9" width="6" height="6" rx="1" fill="C"/>)");
     case AppIcon::Storage:
-        return QLatin1String(R"(<ellipse cx="12" cy="6" rx="7" ry="2.5"/>)"
-                             R"(<path d="M5 6v12c0 1.4 3.1 2.5 7 2.5s7-1.1 7-2.5V6M5 12c0 1.4 3.1 2.5 7 2.5s7-1.1 7-2.5"/>)");
+        return QLatin1String(
+            R"(<ellipse cx="12" cy="6" rx="7" ry="2.5"/>)"
+            R"(<path d="M5 6v12c0 1.4 3.1 2.5 7 2.5s7-1.1 7-2.5V6M5 12c0 1.4 3.1 2.5 7 2.5s7-1.1 7-2.5"/>)");
     case AppIcon::Sync:
         return QLatin1String(R"(<path d="M4 12a8 8 0 0 1 13.7-5.7L20 8.5M20 4v4.5h-4.5)"
                              R"(M20 12a8 8 0 0 1-13.7 5.7L4 15.5M4 20v-4.5h4.5"/>)");

@@ -186,7 +186,8 @@ private slots:
         if (QFileInfo(directory.path()).isWritable())
             QSKIP("running as a user whom permissions do not stop");
         QVERIFY_THROWS_EXCEPTION(VaultExportError, VaultExport::write(path, "new"));
-        QFile::setPermissions(directory.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(directory.path(),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         QCOMPARE(fileContent(path), QByteArray("earlier"));
     }
 
@@ -238,16 +239,16 @@ private slots:
         QTest::newRow("app not an object") << QStringLiteral(R"({"app":"x"})") << kAppSecret << V::NothingToCheck;
         QTest::newRow("passcode empty") << QStringLiteral(R"({"app":{"encryptedPassCode":""}})") << kAppSecret
                                         << V::NothingToCheck;
-        QTest::newRow("passcode not text") << QStringLiteral(R"({"app":{"encryptedPassCode":5}})") << kAppSecret
-                                           << V::NothingToCheck;
+        QTest::newRow("passcode not text")
+            << QStringLiteral(R"({"app":{"encryptedPassCode":5}})") << kAppSecret << V::NothingToCheck;
         QTest::newRow("no app secret") << QStringLiteral(R"({"app":{"encryptedPassCode":"%1"}})").arg(wrapped)
                                        << QString() << V::AppSecretMissing;
         QTest::newRow("other app secret") << QStringLiteral(R"({"app":{"encryptedPassCode":"%1"}})").arg(foreign)
                                           << kAppSecret << V::DecryptionFailed;
         QTest::newRow("damaged") << QStringLiteral(R"({"app":{"encryptedPassCode":"not base64!"}})") << kAppSecret
                                  << V::DecryptionFailed;
-        QTest::newRow("passcode") << QStringLiteral(R"({"app":{"encryptedPassCode":"%1"}})").arg(wrapped)
-                                  << kAppSecret << V::PasscodeRequired;
+        QTest::newRow("passcode") << QStringLiteral(R"({"app":{"encryptedPassCode":"%1"}})").arg(wrapped) << kAppSecret
+                                  << V::PasscodeRequired;
     }
 
     void asksForThePasscodeOnlyWhenTheFileCarriesOne()
@@ -259,17 +260,17 @@ private slots:
         ImportPasscodeCheck check = ImportPasscodeCheck::inspect(text);
         QCOMPARE(check.verdict(), verdict);
         const SecretBuffer expected = check.takeExpectedPasscode();
-        QCOMPARE(expected.view(), verdict == ImportPasscodeCheck::Verdict::PasscodeRequired
-                                      ? QByteArrayView(kPasscode)
-                                      : QByteArrayView());
+        QCOMPARE(expected.view(), verdict == ImportPasscodeCheck::Verdict::PasscodeRequired ? QByteArrayView(kPasscode)
+                                                                                            : QByteArrayView());
     }
 
     void anExportImportedOnTheSameDeviceLeavesTheVaultUnchanged()
     {
         const QString password = EncryptionService::encryptPassword(QStringLiteral("hunter2"));
-        const QString stored = QStringLiteral(R"({"Work":[{"title":"mail","password":"%1",)"
-                                              R"("description":"d","updatedTime":"2025-01-01T00:00:00.000"}],"Home":[]})")
-                                   .arg(password);
+        const QString stored =
+            QStringLiteral(R"({"Work":[{"title":"mail","password":"%1",)"
+                           R"("description":"d","updatedTime":"2025-01-01T00:00:00.000"}],"Home":[]})")
+                .arg(password);
         m_platform.keyValueStore().setString(kVaultKey, stored);
         QVERIFY(LockService::setLockPassword(kPasscode));
         const QString exported = QString::fromUtf8(*VaultExport::document());
@@ -292,7 +293,8 @@ private slots:
         QCOMPARE(MergePasswordService::mergeImportedPasswords(exported), MergePasswordService::kSuccess);
         const Json vault = Json::parse(m_platform.keyValueStore().string(kVaultKey)->toStdString());
         const QString reencrypted = QString::fromStdString(vault.at("Work").at(0).at("password").get<std::string>());
-        QCOMPARE(SecureBytes::toUtf8(EncryptionService::decryptPassword(reencrypted).view()), QStringLiteral("hunter2"));
+        QCOMPARE(SecureBytes::toUtf8(EncryptionService::decryptPassword(reencrypted).view()),
+                 QStringLiteral("hunter2"));
     }
 
 private:

@@ -18,6 +18,7 @@
 #include "ui/controls/toggle_switch.h"
 #include "ui/snack_bar/snack_bar_host.h"
 
+#include <QApplication>
 #include <QCborMap>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -69,6 +70,20 @@ QJsonValue storedField(PlatformFixture& platform, const QString& section, const 
         return QJsonValue(QJsonValue::Undefined);
     return QJsonDocument::fromJson(text->toUtf8()).object().value(section).toObject().value(field);
 }
+
+// Every window shown while it lives.
+struct WindowWatch : QObject
+{
+    WindowWatch() { qApp->installEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (event->type() == QEvent::Show && widget && widget->isWindow())
+            shown << QString::fromLatin1(widget->metaObject()->className()) + u' ' + widget->objectName();
+        return false;
+    }
+    QStringList shown;
+};
 
 } // namespace
 
@@ -150,6 +165,20 @@ private slots:
         m_platform.reset();
     }
 
+    void thePageOpensNoWindowOfItsOwn()
+    {
+        useEdition(QStringLiteral("single"));
+        WindowWatch watch;
+        {
+            SettingsPage page({}, {}, *m_autoStart, *m_crashReports);
+            page.resize(700, 800);
+            page.show();
+            page.resize(1300, 800);
+            QTest::qWait(50);
+        }
+        QCOMPARE(watch.shown, QStringList{u"SettingsPage settingsPage"_s});
+    }
+
     void laysOutTheSectionsByEditionLoginAndWidth_data()
     {
         QTest::addColumn<QString>("edition");
@@ -165,7 +194,8 @@ private slots:
         const QStringList tail = {QStringLiteral("settingsDataManagementSection"),
                                   QStringLiteral("settingsLanguageSection"), QStringLiteral("settingsDeviceSection"),
                                   QStringLiteral("settingsAboutSection")};
-        QTest::newRow("single, narrow") << u"single"_s << false << 700 << (QStringList{security, crash} + tail) << false;
+        QTest::newRow("single, narrow") << u"single"_s << false << 700 << (QStringList{security, crash} + tail)
+                                        << false;
         QTest::newRow("single, wide") << u"single"_s << true << 1200 << (QStringList{security, crash} + tail) << false;
         QTest::newRow("account, logged out, narrow")
             << u"full"_s << false << 700 << (QStringList{security, notifications, privacy, crash} + tail) << false;
@@ -200,7 +230,8 @@ private slots:
         QTest::addColumn<std::optional<QString>>("stored");
         QTest::newRow("nothing") << std::optional<QString>();
         QTest::newRow("not JSON") << std::optional<QString>(QStringLiteral("{oops"));
-        QTest::newRow("a wrong type") << std::optional<QString>(QStringLiteral(R"({"privacy":{"autoClearClipboard":"false"}})"));
+        QTest::newRow("a wrong type") << std::optional<QString>(
+            QStringLiteral(R"({"privacy":{"autoClearClipboard":"false"}})"));
     }
 
     void showsTheDefaultsWhenNothingReadableIsStored()
@@ -212,12 +243,18 @@ private slots:
             m_platform->keyValueStore().setString(QStringLiteral("settings_vo_u1"), *stored);
         ShownPage shown(*m_autoStart, *m_crashReports);
         const QList<QPair<const char*, bool>> expected = {
-            {"settingsTwoFASwitch", false},          {"settingsBiometricUnlockSwitch", true},
-            {"settingsAutoLockSwitch", true},        {"settingsAutoStartSwitch", false},
-            {"settingsAutoSyncSwitch", true},        {"settingsWifiOnlySwitch", true},
-            {"settingsSecurityAlertsSwitch", true},  {"settingsPasswordExpiryRemindersSwitch", true},
-            {"settingsLoginNotificationsSwitch", false}, {"settingsHidePasswordByDefaultSwitch", true},
-            {"settingsClearClipboardSwitch", true},  {"settings_analytics_toggle", true},
+            {"settingsTwoFASwitch", false},
+            {"settingsBiometricUnlockSwitch", true},
+            {"settingsAutoLockSwitch", true},
+            {"settingsAutoStartSwitch", false},
+            {"settingsAutoSyncSwitch", true},
+            {"settingsWifiOnlySwitch", true},
+            {"settingsSecurityAlertsSwitch", true},
+            {"settingsPasswordExpiryRemindersSwitch", true},
+            {"settingsLoginNotificationsSwitch", false},
+            {"settingsHidePasswordByDefaultSwitch", true},
+            {"settingsClearClipboardSwitch", true},
+            {"settings_analytics_toggle", true},
         };
         for (const auto& [name, on] : expected)
             QVERIFY2(shown.toggle(name)->isChecked() == on, name);
@@ -235,7 +272,8 @@ private slots:
         QTest::newRow("biometric") << u"settingsBiometricUnlockSwitch"_s << u"security"_s << u"biometricUnlock"_s;
         QTest::newRow("auto-lock") << u"settingsAutoLockSwitch"_s << u"security"_s << u"autoLock"_s;
         QTest::newRow("wifi only") << u"settingsWifiOnlySwitch"_s << u"syncAndBackup"_s << u"wifiOnly"_s;
-        QTest::newRow("security alerts") << u"settingsSecurityAlertsSwitch"_s << u"notifications"_s << u"securityAlert"_s;
+        QTest::newRow("security alerts") << u"settingsSecurityAlertsSwitch"_s << u"notifications"_s
+                                         << u"securityAlert"_s;
         QTest::newRow("expiry") << u"settingsPasswordExpiryRemindersSwitch"_s << u"notifications"_s
                                 << u"passwordExpiryReminder"_s;
         QTest::newRow("login") << u"settingsLoginNotificationsSwitch"_s << u"notifications"_s << u"loginNotification"_s;
@@ -276,8 +314,9 @@ private slots:
         const QString before = m_platform->keyValueStore().string(QStringLiteral("settings_vo_u1")).value();
         shown.find<QPushButton>("settingsSyncNowButton")->click();
         const QString after = m_platform->keyValueStore().string(QStringLiteral("settings_vo_u1")).value();
-        QCOMPARE(QString(after).replace(QStringLiteral("2026-03-01T12:00:00.000"), QStringLiteral("2025-11-11T00:00:00Z")),
-                 before);
+        QCOMPARE(
+            QString(after).replace(QStringLiteral("2026-03-01T12:00:00.000"), QStringLiteral("2025-11-11T00:00:00Z")),
+            before);
         QCOMPARE(shown.snackBar(), QStringLiteral("Sync completed successfully"));
         QCOMPARE(SnackBarHost::forWindow(&shown.page)->currentMilliseconds(), 2000);
 
@@ -316,7 +355,9 @@ private slots:
             for (qint64 minutes : {0, 5, 300, 3000}) {
                 const QString text = RelativeTime::text(*texts, minutes * 60 * 1000 * 1000);
                 QVERIFY2(!text.isEmpty() && !text.contains(u'{'), qPrintable(locale.toString()));
-                QVERIFY2(minutes == 0 || text.contains(QString::number(minutes < 60 ? minutes : minutes < 1440 ? 5 : 2)),
+                QVERIFY2(minutes == 0 || text.contains(QString::number(minutes < 60     ? minutes
+                                                                       : minutes < 1440 ? 5
+                                                                                        : 2)),
                          qPrintable(locale.toString() + u": "_s + text));
             }
         }
@@ -380,11 +421,13 @@ private slots:
         ShownPage shown(*m_autoStart, *m_crashReports);
         auto* toggle = shown.toggle("settings_analytics_toggle");
         toggle->click();
-        QCOMPARE(storedField(*m_platform, QStringLiteral("privacy"), QStringLiteral("analyticsEnabled")), QJsonValue(false));
+        QCOMPARE(storedField(*m_platform, QStringLiteral("privacy"), QStringLiteral("analyticsEnabled")),
+                 QJsonValue(false));
         QVERIFY(!m_crashReports->isEnabled());
         // The service starts from the stored switch: it opens only when the page stored true first.
         toggle->click();
-        QCOMPARE(storedField(*m_platform, QStringLiteral("privacy"), QStringLiteral("analyticsEnabled")), QJsonValue(true));
+        QCOMPARE(storedField(*m_platform, QStringLiteral("privacy"), QStringLiteral("analyticsEnabled")),
+                 QJsonValue(true));
         QVERIFY(m_crashReports->isEnabled());
         AppConfig::setSentryDsn(QString());
     }

@@ -92,8 +92,8 @@ private slots:
         QStringList codes;
         for (const SupportedLanguage& language : SupportedLanguages::all())
             codes << language.locale.toString();
-        QCOMPARE(codes, QStringList({u"ar"_s, u"de"_s, u"en"_s, u"es"_s, u"fr"_s, u"it"_s, u"ja"_s, u"ko"_s, u"nl"_s, u"pt"_s, u"zh"_s, u"zh_Hant_HK"_s,
-                                     u"zh_Hant_TW"_s}));
+        QCOMPARE(codes, QStringList({u"ar"_s, u"de"_s, u"en"_s, u"es"_s, u"fr"_s, u"it"_s, u"ja"_s, u"ko"_s, u"nl"_s,
+                                     u"pt"_s, u"zh"_s, u"zh_Hant_HK"_s, u"zh_Hant_TW"_s}));
         QCOMPARE(SupportedLanguages::badgeText(locale("zh_Hant_TW")), QStringLiteral("ZH"));
     }
 
@@ -206,7 +206,8 @@ private slots:
                           .deviceUuid = deviceId});
         window.show();
         QVERIFY(section->isVisibleTo(&window));
-        QCOMPARE(findNamed<QLabel>(*section, "settingsDeviceLastActive")->text(), QStringLiteral("Last active: 1 hour ago"));
+        QCOMPARE(findNamed<QLabel>(*section, "settingsDeviceLastActive")->text(),
+                 QStringLiteral("Last active: 1 hour ago"));
         QVERIFY(findNamed<QLabel>(*section, "settingsCurrentDevicePill")->isVisibleTo(section));
         const bool hasId = deviceId && !deviceId->isEmpty();
         auto* copy = findNamed<IconButton>(*section, "settingsCopyDeviceIdButton");
@@ -234,8 +235,10 @@ private slots:
         QTest::addColumn<QString>("link");
         QTest::addColumn<QString>("view");
         QTest::addColumn<QString>("closeButton");
-        QTest::newRow("privacy") << u"settingsPrivacyPolicyLink"_s << u"privacyPolicyView"_s << u"privacyPolicyCloseButton"_s;
-        QTest::newRow("terms") << u"settingsTermsOfServiceLink"_s << u"termsOfServiceView"_s << u"termsOfServiceCloseButton"_s;
+        QTest::newRow("privacy") << u"settingsPrivacyPolicyLink"_s << u"privacyPolicyView"_s
+                                 << u"privacyPolicyCloseButton"_s;
+        QTest::newRow("terms") << u"settingsTermsOfServiceLink"_s << u"termsOfServiceView"_s
+                               << u"termsOfServiceCloseButton"_s;
         QTest::newRow("help") << u"settingsHelpSupportLink"_s << u"helpSupportView"_s << u"helpSupportCloseButton"_s;
     }
 

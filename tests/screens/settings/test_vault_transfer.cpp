@@ -124,7 +124,8 @@ private slots:
         findNamed<QPushButton>(*m_section, "settingsExportButton")->click();
 
         QCOMPARE(m_dialogs->requests.constFirst().title, QStringLiteral("Save Vault Export"));
-        QCOMPARE(m_dialogs->requests.constFirst().suggestedName, QStringLiteral("quillbox_export_2025-03-04T05-06-07.json"));
+        QCOMPARE(m_dialogs->requests.constFirst().suggestedName,
+                 QStringLiteral("quillbox_export_2025-03-04T05-06-07.json"));
         QCOMPARE(m_dialogs->requests.constFirst().nameFilters, QStringList{QStringLiteral("JSON (*.json)")});
         QVERIFY(QFile::exists(path));
         QCOMPARE(findNamed<QLabel>(*m_window, "settingsExportPath")->text(), path);
@@ -168,7 +169,8 @@ private slots:
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<QString>("message");
         QTest::newRow("not JSON") << QByteArray("{oops") << u"Invalid JSON file format"_s;
-        QTest::newRow("wrong structure") << QByteArray(R"({"app":{},"data":[1,2]})") << u"Invalid data structure in import file"_s;
+        QTest::newRow("wrong structure") << QByteArray(R"({"app":{},"data":[1,2]})")
+                                         << u"Invalid data structure in import file"_s;
         QTest::newRow("not UTF-8") << QByteArray("{\"K\xe4se\":[]}")
                                    << u"Error importing passwords: the file is not valid UTF-8 text"_s;
         QTest::newRow("foreign fingerprint")
@@ -220,8 +222,9 @@ private slots:
 
     void withoutAnAppSecretAPasscodeFileIsRefused()
     {
-        const QByteArray file =
-            QStringLiteral(R"({"app":{"encryptedPassCode":"%1"},"data":{"A":[]}})").arg(wrappedPasscode("123456")).toUtf8();
+        const QByteArray file = QStringLiteral(R"({"app":{"encryptedPassCode":"%1"},"data":{"A":[]}})")
+                                    .arg(wrappedPasscode("123456"))
+                                    .toUtf8();
         configureAppSecret({});
         importFile(file);
         QCOMPARE(snackBar(),
@@ -264,8 +267,9 @@ private slots:
 
     void cancellingThePasscodeGateEndsTheImportSilently()
     {
-        importFile(
-            QStringLiteral(R"({"app":{"encryptedPassCode":"%1"},"data":{"A":[]}})").arg(wrappedPasscode("123456")).toUtf8());
+        importFile(QStringLiteral(R"({"app":{"encryptedPassCode":"%1"},"data":{"A":[]}})")
+                       .arg(wrappedPasscode("123456"))
+                       .toUtf8());
         findNamed<QPushButton>(*passcodeDialog(), "importPasscodeCancelButton")->click();
         QTRY_VERIFY(!passcodeDialog());
         QTest::qWait(50);
