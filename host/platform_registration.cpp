@@ -1,8 +1,10 @@
 #include "platform_registration.h"
 
 #include "build_package_info.h"
+#include "core/config/app_config.h"
 #include "desktop_url_launcher.h"
 #include "fprintd_biometrics.h"
+#include "google_loopback_sign_in.h"
 #include "libsecret_secure_store.h"
 #include "linux_device_info.h"
 #include "network_error_tracking_transport.h"
@@ -10,6 +12,7 @@
 #include "qt_clipboard.h"
 #include "sqlite_key_value_store.h"
 #include "system_clock.h"
+#include "unavailable_apple_sign_in.h"
 #include "x11_hotkey.h"
 
 void registerPlatformFacilities()
@@ -27,4 +30,8 @@ void registerPlatformFacilities()
     Platform::setErrorTrackingTransport(std::make_unique<NetworkErrorTrackingTransport>());
     Platform::setKeyValueStore(SqliteKeyValueStore::openDefault());
     Platform::setUrlLauncher(std::make_unique<DesktopUrlLauncher>());
+    Platform::setGoogleSignIn(
+        std::make_unique<GoogleLoopbackSignIn>(AppConfig::googleClientId(), AppConfig::googleClientSecret(),
+                                               [](const QUrl& url) { Platform::urlLauncher().openUrl(url); }));
+    Platform::setAppleSignIn(std::make_unique<UnavailableAppleSignIn>());
 }

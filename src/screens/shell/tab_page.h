@@ -36,6 +36,8 @@ protected:
     // Hands the tab frame a callback that emits tabSelected(); does nothing without a registration.
     void registerForTabSelection(const TabNavigation::RegisterTabSelectedCallback& registerTabSelectedCallback);
     QVBoxLayout* contentLayout() const { return m_contentLayout; }
+    // Shows the header in the place of the plain title, for pages whose title block is richer.
+    void replaceTitle(QWidget* header);
 
     void changeEvent(QEvent* event) override;
 
