@@ -1,7 +1,7 @@
 #include "platform_registration.h"
 
 #include "build_package_info.h"
-#include "core/config/app_config.h"
+#include "build_settings.h"
 #include "desktop_url_launcher.h"
 #include "fprintd_biometrics.h"
 #include "google_loopback_sign_in.h"
@@ -30,8 +30,10 @@ void registerPlatformFacilities()
     Platform::setErrorTrackingTransport(std::make_unique<NetworkErrorTrackingTransport>());
     Platform::setKeyValueStore(SqliteKeyValueStore::openDefault());
     Platform::setUrlLauncher(std::make_unique<DesktopUrlLauncher>());
-    Platform::setGoogleSignIn(
-        std::make_unique<GoogleLoopbackSignIn>(AppConfig::googleClientId(), AppConfig::googleClientSecret(),
-                                               [](const QUrl& url) { Platform::urlLauncher().openUrl(url); }));
+    Platform::setGoogleSignIn(std::make_unique<GoogleLoopbackSignIn>(
+        // Read as the configuration reads them: a variable that is set, even empty, wins over the build's value.
+        qEnvironmentVariable("GOOGLE_CLIENT_ID", QString::fromUtf8(BuildSettings::kGoogleClientId)),
+        qEnvironmentVariable("GOOGLE_CLIENT_SECRET", QString::fromUtf8(BuildSettings::kGoogleClientSecret)),
+        [](const QUrl& url) { Platform::urlLauncher().openUrl(url); }));
     Platform::setAppleSignIn(std::make_unique<UnavailableAppleSignIn>());
 }

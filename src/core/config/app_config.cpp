@@ -13,7 +13,6 @@ struct Values
     bool initialized = false;
     QString serverBaseUrl;
     QString googleClientId;
-    QString googleClientSecret;
     QString feature;
     QString appSecret;
     std::optional<QString> sentryDsn;
@@ -93,8 +92,6 @@ void AppConfig::initialize(const QStringList& args, const QProcessEnvironment& e
         variable(environment, QStringLiteral("SERVER_BASE_URL"), QString::fromUtf8(BuildSettings::kServerBaseUrl)));
     current.googleClientId =
         variable(environment, QStringLiteral("GOOGLE_CLIENT_ID"), QString::fromUtf8(BuildSettings::kGoogleClientId));
-    current.googleClientSecret = variable(environment, QStringLiteral("GOOGLE_CLIENT_SECRET"),
-                                          QString::fromUtf8(BuildSettings::kGoogleClientSecret));
     current.feature = variable(environment, QStringLiteral("FEATURE"), QStringLiteral("single"));
     current.appSecret =
         variable(environment, QStringLiteral("APP_SECRET"), QString::fromUtf8(BuildSettings::kAppSecret));
@@ -112,12 +109,6 @@ QString AppConfig::googleClientId()
 {
     ensureInitialized();
     return values().googleClientId;
-}
-
-QString AppConfig::googleClientSecret()
-{
-    ensureInitialized();
-    return values().googleClientSecret;
 }
 
 QString AppConfig::feature()

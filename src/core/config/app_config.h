@@ -19,8 +19,6 @@ public:
     // Each of these initializes from the environment first when nothing has done so yet.
     static QString serverBaseUrl();
     static QString googleClientId();
-    // GOOGLE_CLIENT_SECRET, for the client types whose token request needs one. Never logged.
-    static QString googleClientSecret();
     // "single" is the edition without a user account; any other text is the account edition.
     static QString feature();
     // Never show or log it.

@@ -13,9 +13,9 @@ LabelledField::LabelledField(QLineEdit* edit, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
     layout->addWidget(m_label);
-    m_edit->setMinimumHeight(44);
     m_edit->setStyleSheet(
-        QStringLiteral("QLineEdit { border: none; border-radius: 10px; padding: 0 12px; background: %1; }")
+        QStringLiteral(
+            "QLineEdit { border: none; border-radius: 10px; padding: 0 12px; min-height: 44px; background: %1; }")
             .arg(AppColors::surfaceVariant().name()));
     layout->addWidget(m_edit);
     m_label->setBuddy(m_edit);

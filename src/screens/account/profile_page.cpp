@@ -82,9 +82,9 @@ QPushButton* dangerButton(const QString& objectName)
     auto* button = new QPushButton;
     button->setObjectName(objectName);
     button->setIcon(AppIcons::icon(AppIcon::Delete, AppColors::error()));
-    button->setMinimumHeight(44);
     button->setStyleSheet(
-        QStringLiteral("QPushButton { color: %1; border: 1px solid %1; border-radius: 10px; padding: 0 16px; }")
+        QStringLiteral("QPushButton { color: %1; border: 1px solid %1; border-radius: 10px; padding: 0 16px;"
+                       " min-height: 42px; }")
             .arg(AppColors::error().name()));
     return button;
 }
@@ -348,7 +348,9 @@ void ProfilePage::relayout()
     const int maxWidth = window()->width() > kVeryWideWindow ? kVeryWideMaxWidth : kWideMaxWidth;
     m_accountView->setMaximumWidth(wide ? maxWidth : QWIDGETSIZE_MAX);
     m_helpButton->setVisible(wide);
-    m_helpButton->move(width() - m_helpButton->width() - 32, height() - m_helpButton->height() - 32);
+    // 32 pixels from the trailing and bottom edges, on the left in right-to-left layouts.
+    const int helpX = isRightToLeft() ? 32 : width() - m_helpButton->width() - 32;
+    m_helpButton->move(helpX, height() - m_helpButton->height() - 32);
     m_helpButton->raise();
 }
 
@@ -455,21 +457,24 @@ void ProfilePage::rebuildDevices()
 void ProfilePage::showDeletePasswordsDialog()
 {
     const AppLocalizations& messages = LocalizationsHolder::of(this);
-    auto* dialog =
-        new ConfirmDialog(this, messages.profileDeleteAllPasswordsTitle(), messages.profileDeleteAllPasswordsMessage(),
-                          messages.commonCancel(), messages.commonDelete(), ConfirmDialog::Style::Destructive);
-    dialog->setObjectName(QStringLiteral("deletePasswordsDialog"));
-    dialog->setScrimDismisses(true);
-    dialog->open();
+    showDangerDialog(messages.profileDeleteAllPasswordsTitle(), messages.profileDeleteAllPasswordsMessage(),
+                     QStringLiteral("deletePasswordsDialog"));
 }
 
 void ProfilePage::showDeleteAccountDialog()
 {
     const AppLocalizations& messages = LocalizationsHolder::of(this);
-    auto* dialog =
-        new ConfirmDialog(this, messages.profileDeleteAccountTitle(), messages.profileDeleteAccountMessage(),
-                          messages.commonCancel(), messages.commonDelete(), ConfirmDialog::Style::Destructive);
-    dialog->setObjectName(QStringLiteral("deleteAccountDialog"));
+    showDangerDialog(messages.profileDeleteAccountTitle(), messages.profileDeleteAccountMessage(),
+                     QStringLiteral("deleteAccountDialog"));
+}
+
+// Nothing is deleted: both answers only close the dialog.
+void ProfilePage::showDangerDialog(const QString& title, const QString& message, const QString& objectName)
+{
+    const AppLocalizations& messages = LocalizationsHolder::of(this);
+    auto* dialog = new ConfirmDialog(this, title, message, messages.commonCancel(), messages.commonDelete(),
+                                     ConfirmDialog::Style::Destructive);
+    dialog->setObjectName(objectName);
     dialog->setScrimDismisses(true);
     dialog->open();
 }

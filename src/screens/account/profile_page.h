@@ -41,6 +41,7 @@ private:
     void rebuildDevices();
     void showDeletePasswordsDialog();
     void showDeleteAccountDialog();
+    void showDangerDialog(const QString& title, const QString& message, const QString& objectName);
     void showHelpDialog();
 
     ProfileData* m_data;

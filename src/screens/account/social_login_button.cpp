@@ -68,10 +68,9 @@ SocialLoginButton::SocialLoginButton(SocialProvider provider, std::function<void
     layout->addStretch(1);
     for (QWidget* part : {static_cast<QWidget*>(mark), static_cast<QWidget*>(m_label)})
         part->setAttribute(Qt::WA_TransparentForMouseEvents);
-    setMinimumHeight(48);
     setStyleSheet(
         QStringLiteral("QPushButton { background: white; color: %1; border: 1px solid %2; border-radius: 10px;"
-                       " padding: 0 16px; } QPushButton:hover { background: %3; }")
+                       " padding: 0 16px; min-height: 46px; } QPushButton:hover { background: %3; }")
             .arg(AppColors::onSurface().name(), AppColors::outlineVariant().name(),
                  AppColors::surfaceContainer().name()));
     connect(this, &QPushButton::clicked, this, [onPressed = std::move(onPressed)] { onPressed(); });

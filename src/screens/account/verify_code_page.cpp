@@ -64,14 +64,14 @@ VerifyCodePage::VerifyCodePage(const QString& email, QWidget* parent)
     m_codeController->setMaxLength(kCodeLength);
     m_codeController->setAlignment(Qt::AlignCenter);
     m_codeController->setInputMethodHints(Qt::ImhDigitsOnly);
-    m_codeController->setMinimumHeight(56);
     QFont codeFont = m_codeController->font();
     codeFont.setPixelSize(24);
     codeFont.setBold(true);
     codeFont.setLetterSpacing(QFont::AbsoluteSpacing, 8);
     m_codeController->setFont(codeFont);
-    m_codeController->setStyleSheet(QStringLiteral("QLineEdit { border: none; border-radius: 10px; background: %1; }")
-                                        .arg(AppColors::surfaceVariant().name()));
+    m_codeController->setStyleSheet(
+        QStringLiteral("QLineEdit { border: none; border-radius: 10px; min-height: 56px; background: %1; }")
+            .arg(AppColors::surfaceVariant().name()));
     m_codeLabel->setBuddy(m_codeController);
     cardLayout->addWidget(m_codeController);
     auto* counter = new TextLabel(TextRole::Caption, AppColors::onSurfaceVariant());
@@ -192,7 +192,8 @@ void VerifyCodePage::handleVerify()
                               const AppLocalizations& texts = LocalizationsHolder::of(this);
                               m_isVerifying = false;
                               updateControls();
-                              if (response.status != 200 || !response.data) {
+                              // A session key is what the code is for: an answer without one opens no session.
+                              if (response.status != 200 || !response.data || response.data->sessionKey.isEmpty()) {
                                   return SnackBar::show(this,
                                                         response.message.isEmpty() ? texts.invalidVerificationCode()
                                                                                    : response.message,

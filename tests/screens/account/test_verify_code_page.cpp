@@ -69,6 +69,9 @@ private slots:
             << "111111" << QByteArray(R"({"status":20006,"message":"Wrong code"})") << "Wrong code";
         QTest::newRow("wrong, without message") << "111111" << QByteArray(R"({"status":20006,"message":""})")
                                                 << "Invalid verification code. Please try again.";
+        QTest::newRow("accepted without a session")
+            << "111111" << QByteArray(R"({"data":{"userId":"u-9","sessionKey":"","success":true},"status":200})")
+            << "Invalid verification code. Please try again.";
     }
 
     void reportsRefusedCodes()
