@@ -1,8 +1,10 @@
 #include "platform_registration.h"
 
 #include "build_package_info.h"
+#include "build_settings.h"
 #include "desktop_url_launcher.h"
 #include "fprintd_biometrics.h"
+#include "google_loopback_sign_in.h"
 #include "libsecret_secure_store.h"
 #include "linux_device_info.h"
 #include "network_error_tracking_transport.h"
@@ -12,6 +14,7 @@
 #include "qt_network_info.h"
 #include "sqlite_key_value_store.h"
 #include "system_clock.h"
+#include "unavailable_apple_sign_in.h"
 #include "x11_hotkey.h"
 
 void registerPlatformFacilities()
@@ -31,4 +34,10 @@ void registerPlatformFacilities()
     Platform::setUrlLauncher(std::make_unique<DesktopUrlLauncher>());
     Platform::setFileDialogs(std::make_unique<QtFileDialogs>());
     Platform::setNetworkInfo(std::make_unique<QtNetworkInfo>());
+    Platform::setGoogleSignIn(std::make_unique<GoogleLoopbackSignIn>(
+        // Read as the configuration reads them: a variable that is set, even empty, wins over the build's value.
+        qEnvironmentVariable("GOOGLE_CLIENT_ID", QString::fromUtf8(BuildSettings::kGoogleClientId)),
+        qEnvironmentVariable("GOOGLE_CLIENT_SECRET", QString::fromUtf8(BuildSettings::kGoogleClientSecret)),
+        [](const QUrl& url) { Platform::urlLauncher().openUrl(url); }));
+    Platform::setAppleSignIn(std::make_unique<UnavailableAppleSignIn>());
 }
