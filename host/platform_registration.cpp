@@ -5,12 +5,15 @@
 #include "fprintd_biometrics.h"
 #include "libsecret_secure_store.h"
 #include "linux_device_info.h"
+#include "linux_qr_camera.h"
 #include "network_error_tracking_transport.h"
 #include "platform.h"
 #include "qt_clipboard.h"
+#include "qt_file_dialogs.h"
 #include "sqlite_key_value_store.h"
 #include "system_clock.h"
 #include "x11_hotkey.h"
+#include "zxing_qr_codes.h"
 
 void registerPlatformFacilities()
 {
@@ -27,4 +30,7 @@ void registerPlatformFacilities()
     Platform::setErrorTrackingTransport(std::make_unique<NetworkErrorTrackingTransport>());
     Platform::setKeyValueStore(SqliteKeyValueStore::openDefault());
     Platform::setUrlLauncher(std::make_unique<DesktopUrlLauncher>());
+    Platform::setFileDialogs(std::make_unique<QtFileDialogs>());
+    Platform::setQrCodes(std::make_unique<ZxingQrCodes>());
+    QrCamera::install(std::make_unique<LinuxQrCamera>());
 }

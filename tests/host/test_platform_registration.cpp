@@ -5,6 +5,8 @@
 #include "platform.h"
 #include "platform_error.h"
 #include "platform_registration.h"
+#include "qr_camera.h"
+#include "qr_codes.h"
 
 #include <QDir>
 #include <QFile>
@@ -46,6 +48,10 @@ private slots:
         Platform::clipboard();
         Platform::urlLauncher();
         Platform::hotkey();
+        Platform::fileDialogs();
+        QrCamera::installed();
+        QCOMPARE(Platform::qrCodes().decode(Platform::qrCodes().render(QStringLiteral("otpauth://totp/a"), 120)),
+                 QStringList{QStringLiteral("otpauth://totp/a")});
     }
 
     void anUnreadableStoreStopsTheStartAndIsKept()

@@ -14,8 +14,8 @@
 TabPage::TabPage(int tabIndex, Title title, TabNavigation::Navigate onNavigate, std::function<void()> logoutAction,
                  QWidget* parent)
     : QWidget(parent), m_tabIndex(tabIndex), m_titleMessage(title),
-      m_title(new TextLabel(TextRole::Headline, AppColors::onSurface())), m_body(new QWidget),
-      m_contentLayout(new QVBoxLayout(m_body))
+      m_title(new TextLabel(TextRole::Headline, AppColors::onSurface())), m_headerLayout(new QHBoxLayout),
+      m_body(new QWidget), m_contentLayout(new QVBoxLayout(m_body))
 {
     m_contentLayout->setContentsMargins(0, 0, 0, 0);
     auto* layout = new QHBoxLayout(this);
@@ -33,7 +33,9 @@ TabPage::TabPage(int tabIndex, Title title, TabNavigation::Navigate onNavigate, 
     content->setContentsMargins(24, 24, 24, 24);
     content->setSpacing(16);
     m_title->setObjectName(QStringLiteral("tabPageTitle"));
-    content->addWidget(m_title);
+    m_headerLayout->setSpacing(8);
+    m_headerLayout->addWidget(m_title, 1);
+    content->addLayout(m_headerLayout);
     // The body takes the height the title leaves, so the title stays at the top of the page.
     m_body->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     content->addWidget(m_body, 1);

@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <functional>
 
+class QHBoxLayout;
 class QVBoxLayout;
 class Sidebar;
 class TextLabel;
@@ -36,6 +37,8 @@ protected:
     // Hands the tab frame a callback that emits tabSelected(); does nothing without a registration.
     void registerForTabSelection(const TabNavigation::RegisterTabSelectedCallback& registerTabSelectedCallback);
     QVBoxLayout* contentLayout() const { return m_contentLayout; }
+    // The row that holds the title, for a page's back button before it and its actions after it.
+    QHBoxLayout* headerLayout() const { return m_headerLayout; }
 
     void changeEvent(QEvent* event) override;
 
@@ -46,6 +49,7 @@ private:
     Title m_titleMessage;
     Sidebar* m_sidebar = nullptr;
     TextLabel* m_title;
+    QHBoxLayout* m_headerLayout;
     QWidget* m_body;
     QVBoxLayout* m_contentLayout;
 };
