@@ -27,7 +27,9 @@ TotpSecretField::TotpSecretField(QWidget* parent)
     buttons->addStretch(1);
     buttons->addWidget(m_visibility);
     buttons->addWidget(m_copy);
-    // The line edit mirrors its margins right to left, as the button row is.
+    // A secret or link is Latin text, which the line edit lays out from the left in every language,
+    // so the field keeps its buttons on the right as well.
+    setLayoutDirection(Qt::LeftToRight);
     setTextMargins(0, 0, 2 * 32 + 4, 0);
     setMinimumHeight(40);
     connect(m_visibility, &IconButton::clicked, this, [this] { setSecretHidden(!isSecretHidden()); });
