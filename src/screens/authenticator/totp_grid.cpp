@@ -48,9 +48,7 @@ void TotpGrid::relayout()
     for (qsizetype start = 0; start < m_cards.size(); start += geometry.columns) {
         int rowHeight = 0;
         for (qsizetype index = start; index < qMin(start + geometry.columns, m_cards.size()); ++index)
-            rowHeight = qMax(rowHeight, m_cards[index]->heightForWidth(geometry.cardWidth) > 0
-                                            ? m_cards[index]->heightForWidth(geometry.cardWidth)
-                                            : m_cards[index]->sizeHint().height());
+            rowHeight = qMax(rowHeight, m_cards[index]->sizeHint().height());
         for (qsizetype index = start; index < qMin(start + geometry.columns, m_cards.size()); ++index) {
             const int column = int(index - start);
             place(m_cards[index], QRect(left + column * (geometry.cardWidth + TotpGridGeometry::kSpacing), y,
