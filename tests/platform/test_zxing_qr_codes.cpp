@@ -1,4 +1,5 @@
 #include "image_qr_frame_source.h"
+#include "linux_qr_camera.h"
 #include "platform.h"
 #include "zxing_qr_codes.h"
 
@@ -53,6 +54,20 @@ private slots:
         QCOMPARE(detected.first().first().toStringList(),
                  QStringList{QStringLiteral("otpauth://totp/a?secret=JBSWY3DP")});
         source.stop();
+        Platform::reset();
+    }
+
+    // Test machines have no camera: the scanner then says scanning is not supported.
+    void aMachineWithoutACameraCannotScan()
+    {
+        Platform::setQrCodes(std::make_unique<ZxingQrCodes>());
+        qunsetenv("QUILLBOX_TEST_CAMERA_IMAGE");
+        const std::unique_ptr<QrFrameSource> source = LinuxQrCamera().openFrameSource();
+        QSignalSpy failed(source.get(), &QrFrameSource::failed);
+        source->start();
+        QCOMPARE(failed.count(), 1);
+        QCOMPARE(failed.first().first().value<QrFrameSource::Failure>(), QrFrameSource::Failure::Unsupported);
+        source->stop();
         Platform::reset();
     }
 };
