@@ -13,6 +13,7 @@
 #include "ui/controls/ui_animations.h"
 #include "ui/dialogs/bottom_sheet.h"
 #include "ui/dialogs/confirm_dialog.h"
+#include "ui/navigation/navigator.h"
 #include "ui/snack_bar/snack_bar_host.h"
 #include "ui/theme/app_colors.h"
 
@@ -287,6 +288,22 @@ private slots:
         QTRY_VERIFY(shown.viewer());
         QCOMPARE(shown.viewer()->item().id, requested.id);
         QVERIFY(!TotpFocusRequest::isPending());
+    }
+
+    void aPushedPageOpensItsAccountAndGoesBack()
+    {
+        const TotpItem item = TotpStore::addFromDraft(draft(QStringLiteral("ACME"), QString()));
+        Navigator navigator;
+        navigator.resize(1200, 800);
+        navigator.push(new QWidget);
+        auto* page = new TotpPage(item.id);
+        navigator.push(page);
+        navigator.show();
+        QVERIFY(!page->sidebar());
+        QTRY_VERIFY(page->findChild<TotpViewSheet*>());
+        page->findChild<BottomSheet*>()->dismiss();
+        findNamed<IconButton>(*page, "totpBack")->click();
+        QTRY_COMPARE(navigator.depth(), 1);
     }
 
     void aRequestForAnUnknownIdIsDropped()
