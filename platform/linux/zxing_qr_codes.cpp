@@ -4,10 +4,14 @@
 #include <ZXing/MultiFormatWriter.h>
 #include <ZXing/ReadBarcode.h>
 
-QStringList ZxingQrCodes::decode(const QImage& image) const
+namespace {
+
+// Photos are decoded at this size first: a code that fills a fair part of the picture reads as well,
+// in a fraction of the time a 12-megapixel photo takes at full size.
+constexpr int kQuickLongSide = 2048;
+
+QStringList decodeGrey(const QImage& image)
 {
-    if (image.isNull())
-        return {};
     const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
     const ZXing::ImageView view(grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum,
                                 static_cast<int>(grey.bytesPerLine()));
@@ -19,6 +23,20 @@ QStringList ZxingQrCodes::decode(const QImage& image) const
             texts.append(QString::fromStdString(result.text()));
     }
     return texts;
+}
+
+} // namespace
+
+QStringList ZxingQrCodes::decode(const QImage& image) const
+{
+    if (image.isNull())
+        return {};
+    if (qMax(image.width(), image.height()) <= kQuickLongSide)
+        return decodeGrey(image);
+    const QStringList quick =
+        decodeGrey(image.scaled(kQuickLongSide, kQuickLongSide, Qt::KeepAspectRatio, Qt::FastTransformation));
+    // A small code in a large photo may not survive the scaling.
+    return quick.isEmpty() ? decodeGrey(image) : quick;
 }
 
 QImage ZxingQrCodes::render(const QString& text, int size) const

@@ -3,6 +3,7 @@
 #include "platform.h"
 #include "zxing_qr_codes.h"
 
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -29,6 +30,18 @@ private slots:
         const ZxingQrCodes codes;
         const QImage image = codes.render(text, 200).transformed(QTransform().rotate(rotation));
         QCOMPARE(codes.decode(image), QStringList{text});
+    }
+
+    void aSmallCodeInALargePhotoIsFound()
+    {
+        const ZxingQrCodes codes;
+        QImage photo(4000, 3000, QImage::Format_RGB32);
+        photo.fill(Qt::white);
+        QPainter painter(&photo);
+        painter.drawImage(QPoint(3700, 2700),
+                          codes.render(QStringLiteral("otpauth://totp/small?secret=JBSWY3DP"), 120));
+        painter.end();
+        QCOMPARE(codes.decode(photo), QStringList{QStringLiteral("otpauth://totp/small?secret=JBSWY3DP")});
     }
 
     void anImageWithoutACodeHoldsNone()

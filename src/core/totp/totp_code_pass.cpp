@@ -1,7 +1,9 @@
 #include "core/totp/totp_code_pass.h"
 
+#include "clock.h"
 #include "core/crypto/encryption_service.h"
 #include "core/totp/totp_service.h"
+#include "platform.h"
 
 #include <QLatin1StringView>
 
@@ -16,15 +18,15 @@ std::optional<VaultKey> vaultKeyForPass()
     }
 }
 
-TotpLiveCode liveCode(const TotpItem& item, const VaultKey& key)
+TotpLiveCode liveCode(const TotpItem& item, const VaultKey& key, qint64 now)
 {
     try {
         const SecretBuffer secret = EncryptionService::decryptPasswordWithKeyString(item.encryptedSecret, key);
         // One character per byte: a Base32 secret is ASCII.
         TotpLiveCode live;
-        live.code = TotpService::generateCode(QLatin1StringView(secret.data(), secret.size()), item.algorithm,
-                                              item.digits, item.period);
-        live.secondsLeft = TotpService::remainingSeconds(item.period);
+        live.code = TotpService::generateCodeAt(QLatin1StringView(secret.data(), secret.size()), item.algorithm,
+                                                item.digits, item.period, now);
+        live.secondsLeft = TotpService::remainingSecondsAt(item.period, now);
         return live;
     } catch (const std::exception&) {
         return {TotpCodePass::kUnavailableCode, 0};
@@ -39,8 +41,10 @@ QHash<QString, TotpLiveCode> TotpCodePass::compute(const QList<TotpItem>& items)
     if (items.isEmpty())
         return codes;
     const std::optional<VaultKey> key = vaultKeyForPass();
+    // One reading of the clock for the whole pass: every code of a tick belongs to the same second.
+    const qint64 now = Platform::clock().now().toSecsSinceEpoch();
     codes.reserve(items.size());
     for (const TotpItem& item : items)
-        codes.insert(item.id, key ? liveCode(item, *key) : TotpLiveCode{kUnavailableCode, 0});
+        codes.insert(item.id, key ? liveCode(item, *key, now) : TotpLiveCode{kUnavailableCode, 0});
     return codes;
 }
