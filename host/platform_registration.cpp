@@ -7,6 +7,7 @@
 #include "google_loopback_sign_in.h"
 #include "libsecret_secure_store.h"
 #include "linux_device_info.h"
+#include "linux_qr_camera.h"
 #include "network_error_tracking_transport.h"
 #include "platform.h"
 #include "qt_clipboard.h"
@@ -16,6 +17,7 @@
 #include "system_clock.h"
 #include "unavailable_apple_sign_in.h"
 #include "x11_hotkey.h"
+#include "zxing_qr_codes.h"
 
 void registerPlatformFacilities()
 {
@@ -40,4 +42,6 @@ void registerPlatformFacilities()
         qEnvironmentVariable("GOOGLE_CLIENT_SECRET", QString::fromUtf8(BuildSettings::kGoogleClientSecret)),
         [](const QUrl& url) { Platform::urlLauncher().openUrl(url); }));
     Platform::setAppleSignIn(std::make_unique<UnavailableAppleSignIn>());
+    Platform::setQrCodes(std::make_unique<ZxingQrCodes>());
+    QrCamera::install(std::make_unique<LinuxQrCamera>());
 }

@@ -6,6 +6,8 @@
 #include "platform.h"
 #include "platform_error.h"
 #include "platform_registration.h"
+#include "qr_camera.h"
+#include "qr_codes.h"
 
 #include <QDir>
 #include <QFile>
@@ -48,6 +50,10 @@ private slots:
         Platform::urlLauncher();
         Platform::hotkey();
         Platform::networkInfo().interfaces();
+        Platform::fileDialogs();
+        QrCamera::installed();
+        QCOMPARE(Platform::qrCodes().decode(Platform::qrCodes().render(QStringLiteral("otpauth://totp/a"), 120)),
+                 QStringList{QStringLiteral("otpauth://totp/a")});
     }
 
     void anUnreadableStoreStopsTheStartAndIsKept()
