@@ -257,9 +257,10 @@ void SyncDataPage::openScanner()
               AsyncReply<std::optional<SyncPairingPayload>>(this, [this](std::optional<SyncPairingPayload> payload) {
                   if (!payload)
                       return;
-                  new SyncPasscodeDialog(this, [this, payload = *payload](SecretBuffer passcode) {
+                  auto* dialog = new SyncPasscodeDialog(this, [this, payload = *payload](SecretBuffer passcode) {
                       syncWithPairing(payload, std::move(passcode));
                   });
+                  dialog->open();
               }));
 }
 

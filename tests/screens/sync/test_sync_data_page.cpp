@@ -97,7 +97,7 @@ private:
         m_scanned = payload;
         scan()->click();
         QLineEdit* field = m_page->window()->findChild<QLineEdit*>(QStringLiteral("syncPasscodeField"));
-        if (!field)
+        if (!field || !field->isVisible())
             return nullptr;
         QTest::keyClicks(field, typed);
         if (withEnter)
@@ -223,8 +223,9 @@ private slots:
         std::optional<SyncResult> sent;
         sender.syncWithPairing(*m_page->receiveService().currentPayload(), SecretBuffer(QByteArrayView("246810")),
                                AsyncReply<SyncResult>(nullptr, [&](SyncResult result) { sent = result; }));
+        QTRY_VERIFY(sent);
+        QVERIFY(sent->success);
         QTRY_VERIFY(dialog("syncSuccessDialog"));
-        QVERIFY(sent && sent->success);
         QVERIFY(messageOf(dialog("syncSuccessDialog"))
                     .contains(texts().syncSuccessStats(2, 1, (sent->payloadChars + 512) / 1024)));
         QCOMPARE(toggle()->text(), texts().syncReadyToReceive());
