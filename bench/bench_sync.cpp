@@ -8,7 +8,11 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFile>
 #include <QLoggingCategory>
+#include <QTcpSocket>
+#include <QThread>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
@@ -69,8 +73,144 @@ void BM_SyncRoundTrip(benchmark::State& state)
     }
 }
 
+// Resident memory of this process in kilobytes, as the kernel counts it.
+double residentKilobytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble();
+    }
+    return 0;
+}
+
+// Requests that a peer without the pairing token can send: wrong tokens, heads and bodies over the
+// limits, malformed and deeply nested text. Each connection sends one after another, opening a new
+// connection whenever the server closes one.
+QByteArray hostileRequest(int index)
+{
+    switch (index % 6) {
+    case 0:
+        return "POST /sync/verify HTTP/1.1\r\nContent-Length: 38\r\n\r\n{\"token\":\"zzzzzz\",\"passcode\":\"000000\"}";
+    case 1:
+        return "GET /sync/data HTTP/1.1\r\nX-Big: " + QByteArray(20 * 1024, 'a') + "\r\n\r\n";
+    case 2:
+        return "BLAH / HTTP/9\r\n\r\n";
+    case 3:
+        return "POST /sync/verify HTTP/1.1\r\nContent-Length: 600\r\n\r\n" + QByteArray(300, '[') +
+               QByteArray(300, ']');
+    case 4:
+        return "GET /sync/data HTTP/1.1\r\nx-sync-token: zzzzzz\r\n\r\n";
+    default:
+        return "POST /sync/receive HTTP/1.1\r\nx-sync-token: zzzzzz\r\nContent-Length: 104857600\r\n\r\n" +
+               QByteArray(64 * 1024, '{');
+    }
+}
+
+class HostilePeers : public QObject
+{
+public:
+    HostilePeers(quint16 port, int connections, int requests) : m_port(port), m_requests(requests), m_left(requests)
+    {
+        for (int i = 0; i < connections; ++i)
+            QTimer::singleShot(0, this, [this] { open(); });
+    }
+
+    int sent() const { return m_requests - std::max(m_left, 0); }
+
+private:
+    void open()
+    {
+        if (m_left <= 0)
+            return;
+        auto* socket = new QTcpSocket(this);
+        connect(socket, &QTcpSocket::connected, this, [this, socket] { sendNext(socket); });
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
+            socket->readAll();
+            sendNext(socket);
+        });
+        connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+            socket->deleteLater();
+            open();
+        });
+        socket->connectToHost(QHostAddress::LocalHost, m_port);
+    }
+
+    void sendNext(QTcpSocket* socket)
+    {
+        if (m_left-- <= 0) {
+            socket->abort();
+            return;
+        }
+        socket->write(hostileRequest(m_left));
+    }
+
+    quint16 m_port;
+    int m_requests;
+    int m_left;
+};
+
+// The same sync while 50 connections send 10,000 hostile requests from another thread; it also
+// reports how much the resident memory grew and whether the stored vault stayed as it was.
+void BM_SyncUnderHostileLoad(benchmark::State& state)
+{
+    PlatformFixture platform;
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("APP_SECRET"), QStringLiteral("bench-app-secret-0123456789abcdef"));
+    AppConfig::initialize({}, environment);
+    LockService::setLockPassword("246810");
+    platform.useVaultKey('k');
+    storeVault(platform);
+
+    LocalNetworkSyncService receiver(0);
+    LocalNetworkSyncService sender(0);
+    for (auto _ : state) {
+        if (receiver.startAdvertising([](const SyncResult&) {})) {
+            state.SkipWithError("the receiver did not start");
+            return;
+        }
+        const double residentBefore = residentKilobytes();
+        QThread attackers;
+        attackers.start();
+        auto* peers = new HostilePeers(quint16(*receiver.currentPayload()->port), 50, 10000);
+        peers->moveToThread(&attackers);
+
+        QEventLoop loop;
+        SyncResult result;
+        sender.syncWithPairing(*receiver.currentPayload(), SecretBuffer(QByteArrayView("246810")),
+                               AsyncReply<SyncResult>(&loop, [&](SyncResult answer) {
+                                   result = answer;
+                                   loop.quit();
+                               }));
+        loop.exec();
+        const QString vaultAfterSync = *platform.keyValueStore().string(VaultDocument::kStorageKey);
+        state.PauseTiming();
+        QTimer::singleShot(2000, &loop, &QEventLoop::quit);
+        loop.exec();
+        state.counters["residentGrowthMB"] = (residentKilobytes() - residentBefore) / 1024;
+        state.counters["vaultUnchangedAfterSync"] =
+            *platform.keyValueStore().string(VaultDocument::kStorageKey) == vaultAfterSync ? 1 : 0;
+        int sent = 0;
+        QMetaObject::invokeMethod(
+            peers, [peers, &sent] { sent = peers->sent(); }, Qt::BlockingQueuedConnection);
+        state.counters["hostileRequestsSent"] = sent;
+        QMetaObject::invokeMethod(peers, &QObject::deleteLater);
+        attackers.quit();
+        attackers.wait();
+        receiver.stopAdvertising();
+        state.ResumeTiming();
+        if (!result.success) {
+            state.SkipWithError("the sync failed");
+            return;
+        }
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_SyncUnderHostileLoad)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_SyncRoundTrip)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv)
