@@ -316,6 +316,22 @@ private slots:
                                              "Ethernet on this device.")));
     }
 
+    void aBurntTokenSendsTheUserBackToReceiveMode()
+    {
+        showPage();
+        toggle()->click();
+        LocalNetworkSyncService sender(0);
+        for (int i = 0; i < SyncReceiveRoutes::kMaxWrongPasscodes; ++i) {
+            std::optional<SyncResult> answer;
+            sender.syncWithPairing(*m_page->receiveService().currentPayload(), SecretBuffer(QByteArrayView("000000")),
+                                   AsyncReply<SyncResult>(nullptr, [&](SyncResult result) { answer = result; }));
+            QTRY_VERIFY(answer);
+        }
+        QTRY_VERIFY(dialog("syncErrorDialog"));
+        QVERIFY(messageOf(dialog("syncErrorDialog")).contains(texts().syncTooManyWrongPasscodes()));
+        QCOMPARE(toggle()->text(), texts().syncStopReceive());
+    }
+
     void receiveModeEndsWithThePage()
     {
         showPage();
