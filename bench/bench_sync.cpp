@@ -39,23 +39,28 @@ void storeVault(PlatformFixture& platform)
     platform.keyValueStore().setString(VaultDocument::kStorageKey, QString::fromStdString(vault.dump()));
 }
 
-void BM_SyncRoundTrip(benchmark::State& state)
+// Both ends of a sync on one store holding the vault, the receiver ready to receive.
+struct SyncDevices
 {
-    PlatformFixture platform;
-    QProcessEnvironment environment;
-    environment.insert(QStringLiteral("APP_SECRET"), QStringLiteral("bench-app-secret-0123456789abcdef"));
-    AppConfig::initialize({}, environment);
-    LockService::setLockPassword("246810");
-    platform.useVaultKey('k');
-    storeVault(platform);
+    SyncDevices()
+    {
+        QProcessEnvironment environment;
+        environment.insert(QStringLiteral("APP_SECRET"), QStringLiteral("bench-app-secret-0123456789abcdef"));
+        AppConfig::initialize({}, environment);
+        LockService::setLockPassword("246810");
+        platform.useVaultKey('k');
+        storeVault(platform);
+    }
 
-    LocalNetworkSyncService receiver(0);
-    LocalNetworkSyncService sender(0);
-    for (auto _ : state) {
-        if (receiver.startAdvertising([](const SyncResult&) {})) {
-            state.SkipWithError("the receiver did not start");
-            return;
-        }
+    bool startReceiving()
+    {
+        return !receiver.startAdvertising([](const SyncResult&) {});
+    }
+    quint16 receiverPort() const { return quint16(*receiver.currentPayload()->port); }
+
+    // One whole sync from the sender to the receiver, waited for.
+    SyncResult sync()
+    {
         QEventLoop loop;
         SyncResult result;
         sender.syncWithPairing(*receiver.currentPayload(), SecretBuffer(QByteArrayView("246810")),
@@ -64,7 +69,24 @@ void BM_SyncRoundTrip(benchmark::State& state)
                                    loop.quit();
                                }));
         loop.exec();
-        receiver.stopAdvertising();
+        return result;
+    }
+
+    PlatformFixture platform;
+    LocalNetworkSyncService receiver{0};
+    LocalNetworkSyncService sender{0};
+};
+
+void BM_SyncRoundTrip(benchmark::State& state)
+{
+    SyncDevices devices;
+    for (auto _ : state) {
+        if (!devices.startReceiving()) {
+            state.SkipWithError("the receiver did not start");
+            return;
+        }
+        const SyncResult result = devices.sync();
+        devices.receiver.stopAdvertising();
         if (!result.success || result.entries != kEntries) {
             state.SkipWithError("the sync failed");
             return;
@@ -156,42 +178,29 @@ private:
 // reports how much the resident memory grew and whether the stored vault stayed as it was.
 void BM_SyncUnderHostileLoad(benchmark::State& state)
 {
-    PlatformFixture platform;
-    QProcessEnvironment environment;
-    environment.insert(QStringLiteral("APP_SECRET"), QStringLiteral("bench-app-secret-0123456789abcdef"));
-    AppConfig::initialize({}, environment);
-    LockService::setLockPassword("246810");
-    platform.useVaultKey('k');
-    storeVault(platform);
-
-    LocalNetworkSyncService receiver(0);
-    LocalNetworkSyncService sender(0);
+    SyncDevices devices;
     for (auto _ : state) {
-        if (receiver.startAdvertising([](const SyncResult&) {})) {
+        if (!devices.startReceiving()) {
             state.SkipWithError("the receiver did not start");
             return;
         }
         const double residentBefore = residentKilobytes();
         QThread attackers;
         attackers.start();
-        auto* peers = new HostilePeers(quint16(*receiver.currentPayload()->port), 50, 10000);
+        auto* peers = new HostilePeers(devices.receiverPort(), 50, 10000);
         peers->moveToThread(&attackers);
 
-        QEventLoop loop;
-        SyncResult result;
-        sender.syncWithPairing(*receiver.currentPayload(), SecretBuffer(QByteArrayView("246810")),
-                               AsyncReply<SyncResult>(&loop, [&](SyncResult answer) {
-                                   result = answer;
-                                   loop.quit();
-                               }));
-        loop.exec();
-        const QString vaultAfterSync = *platform.keyValueStore().string(VaultDocument::kStorageKey);
+        const SyncResult result = devices.sync();
+        const auto storedVault = [&devices] {
+            return *devices.platform.keyValueStore().string(VaultDocument::kStorageKey);
+        };
+        const QString vaultAfterSync = storedVault();
         state.PauseTiming();
+        QEventLoop loop;
         QTimer::singleShot(2000, &loop, &QEventLoop::quit);
         loop.exec();
         state.counters["residentGrowthMB"] = (residentKilobytes() - residentBefore) / 1024;
-        state.counters["vaultUnchangedAfterSync"] =
-            *platform.keyValueStore().string(VaultDocument::kStorageKey) == vaultAfterSync ? 1 : 0;
+        state.counters["vaultUnchangedAfterSync"] = storedVault() == vaultAfterSync ? 1 : 0;
         int sent = 0;
         QMetaObject::invokeMethod(
             peers, [peers, &sent] { sent = peers->sent(); }, Qt::BlockingQueuedConnection);
@@ -199,7 +208,7 @@ void BM_SyncUnderHostileLoad(benchmark::State& state)
         QMetaObject::invokeMethod(peers, &QObject::deleteLater);
         attackers.quit();
         attackers.wait();
-        receiver.stopAdvertising();
+        devices.receiver.stopAdvertising();
         state.ResumeTiming();
         if (!result.success) {
             state.SkipWithError("the sync failed");
