@@ -25,7 +25,8 @@ qint64 monotonicMilliseconds()
 LocalNetworkSyncService::LocalNetworkSyncService(quint16 port, SyncReceiveRoutes::MonotonicClock clock,
                                                  HttpServerLimits limits, QObject* parent)
     : QObject(parent), m_port(port), m_limits(limits),
-      m_routes(clock ? std::move(clock) : SyncReceiveRoutes::MonotonicClock(&monotonicMilliseconds))
+      m_routes(clock ? std::move(clock) : SyncReceiveRoutes::MonotonicClock(&monotonicMilliseconds),
+               [this] { QMetaObject::invokeMethod(this, &LocalNetworkSyncService::tokenBurnt, Qt::QueuedConnection); })
 {
 }
 

@@ -37,6 +37,10 @@ public:
     // Too many wrong passcodes were sent for the current token: receive mode must start again.
     bool isTokenBurnt() const { return m_routes.isTokenBurnt(); }
 
+signals:
+    // The current token has just been burnt; it is announced after the answer that burnt it.
+    void tokenBurnt();
+
 private:
     static QString generateToken();
     static QString localAddress();

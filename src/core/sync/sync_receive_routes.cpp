@@ -38,7 +38,10 @@ Member memberKind(const Json& object, const char* name)
 
 } // namespace
 
-SyncReceiveRoutes::SyncReceiveRoutes(MonotonicClock clock) : m_clock(std::move(clock)) {}
+SyncReceiveRoutes::SyncReceiveRoutes(MonotonicClock clock, std::function<void()> onTokenBurnt)
+    : m_clock(std::move(clock)), m_onTokenBurnt(std::move(onTokenBurnt))
+{
+}
 
 void SyncReceiveRoutes::start(const QString& token, DeviceSyncService::ReceivedCallback onReceived)
 {
@@ -151,7 +154,8 @@ HttpResponse SyncReceiveRoutes::verify(const QByteArray& body)
         if (!LockService::hasPassword())
             return 403;
         if (!LockService::verifyPassword(QByteArrayView(passcodeText))) {
-            ++m_wrongPasscodes;
+            if (++m_wrongPasscodes == kMaxWrongPasscodes && m_onTokenBurnt)
+                m_onTokenBurnt();
             return 401;
         }
         m_verifiedUntil = m_clock() + kVerifiedMilliseconds;

@@ -25,7 +25,8 @@ public:
     static constexpr int kMaxJsonNesting = 256;
     inline static const QByteArray kTokenHeader = "x-sync-token";
 
-    explicit SyncReceiveRoutes(MonotonicClock clock);
+    // `onTokenBurnt` hears when the current token has just taken its last wrong passcode.
+    SyncReceiveRoutes(MonotonicClock clock, std::function<void()> onTokenBurnt);
 
     // A new receive mode with its own token; nothing verified so far.
     void start(const QString& token, DeviceSyncService::ReceivedCallback onReceived);
@@ -48,6 +49,7 @@ private:
     HttpResponse receive(const QByteArray& body);
 
     MonotonicClock m_clock;
+    std::function<void()> m_onTokenBurnt;
     std::optional<QByteArray> m_token;
     // Only the current token can be verified, so its expiry is all the table holds.
     std::optional<qint64> m_verifiedUntil;

@@ -177,6 +177,10 @@ SyncDataPage::SyncDataPage(TabNavigation::Navigate onNavigate,
     connect(m_receiveToggle, &QPushButton::clicked, this, &SyncDataPage::toggleAdvertising);
     connect(m_scanButton, &QPushButton::clicked, this, &SyncDataPage::openScanner);
     connect(m_breakpoint, &Breakpoint::wideChanged, this, &SyncDataPage::updateView);
+    connect(m_receiveService.get(), &LocalNetworkSyncService::tokenBurnt, this, [this] {
+        const AppLocalizations& texts = LocalizationsHolder::of(this);
+        showError(texts.syncErrorTitle(), texts.syncTooManyWrongPasscodes());
+    });
 
     retranslate();
 }
@@ -257,9 +261,10 @@ void SyncDataPage::openScanner()
               AsyncReply<std::optional<SyncPairingPayload>>(this, [this](std::optional<SyncPairingPayload> payload) {
                   if (!payload)
                       return;
-                  new SyncPasscodeDialog(this, [this, payload = *payload](SecretBuffer passcode) {
+                  auto* dialog = new SyncPasscodeDialog(this, [this, payload = *payload](SecretBuffer passcode) {
                       syncWithPairing(payload, std::move(passcode));
                   });
+                  dialog->open();
               }));
 }
 

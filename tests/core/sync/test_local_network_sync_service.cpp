@@ -9,6 +9,7 @@
 #include "network_info.h"
 #include "pairing_payload_of.h"
 
+#include <QSignalSpy>
 #include <QTest>
 #include <nlohmann/json.hpp>
 
@@ -346,14 +347,19 @@ private slots:
     void tooManyWrongPasscodesBurnTheToken()
     {
         const QString token = startReceiving();
-        for (int i = 0; i < SyncReceiveRoutes::kMaxWrongPasscodes; ++i)
+        QSignalSpy burnt(m_receiver.get(), &LocalNetworkSyncService::tokenBurnt);
+        for (int i = 0; i < SyncReceiveRoutes::kMaxWrongPasscodes; ++i) {
+            QVERIFY(!m_receiver->isTokenBurnt());
             QCOMPARE(statusOf(request("POST", "/sync/verify", verifyBody(token, "000000"))), 401);
+        }
         QVERIFY(m_receiver->isTokenBurnt());
+        QTRY_COMPARE(burnt.size(), 1);
         QCOMPARE(statusOf(request("POST", "/sync/verify", verifyBody(token))), 401);
 
         QVERIFY(!m_receiver->startAdvertising([](const SyncResult&) {}));
         QVERIFY(!m_receiver->isTokenBurnt());
         verify(m_receiver->currentPayload()->token);
+        QCOMPARE(burnt.size(), 1);
     }
 
     void receiveMergesAndReportsOnce()

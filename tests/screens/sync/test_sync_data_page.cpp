@@ -97,7 +97,7 @@ private:
         m_scanned = payload;
         scan()->click();
         QLineEdit* field = m_page->window()->findChild<QLineEdit*>(QStringLiteral("syncPasscodeField"));
-        if (!field)
+        if (!field || !field->isVisible())
             return nullptr;
         QTest::keyClicks(field, typed);
         if (withEnter)
@@ -223,8 +223,9 @@ private slots:
         std::optional<SyncResult> sent;
         sender.syncWithPairing(*m_page->receiveService().currentPayload(), SecretBuffer(QByteArrayView("246810")),
                                AsyncReply<SyncResult>(nullptr, [&](SyncResult result) { sent = result; }));
+        QTRY_VERIFY(sent);
+        QVERIFY(sent->success);
         QTRY_VERIFY(dialog("syncSuccessDialog"));
-        QVERIFY(sent && sent->success);
         QVERIFY(messageOf(dialog("syncSuccessDialog"))
                     .contains(texts().syncSuccessStats(2, 1, (sent->payloadChars + 512) / 1024)));
         QCOMPARE(toggle()->text(), texts().syncReadyToReceive());
@@ -313,6 +314,22 @@ private slots:
         QVERIFY(messageOf(dialog("syncErrorDialog"))
                     .contains(QStringLiteral("Bluetooth sync with QR pairing is available on Android. Please use Local "
                                              "Ethernet on this device.")));
+    }
+
+    void aBurntTokenSendsTheUserBackToReceiveMode()
+    {
+        showPage();
+        toggle()->click();
+        LocalNetworkSyncService sender(0);
+        for (int i = 0; i < SyncReceiveRoutes::kMaxWrongPasscodes; ++i) {
+            std::optional<SyncResult> answer;
+            sender.syncWithPairing(*m_page->receiveService().currentPayload(), SecretBuffer(QByteArrayView("000000")),
+                                   AsyncReply<SyncResult>(nullptr, [&](SyncResult result) { answer = result; }));
+            QTRY_VERIFY(answer);
+        }
+        QTRY_VERIFY(dialog("syncErrorDialog"));
+        QVERIFY(messageOf(dialog("syncErrorDialog")).contains(texts().syncTooManyWrongPasscodes()));
+        QCOMPARE(toggle()->text(), texts().syncStopReceive());
     }
 
     void receiveModeEndsWithThePage()
