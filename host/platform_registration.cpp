@@ -8,11 +8,14 @@
 #include "network_error_tracking_transport.h"
 #include "platform.h"
 #include "qt_clipboard.h"
+#include "qt_screen_info.h"
+#include "qt_tray.h"
+#include "qt_window_control.h"
 #include "sqlite_key_value_store.h"
 #include "system_clock.h"
 #include "x11_hotkey.h"
 
-void registerPlatformFacilities()
+void registerPlatformFacilities(QWidget& mainWindow)
 {
     // The toolkit's own services, which every facility below may rely on.
     Platform::setClock(std::make_unique<SystemClock>());
@@ -24,7 +27,10 @@ void registerPlatformFacilities()
     Platform::setHotkey(std::make_unique<X11Hotkey>());
     Platform::setBiometrics(std::make_unique<FprintdBiometrics>());
     Platform::setPackageInfo(std::make_unique<BuildPackageInfo>());
+    Platform::setScreenInfo(std::make_unique<QtScreenInfo>());
     Platform::setErrorTrackingTransport(std::make_unique<NetworkErrorTrackingTransport>());
     Platform::setKeyValueStore(SqliteKeyValueStore::openDefault());
+    Platform::setTray(std::make_unique<QtTray>());
     Platform::setUrlLauncher(std::make_unique<DesktopUrlLauncher>());
+    Platform::setWindowControl(std::make_unique<QtWindowControl>(&mainWindow));
 }

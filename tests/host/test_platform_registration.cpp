@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWidget>
 
 class TestPlatformRegistration : public QObject
 {
@@ -34,7 +35,8 @@ private slots:
 
     void installsTheLinuxFacilities()
     {
-        registerPlatformFacilities();
+        QWidget window;
+        registerPlatformFacilities(window);
         Platform::keyValueStore().setString(QStringLiteral("app_locale"), QStringLiteral("de"));
         QCOMPARE(Platform::keyValueStore().string(QStringLiteral("app_locale")),
                  std::optional<QString>(QStringLiteral("de")));
@@ -46,6 +48,9 @@ private slots:
         Platform::clipboard();
         Platform::urlLauncher();
         Platform::hotkey();
+        Platform::tray();
+        Platform::screenInfo();
+        Platform::windowControl();
     }
 
     void anUnreadableStoreStopsTheStartAndIsKept()
@@ -58,7 +63,8 @@ private slots:
         file.write(garbage);
         file.close();
 
-        QVERIFY_THROWS_EXCEPTION(PlatformError, registerPlatformFacilities());
+        QWidget window;
+        QVERIFY_THROWS_EXCEPTION(PlatformError, registerPlatformFacilities(window));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), garbage);
     }
