@@ -63,8 +63,13 @@ void QtTray::popUpMenu()
 void QtTray::destroy()
 {
     m_retry.stop();
-    m_icon.reset();
-    m_menu.reset();
+    // The menu's own Quit item may be what asked for this.
+    if (m_icon) {
+        m_icon->hide();
+        m_icon.release()->deleteLater();
+    }
+    if (m_menu)
+        m_menu.release()->deleteLater();
 }
 
 void QtTray::showWhenTrayHostIsUp()
