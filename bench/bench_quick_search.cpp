@@ -54,10 +54,11 @@ struct QuickSearchSetup
     }
 };
 
-QLineEdit* focusedSearchField()
+// The offscreen platform makes no window active, so the focus shows as the window's focus widget.
+bool searchFieldFocused(const QWidget& window)
 {
-    auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-    return field && field->objectName() == QLatin1String("quickSearchField") ? field : nullptr;
+    const QWidget* focused = window.focusWidget();
+    return focused && focused->objectName() == QLatin1String("quickSearchField");
 }
 
 void BM_HotkeyToFocusedSearch(benchmark::State& state)
@@ -71,10 +72,11 @@ void BM_HotkeyToFocusedSearch(benchmark::State& state)
     QApplication::processEvents();
     for (auto _ : state) {
         emit setup.platform.hotkey().pressed(DesktopShellService::hotkey());
-        while (!focusedSearchField())
+        while (!searchFieldFocused(window))
             QApplication::processEvents();
         state.PauseTiming();
         host->closeQuickSearch();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QApplication::processEvents();
         state.ResumeTiming();
     }
