@@ -10,6 +10,7 @@
 #include "platform_error.h"
 #include "platform_registration.h"
 #include "single_instance.h"
+#include "termination_signal.h"
 
 #include <QApplication>
 #include <QScopeGuard>
@@ -30,6 +31,7 @@ int main(int argc, char* argv[])
     if (!instance.claim())
         return 0;
 
+    const TerminationSignal termination;
     MainHostWindow window;
     QObject::connect(&instance, &SingleInstance::activationRequested, &window, &MainHostWindow::presentQuickSearch);
 
@@ -41,7 +43,7 @@ int main(int argc, char* argv[])
     // Facilities may hold toolkit objects, so they go before the application does.
     const auto dropFacilities = qScopeGuard([] { Platform::reset(); });
     try {
-        registerPlatformFacilities();
+        registerPlatformFacilities(window);
     } catch (const PlatformError& error) {
         std::fprintf(stderr, "quillbox: %s\n", error.what());
         if (!QuillboxApp::showStartupFailure(QStringLiteral("registerPlatformFacilities"), error))

@@ -13,13 +13,16 @@
 #include "qt_clipboard.h"
 #include "qt_file_dialogs.h"
 #include "qt_network_info.h"
+#include "qt_screen_info.h"
+#include "qt_tray.h"
+#include "qt_window_control.h"
 #include "sqlite_key_value_store.h"
 #include "system_clock.h"
 #include "unavailable_apple_sign_in.h"
 #include "x11_hotkey.h"
 #include "zxing_qr_codes.h"
 
-void registerPlatformFacilities()
+void registerPlatformFacilities(QWidget& mainWindow)
 {
     // The toolkit's own services, which every facility below may rely on.
     Platform::setClock(std::make_unique<SystemClock>());
@@ -31,8 +34,10 @@ void registerPlatformFacilities()
     Platform::setHotkey(std::make_unique<X11Hotkey>());
     Platform::setBiometrics(std::make_unique<FprintdBiometrics>());
     Platform::setPackageInfo(std::make_unique<BuildPackageInfo>());
+    Platform::setScreenInfo(std::make_unique<QtScreenInfo>());
     Platform::setErrorTrackingTransport(std::make_unique<NetworkErrorTrackingTransport>());
     Platform::setKeyValueStore(SqliteKeyValueStore::openDefault());
+    Platform::setTray(std::make_unique<QtTray>());
     Platform::setUrlLauncher(std::make_unique<DesktopUrlLauncher>());
     Platform::setFileDialogs(std::make_unique<QtFileDialogs>());
     Platform::setNetworkInfo(std::make_unique<QtNetworkInfo>());
@@ -44,4 +49,5 @@ void registerPlatformFacilities()
     Platform::setAppleSignIn(std::make_unique<UnavailableAppleSignIn>());
     Platform::setQrCodes(std::make_unique<ZxingQrCodes>());
     QrCamera::install(std::make_unique<LinuxQrCamera>());
+    Platform::setWindowControl(std::make_unique<QtWindowControl>(&mainWindow));
 }

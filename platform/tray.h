@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -13,6 +14,7 @@ struct TrayMenuItem
     bool separator = false;
 };
 
+// The app's icon in the desktop's tray with its context menu.
 class Tray : public QObject
 {
     Q_OBJECT
@@ -20,13 +22,16 @@ class Tray : public QObject
 public:
     using QObject::QObject;
 
-    virtual bool isAvailable() const = 0;
-    virtual void setIcon(const QString& iconPath) = 0;
+    virtual void setIcon(const QIcon& icon) = 0;
     virtual void setToolTip(const QString& text) = 0;
+    // Replaces the whole menu. A label may hold a tab: the text after it shows as the shortcut.
     virtual void setMenu(const QList<TrayMenuItem>& items) = 0;
+    // Opens the menu at the pointer, for a press on the icon that the tray does not answer itself.
+    virtual void popUpMenu() = 0;
     virtual void destroy() = 0;
 
 signals:
-    void iconClicked();
+    // A press of the primary or secondary button on the icon.
+    void iconPressed();
     void menuItemClicked(const QString& key);
 };

@@ -6,6 +6,7 @@
 #include "core/crash/crash_report_service.h"
 #include "core/crypto/encryption_service.h"
 #include "core/desktop/auto_start_service.h"
+#include "core/desktop/desktop_shell_service.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -48,6 +49,7 @@ bool start(QMainWindow& window)
     // The host's answers arrive on the event loop; until then the switches show false and setEnabled
     // answers false, and the change notice brings them in line.
     services.initializeAutoStart = [] { AutoStartService::instance().initialize(); };
+    services.initializeDesktopShell = [] { DesktopShellService::instance().initialize(); };
     services.migrateCrashReportDefault = &CrashReportService::migrateLegacyDefaultOn;
     services.startCrashReports = [] { CrashReportService::instance().start(); };
     StartupSequence sequence(QCoreApplication::arguments(), std::move(services));

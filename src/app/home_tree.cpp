@@ -1,5 +1,8 @@
 #include "app/home_tree.h"
 
+#include "core/desktop/desktop_shell_service.h"
+#include "screens/desktop/desktop_hide_tip_scope.h"
+#include "screens/desktop/desktop_shell_host.h"
 #include "screens/lock/lock_wrapper.h"
 #include "screens/shell/main_navigation.h"
 #include "screens/update/app_update_gate.h"
@@ -22,7 +25,10 @@ QWidget* tabsWithPushedPages()
 QWidget* build()
 {
     // The lock re-creates the navigator on every unlock, so nothing may keep a pointer into it.
-    return new AppUpdateGate(new LockWrapper(&tabsWithPushedPages));
+    auto* gate =
+        new AppUpdateGate(new DesktopHideTipScope(new DesktopShellHost(new LockWrapper(&tabsWithPushedPages))));
+    gate->setQuitAction([] { DesktopShellService::instance().quitApp(); });
+    return gate;
 }
 
 } // namespace HomeTree

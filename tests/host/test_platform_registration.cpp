@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWidget>
 
 class TestPlatformRegistration : public QObject
 {
@@ -37,7 +38,8 @@ private slots:
 
     void installsTheLinuxFacilities()
     {
-        registerPlatformFacilities();
+        QWidget window;
+        registerPlatformFacilities(window);
         Platform::keyValueStore().setString(QStringLiteral("app_locale"), QStringLiteral("de"));
         QCOMPARE(Platform::keyValueStore().string(QStringLiteral("app_locale")),
                  std::optional<QString>(QStringLiteral("de")));
@@ -54,6 +56,9 @@ private slots:
         QrCamera::installed();
         QCOMPARE(Platform::qrCodes().decode(Platform::qrCodes().render(QStringLiteral("otpauth://totp/a"), 120)),
                  QStringList{QStringLiteral("otpauth://totp/a")});
+        Platform::tray();
+        Platform::screenInfo();
+        Platform::windowControl();
     }
 
     void anUnreadableStoreStopsTheStartAndIsKept()
@@ -66,7 +71,8 @@ private slots:
         file.write(garbage);
         file.close();
 
-        QVERIFY_THROWS_EXCEPTION(PlatformError, registerPlatformFacilities());
+        QWidget window;
+        QVERIFY_THROWS_EXCEPTION(PlatformError, registerPlatformFacilities(window));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), garbage);
     }

@@ -21,7 +21,10 @@ PlatformFixture::PlatformFixture()
       m_clock(install<FakeClock>(&Platform::setClock)), m_clipboard(install<FakeClipboard>(&Platform::setClipboard)),
       m_deviceInfo(install<FakeDeviceInfo>(&Platform::setDeviceInfo)),
       m_packageInfo(install<FakePackageInfo>(&Platform::setPackageInfo)),
-      m_urlLauncher(install<FakeUrlLauncher>(&Platform::setUrlLauncher)), m_biometrics(&FakeBiometrics::install())
+      m_urlLauncher(install<FakeUrlLauncher>(&Platform::setUrlLauncher)), m_biometrics(&FakeBiometrics::install()),
+      m_windowControl(install<FakeWindowControl>(&Platform::setWindowControl)),
+      m_tray(install<FakeTray>(&Platform::setTray)), m_hotkey(install<FakeHotkey>(&Platform::setHotkey)),
+      m_screenInfo(install<FakeScreenInfo>(&Platform::setScreenInfo))
 {
     EncryptionService::forgetVaultKey();
 }

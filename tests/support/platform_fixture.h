@@ -4,10 +4,14 @@
 #include "fake_clipboard.h"
 #include "fake_clock.h"
 #include "fake_device_info.h"
+#include "fake_hotkey.h"
 #include "fake_key_value_store.h"
 #include "fake_package_info.h"
+#include "fake_screen_info.h"
 #include "fake_secure_store.h"
+#include "fake_tray.h"
 #include "fake_url_launcher.h"
+#include "fake_window_control.h"
 
 // Installs in-memory facilities for the life of a test and drops them afterwards. The raw
 // pointers stay owned by the registry; they let a test steer and inspect the fakes.
@@ -28,6 +32,10 @@ public:
     FakeUrlLauncher& urlLauncher() { return *m_urlLauncher; }
     // A machine without a fingerprint reader unless the test enrols one.
     FakeBiometrics& biometrics() { return *m_biometrics; }
+    FakeWindowControl& windowControl() { return *m_windowControl; }
+    FakeTray& tray() { return *m_tray; }
+    FakeHotkey& hotkey() { return *m_hotkey; }
+    FakeScreenInfo& screenInfo() { return *m_screenInfo; }
 
     // Stores a vault key of 32 `fill` bytes and starts a new session with it, so that what was
     // encrypted before belongs to another installation.
@@ -42,4 +50,8 @@ private:
     FakePackageInfo* m_packageInfo;
     FakeUrlLauncher* m_urlLauncher;
     FakeBiometrics* m_biometrics;
+    FakeWindowControl* m_windowControl;
+    FakeTray* m_tray;
+    FakeHotkey* m_hotkey;
+    FakeScreenInfo* m_screenInfo;
 };

@@ -1,0 +1,75 @@
+#include "screens/desktop/desktop_hide_tip_scope.h"
+
+#include "app_localizations.h"
+#include "core/desktop/desktop_shell_service.h"
+#include "core/l10n/localizations_holder.h"
+#include "ui/dialogs/message_dialog.h"
+
+#include <QPointer>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+// The catalogue's tip spells the hotkey this way in every language.
+const QString kTipHotkeyText = QStringLiteral("⌘⌃P");
+
+} // namespace
+
+DesktopHideTipScope::DesktopHideTipScope(QWidget* child, DesktopShellService& service, QWidget* parent)
+    : QWidget(parent), m_service(service)
+{
+    setObjectName(QStringLiteral("desktopHideTipScope"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(child);
+    connect(&m_service, &DesktopShellService::hideToBackgroundTipRequested, this, &DesktopHideTipScope::showTip);
+}
+
+DesktopHideTipScope::DesktopHideTipScope(QWidget* child, QWidget* parent)
+    : DesktopHideTipScope(child, DesktopShellService::instance(), parent)
+{
+}
+
+void DesktopHideTipScope::showTip()
+{
+    if (m_tipOpen) {
+        m_service.acknowledgeHideToBackgroundTip(false);
+        return;
+    }
+    m_tipOpen = true;
+    // After the current frame; a scope gone by then answers no.
+    QTimer::singleShot(0, &m_service, [scope = QPointer<DesktopHideTipScope>(this), service = &m_service] {
+        if (!scope) {
+            service->acknowledgeHideToBackgroundTip(false);
+            return;
+        }
+        scope->openDialog();
+    });
+}
+
+void DesktopHideTipScope::openDialog()
+{
+    const AppLocalizations& texts = LocalizationsHolder::of(this);
+    auto* dialog =
+        new MessageDialog(this, texts.hideToBackgroundTipTitle(), texts.hideToBackgroundTipMessage(kTipHotkeyText),
+                          texts.hideToBackgroundTipGotIt());
+    dialog->setObjectName(QStringLiteral("hideToBackgroundTipDialog"));
+    dialog->setScrimDismisses(true);
+    auto answered = std::make_shared<bool>(false);
+    // However the dialog closes, the user has seen the tip.
+    connect(dialog, &DialogCard::finished, this, [this, answered] {
+        *answered = true;
+        m_tipOpen = false;
+        m_service.acknowledgeHideToBackgroundTip(true);
+    });
+    connect(dialog, &QObject::destroyed, &m_service,
+            [answered, scope = QPointer<DesktopHideTipScope>(this), service = &m_service] {
+                if (*answered)
+                    return;
+                if (scope)
+                    scope->m_tipOpen = false;
+                service->acknowledgeHideToBackgroundTip(false);
+            });
+    dialog->open();
+}

@@ -1,0 +1,83 @@
+#include "qt_window_control.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QWidget>
+#include <memory>
+
+// The window control over a real top-level window on the X server.
+class TestQtWindowControl : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QWidget> m_window;
+    std::unique_ptr<QtWindowControl> m_control;
+
+private slots:
+    void init()
+    {
+        m_window = std::make_unique<QWidget>();
+        m_window->setMinimumSize(560, 520);
+        m_control = std::make_unique<QtWindowControl>(m_window.get());
+        m_control->setBounds(QRect(40, 50, 900, 700));
+        m_control->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    }
+
+    void cleanup()
+    {
+        m_control.reset();
+        m_window.reset();
+    }
+
+    void aPreventedCloseIsReportedAndTheWindowStays()
+    {
+        QSignalSpy requests(m_control.get(), &WindowControl::closeRequested);
+        m_control->setPreventClose(true);
+        QVERIFY(!m_window->close());
+        QCOMPARE(requests.size(), 1);
+        QVERIFY(m_control->isVisible());
+
+        m_control->setPreventClose(false);
+        QVERIFY(m_window->close());
+        QCOMPARE(requests.size(), 1);
+        QVERIFY(!m_control->isVisible());
+    }
+
+    // Changing a window's flags takes it off the screen; the quick search must stay up.
+    void alwaysOnTopKeepsAShownWindowShownAndInPlace()
+    {
+        const QRect bounds(100, 120, 560, 520);
+        m_control->setBounds(bounds);
+        QTRY_COMPARE(m_control->bounds(), bounds);
+        m_control->setAlwaysOnTop(true);
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        QVERIFY(m_window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QTRY_COMPARE(m_control->bounds(), bounds);
+
+        m_control->hide();
+        m_control->setAlwaysOnTop(false);
+        QVERIFY(!m_control->isVisible());
+        QVERIFY(!m_window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    }
+
+    void focusAndActivationAreReported()
+    {
+        QSignalSpy focused(m_control.get(), &WindowControl::focused);
+        m_control->focus();
+        QTRY_VERIFY(m_control->isFocused());
+        QVERIFY(focused.size() >= 1);
+    }
+
+    void aMinimizedWindowComesBack()
+    {
+        m_window->showMinimized();
+        QTRY_VERIFY(m_control->isMinimized());
+        m_control->unminimize();
+        QTRY_VERIFY(!m_control->isMinimized());
+    }
+};
+
+QTEST_MAIN(TestQtWindowControl)
+#include "test_qt_window_control.moc"

@@ -1,0 +1,288 @@
+#include "core/clipboard/clipboard_service.h"
+#include "core/crypto/encryption_service.h"
+#include "core/totp/totp_document.h"
+#include "core/totp/totp_item.h"
+#include "find_named.h"
+#include "log_capture.h"
+#include "platform_fixture.h"
+#include "screens/desktop/quick_password_search_panel.h"
+#include "screens/desktop/quick_search_hit_delegate.h"
+#include "screens/desktop/quick_search_hit_model.h"
+#include "typed_key.h"
+
+#include <QLineEdit>
+#include <QListView>
+#include <QStackedWidget>
+#include <QTest>
+#include <memory>
+
+namespace {
+
+const QString kVaultKey = QStringLiteral("vault_categories");
+const QString kAccountId = QStringLiteral("0f5c3a2e-7d41-4b8e-9a0c-2d6e8f1b3c57");
+
+// Vault texts are built from members so that each case reads as the data it stores.
+QString entryJson(const QString& title, const QString& password, const QString& description, const QString& totpId = {})
+{
+    QString json = QStringLiteral("{\"title\":\"%1\",\"password\":\"%2\",\"description\":\"%3\"")
+                       .arg(title, password, description);
+    if (!totpId.isEmpty())
+        json += QStringLiteral(",\"totpId\":\"%1\"").arg(totpId);
+    return json + u'}';
+}
+
+} // namespace
+
+class TestQuickPasswordSearchPanel : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<PlatformFixture> m_platform;
+    std::unique_ptr<QuickPasswordSearchPanel> m_panel;
+    QString m_queryText;
+    int m_closed = 0;
+
+    void storeVault()
+    {
+        const QString vault =
+            QStringLiteral("{\"Work\":[%1,%2,%3],\"Personal\":[%4,%5]}")
+                .arg(entryJson(QStringLiteral("Mail"), EncryptionService::encryptPassword(QStringLiteral("m41l-pass")),
+                               QStringLiteral("team inbox"), kAccountId),
+                     entryJson(QStringLiteral("Wiki"), EncryptionService::encryptPassword(QStringLiteral("wiki-pass")),
+                               QString()),
+                     entryJson(QString(), QString(), QStringLiteral("door code")),
+                     entryJson(QStringLiteral("mailbox"), EncryptionService::encryptPassword(QStringLiteral("home")),
+                               QStringLiteral("family")),
+                     entryJson(QStringLiteral("Bank"), QStringLiteral("not-a-cipher-text"), QString(),
+                               QStringLiteral("gone-account")));
+        m_platform->keyValueStore().setString(kVaultKey, vault);
+    }
+
+    void storeAccount()
+    {
+        TotpItem item;
+        item.id = kAccountId;
+        item.label = QStringLiteral("mail");
+        item.encryptedSecret = EncryptionService::encryptPassword(QStringLiteral("JBSWY3DPEHPK3PXP"));
+        m_platform->keyValueStore().setString(QStringLiteral("vault_totp"), TotpDocument::toText({item}));
+    }
+
+    void openPanel()
+    {
+        m_panel = std::make_unique<QuickPasswordSearchPanel>([this] { ++m_closed; }, m_queryText);
+        m_panel->resize(560, 520);
+        m_panel->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_panel.get()));
+        QTest::qWait(0);
+    }
+
+    QLineEdit* field() { return findNamed<QLineEdit>(*m_panel, "quickSearchField"); }
+    QListView* list() { return findNamed<QListView>(*m_panel, "quickSearchResults"); }
+    QWidget* shownBody() { return m_panel->findChild<QStackedWidget*>()->currentWidget(); }
+
+    void search(const QString& query) { field()->setText(query); }
+
+    QStringList titles()
+    {
+        QStringList shown;
+        if (shownBody() != list())
+            return shown;
+        for (int row = 0; row < list()->model()->rowCount(); ++row)
+            shown << list()->model()->index(row, 0).data().toString();
+        return shown;
+    }
+
+    QString subtitle(int row)
+    {
+        return list()->model()->index(row, 0).data(QuickSearchHitModel::kSubtitleRole).toString();
+    }
+
+    void clickRow(int row, QuickSearchHitDelegate::Part part)
+    {
+        const auto* delegate = static_cast<QuickSearchHitDelegate*>(list()->itemDelegate());
+        QStyleOptionViewItem option;
+        const QModelIndex index = list()->model()->index(row, 0);
+        option.rect = list()->visualRect(index);
+        option.direction = list()->layoutDirection();
+        QPoint point = option.rect.topLeft() + QPoint(40, 10);
+        if (part == QuickSearchHitDelegate::Part::CopyButton)
+            point = delegate->copyButtonRect(option).center();
+        else if (part == QuickSearchHitDelegate::Part::CodeButton)
+            point = delegate->codeButtonRect(option, index).center();
+        QCOMPARE(delegate->partAt(option, index, point), part);
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, point);
+    }
+
+private slots:
+    void init()
+    {
+        m_platform = std::make_unique<PlatformFixture>();
+        m_platform->useVaultKey('k');
+        m_queryText.clear();
+        m_closed = 0;
+        storeVault();
+    }
+
+    void cleanup()
+    {
+        m_panel.reset();
+        ClipboardService::flushPendingWipe();
+        m_platform.reset();
+    }
+
+    void searchFindsEntriesByCategoryTitleAndDescription_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QStringList>("titles");
+        QTest::addColumn<QString>("body");
+        const QString results = QStringLiteral("quickSearchResults");
+        QTest::newRow("only spaces") << QStringLiteral("   ") << QStringList()
+                                     << QStringLiteral("quickSearchEmptyHint");
+        QTest::newRow("a lone quote") << QStringLiteral("\"") << QStringList()
+                                      << QStringLiteral("quickSearchNoResults");
+        QTest::newRow("nothing matches") << QStringLiteral("zebra") << QStringList()
+                                         << QStringLiteral("quickSearchNoResults");
+        QTest::newRow("terms across fields")
+            << QStringLiteral("mail work") << QStringList{QStringLiteral("Mail")} << results;
+        QTest::newRow("capitals") << QStringLiteral("MAIL")
+                                  << QStringList{QStringLiteral("Mail"), QStringLiteral("mailbox")} << results;
+        QTest::newRow("description") << QStringLiteral("door") << QStringList{QStringLiteral("—")} << results;
+        QTest::newRow("quoted phrase") << QStringLiteral("\"team inbox\"") << QStringList{QStringLiteral("Mail")}
+                                       << results;
+        // The stored password is cipher text: a piece of it says nothing about the entry.
+        QTest::newRow("cipher text") << QStringLiteral("cipher") << QStringList()
+                                     << QStringLiteral("quickSearchNoResults");
+    }
+
+    void searchFindsEntriesByCategoryTitleAndDescription()
+    {
+        QFETCH(QString, query);
+        QFETCH(QStringList, titles);
+        QFETCH(QString, body);
+        openPanel();
+        QCOMPARE(shownBody()->objectName(), QStringLiteral("quickSearchEmptyHint"));
+        search(query);
+        QCOMPARE(this->titles(), titles);
+        QCOMPARE(shownBody()->objectName(), body);
+        QCOMPARE(m_queryText, query);
+    }
+
+    void rowsShowCategoryAndDescription()
+    {
+        openPanel();
+        search(QStringLiteral("work"));
+        QCOMPARE(titles(), (QStringList{QStringLiteral("Mail"), QStringLiteral("Wiki"), QStringLiteral("—")}));
+        QCOMPARE(subtitle(0), QStringLiteral("Work · team inbox"));
+        QCOMPARE(subtitle(1), QStringLiteral("Work"));
+    }
+
+    void enterCopiesTheFirstHitAndArmsTheWipe()
+    {
+        openPanel();
+        search(QStringLiteral("zebra"));
+        typeKey(field(), {Qt::Key_Return});
+        QCOMPARE(m_closed, 0);
+        QVERIFY(m_platform->clipboard().text().isEmpty());
+
+        search(QStringLiteral("mail"));
+        typeKey(field(), {Qt::Key_Return});
+        QCOMPARE(m_platform->clipboard().text(), QStringLiteral("m41l-pass"));
+        QVERIFY(m_platform->clipboard().lastWasSecret());
+        QVERIFY(ClipboardService::hasPendingWipe());
+        QCOMPARE(m_closed, 1);
+        ClipboardService::flushPendingWipe();
+        QVERIFY(m_platform->clipboard().text().isEmpty());
+    }
+
+    void theKeyboardReachesTheListAndEscapeCloses()
+    {
+        openPanel();
+        QVERIFY(field()->hasFocus());
+        search(QStringLiteral("mail"));
+        QTest::keyClick(m_panel.get(), Qt::Key_Tab);
+        QTRY_VERIFY(list()->hasFocus());
+        QTest::keyClick(list(), Qt::Key_Down);
+        QTest::keyClick(list(), Qt::Key_Return);
+        QCOMPARE(m_platform->clipboard().text(), QStringLiteral("home"));
+        QCOMPARE(m_closed, 1);
+
+        field()->setFocus();
+        QTest::keyClick(field(), Qt::Key_Escape);
+        QCOMPARE(m_closed, 2);
+    }
+
+    void clicksCopyThePasswordOrTheCode()
+    {
+        storeAccount();
+        openPanel();
+        search(QStringLiteral("mail work"));
+        clickRow(0, QuickSearchHitDelegate::Part::CodeButton);
+        QCOMPARE(m_closed, 1);
+        const QString code = m_platform->clipboard().text();
+        QCOMPARE(code.size(), 6);
+        QVERIFY(ClipboardService::hasPendingWipe());
+
+        clickRow(0, QuickSearchHitDelegate::Part::CopyButton);
+        QCOMPARE(m_platform->clipboard().text(), QStringLiteral("m41l-pass"));
+        clickRow(0, QuickSearchHitDelegate::Part::Row);
+        QCOMPARE(m_closed, 3);
+    }
+
+    void aCodeOfAMissingAccountDoesNothing()
+    {
+        openPanel();
+        search(QStringLiteral("bank"));
+        m_panel->copyCode(0);
+        QCOMPARE(m_closed, 0);
+        QVERIFY(m_platform->clipboard().text().isEmpty());
+    }
+
+    void aPasswordThatCannotBeDecryptedKeepsThePanelOpen()
+    {
+        openPanel();
+        search(QStringLiteral("bank"));
+        m_panel->copyPassword(0);
+        QCOMPARE(m_closed, 0);
+        QVERIFY(m_platform->clipboard().text().isEmpty());
+    }
+
+    void anEmptyPasswordCopiesEmptyTextAndCloses()
+    {
+        m_platform->clipboard().setText(QStringLiteral("earlier"), false);
+        openPanel();
+        search(QStringLiteral("door"));
+        m_panel->copyPassword(0);
+        QVERIFY(m_platform->clipboard().text().isEmpty());
+        QCOMPARE(m_closed, 1);
+    }
+
+    void anUnreadableVaultShowsNothingAndStaysUntouched()
+    {
+        const QString stored = QStringLiteral("{\"Work\":[{\"title\":\"Mail\",\"pin\":1234}]}");
+        m_platform->keyValueStore().setString(kVaultKey, stored);
+        LogCapture log;
+        openPanel();
+        QVERIFY(log.lines().filter(QStringLiteral("Quick search load error: ")).size() == 1);
+        search(QStringLiteral("mail"));
+        QCOMPARE(shownBody()->objectName(), QStringLiteral("quickSearchNoResults"));
+        typeKey(field(), {Qt::Key_Return});
+        QCOMPARE(m_platform->keyValueStore().string(kVaultKey), std::optional<QString>(stored));
+        QCOMPARE(m_closed, 0);
+    }
+
+    void reopeningKeepsTheQueryWithTheCaretAtTheEnd()
+    {
+        openPanel();
+        search(QStringLiteral("wiki"));
+        m_panel.reset();
+        openPanel();
+        QCOMPARE(field()->text(), QStringLiteral("wiki"));
+        QCOMPARE(field()->cursorPosition(), 4);
+        QVERIFY(field()->hasFocus());
+        QCOMPARE(titles(), QStringList{QStringLiteral("Wiki")});
+    }
+};
+
+QTEST_MAIN(TestQuickPasswordSearchPanel)
+#include "test_quick_password_search_panel.moc"
