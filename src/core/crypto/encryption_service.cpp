@@ -7,6 +7,7 @@
 #include <QCryptographicHash>
 #include <QScopeGuard>
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <openssl/evp.h>
 #include <optional>
@@ -56,26 +57,45 @@ unsigned char* asBytes(char* data)
     return reinterpret_cast<unsigned char*>(data);
 }
 
+// A context ready for sealing under `key`; each value then only sets its IV.
+CipherContext sealingContext(const unsigned char* key)
+{
+    CipherContext context = newContext();
+    if (EVP_EncryptInit_ex2(context.get(), aes256Gcm(), key, nullptr, nullptr) != 1)
+        throw std::runtime_error("cipher error");
+    return context;
+}
+
+CipherContext openingContext(const unsigned char* key)
+{
+    CipherContext context = newContext();
+    if (EVP_DecryptInit_ex2(context.get(), aes256Gcm(), key, nullptr, nullptr) != 1)
+        throw std::runtime_error("cipher error");
+    return context;
+}
+
+QString sealInContext(EVP_CIPHER_CTX* context, const char* iv, QByteArrayView plain)
+{
+    QByteArray sealed(kIvSize + plain.size() + kTagSize, Qt::Uninitialized);
+    char* body = std::copy_n(iv, kIvSize, sealed.data());
+    int written = 0;
+    int finalWritten = 0;
+    if (EVP_EncryptInit_ex2(context, nullptr, nullptr, asBytes(iv), nullptr) != 1 ||
+        EVP_EncryptUpdate(context, asBytes(body), &written, asBytes(plain.data()), static_cast<int>(plain.size())) !=
+            1 ||
+        EVP_EncryptFinal_ex(context, asBytes(body + written), &finalWritten) != 1 ||
+        EVP_CIPHER_CTX_ctrl(context, EVP_CTRL_GCM_GET_TAG, static_cast<int>(kTagSize), body + plain.size()) != 1)
+        throw std::runtime_error("cipher error");
+    return QString::fromLatin1(sealed.toBase64());
+}
+
 QString sealBytes(QByteArrayView plain, const unsigned char* key)
 {
     if (plain.isEmpty())
         return QString();
-
-    QByteArray sealed(kIvSize + plain.size() + kTagSize, Qt::Uninitialized);
-    char* iv = sealed.data();
-    char* body = iv + kIvSize;
+    char iv[kIvSize];
     SecureBytes::fillRandom(iv, kIvSize);
-
-    const CipherContext context = newContext();
-    int written = 0;
-    int finalWritten = 0;
-    if (EVP_EncryptInit_ex2(context.get(), aes256Gcm(), key, asBytes(iv), nullptr) != 1 ||
-        EVP_EncryptUpdate(context.get(), asBytes(body), &written, asBytes(plain.data()),
-                          static_cast<int>(plain.size())) != 1 ||
-        EVP_EncryptFinal_ex(context.get(), asBytes(body + written), &finalWritten) != 1 ||
-        EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_GET_TAG, static_cast<int>(kTagSize), body + plain.size()) != 1)
-        throw std::runtime_error("cipher error");
-    return QString::fromLatin1(sealed.toBase64());
+    return sealInContext(sealingContext(key).get(), iv, plain);
 }
 
 QByteArray decodeBase64(const QString& text, const char* what)
@@ -86,11 +106,8 @@ QByteArray decodeBase64(const QString& text, const char* what)
     return std::move(*decoded);
 }
 
-SecretBuffer openSealed(const QString& encryptedText, const unsigned char* key)
+SecretBuffer openInContext(EVP_CIPHER_CTX* context, const QString& encryptedText)
 {
-    if (encryptedText.isEmpty())
-        return SecretBuffer();
-
     const QByteArray sealed = decodeBase64(encryptedText, "encrypted text");
     if (sealed.size() < kMinimumSealedSize)
         throw std::runtime_error("encrypted text too short");
@@ -103,17 +120,22 @@ SecretBuffer openSealed(const QString& encryptedText, const unsigned char* key)
     std::copy_n(asBytes(body + bodySize), kTagSize, tag);
 
     SecretBuffer plain(bodySize);
-    const CipherContext context = newContext();
     int written = 0;
     int finalWritten = 0;
-    if (EVP_DecryptInit_ex2(context.get(), aes256Gcm(), key, asBytes(iv), nullptr) != 1 ||
-        EVP_DecryptUpdate(context.get(), asBytes(plain.data()), &written, asBytes(body), static_cast<int>(bodySize)) !=
-            1 ||
-        EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_TAG, static_cast<int>(kTagSize), tag) != 1)
+    if (EVP_DecryptInit_ex2(context, nullptr, nullptr, asBytes(iv), nullptr) != 1 ||
+        EVP_DecryptUpdate(context, asBytes(plain.data()), &written, asBytes(body), static_cast<int>(bodySize)) != 1 ||
+        EVP_CIPHER_CTX_ctrl(context, EVP_CTRL_GCM_SET_TAG, static_cast<int>(kTagSize), tag) != 1)
         throw std::runtime_error("cipher error");
-    if (EVP_DecryptFinal_ex(context.get(), asBytes(plain.data() + written), &finalWritten) != 1)
+    if (EVP_DecryptFinal_ex(context, asBytes(plain.data() + written), &finalWritten) != 1)
         throw std::runtime_error("authentication failed: wrong key or altered text");
     return plain;
+}
+
+SecretBuffer openSealed(const QString& encryptedText, const unsigned char* key)
+{
+    if (encryptedText.isEmpty())
+        return SecretBuffer();
+    return openInContext(openingContext(key).get(), encryptedText);
 }
 
 // Base64 text to exactly 32 key bytes; every intermediate copy is zeroed.
@@ -307,4 +329,75 @@ QString EncryptionService::getKeyString()
 {
     const VaultKey* key = storedSessionVaultKey();
     return key ? base64Of(*key) : QString();
+}
+
+struct CipherPass::State
+{
+    const char* sealPrefix;
+    const char* openPrefix;
+    // None for this device's vault key until the first value reads it.
+    std::optional<VaultKey> key;
+    CipherContext sealing{nullptr, &EVP_CIPHER_CTX_free};
+    CipherContext opening{nullptr, &EVP_CIPHER_CTX_free};
+    // IVs not handed out yet, from one draw of the secure generator; each is used once.
+    static constexpr qsizetype kIvsPerDraw = 256;
+    std::array<char, kIvSize * kIvsPerDraw> ivs{};
+    qsizetype nextIv = kIvsPerDraw;
+
+    const unsigned char* keyBytes()
+    {
+        if (!key)
+            key.emplace(QByteArrayView(reinterpret_cast<const char*>(sessionVaultKey().data()), VaultKey::kSize));
+        return key->data();
+    }
+
+    const char* freshIv()
+    {
+        if (nextIv == kIvsPerDraw) {
+            SecureBytes::fillRandom(ivs.data(), qsizetype(ivs.size()));
+            nextIv = 0;
+        }
+        return ivs.data() + kIvSize * nextIv++;
+    }
+};
+
+CipherPass::CipherPass(std::unique_ptr<State> state) : m_state(std::move(state)) {}
+CipherPass::CipherPass(CipherPass&& other) noexcept = default;
+CipherPass& CipherPass::operator=(CipherPass&& other) noexcept = default;
+CipherPass::~CipherPass() = default;
+
+CipherPass CipherPass::underVaultKey()
+{
+    return CipherPass(std::make_unique<State>(State{kEncryptionFailed, kDecryptionFailed, std::nullopt}));
+}
+
+CipherPass CipherPass::underKey(const VaultKey& key)
+{
+    return CipherPass(std::make_unique<State>(
+        State{kKeyEncryptionFailed, kKeyStringDecryptionFailed,
+              std::optional<VaultKey>(QByteArrayView(reinterpret_cast<const char*>(key.data()), VaultKey::kSize))}));
+}
+
+QString CipherPass::seal(QByteArrayView plainBytes)
+{
+    if (plainBytes.isEmpty())
+        return QString();
+    State& state = *m_state;
+    return withPrefix(state.sealPrefix, [&] {
+        if (!state.sealing)
+            state.sealing = sealingContext(state.keyBytes());
+        return sealInContext(state.sealing.get(), state.freshIv(), plainBytes);
+    });
+}
+
+SecretBuffer CipherPass::open(const QString& encryptedText)
+{
+    if (encryptedText.isEmpty())
+        return SecretBuffer();
+    State& state = *m_state;
+    return withPrefix(state.openPrefix, [&] {
+        if (!state.opening)
+            state.opening = openingContext(state.keyBytes());
+        return openInContext(state.opening.get(), encryptedText);
+    });
 }

@@ -5,6 +5,7 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
@@ -67,4 +68,31 @@ public:
     static QString getOrCreateKeyString();
     // The stored vault key as base64 text, or the empty text when none is stored; never creates one.
     static QString getKeyString();
+};
+
+// Many values sealed or opened under one key in a pass, exactly as the single calls above do
+// (the same text for the same IV), with what those pay per value paid once per pass: setting the
+// key up in the cipher, and a call to the secure generator, from which fresh IVs are drawn in
+// blocks. Errors carry the single calls' prefixes.
+class CipherPass
+{
+public:
+    // Under this device's vault key, created when none is stored; the key is read at the first
+    // value, as the single calls read it, and a copy is held until the pass ends.
+    static CipherPass underVaultKey();
+    // Under another installation's vault key, as decryptPasswordWithKeyString() opens with it.
+    static CipherPass underKey(const VaultKey& key);
+
+    CipherPass(CipherPass&& other) noexcept;
+    CipherPass& operator=(CipherPass&& other) noexcept;
+    ~CipherPass();
+
+    QString seal(QByteArrayView plainBytes);
+    SecretBuffer open(const QString& encryptedText);
+
+private:
+    struct State;
+    explicit CipherPass(std::unique_ptr<State> state);
+
+    std::unique_ptr<State> m_state;
 };

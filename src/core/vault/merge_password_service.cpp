@@ -48,6 +48,17 @@ private:
     QString& m_text;
 };
 
+// The text of the entry's member, or null when it has none. One look at the members, where
+// contains() and value() would look twice and copy the text.
+const QString* memberText(const VaultEntry& entry, const QString& key)
+{
+    for (const VaultEntry::Member& member : entry.members()) {
+        if (member.first == key)
+            return &member.second;
+    }
+    return nullptr;
+}
+
 // An entry of one category during a merge: the category's own entries come first, the entries
 // this merge adds follow in `pending`.
 struct Slot
@@ -72,15 +83,15 @@ public:
     {
         m_slotsByTitle.reserve(category.entries.size());
         for (qsizetype i = 0; i < category.entries.size(); ++i) {
-            const VaultEntry& entry = category.entries.at(i);
-            if (entry.contains(VaultEntry::kTitle))
-                m_slotsByTitle[entry.title()].append(Slot{false, i});
+            if (const QString* title = memberText(category.entries.at(i), VaultEntry::kTitle))
+                m_slotsByTitle[*title].append(Slot{false, i});
         }
     }
 
     void add(const VaultEntry& imported)
     {
-        TitleGroup& group = m_slotsByTitle[imported.title()];
+        const QString* title = memberText(imported, VaultEntry::kTitle);
+        TitleGroup& group = m_slotsByTitle[title ? *title : QString()];
         if (group.isEmpty()) {
             appendPending(withTime(imported), group);
             return;
@@ -143,7 +154,8 @@ public:
 private:
     VaultEntry withTime(const VaultEntry& entry) const
     {
-        if (!entry.updatedTime().isEmpty())
+        const QString* time = memberText(entry, VaultEntry::kUpdatedTime);
+        if (time && !time->isEmpty())
             return entry;
         VaultEntry dated = entry;
         dated.setValue(VaultEntry::kUpdatedTime, m_now);
@@ -158,7 +170,7 @@ private:
     // An entry without a title member never becomes a candidate for a later one.
     void appendPending(VaultEntry entry, TitleGroup& group)
     {
-        if (entry.contains(VaultEntry::kTitle))
+        if (memberText(entry, VaultEntry::kTitle))
             group.append(Slot{true, m_pending.size()});
         m_pending.append(std::move(entry));
         m_removedPending.append(false);
@@ -176,7 +188,8 @@ private:
 // The passwords of the imported entries. Each one is opened once, when the entry is adopted: its
 // plain bytes are kept, in zeroing buffers until the merge ends, so that comparing it with stored
 // passwords opens only the stored side, and a password from another device is sealed under this
-// device's key only when its entry goes into the vault.
+// device's key only when its entry goes into the vault. Every password of the merge is opened and
+// sealed in one cipher pass per key.
 class ImportedPasswords
 {
 public:
@@ -190,10 +203,9 @@ public:
         const QString password = entry.password();
         if (!password.isEmpty()) {
             try {
-                if (!m_importKey.isEmpty() && !m_senderKey)
-                    m_senderKey.emplace(EncryptionService::keyFromString(m_importKey));
-                keep(password, m_senderKey ? EncryptionService::decryptPasswordWithKeyString(password, *m_senderKey)
-                                           : EncryptionService::decryptPassword(password));
+                if (!m_importKey.isEmpty() && !m_senderPass)
+                    m_senderPass.emplace(CipherPass::underKey(EncryptionService::keyFromString(m_importKey)));
+                keep(password, m_senderPass ? m_senderPass->open(password) : m_devicePass.open(password));
             } catch (const std::exception& error) {
                 qCWarning(lcMerge).noquote() << QStringLiteral("Failed to decrypt password: ") + textOf(error);
                 return false;
@@ -205,21 +217,21 @@ public:
 
     // The plain bytes of an adopted password or of one under this device's key, the latter opened
     // into `opened`.
-    const SecretBuffer& plain(const QString& encrypted, SecretBuffer& opened) const
+    const SecretBuffer& plain(const QString& encrypted, SecretBuffer& opened)
     {
         const auto kept = m_indexByEncrypted.constFind(encrypted);
         if (kept != m_indexByEncrypted.cend())
             return m_plain[size_t(*kept)];
-        opened = EncryptionService::decryptPassword(encrypted);
+        opened = m_devicePass.open(encrypted);
         return opened;
     }
 
     // Seals the passwords of the merged entries that came from the document (the only ones without
     // a uid, which the repository gives every stored entry) under this device's key. A document
     // without the sender's key is already under it. False when sealing fails.
-    bool sealForThisDevice(QList<VaultCategory>& merged) const
+    bool sealForThisDevice(QList<VaultCategory>& merged)
     {
-        if (!m_senderKey)
+        if (!m_senderPass)
             return true;
         try {
             for (VaultCategory& category : merged) {
@@ -228,8 +240,7 @@ public:
                     if (password.isEmpty())
                         continue;
                     SecretBuffer unused;
-                    entry.setValue(VaultEntry::kPassword,
-                                   EncryptionService::encryptPasswordBytes(plain(password, unused).view()));
+                    entry.setValue(VaultEntry::kPassword, m_devicePass.seal(plain(password, unused).view()));
                 }
             }
         } catch (const std::exception& error) {
@@ -247,8 +258,9 @@ private:
     }
 
     const QString& m_importKey;
-    // Decoded at the first password that needs it, once for the whole document.
-    std::optional<VaultKey> m_senderKey;
+    // Set up at the first password that needs it, once for the whole document.
+    std::optional<CipherPass> m_senderPass;
+    CipherPass m_devicePass = CipherPass::underVaultKey();
     std::vector<SecretBuffer> m_plain;
     QHash<QString, qsizetype> m_indexByEncrypted;
 };
@@ -257,7 +269,7 @@ private:
 class PasswordComparison
 {
 public:
-    explicit PasswordComparison(const ImportedPasswords& passwords) : m_passwords(passwords) {}
+    explicit PasswordComparison(ImportedPasswords& passwords) : m_passwords(passwords) {}
 
     bool equal(const QString& imported, const QString& stored) const
     {
@@ -278,7 +290,7 @@ public:
     }
 
 private:
-    const ImportedPasswords& m_passwords;
+    ImportedPasswords& m_passwords;
 };
 
 // The imported categories of a general JSON document, adopted entry by entry. None when a category
@@ -395,8 +407,7 @@ QString mergeAccounts(const Json& accounts, const QString& importKey)
 }
 
 // Merges the adopted categories into the stored vault, writes it, then merges the accounts.
-QString mergeIntoVault(const QList<VaultCategory>& categories, const ImportedPasswords& passwords,
-                       const Envelope& envelope)
+QString mergeIntoVault(const QList<VaultCategory>& categories, ImportedPasswords& passwords, const Envelope& envelope)
 {
     VaultDocument vault;
     quint64 baseRevision = 0;
@@ -521,9 +532,10 @@ QList<VaultCategory> MergePasswordService::mergeCategories(QList<VaultCategory> 
     }
 
     for (VaultCategory& category : existing) {
-        for (VaultEntry& entry : category.entries) {
-            if (entry.updatedTime().isEmpty())
-                entry.setValue(VaultEntry::kUpdatedTime, kMissingUpdatedTime);
+        for (qsizetype i = 0; i < category.entries.size(); ++i) {
+            const QString* time = memberText(std::as_const(category.entries).at(i), VaultEntry::kUpdatedTime);
+            if (!time || time->isEmpty())
+                category.entries[i].setValue(VaultEntry::kUpdatedTime, kMissingUpdatedTime);
         }
     }
     return existing;

@@ -22,7 +22,11 @@ quint64 g_lastUid = 0;
 // left untouched, which keeps the lists they sit in shared with the previous revision.
 void giveUids(QList<VaultCategory>& categories)
 {
+    qsizetype entryCount = 0;
+    for (const VaultCategory& category : std::as_const(categories))
+        entryCount += category.entries.size();
     QSet<quint64> seen;
+    seen.reserve(entryCount);
     for (qsizetype c = 0; c < categories.size(); ++c) {
         const QList<VaultEntry>& entries = std::as_const(categories).at(c).entries;
         for (qsizetype e = 0; e < entries.size(); ++e) {

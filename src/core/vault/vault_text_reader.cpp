@@ -15,14 +15,20 @@ bool isJsonSpace(char16_t character)
 
 // Every entry repeats the same few member names; sharing one string for each saves an allocation
 // per member.
-QString memberName(QString name)
+const QString* const kKnownMemberNames[] = {&VaultEntry::kTitle, &VaultEntry::kPassword, &VaultEntry::kDescription,
+                                            &VaultEntry::kUpdatedTime, &VaultEntry::kTotpId};
+
+// The known name that `text` holds at `position` as a string without escapes, which the reader
+// then takes without reading it into a string of its own.
+const QString* knownMemberNameAt(QStringView text, qsizetype position)
 {
-    for (const QString* known : {&VaultEntry::kTitle, &VaultEntry::kPassword, &VaultEntry::kDescription,
-                                 &VaultEntry::kUpdatedTime, &VaultEntry::kTotpId}) {
-        if (name == *known)
-            return *known;
+    const QStringView rest = text.sliced(position);
+    for (const QString* known : kKnownMemberNames) {
+        if (rest.size() > known->size() + 1 && rest.at(0) == u'"' && rest.at(known->size() + 1) == u'"' &&
+            rest.sliced(1, known->size()) == *known)
+            return known;
     }
-    return name;
+    return nullptr;
 }
 
 } // namespace
@@ -74,11 +80,11 @@ bool VaultTextReader::readEntries(QList<VaultEntry>& entries)
 bool VaultTextReader::readEntry(VaultEntry& entry)
 {
     return readSequence(u'{', u'}', [&] {
-        std::optional<QString> name = readMemberName();
+        std::optional<QString> name = readEntryMemberName();
         const std::optional<QString> value = name ? readString() : std::nullopt;
         if (!value)
             return false;
-        entry.setValue(memberName(std::move(*name)), *value);
+        entry.setValue(*name, *value);
         return true;
     });
 }
@@ -108,6 +114,19 @@ std::optional<QString> VaultTextReader::readMemberName()
         return std::nullopt;
     skipSpace();
     return name;
+}
+
+std::optional<QString> VaultTextReader::readEntryMemberName()
+{
+    if (const QString* known = knownMemberNameAt(m_text, m_position)) {
+        m_position += known->size() + 2;
+        skipSpace();
+        if (!take(u':'))
+            return std::nullopt;
+        skipSpace();
+        return *known;
+    }
+    return readMemberName();
 }
 
 std::optional<QString> VaultTextReader::readString()

@@ -33,6 +33,8 @@ private:
     template <typename ReadElement> bool readSequence(char16_t open, char16_t close, ReadElement readElement);
     // A member's name and the colon after it.
     std::optional<QString> readMemberName();
+    // The same for a member of an entry, whose names mostly are the few every entry has.
+    std::optional<QString> readEntryMemberName();
     std::optional<QString> readString();
 
     void skipSpace();

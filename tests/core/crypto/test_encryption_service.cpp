@@ -292,6 +292,45 @@ private slots:
         QCOMPARE(platform.secureStore().readCount(), 0);
     }
 
+    // A pass seals as the single calls do, with a fresh IV for every value across its draws from
+    // the generator, and opens what they sealed; a failure keeps the single call's prefix.
+    void cipherPassUnderTheVaultKey()
+    {
+        PlatformFixture platform;
+        platform.secureStore().write(kKeyName, kForeignKeyString.toLatin1());
+        CipherPass pass = CipherPass::underVaultKey();
+
+        QSet<QByteArray> ivs;
+        const QByteArray plain = QByteArrayLiteral("p\xc3\xa4ssword");
+        for (int i = 0; i < 600; ++i) {
+            const QString sealed = pass.seal(plain);
+            ivs.insert(QByteArray::fromBase64(sealed.toLatin1()).left(12));
+            QCOMPARE(EncryptionService::decryptPassword(sealed).view(), QByteArrayView(plain));
+        }
+        QCOMPARE(ivs.size(), 600);
+        QCOMPARE(pass.open(kHunter2UnderForeignKey).view(), QByteArrayView("hunter2"));
+        QCOMPARE(pass.open(EncryptionService::encryptPasswordBytes(plain)).view(), QByteArrayView(plain));
+        QCOMPARE(pass.seal(QByteArrayView()), QString());
+        QVERIFY(pass.open(QString()).isEmpty());
+
+        const QString error = errorOf([&] { pass.open(tampered(kHunter2UnderForeignKey, -1)); });
+        QVERIFY2(error.startsWith(QStringLiteral("Decryption failed: ")), qPrintable(error));
+        QCOMPARE(pass.open(kHunter2UnderForeignKey).view(), QByteArrayView("hunter2"));
+        QCOMPARE(platform.secureStore().readCount(), 1);
+    }
+
+    void cipherPassUnderAnotherKey()
+    {
+        PlatformFixture platform;
+        CipherPass pass = CipherPass::underKey(EncryptionService::keyFromString(kForeignKeyString));
+
+        QCOMPARE(pass.open(kHunter2UnderForeignKey).view(), QByteArrayView("hunter2"));
+        QCOMPARE(pass.open(pass.seal("hunter3")).view(), QByteArrayView("hunter3"));
+        const QString error = errorOf([&] { pass.open(QStringLiteral("AAAA")); });
+        QVERIFY2(error.startsWith(QStringLiteral("Decryption with key string failed: ")), qPrintable(error));
+        QCOMPARE(platform.secureStore().readCount(), 0);
+    }
+
     void derivedKeyRoundTripAndInteroperates()
     {
         PlatformFixture platform;
