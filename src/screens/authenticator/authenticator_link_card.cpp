@@ -23,7 +23,9 @@ AuthenticatorLinkCard::AuthenticatorLinkCard(QWidget* parent) : Card(parent), m_
     connect(m_open, &QPushButton::clicked, this, &AuthenticatorLinkCard::openAuthenticator);
 
     auto* breakpoint = new Breakpoint(this);
-    setVisible(!breakpoint->isWide());
+    // Only hidden here: showing a card that has no parent yet would open it as a window of its own.
+    if (breakpoint->isWide())
+        hide();
     connect(breakpoint, &Breakpoint::wideChanged, this, [this](bool wide) { setVisible(!wide); });
     retranslate();
 }

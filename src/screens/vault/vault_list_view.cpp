@@ -357,7 +357,7 @@ void VaultListView::orderFocusChain(const std::vector<std::pair<int, QWidget*>>&
 {
     std::vector<std::pair<int, QWidget*>> ordered = unordered;
     std::sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    QWidget* previous = nullptr;
+    QWidget* previous = m_focusPredecessor;
     for (const auto& [position, widget] : ordered) {
         Q_UNUSED(position);
         QList<QWidget*> chain;

@@ -127,6 +127,7 @@ VaultPage::VaultPage(TabNavigation::Navigate onNavigate,
     contentLayout()->addLayout(searchArea);
     contentLayout()->addWidget(m_content, 1);
 
+    m_list->setFocusPredecessor(m_addCategoryButton);
     connect(m_searchField, &QLineEdit::textChanged, this, &VaultPage::setSearchQuery);
     connect(m_addCategoryButton, &QPushButton::clicked, this, &VaultPage::addNewCategory);
     connect(m_lockButton, &QToolButton::clicked, this, [] { LockService::lockApp(); });
