@@ -1,16 +1,23 @@
 #include "platform_registration.h"
 
 #include "build_package_info.h"
+#include "build_settings.h"
 #include "desktop_url_launcher.h"
 #include "fprintd_biometrics.h"
+#include "google_loopback_sign_in.h"
 #include "libsecret_secure_store.h"
 #include "linux_device_info.h"
+#include "linux_qr_camera.h"
 #include "network_error_tracking_transport.h"
 #include "platform.h"
 #include "qt_clipboard.h"
+#include "qt_file_dialogs.h"
+#include "qt_network_info.h"
 #include "sqlite_key_value_store.h"
 #include "system_clock.h"
+#include "unavailable_apple_sign_in.h"
 #include "x11_hotkey.h"
+#include "zxing_qr_codes.h"
 
 void registerPlatformFacilities()
 {
@@ -27,4 +34,14 @@ void registerPlatformFacilities()
     Platform::setErrorTrackingTransport(std::make_unique<NetworkErrorTrackingTransport>());
     Platform::setKeyValueStore(SqliteKeyValueStore::openDefault());
     Platform::setUrlLauncher(std::make_unique<DesktopUrlLauncher>());
+    Platform::setFileDialogs(std::make_unique<QtFileDialogs>());
+    Platform::setNetworkInfo(std::make_unique<QtNetworkInfo>());
+    Platform::setGoogleSignIn(std::make_unique<GoogleLoopbackSignIn>(
+        // Read as the configuration reads them: a variable that is set, even empty, wins over the build's value.
+        qEnvironmentVariable("GOOGLE_CLIENT_ID", QString::fromUtf8(BuildSettings::kGoogleClientId)),
+        qEnvironmentVariable("GOOGLE_CLIENT_SECRET", QString::fromUtf8(BuildSettings::kGoogleClientSecret)),
+        [](const QUrl& url) { Platform::urlLauncher().openUrl(url); }));
+    Platform::setAppleSignIn(std::make_unique<UnavailableAppleSignIn>());
+    Platform::setQrCodes(std::make_unique<ZxingQrCodes>());
+    QrCamera::install(std::make_unique<LinuxQrCamera>());
 }

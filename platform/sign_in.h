@@ -11,7 +11,10 @@ struct SignInResult
     Status status = Status::Failed;
     QString idToken;
     QString accessToken;
+    // The provider's one-time authorization code, where the server exchanges it itself (Apple).
+    QString authorizationCode;
     QString email;
+    // The user's full name as the provider gives it; empty when it gives none.
     QString displayName;
     QString errorMessage;
 };

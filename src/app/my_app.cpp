@@ -6,6 +6,7 @@
 #include "core/l10n/saved_app_locale.h"
 #include "core/l10n/system_locale.h"
 #include "platform_error.h"
+#include "screens/account/account_routes.h"
 #include "ui/navigation/navigator.h"
 #include "ui/theme/app_theme.h"
 
@@ -49,6 +50,7 @@ MyApp::MyApp(std::optional<AppLocale> savedLocale, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_navigator);
+    AccountRoutes::setHomeTreeBuilder(&HomeTree::build);
     m_navigator->push(HomeTree::build());
 }
 

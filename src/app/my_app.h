@@ -2,6 +2,7 @@
 
 #include "app/qt_translations.h"
 #include "app_locale.h"
+#include "core/l10n/locale_chooser.h"
 #include "core/l10n/localizations_holder.h"
 
 #include <QList>
@@ -25,7 +26,7 @@ class Navigator;
 // - The layout direction and Qt's own texts follow by themselves.
 // - What is not a widget (the tray menu), or what is built anew for each language, follows the
 //   localeChanged signal.
-class MyApp : public QWidget, public LocalizationsHolder
+class MyApp : public QWidget, public LocalizationsHolder, public LocaleChooser
 {
     Q_OBJECT
 
@@ -46,13 +47,13 @@ public:
 
     const AppLocalizations& localizations() const override { return *m_localizations; }
     // The language the user chose, or none while the app follows the system.
-    const std::optional<AppLocale>& chosenLocale() const { return m_chosenLocale; }
+    const std::optional<AppLocale>& chosenLocale() const override { return m_chosenLocale; }
     // The supported locale the app shows.
-    const AppLocale& currentLocale() const { return m_currentLocale; }
+    const AppLocale& currentLocale() const override { return m_currentLocale; }
 
     // Switches the whole app to the locale at once, then stores it as the user's choice. A failed
     // write is logged, not reported: the app shows the language all the same.
-    void setLocale(const AppLocale& locale);
+    void setLocale(const AppLocale& locale) override;
 
     Navigator* navigator() const { return m_navigator; }
 

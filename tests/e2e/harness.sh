@@ -92,10 +92,12 @@ e2e_poll() {
     done
 }
 
-# The app's environment: a fresh SQLite store in a temporary data directory, no update check, and
-# every Qt message tagged with its type so that the log can be judged.
+# The app's environment: a fresh SQLite store in a temporary data directory, no update check, the
+# camera replaced by the image E2E_CAMERA_IMAGE names (if any), and every Qt message tagged with its
+# type so that the log can be judged.
 e2e_app_command() {
     E2E_APP_COMMAND=(env QUILLBOX_DATA_DIR="$E2E_TMP/data" QUILLBOX_TEST_MODE=true QT_QPA_PLATFORM=xcb
+        QUILLBOX_TEST_CAMERA_IMAGE="${E2E_CAMERA_IMAGE:-}"
         QT_MESSAGE_PATTERN='%{type}: %{if-category}%{category}: %{endif}%{message}'
         ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}"
         UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}" "$1")
@@ -147,6 +149,7 @@ e2e_wait_window_shown() {
     geometry=$(xwininfo -id "$E2E_WINDOW")
     E2E_WINDOW_X=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$geometry")
     E2E_WINDOW_Y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$geometry")
+    E2E_WINDOW_WIDTH=$(sed -n 's/.*Width: *//p' <<<"$geometry")
 }
 
 e2e_wait_window_hidden() {

@@ -1,10 +1,13 @@
 #include "clock.h"
 #include "device_info.h"
 #include "key_value_store.h"
+#include "network_info.h"
 #include "package_info.h"
 #include "platform.h"
 #include "platform_error.h"
 #include "platform_registration.h"
+#include "qr_camera.h"
+#include "qr_codes.h"
 
 #include <QDir>
 #include <QFile>
@@ -46,6 +49,11 @@ private slots:
         Platform::clipboard();
         Platform::urlLauncher();
         Platform::hotkey();
+        Platform::networkInfo().interfaces();
+        Platform::fileDialogs();
+        QrCamera::installed();
+        QCOMPARE(Platform::qrCodes().decode(Platform::qrCodes().render(QStringLiteral("otpauth://totp/a"), 120)),
+                 QStringList{QStringLiteral("otpauth://totp/a")});
     }
 
     void anUnreadableStoreStopsTheStartAndIsKept()

@@ -4,9 +4,11 @@
 
 #include <QProcessEnvironment>
 
-void useEdition(const QString& feature)
+void useEdition(const QString& feature, const QString& serverBaseUrl)
 {
     QProcessEnvironment environment;
     environment.insert(QStringLiteral("FEATURE"), feature);
+    if (!serverBaseUrl.isEmpty())
+        environment.insert(QStringLiteral("SERVER_BASE_URL"), serverBaseUrl);
     AppConfig::initialize({}, environment);
 }

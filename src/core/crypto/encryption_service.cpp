@@ -273,22 +273,29 @@ QString EncryptionService::reencryptForThisDevice(const QString& encryptedText,
 
 QString EncryptionService::encryptWithKey(const QString& plainText, const QString& keyText)
 {
-    if (plainText.isEmpty())
+    const SecretBuffer plain = SecureBytes::fromUtf8(plainText);
+    return encryptBytesWithKey(plain.view(), keyText);
+}
+
+QString EncryptionService::encryptBytesWithKey(QByteArrayView plainBytes, const QString& keyText)
+{
+    if (plainBytes.isEmpty())
         return QString();
-    return withPrefix(kKeyEncryptionFailed, [&] {
-        const SecretBuffer plain = SecureBytes::fromUtf8(plainText);
-        return sealBytes(plain.view(), asBytes(derivedKey(keyText).data()));
-    });
+    return withPrefix(kKeyEncryptionFailed, [&] { return sealBytes(plainBytes, asBytes(derivedKey(keyText).data())); });
 }
 
 QString EncryptionService::decryptWithKey(const QString& encryptedText, const QString& keyText)
 {
+    const SecretBuffer plain = decryptBytesWithKey(encryptedText, keyText);
+    return withPrefix(kKeyDecryptionFailed, [&] { return SecureBytes::toUtf8(plain.view()); });
+}
+
+SecretBuffer EncryptionService::decryptBytesWithKey(const QString& encryptedText, const QString& keyText)
+{
     if (encryptedText.isEmpty())
-        return QString();
-    return withPrefix(kKeyDecryptionFailed, [&] {
-        const SecretBuffer plain = openSealed(encryptedText, asBytes(derivedKey(keyText).data()));
-        return SecureBytes::toUtf8(plain.view());
-    });
+        return SecretBuffer();
+    return withPrefix(kKeyDecryptionFailed,
+                      [&] { return openSealed(encryptedText, asBytes(derivedKey(keyText).data())); });
 }
 
 QString EncryptionService::getOrCreateKeyString()

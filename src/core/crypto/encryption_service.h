@@ -58,6 +58,9 @@ public:
     // "Decryption with key failed: ".
     static QString encryptWithKey(const QString& plainText, const QString& keyText);
     static QString decryptWithKey(const QString& encryptedText, const QString& keyText);
+    // The same for secrets that must not pass through a QString (the lock passcode).
+    static QString encryptBytesWithKey(QByteArrayView plainBytes, const QString& keyText);
+    static SecretBuffer decryptBytesWithKey(const QString& encryptedText, const QString& keyText);
 
     // The vault key as base64 text, created when none is stored. Secure-store failures throw
     // PlatformError unchanged; a malformed stored key throws EncryptionError.

@@ -12,6 +12,12 @@ void SecureBytes::clear(QByteArray& bytes) noexcept
         OPENSSL_cleanse(bytes.data(), static_cast<size_t>(bytes.size()));
 }
 
+void SecureBytes::clear(std::string& bytes) noexcept
+{
+    if (!bytes.empty())
+        OPENSSL_cleanse(bytes.data(), bytes.size());
+}
+
 bool SecureBytes::equals(QByteArrayView left, QByteArrayView right) noexcept
 {
     if (left.size() != right.size())

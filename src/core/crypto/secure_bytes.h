@@ -6,6 +6,7 @@
 #include <QByteArrayView>
 #include <QString>
 #include <stdexcept>
+#include <string>
 
 // Bytes that are not valid UTF-8 were asked to become text. The message never holds the bytes.
 class InvalidUtf8Error : public std::runtime_error
@@ -22,6 +23,8 @@ public:
     // array, only this array's (then detached) copy is zeroed.
     static void clear(QByteArray& bytes) noexcept;
     static void clear(SecretBuffer& bytes) noexcept { bytes.zero(); }
+    // For a secret that a parser handed over as a standard string.
+    static void clear(std::string& bytes) noexcept;
 
     // True when both have the same length and bytes. The time taken depends on the length only,
     // never on where the first difference lies.

@@ -9,3 +9,4 @@ Q_DECLARE_LOGGING_CATEGORY(lcConfig)   // quillbox.config: the configuration rea
 Q_DECLARE_LOGGING_CATEGORY(lcLock)     // quillbox.lock: lock decisions and absorbed lock failures
 Q_DECLARE_LOGGING_CATEGORY(lcSettings) // quillbox.settings: settings that could not be read
 Q_DECLARE_LOGGING_CATEGORY(lcUpdate)   // quillbox.update: the update check and the download page
+Q_DECLARE_LOGGING_CATEGORY(lcAccount)  // quillbox.account: the user server, login, logout and the profile

@@ -194,8 +194,13 @@ QString TotpService::generateCodeAt(QAnyStringView secret, QStringView algorithm
 
 int TotpService::remainingSeconds(int period)
 {
+    return remainingSecondsAt(period, currentUnixSeconds());
+}
+
+int TotpService::remainingSecondsAt(int period, qint64 unixSeconds)
+{
     const int length = effectivePeriod(period);
-    const qint64 elapsed = ((currentUnixSeconds() % length) + length) % length;
+    const qint64 elapsed = ((unixSeconds % length) + length) % length;
     return static_cast<int>(length - elapsed);
 }
 

@@ -31,6 +31,8 @@ public:
                                   qint64 unixSeconds);
     // Seconds until the current code expires, from 1 to the period (a period below 1 counts as 30).
     static int remainingSeconds(int period);
+    // remainingSeconds() at the given number of seconds since the Unix epoch.
+    static int remainingSecondsAt(int period, qint64 unixSeconds);
 
     // See Base32: lenient about case, spaces, dashes and "=".
     static SecretBuffer decodeBase32(QAnyStringView text);

@@ -6,14 +6,17 @@
 #include "core/text/timestamp_text.h"
 #include "core/totp/totp_item.h"
 #include "core/totp/totp_store.h"
+#include "core/vault/imported_document_reader.h"
 #include "core/vault/vault_repository.h"
 
 #include <QElapsedTimer>
 #include <QHash>
 #include <QLoggingCategory>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <openssl/crypto.h>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -53,6 +56,9 @@ struct Slot
     qsizetype index = 0;
 };
 
+// The entries that share a title; most titles have one, which then needs no allocation of its own.
+using TitleGroup = QVarLengthArray<Slot, 2>;
+
 // Merges the imported entries of one category that the vault already has. Entries that share a
 // title are found through an index instead of a scan, so a merge stays linear in the number of
 // entries however large the category is.
@@ -64,6 +70,7 @@ public:
         : m_category(category), m_removedStored(category.entries.size(), false), m_passwordsEqual(passwordsEqual),
           m_now(now)
     {
+        m_slotsByTitle.reserve(category.entries.size());
         for (qsizetype i = 0; i < category.entries.size(); ++i) {
             const VaultEntry& entry = category.entries.at(i);
             if (entry.contains(VaultEntry::kTitle))
@@ -73,7 +80,7 @@ public:
 
     void add(const VaultEntry& imported)
     {
-        QList<Slot>& group = m_slotsByTitle[imported.title()];
+        TitleGroup& group = m_slotsByTitle[imported.title()];
         if (group.isEmpty()) {
             appendPending(withTime(imported), group);
             return;
@@ -149,7 +156,7 @@ private:
     }
 
     // An entry without a title member never becomes a candidate for a later one.
-    void appendPending(VaultEntry entry, QList<Slot>& group)
+    void appendPending(VaultEntry entry, TitleGroup& group)
     {
         if (entry.contains(VaultEntry::kTitle))
             group.append(Slot{true, m_pending.size()});
@@ -161,27 +168,108 @@ private:
     QList<bool> m_removedStored;
     QList<VaultEntry> m_pending;
     QList<bool> m_removedPending;
-    QHash<QString, QList<Slot>> m_slotsByTitle;
+    QHash<QString, TitleGroup> m_slotsByTitle;
     const MergePasswordService::PasswordsEqual& m_passwordsEqual;
     const QString& m_now;
 };
 
-// Compares the passwords of one imported entry with those of its candidates. The candidates of
-// one entry are asked in a row, so the imported side is opened once for all of them and its bytes
-// are wiped as soon as the next entry comes, or when the comparison ends.
+// The passwords of the imported entries. Each one is opened once, when the entry is adopted: its
+// plain bytes are kept, in zeroing buffers until the merge ends, so that comparing it with stored
+// passwords opens only the stored side, and a password from another device is sealed under this
+// device's key only when its entry goes into the vault.
+class ImportedPasswords
+{
+public:
+    explicit ImportedPasswords(const QString& importKey) : m_importKey(importKey) {}
+
+    // Checks that the entry's password opens (under the sender's key, or without one under this
+    // device's) and drops the inline authenticator fields of older versions. False when the
+    // password does not open.
+    bool adopt(VaultEntry& entry)
+    {
+        const QString password = entry.password();
+        if (!password.isEmpty()) {
+            try {
+                if (!m_importKey.isEmpty() && !m_senderKey)
+                    m_senderKey.emplace(EncryptionService::keyFromString(m_importKey));
+                keep(password, m_senderKey ? EncryptionService::decryptPasswordWithKeyString(password, *m_senderKey)
+                                           : EncryptionService::decryptPassword(password));
+            } catch (const std::exception& error) {
+                qCWarning(lcMerge).noquote() << QStringLiteral("Failed to decrypt password: ") + textOf(error);
+                return false;
+            }
+        }
+        entry.removeInlineTotpFields();
+        return true;
+    }
+
+    // The plain bytes of an adopted password or of one under this device's key, the latter opened
+    // into `opened`.
+    const SecretBuffer& plain(const QString& encrypted, SecretBuffer& opened) const
+    {
+        const auto kept = m_indexByEncrypted.constFind(encrypted);
+        if (kept != m_indexByEncrypted.cend())
+            return m_plain[size_t(*kept)];
+        opened = EncryptionService::decryptPassword(encrypted);
+        return opened;
+    }
+
+    // Seals the passwords of the merged entries that came from the document (the only ones without
+    // a uid, which the repository gives every stored entry) under this device's key. A document
+    // without the sender's key is already under it. False when sealing fails.
+    bool sealForThisDevice(QList<VaultCategory>& merged) const
+    {
+        if (!m_senderKey)
+            return true;
+        try {
+            for (VaultCategory& category : merged) {
+                for (VaultEntry& entry : category.entries) {
+                    const QString password = entry.uid() == 0 ? entry.password() : QString();
+                    if (password.isEmpty())
+                        continue;
+                    SecretBuffer unused;
+                    entry.setValue(VaultEntry::kPassword,
+                                   EncryptionService::encryptPasswordBytes(plain(password, unused).view()));
+                }
+            }
+        } catch (const std::exception& error) {
+            qCWarning(lcMerge).noquote() << QStringLiteral("Failed to encrypt password: ") + textOf(error);
+            return false;
+        }
+        return true;
+    }
+
+private:
+    void keep(const QString& encrypted, SecretBuffer plain)
+    {
+        m_indexByEncrypted.insert(encrypted, qsizetype(m_plain.size()));
+        m_plain.push_back(std::move(plain));
+    }
+
+    const QString& m_importKey;
+    // Decoded at the first password that needs it, once for the whole document.
+    std::optional<VaultKey> m_senderKey;
+    std::vector<SecretBuffer> m_plain;
+    QHash<QString, qsizetype> m_indexByEncrypted;
+};
+
+// Compares an imported password with a stored one, or with one an earlier imported entry added.
 class PasswordComparison
 {
 public:
-    bool equal(const QString& imported, const QString& stored)
+    explicit PasswordComparison(const ImportedPasswords& passwords) : m_passwords(passwords) {}
+
+    bool equal(const QString& imported, const QString& stored) const
     {
         if (imported.isEmpty() || stored.isEmpty())
             return imported.isEmpty() && stored.isEmpty();
         if (imported == stored)
             return true;
         try {
-            const SecretBuffer& importedPlain = opened(imported);
-            const SecretBuffer storedPlain = EncryptionService::decryptPassword(stored);
-            return SecureBytes::equals(importedPlain.view(), storedPlain.view());
+            SecretBuffer openedImported;
+            SecretBuffer openedStored;
+            return SecureBytes::equals(m_passwords.plain(imported, openedImported).view(),
+                                       m_passwords.plain(stored, openedStored).view());
         } catch (const std::exception& error) {
             qCWarning(lcMerge).noquote() << QStringLiteral("Failed to decrypt passwords for comparison: ") +
                                                 textOf(error);
@@ -190,29 +278,15 @@ public:
     }
 
 private:
-    const SecretBuffer& opened(const QString& encrypted)
-    {
-        if (encrypted != m_openedText) {
-            m_openedText.clear();
-            m_opened = SecretBuffer();
-            m_opened = EncryptionService::decryptPassword(encrypted);
-            m_openedText = encrypted;
-        }
-        return m_opened;
-    }
-
-    QString m_openedText;
-    SecretBuffer m_opened;
+    const ImportedPasswords& m_passwords;
 };
 
-// The imported categories with every password under this device's key and without the inline
-// authenticator fields of older versions. None when a category is not an array, an entry is not
-// an object or a password does not open. An entry member that is not a text throws
-// std::invalid_argument: that is a malformed document rather than one for another key.
-std::optional<QList<VaultCategory>> validateAndDecryptImportedData(const Json& categories, const QString& importKey)
+// The imported categories of a general JSON document, adopted entry by entry. None when a category
+// is not an array, an entry is not an object or a password does not open. An entry member that is
+// not a text throws std::invalid_argument: that is a malformed document rather than one for
+// another key.
+std::optional<QList<VaultCategory>> validateAndDecryptImportedData(const Json& categories, ImportedPasswords& passwords)
 {
-    // Decoded at the first password that needs it, once for the whole document.
-    std::optional<VaultKey> senderKey;
     QList<VaultCategory> result;
     for (const auto& [name, entries] : categories.items()) {
         if (!entries.is_array())
@@ -225,24 +299,24 @@ std::optional<QList<VaultCategory>> validateAndDecryptImportedData(const Json& c
             std::optional<VaultEntry> entry = VaultEntry::fromJson(element);
             if (!entry)
                 throw std::invalid_argument("an entry member is not a text");
-            const QString password = entry->password();
-            if (!password.isEmpty()) {
-                try {
-                    if (!importKey.isEmpty() && !senderKey)
-                        senderKey.emplace(EncryptionService::keyFromString(importKey));
-                    entry->setValue(VaultEntry::kPassword,
-                                    EncryptionService::reencryptForThisDevice(password, senderKey));
-                } catch (const std::exception& error) {
-                    qCWarning(lcMerge).noquote() << QStringLiteral("Failed to decrypt password: ") + textOf(error);
-                    return std::nullopt;
-                }
-            }
-            entry->removeInlineTotpFields();
+            if (!passwords.adopt(*entry))
+                return std::nullopt;
             category.entries.append(std::move(*entry));
         }
         result.append(std::move(category));
     }
     return result;
+}
+
+bool adoptAll(QList<VaultCategory>& categories, ImportedPasswords& passwords)
+{
+    for (VaultCategory& category : categories) {
+        for (VaultEntry& entry : category.entries) {
+            if (!passwords.adopt(entry))
+                return false;
+        }
+    }
+    return true;
 }
 
 bool saveMergedCategories(quint64 baseRevision, VaultDocument& vault)
@@ -256,30 +330,21 @@ bool saveMergedCategories(quint64 baseRevision, VaultDocument& vault)
     }
 }
 
-// What a document brings: the categories object, the sender's key and the accounts.
-struct ImportedDocument
+// What the `app` block of a document brings: the sender's key and the accounts.
+struct Envelope
 {
-    const Json* categories = nullptr;
     QString importKey;
     const Json* accounts = nullptr;
 };
 
-// Reads the `app` block of an export document or sync payload. Answers a result code when the
-// document cannot be used.
-std::optional<QString> readEnvelope(const Json& document, ImportedDocument& imported)
+// Reads the `app` block of an export document or sync payload and takes `totp`, when there is
+// one, if it is an array. Answers a result code when the document cannot be used.
+std::optional<QString> readEnvelope(const Json& app, const Json* totp, Envelope& envelope)
 {
-    if (!document.contains("app") || !document.contains("data")) {
-        imported.categories = &document;
-        return std::nullopt;
-    }
-    const Json& app = document.at("app");
-    const Json& data = document.at("data");
-    if ((!app.is_object() && !app.is_null()) || !data.is_object())
+    if (!app.is_object() && !app.is_null())
         return MergePasswordService::kInvalidStructure;
-    imported.categories = &data;
-    const auto totp = document.find("totp");
-    if (totp != document.end() && totp->is_array())
-        imported.accounts = &*totp;
+    if (totp && totp->is_array())
+        envelope.accounts = totp;
 
     if (!app.is_object() || !app.contains("fingerprint"))
         return std::nullopt;
@@ -296,13 +361,13 @@ std::optional<QString> readEnvelope(const Json& document, ImportedDocument& impo
         return MergePasswordService::kDecryptionFailed;
     }
     try {
-        imported.importKey = EncryptionService::decryptWithKey(
+        envelope.importKey = EncryptionService::decryptWithKey(
             QString::fromStdString(fingerprint.get_ref<const std::string&>()), appSecret);
     } catch (const std::exception& error) {
         qCWarning(lcMerge).noquote() << QStringLiteral("Fingerprint decryption failed: ") + textOf(error);
         return MergePasswordService::kDecryptionFailed;
     }
-    if (imported.importKey.isEmpty()) {
+    if (envelope.importKey.isEmpty()) {
         qCWarning(lcMerge).noquote() << QStringLiteral("Fingerprint decryption failed: the key text is empty");
         return MergePasswordService::kDecryptionFailed;
     }
@@ -329,18 +394,10 @@ QString mergeAccounts(const Json& accounts, const QString& importKey)
     return MergePasswordService::kSuccess;
 }
 
-QString merge(const Json& document)
+// Merges the adopted categories into the stored vault, writes it, then merges the accounts.
+QString mergeIntoVault(const QList<VaultCategory>& categories, const ImportedPasswords& passwords,
+                       const Envelope& envelope)
 {
-    ImportedDocument imported;
-    const WipedOnExit wipeImportKey(imported.importKey);
-    if (const std::optional<QString> refused = readEnvelope(document, imported))
-        return *refused;
-
-    const std::optional<QList<VaultCategory>> categories =
-        validateAndDecryptImportedData(*imported.categories, imported.importKey);
-    if (!categories)
-        return MergePasswordService::kDecryptionFailed;
-
     VaultDocument vault;
     quint64 baseRevision = 0;
     try {
@@ -356,19 +413,58 @@ QString merge(const Json& document)
         return MergePasswordService::kSaveFailed;
     }
 
-    PasswordComparison comparison;
+    const PasswordComparison comparison(passwords);
     const MergePasswordService::PasswordsEqual passwordsEqual = [&comparison](const QString& importedPassword,
                                                                               const QString& storedPassword) {
         return comparison.equal(importedPassword, storedPassword);
     };
-    vault.categories() = MergePasswordService::mergeCategories(std::move(vault.categories()), *categories,
+    vault.categories() = MergePasswordService::mergeCategories(std::move(vault.categories()), categories,
                                                                passwordsEqual, TimestampText::now());
+    if (!passwords.sealForThisDevice(vault.categories()))
+        return MergePasswordService::kDecryptionFailed;
     if (!saveMergedCategories(baseRevision, vault))
         return MergePasswordService::kSaveFailed;
 
-    if (imported.accounts && !imported.accounts->empty())
-        return mergeAccounts(*imported.accounts, imported.importKey);
+    if (envelope.accounts && !envelope.accounts->empty())
+        return mergeAccounts(*envelope.accounts, envelope.importKey);
     return MergePasswordService::kSuccess;
+}
+
+// A document the vault's own reader took, which has the form the merge expects throughout.
+QString mergeRead(ImportedDocumentReader::Document& document)
+{
+    Envelope envelope;
+    const WipedOnExit wipeImportKey(envelope.importKey);
+    if (document.hasEnvelope) {
+        if (const std::optional<QString> refused = readEnvelope(document.app, &document.totp, envelope))
+            return *refused;
+    }
+    ImportedPasswords passwords(envelope.importKey);
+    if (!adoptAll(document.categories, passwords))
+        return MergePasswordService::kDecryptionFailed;
+    return mergeIntoVault(document.categories, passwords, envelope);
+}
+
+// Any other JSON object, checked as it is read.
+QString mergeJson(const Json& document)
+{
+    Envelope envelope;
+    const WipedOnExit wipeImportKey(envelope.importKey);
+    const Json* categories = &document;
+    if (document.contains("app") && document.contains("data")) {
+        categories = &document.at("data");
+        if (!categories->is_object())
+            return MergePasswordService::kInvalidStructure;
+        const auto totp = document.find("totp");
+        if (const std::optional<QString> refused =
+                readEnvelope(document.at("app"), totp != document.end() ? &*totp : nullptr, envelope))
+            return *refused;
+    }
+    ImportedPasswords passwords(envelope.importKey);
+    const std::optional<QList<VaultCategory>> adopted = validateAndDecryptImportedData(*categories, passwords);
+    if (!adopted)
+        return MergePasswordService::kDecryptionFailed;
+    return mergeIntoVault(*adopted, passwords, envelope);
 }
 
 } // namespace
@@ -377,18 +473,18 @@ QString MergePasswordService::mergeImportedPasswords(const QString& text)
 {
     QElapsedTimer timer;
     timer.start();
-    const QByteArray utf8 = text.toUtf8();
-    const Json document = Json::parse(utf8.cbegin(), utf8.cend(), nullptr, false);
     QString result;
-    if (!document.is_object()) {
-        result = kInvalidJson;
-    } else {
-        try {
-            result = merge(document);
-        } catch (const std::exception& error) {
-            qCWarning(lcMerge).noquote() << QStringLiteral("Merge error: ") + textOf(error);
-            result = kInvalidStructure;
+    try {
+        if (std::optional<ImportedDocumentReader::Document> read = ImportedDocumentReader::read(text)) {
+            result = mergeRead(*read);
+        } else {
+            const QByteArray utf8 = text.toUtf8();
+            const Json document = Json::parse(utf8.cbegin(), utf8.cend(), nullptr, false);
+            result = document.is_object() ? mergeJson(document) : kInvalidJson;
         }
+    } catch (const std::exception& error) {
+        qCWarning(lcMerge).noquote() << QStringLiteral("Merge error: ") + textOf(error);
+        result = kInvalidStructure;
     }
     qCDebug(lcMerge).noquote()
         << QStringLiteral("mergeImportedPasswords: %1 after %2 ms").arg(result).arg(timer.elapsed());

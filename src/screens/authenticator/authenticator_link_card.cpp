@@ -23,7 +23,8 @@ AuthenticatorLinkCard::AuthenticatorLinkCard(QWidget* parent) : Card(parent), m_
     connect(m_open, &QPushButton::clicked, this, &AuthenticatorLinkCard::openAuthenticator);
 
     auto* breakpoint = new Breakpoint(this);
-    // Only hidden here: showing a card that has no parent yet would open it as a window of its own.
+    // Showing a widget that has no parent yet would open it as a window of its own; a child that
+    // is not hidden explicitly appears with its parent anyway.
     if (breakpoint->isWide())
         hide();
     connect(breakpoint, &Breakpoint::wideChanged, this, [this](bool wide) { setVisible(!wide); });

@@ -1,12 +1,457 @@
 #include "screens/authenticator/totp_page.h"
 
 #include "app_localizations.h"
+#include "core/l10n/localizations_holder.h"
+#include "core/totp/totp_store.h"
+#include "screens/authenticator/totp_card.h"
+#include "screens/authenticator/totp_copy.h"
+#include "screens/authenticator/totp_editor_sheet.h"
+#include "screens/authenticator/totp_focus_request.h"
+#include "screens/authenticator/totp_grid.h"
+#include "screens/authenticator/totp_importer.h"
+#include "screens/authenticator/totp_view_sheet.h"
+#include "ui/controls/empty_state.h"
+#include "ui/controls/icon_button.h"
+#include "ui/controls/list_row.h"
+#include "ui/controls/spinner.h"
+#include "ui/controls/text_label.h"
+#include "ui/controls/ui_animations.h"
+#include "ui/dialogs/bottom_sheet.h"
+#include "ui/dialogs/confirm_dialog.h"
+#include "ui/navigation/breakpoint.h"
+#include "ui/navigation/navigator.h"
+#include "ui/theme/app_colors.h"
+#include "ui/theme/app_icons.h"
+#include "ui/theme/app_theme.h"
+
+#include <QCoreApplication>
+#include <QEasingCurve>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+namespace {
+
+constexpr int kShowDelayMilliseconds = 50;
+constexpr int kScrollMilliseconds = 280;
+constexpr double kScrollAlignment = 0.15;
+constexpr int kAddButtonMargin = 24;
+
+enum BodyIndex { Loading, Empty, List };
+
+} // namespace
 
 TotpPage::TotpPage(TabNavigation::Navigate onNavigate,
-                   TabNavigation::RegisterTabSelectedCallback registerTabSelectedCallback, QWidget* parent)
-    : TabPage(TabNavigation::kAuthenticator, &AppLocalizations::totpAuthenticatorTitle, std::move(onNavigate), {},
-              parent)
+                   TabNavigation::RegisterTabSelectedCallback registerTabSelectedCallback, const QString& totpId,
+                   QWidget* parent)
+    : TabPage(TabNavigation::kAuthenticator, &AppLocalizations::totpAuthenticatorTitle, onNavigate, {}, parent),
+      m_pushed(!onNavigate), m_breakpoint(new Breakpoint(this)), m_actionBar(new QWidget),
+      m_subtitle(new TextLabel(TextRole::Body, AppColors::onSurfaceVariant())), m_body(new QStackedWidget),
+      m_empty(new EmptyState(AppIcon::Shield, {})), m_emptyTips(new QPushButton), m_search(new QLineEdit),
+      m_noResults(new EmptyState(AppIcon::SearchOff, {})), m_grid(new TotpGrid(m_search, m_noResults)),
+      m_scroll(new QScrollArea), m_add(new QPushButton), m_timer(new QTimer(this)),
+      m_importer(new TotpImporter(
+          this, [this] { load(); }, [this] { openEditor(std::nullopt); }))
 {
     setObjectName(QStringLiteral("totpPage"));
+
+    if (m_pushed) {
+        m_back = new IconButton(AppIcon::Back, {}, QStringLiteral("totpBack"));
+        titleBarLayout()->insertWidget(0, m_back);
+        connect(m_back, &IconButton::clicked, this, [this] {
+            if (Navigator* navigator = Navigator::of(this))
+                navigator->pop();
+        });
+    }
+    auto* actions = new QHBoxLayout(m_actionBar);
+    actions->setContentsMargins(0, 0, 0, 0);
+    actions->setSpacing(4);
+    const auto addAction = [&](AppIcon icon, const char* name, QString (AppLocalizations::*tip)() const,
+                               void (TotpImporter::*run)()) {
+        auto* button = new IconButton(icon, {}, QLatin1String(name));
+        actions->addWidget(button);
+        m_actions.append({button, tip});
+        if (run)
+            connect(button, &IconButton::clicked, m_importer, run);
+        return button;
+    };
+    addAction(AppIcon::QrScanner, "totpScanAction", &AppLocalizations::totpScanQrTip, &TotpImporter::scanQr);
+    addAction(AppIcon::Attachment, "totpFileAction", &AppLocalizations::totpPickQrImageTip,
+              &TotpImporter::pickImportFile);
+    addAction(AppIcon::Clipboard, "totpPasteAction", &AppLocalizations::totpPasteImportTip, &TotpImporter::pasteImport);
+    IconButton* help = addAction(AppIcon::Help, "totpHelpAction", &AppLocalizations::totpToolbarTipsTitle, nullptr);
+    connect(help, &IconButton::clicked, this, &TotpPage::showToolbarTips);
+    titleBarLayout()->addWidget(m_actionBar);
+
+    m_subtitle->setObjectName(QStringLiteral("totpSubtitle"));
+    contentLayout()->addWidget(m_subtitle);
+
+    auto* loading = new QWidget;
+    auto* loadingLayout = new QVBoxLayout(loading);
+    auto* spinner = new Spinner;
+    spinner->setObjectName(QStringLiteral("totpLoadingIndicator"));
+    loadingLayout->addWidget(spinner, 0, Qt::AlignCenter);
+    m_body->addWidget(loading);
+
+    auto* empty = new QWidget;
+    auto* emptyLayout = new QVBoxLayout(empty);
+    m_empty->setObjectName(QStringLiteral("totpEmptyState"));
+    m_emptyTips->setObjectName(QStringLiteral("totpEmptyTips"));
+    m_emptyTips->setIcon(AppIcons::icon(AppIcon::Help, AppColors::primary()));
+    AppTheme::setButtonVariant(m_emptyTips, ButtonVariant::Text);
+    connect(m_emptyTips, &QPushButton::clicked, this, &TotpPage::showToolbarTips);
+    emptyLayout->addStretch(1);
+    emptyLayout->addWidget(m_empty);
+    emptyLayout->addWidget(m_emptyTips, 0, Qt::AlignHCenter);
+    emptyLayout->addStretch(2);
+    m_body->addWidget(empty);
+
+    m_search->setObjectName(QStringLiteral("totpSearch"));
+    m_search->addAction(AppIcons::icon(AppIcon::Search, AppColors::onSurfaceVariant()), QLineEdit::LeadingPosition);
+    m_noResults->setObjectName(QStringLiteral("totpNoResults"));
+    connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) {
+        m_search->setClearButtonEnabled(!text.isEmpty());
+        if (text == m_lastQuery)
+            return;
+        m_lastQuery = text;
+        showItems();
+    });
+    m_scroll->setObjectName(QStringLiteral("totpScroll"));
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidget(m_grid);
+    m_body->addWidget(m_scroll);
+    contentLayout()->addWidget(m_body, 1);
+
+    // Parented last, so that Tab reaches the floating button after the list.
+    m_add->setParent(this);
+    m_add->setObjectName(QStringLiteral("totpAddButton"));
+    m_add->setIcon(AppIcons::icon(AppIcon::Add, AppColors::onPrimary()));
+    m_add->setMinimumHeight(48);
+    AppTheme::setButtonVariant(m_add, ButtonVariant::Filled);
+    connect(m_add, &QPushButton::clicked, this, [this] { openEditor(std::nullopt); });
+
+    connect(m_breakpoint, &Breakpoint::wideChanged, this, &TotpPage::updateLayoutMode);
+    updateLayoutMode();
+    retranslate();
+
+    m_pendingId = totpId;
+    if (std::optional<QString> requested = TotpFocusRequest::take())
+        m_pendingId = *requested;
+    connect(&TotpFocusRequest::instance(), &TotpFocusRequest::requested, this, &TotpPage::takeFocusRequest);
+    load();
+    m_timer->setInterval(1000);
+    connect(m_timer, &QTimer::timeout, this, &TotpPage::refreshCodes);
+    m_timer->start();
     registerForTabSelection(registerTabSelectedCallback);
+    connect(this, &TabPage::tabSelected, this, &TotpPage::load);
+}
+
+TotpPage::TotpPage(const QString& totpId) : TotpPage({}, {}, totpId) {}
+
+void TotpPage::load()
+{
+    m_items = TotpStore::loadAll();
+    m_loading = false;
+    refreshCodes();
+    showItems();
+    consumePendingFocus();
+}
+
+void TotpPage::refreshCodes()
+{
+    m_codes = TotpCodePass::compute(m_items);
+    showCodes();
+}
+
+QList<TotpCard*> TotpPage::shownCards() const
+{
+    return m_grid->cards();
+}
+
+QList<TotpItem> TotpPage::filteredItems() const
+{
+    const QString query = m_search->text().trimmed().toLower();
+    QList<TotpItem> items;
+    for (const TotpItem& item : m_items) {
+        const auto matches = [&query](const std::optional<QString>& text) {
+            return text && text->toLower().contains(query);
+        };
+        if (query.isEmpty() || matches(item.issuer) || matches(item.label) || matches(item.displayName()) ||
+            matches(item.linkedCategory) || matches(item.linkedTitle))
+            items.append(item);
+    }
+    const QString focusId = m_highlightedId.isEmpty() ? m_pendingId : m_highlightedId;
+    if (!focusId.isEmpty() && items.size() >= 2) {
+        for (qsizetype index = 1; index < items.size(); ++index) {
+            if (items[index].id == focusId) {
+                items.move(index, 0);
+                break;
+            }
+        }
+    }
+    return items;
+}
+
+void TotpPage::showItems()
+{
+    m_body->setCurrentIndex(m_loading ? Loading : m_items.isEmpty() ? Empty : List);
+    const QList<TotpItem> items = filteredItems();
+    QHash<QString, TotpCard*> kept;
+    QList<TotpCard*> cards;
+    for (const TotpItem& item : items) {
+        TotpCard* card = m_cards.take(item.id);
+        if (!card) {
+            card = new TotpCard(item, m_grid);
+            const QString id = item.id;
+            connect(card, &TotpCard::openRequested, this, [this, card] { openViewer(card->item()); });
+            connect(card, &TotpCard::revealToggled, this, [this, id] { toggleReveal(id); });
+            connect(card, &TotpCard::copyRequested, this, [this, id] { copyCode(id); });
+            connect(card, &TotpCard::deleteRequested, this, [this, id] { deleteItem(id); });
+        }
+        card->setItem(item);
+        card->setRevealed(m_revealed.contains(item.id));
+        card->setHighlighted(item.id == m_highlightedId);
+        card->setLiveCode(m_codes.contains(item.id) ? std::optional(m_codes.value(item.id)) : std::nullopt);
+        kept.insert(item.id, card);
+        cards.append(card);
+    }
+    // Cards of accounts gone or filtered out; later, as one of them may be running this call.
+    for (TotpCard* card : std::as_const(m_cards)) {
+        card->hide();
+        card->deleteLater();
+    }
+    m_cards = kept;
+    m_grid->setCards(cards);
+}
+
+void TotpPage::showCodes()
+{
+    for (auto card = m_cards.cbegin(); card != m_cards.cend(); ++card) {
+        const auto live = m_codes.constFind(card.key());
+        (*card)->setLiveCode(live == m_codes.cend() ? std::nullopt : std::optional(*live));
+    }
+}
+
+void TotpPage::takeFocusRequest()
+{
+    if (std::optional<QString> requested = TotpFocusRequest::take()) {
+        m_pendingId = *requested;
+        consumePendingFocus();
+    }
+}
+
+void TotpPage::consumePendingFocus()
+{
+    if (m_pendingId.isEmpty() || m_focusBusy || m_loading)
+        return;
+    const QString id = std::exchange(m_pendingId, QString());
+    const auto known =
+        std::any_of(m_items.cbegin(), m_items.cend(), [&id](const TotpItem& item) { return item.id == id; });
+    if (!known)
+        return;
+    m_focusBusy = true;
+    if (!m_search->text().isEmpty())
+        m_search->clear();
+    m_highlightedId = id;
+    m_revealed.insert(id);
+    showItems();
+    QTimer::singleShot(kShowDelayMilliseconds, this, [this, id] {
+        const auto finish = [this] {
+            m_highlightedId.clear();
+            showItems();
+            m_focusBusy = false;
+        };
+        const auto open = [this, id, finish] {
+            const auto item = std::find_if(m_items.cbegin(), m_items.cend(),
+                                           [&id](const TotpItem& candidate) { return candidate.id == id; });
+            if (item == m_items.cend())
+                finish();
+            else
+                openViewer(*item, finish);
+        };
+        TotpCard* card = m_cards.value(id);
+        if (card && card->isVisible())
+            scrollToCard(card, open);
+        else
+            open();
+    });
+}
+
+void TotpPage::scrollToCard(TotpCard* card, std::function<void()> done)
+{
+    QScrollBar* bar = m_scroll->verticalScrollBar();
+    const int viewport = m_scroll->viewport()->height();
+    const int target =
+        qBound(bar->minimum(), int(card->y() - kScrollAlignment * (viewport - card->height())), bar->maximum());
+    auto* animation = new QVariantAnimation(this);
+    animation->setDuration(kScrollMilliseconds);
+    animation->setEasingCurve(QEasingCurve::OutCubic);
+    animation->setStartValue(bar->value());
+    animation->setEndValue(target);
+    connect(animation, &QVariantAnimation::valueChanged, bar,
+            [bar](const QVariant& value) { bar->setValue(value.toInt()); });
+    connect(animation, &QVariantAnimation::finished, this, [animation, done] {
+        animation->deleteLater();
+        done();
+    });
+    UiAnimations::start(animation);
+}
+
+void TotpPage::openViewer(const TotpItem& item, std::function<void()> done)
+{
+    auto* sheet = new BottomSheet(this, LocalizationsHolder::of(this).totpViewAccount());
+    sheet->setObjectName(QStringLiteral("totpViewBottomSheet"));
+    auto* viewer = new TotpViewSheet(item, this);
+    sheet->setContent(viewer);
+    auto edit = std::make_shared<bool>(false);
+    connect(viewer, &TotpViewSheet::editRequested, sheet, [sheet, edit] {
+        *edit = true;
+        sheet->dismiss();
+    });
+    connect(sheet, &BottomSheet::closed, this, [this, item, edit, done] {
+        if (*edit) {
+            openEditor(item, done);
+            return;
+        }
+        load();
+        if (done)
+            done();
+    });
+    sheet->open();
+}
+
+void TotpPage::openEditor(const std::optional<TotpItem>& item, std::function<void()> done)
+{
+    const AppLocalizations& texts = LocalizationsHolder::of(this);
+    auto* sheet = new BottomSheet(this, item ? texts.totpEditAccount() : texts.totpAddAccount());
+    sheet->setObjectName(QStringLiteral("totpEditorBottomSheet"));
+    auto* editor = new TotpEditorSheet(item, this);
+    sheet->setContent(editor);
+    auto changed = std::make_shared<bool>(false);
+    connect(editor, &TotpEditorSheet::storeChanged, sheet, [sheet, changed] {
+        *changed = true;
+        sheet->dismiss();
+    });
+    connect(sheet, &BottomSheet::closed, this, [this, changed, done] {
+        if (*changed)
+            load();
+        if (done)
+            done();
+    });
+    sheet->open();
+}
+
+void TotpPage::toggleReveal(const QString& id)
+{
+    if (!m_revealed.remove(id))
+        m_revealed.insert(id);
+    if (TotpCard* card = m_cards.value(id))
+        card->setRevealed(m_revealed.contains(id));
+    m_grid->relayout();
+}
+
+void TotpPage::copyCode(const QString& id)
+{
+    const QString code = m_codes.value(id).code;
+    if (code.isEmpty() || code == TotpCodePass::kUnavailableCode)
+        return;
+    copyTotpText(this, code, LocalizationsHolder::of(this).totpCodeCopied());
+}
+
+void TotpPage::deleteItem(const QString& id)
+{
+    const AppLocalizations& texts = LocalizationsHolder::of(this);
+    auto* dialog = new ConfirmDialog(this, texts.commonDelete(), texts.totpDeleteConfirm(), texts.commonCancel(),
+                                     texts.commonDelete(), ConfirmDialog::Style::Destructive);
+    dialog->setObjectName(QStringLiteral("totpDeleteDialog"));
+    connect(dialog, &ConfirmDialog::confirmed, this, [this, id] {
+        try {
+            TotpStore::remove(id);
+        } catch (const std::exception&) {
+            // An accounts document this version cannot read stays as it is.
+        }
+        load();
+    });
+    dialog->open();
+}
+
+void TotpPage::showToolbarTips()
+{
+    const AppLocalizations& texts = LocalizationsHolder::of(this);
+    auto* sheet = new BottomSheet(this, texts.totpToolbarTipsTitle());
+    sheet->setObjectName(QStringLiteral("totpToolbarTips"));
+    auto* tips = new QWidget;
+    auto* layout = new QVBoxLayout(tips);
+    layout->setContentsMargins(0, 0, 0, 0);
+    const struct
+    {
+        AppIcon icon;
+        QString name;
+        QString explanation;
+    } rows[] = {{AppIcon::QrScanner, texts.totpScanQr(), texts.totpScanQrTip()},
+                {AppIcon::Attachment, texts.totpPickQrImage(), texts.totpPickQrImageTip()},
+                {AppIcon::Clipboard, texts.totpPasteImport(), texts.totpPasteImportTip()}};
+    for (const auto& row : rows) {
+        auto* tip = new ListRow(row.name, row.explanation);
+        tip->setLeadingIcon(row.icon, AppColors::primary());
+        layout->addWidget(tip);
+    }
+    sheet->setContent(tips);
+    sheet->open();
+}
+
+void TotpPage::updateLayoutMode()
+{
+    m_subtitle->setVisible(!m_pushed && m_breakpoint->isWide());
+}
+
+void TotpPage::placeAddButton()
+{
+    const QSize size = m_add->sizeHint().expandedTo(QSize(0, 48));
+    const QRect area(width() - size.width() - kAddButtonMargin, height() - size.height() - kAddButtonMargin,
+                     size.width(), size.height());
+    m_add->setGeometry(QStyle::visualRect(layoutDirection(), rect(), area));
+    m_add->raise();
+}
+
+void TotpPage::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    else if (event->type() == QEvent::LayoutDirectionChange)
+        placeAddButton();
+    TabPage::changeEvent(event);
+}
+
+void TotpPage::resizeEvent(QResizeEvent* event)
+{
+    TabPage::resizeEvent(event);
+    placeAddButton();
+}
+
+void TotpPage::retranslate()
+{
+    const AppLocalizations& texts = LocalizationsHolder::of(this);
+    if (m_back)
+        m_back->setToolTipText(QCoreApplication::translate("QPlatformTheme", "Back"));
+    for (const auto& [button, tip] : m_actions)
+        button->setToolTipText((texts.*tip)());
+    m_subtitle->setText(texts.totpAuthenticatorSubtitle());
+    m_empty->setTitle(texts.totpEmptyTitle());
+    m_empty->setSubtitle(texts.totpEmptySubtitle());
+    m_emptyTips->setText(texts.totpToolbarTipsTitle());
+    m_search->setPlaceholderText(texts.totpSearchHint());
+    m_noResults->setTitle(texts.searchNoResultsTitle());
+    m_noResults->setSubtitle(texts.searchNoResultsSubtitle());
+    m_add->setText(texts.totpAddAccount());
+    placeAddButton();
 }

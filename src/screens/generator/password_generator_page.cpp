@@ -3,6 +3,7 @@
 #include "app_localizations.h"
 #include "core/clipboard/clipboard_service.h"
 #include "core/l10n/localizations_holder.h"
+#include "screens/account/logout_utils.h"
 #include "screens/authenticator/authenticator_link_card.h"
 #include "screens/generator/generated_password_field.h"
 #include "ui/controls/card.h"
@@ -110,7 +111,8 @@ PasswordGeneratorPage::PasswordGeneratorPage(TabNavigation::Navigate onNavigate,
 
 PasswordGeneratorPage::PasswordGeneratorPage(TabNavigation::Navigate onNavigate, std::unique_ptr<RandomSource> random,
                                              QWidget* parent)
-    : TabPage(TabNavigation::kGenerator, &AppLocalizations::passwordGeneratorTitle, std::move(onNavigate), {}, parent),
+    : TabPage(TabNavigation::kGenerator, &AppLocalizations::passwordGeneratorTitle, std::move(onNavigate),
+              LogoutUtils::actionFor(this), parent),
       m_random(std::move(random)), m_subtitle(new TextLabel(TextRole::Body, AppColors::onSurfaceVariant())),
       m_passwordCard(new Card), m_passwordField(new GeneratedPasswordField),
       m_copy(new IconButton(AppIcon::Copy, {}, QStringLiteral("copyGeneratedPasswordButton"))),

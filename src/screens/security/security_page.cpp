@@ -6,6 +6,7 @@
 #include "core/security/security_analyzer.h"
 #include "core/vault/vault_repository.h"
 #include "platform.h"
+#include "screens/account/logout_utils.h"
 #include "screens/authenticator/authenticator_link_card.h"
 #include "screens/security/password_issue_card.h"
 #include "screens/security/score_card.h"
@@ -75,7 +76,8 @@ void empty(QLayout* layout)
 
 SecurityPage::SecurityPage(TabNavigation::Navigate onNavigate,
                            TabNavigation::RegisterTabSelectedCallback registerTabSelectedCallback, QWidget* parent)
-    : TabPage(TabNavigation::kSecurity, &AppLocalizations::securityDashboardTitle, std::move(onNavigate), {}, parent),
+    : TabPage(TabNavigation::kSecurity, &AppLocalizations::securityDashboardTitle, std::move(onNavigate),
+              LogoutUtils::actionFor(this), parent),
       m_analyzer(new SecurityAnalyzer(VaultRepository::instance(), this)), m_breakpoint(new Breakpoint(this)),
       m_stack(new QStackedWidget), m_subtitle(new TextLabel(TextRole::Body, AppColors::onSurfaceVariant())),
       m_column(new QVBoxLayout), m_authenticatorCard(new AuthenticatorLinkCard), m_scoreCard(new ScoreCard),

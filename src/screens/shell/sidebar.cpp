@@ -3,6 +3,7 @@
 #include "app_localizations.h"
 #include "core/account/stored_user.h"
 #include "core/l10n/localizations_holder.h"
+#include "screens/account/account_routes.h"
 #include "screens/shell/nav_item_button.h"
 #include "ui/controls/brand_mark.h"
 #include "ui/controls/elided_label.h"
@@ -174,8 +175,7 @@ QWidget* Sidebar::buildAccountBox()
     m_loginButton->setObjectName(QStringLiteral("sidebarLoginButton"));
     m_loginButton->setIcon(AppIcons::icon(AppIcon::Login, AppColors::onPrimary()));
     AppTheme::setButtonVariant(m_loginButton, ButtonVariant::Filled);
-    // The login page comes with the account screens, which are not part of this build.
-    m_loginButton->setEnabled(false);
+    connect(m_loginButton, &QPushButton::clicked, this, [this] { AccountRoutes::pushLoginPage(this); });
     loggedOut->addWidget(m_loginButton);
     layout->addWidget(m_loggedOutBox);
 

@@ -9,6 +9,7 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QLayout>
 #include <QVBoxLayout>
 
 TabPage::TabPage(int tabIndex, Title title, TabNavigation::Navigate onNavigate, std::function<void()> logoutAction,
@@ -49,6 +50,12 @@ void TabPage::registerForTabSelection(const TabNavigation::RegisterTabSelectedCa
 {
     if (registerTabSelectedCallback)
         registerTabSelectedCallback([this] { emit tabSelected(); });
+}
+
+void TabPage::replaceTitle(QWidget* header)
+{
+    m_title->parentWidget()->layout()->replaceWidget(m_title, header);
+    m_title->hide();
 }
 
 void TabPage::changeEvent(QEvent* event)

@@ -40,6 +40,8 @@ protected:
     // The row of the page's title, for what a page shows beside it; hidden, it hides the title.
     QWidget* titleBar() const { return m_titleBar; }
     QHBoxLayout* titleBarLayout() const { return m_titleBarLayout; }
+    // Shows the header in the place of the plain title, for pages whose title block is richer.
+    void replaceTitle(QWidget* header);
 
     void changeEvent(QEvent* event) override;
 

@@ -20,6 +20,8 @@ QLatin1String shapes(AppIcon icon)
         return QLatin1String(R"(<path d="M12 5v14M5 12h14"/>)");
     case AppIcon::AddLink:
         return QLatin1String(R"(<path d="M9 17H7A5 5 0 0 1 7 7h2M15 7h2a5 5 0 0 1 3.5 8.5M8 12h8M18 16v6M15 19h6"/>)");
+    case AppIcon::Analytics:
+        return QLatin1String(R"(<path d="M4 20h16M7 16v-5M12 16V6M17 16v-8"/>)");
     case AppIcon::Attachment:
         return QLatin1String(
             R"(<path d="M20.5 11.5l-8.6 8.6a5.5 5.5 0 0 1-7.8-7.8l8.6-8.6a3.7 3.7 0 0 1 5.2 5.2l-8.6 8.6a1.8 1.8 0 0 1-2.6-2.6l8-8"/>)");
@@ -131,6 +133,8 @@ QLatin1String shapes(AppIcon icon)
         return QLatin1String(R"(<path d="M9 21H5a2 2 0 0 1-2-2V5a2 2 0 0 1 2-2h4M16 17l5-5-5-5M21 12H9"/>)");
     case AppIcon::Mail:
         return QLatin1String(R"(<rect x="3" y="5" width="18" height="14" rx="2"/><path d="M3.5 7l8.5 6 8.5-6"/>)");
+    case AppIcon::Notifications:
+        return QLatin1String(R"(<path d="M6 16V11a6 6 0 0 1 12 0v5l1.5 2h-15zM10 20.5a2 2 0 0 0 4 0"/>)");
     case AppIcon::MoreVertical:
         return QLatin1String(R"(<g fill="C" stroke="none"><circle cx="12" cy="5" r="1.8"/>)"
                              R"(<circle cx="12" cy="12" r="1.8"/><circle cx="12" cy="19" r="1.8"/></g>)");
@@ -150,6 +154,8 @@ QLatin1String shapes(AppIcon icon)
     case AppIcon::QrScanner:
         return QLatin1String(R"(<path d="M3 8V5a2 2 0 0 1 2-2h3M16 3h3a2 2 0 0 1 2 2v3M21 16v3a2 2 0 0 1-2 2h-3)"
                              R"(M8 21H5a2 2 0 0 1-2-2v-3M7 12h10"/>)");
+    case AppIcon::RadioButton:
+        return QLatin1String(R"(<circle cx="12" cy="12" r="9"/><circle cx="12" cy="12" r="4" fill="C" stroke="none"/>)");
     case AppIcon::Refresh:
         return QLatin1String(R"(<path d="M20 12a8 8 0 1 1-2.3-5.7L20 8.5M20 4v4.5h-4.5"/>)");
     case AppIcon::Search:
@@ -174,6 +180,10 @@ QLatin1String shapes(AppIcon icon)
     case AppIcon::Stop:
         return QLatin1String(
             R"(<circle cx="12" cy="12" r="9"/><rect x="9" y="9" width="6" height="6" rx="1" fill="C"/>)");
+    case AppIcon::Storage:
+        return QLatin1String(
+            R"(<ellipse cx="12" cy="6" rx="7" ry="2.5"/>)"
+            R"(<path d="M5 6v12c0 1.4 3.1 2.5 7 2.5s7-1.1 7-2.5V6M5 12c0 1.4 3.1 2.5 7 2.5s7-1.1 7-2.5"/>)");
     case AppIcon::Sync:
         return QLatin1String(R"(<path d="M4 12a8 8 0 0 1 13.7-5.7L20 8.5M20 4v4.5h-4.5)"
                              R"(M20 12a8 8 0 0 1-13.7 5.7L4 15.5M4 20v-4.5h4.5"/>)");

@@ -146,6 +146,19 @@ private slots:
             << QStringLiteral(R"({"A":["x"]})") << yes << QStringLiteral("decryption_failed");
         QTest::newRow("password that does not open") << QStringLiteral(R"({"A":[{"title":"x","password":"bm9wZQ=="}]})")
                                                      << yes << QStringLiteral("decryption_failed");
+        QTest::newRow("text after the object")
+            << QStringLiteral(R"({"A":[]} x)") << yes << QStringLiteral("invalid_json");
+        QTest::newRow("malformed member beside well-formed data")
+            << QStringLiteral(R"({"app":null,"data":{"A":[]},"x":tru})") << yes << QStringLiteral("invalid_json");
+        QTest::newRow("number out of range beside data")
+            << QStringLiteral(R"({"app":null,"data":{},"n":1e400})") << yes << QStringLiteral("invalid_json");
+        QTest::newRow("app and data as arrays")
+            << QStringLiteral(R"({"app":[],"data":[]})") << yes << QStringLiteral("invalid_structure");
+        QTest::newRow("the last of two data members counts")
+            << QStringLiteral(R"({"app":null,"data":{"A":[]},"data":{"A":[{"title":1}]}})") << yes
+            << QStringLiteral("invalid_structure");
+        QTest::newRow("the first of two data members is still checked")
+            << QStringLiteral(R"({"app":null,"data":{"A":[}, "data":{}})") << yes << QStringLiteral("invalid_json");
     }
 
     void refusedDocumentsLeaveTheVaultUntouched()
@@ -210,6 +223,17 @@ private slots:
                               QStringLiteral("totpId"), QStringLiteral("extra")}));
         QCOMPARE(entries.at(1).updatedTime(), kNow);
         QCOMPARE(entries.at(1).password(), QString());
+    }
+
+    void aLoneSurrogateInAnImportedTextIsReplacedAsInUtf8()
+    {
+        PlatformFixture platform;
+        const QString title = QStringLiteral("x") + QChar(0xD800);
+
+        QCOMPARE(MergePasswordService::mergeImportedPasswords(QStringLiteral(R"({"A":[{"title":"%1"}]})").arg(title)),
+                 QStringLiteral("success"));
+
+        QCOMPARE(VaultDocument::load().categories().at(0).entries.at(0).title(), QString::fromUtf8(title.toUtf8()));
     }
 
     void inlineAuthenticatorFieldsGoOnlyFromImportedEntries()

@@ -1,0 +1,14 @@
+#include "linux_qr_camera.h"
+
+#include "camera_qr_frame_source.h"
+#include "image_qr_frame_source.h"
+
+#include <QtGlobal>
+
+std::unique_ptr<QrFrameSource> LinuxQrCamera::openFrameSource()
+{
+    const QString testImage = qEnvironmentVariable("QUILLBOX_TEST_CAMERA_IMAGE");
+    if (qEnvironmentVariable("QUILLBOX_TEST_MODE") == QLatin1String("true") && !testImage.isEmpty())
+        return std::make_unique<ImageQrFrameSource>(testImage);
+    return std::make_unique<CameraQrFrameSource>();
+}

@@ -1,0 +1,32 @@
+#include "qr_frame_decoder.h"
+
+#include "qr_codes.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QThreadPool>
+
+QrFrameDecoder::QrFrameDecoder(const QrCodes& codes, QObject* parent) : QObject(parent), m_codes(codes) {}
+
+void QrFrameDecoder::offer(const QImage& frame)
+{
+    if (m_busy || (m_sinceLast.isValid() && m_sinceLast.elapsed() < kIntervalMilliseconds))
+        return;
+    m_busy = true;
+    m_sinceLast.start();
+    QPointer<QrFrameDecoder> self(this);
+    const QrCodes* codes = &m_codes;
+    QThreadPool::globalInstance()->start([self, codes, frame] {
+        const QStringList texts = codes->decode(frame);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, texts] {
+                if (!self)
+                    return;
+                self->m_busy = false;
+                if (!texts.isEmpty())
+                    emit self->detected(texts);
+            },
+            Qt::QueuedConnection);
+    });
+}

@@ -1,0 +1,264 @@
+#include "core/account/account_service.h"
+
+#include "core/config/app_config.h"
+#include "core/logging/log_categories.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+#include <openssl/crypto.h>
+#include <stdexcept>
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+std::chrono::milliseconds& timeout()
+{
+    static std::chrono::milliseconds value = AccountService::kDefaultTimeout;
+    return value;
+}
+
+// What came back from the server: a status and a body when it answered at all, else why not.
+struct HttpAnswer
+{
+    std::optional<int> httpStatus;
+    QByteArray body;
+    QString failure;
+};
+
+struct Header
+{
+    QByteArray name;
+    QByteArray value;
+};
+
+QUrl urlOf(const QString& path)
+{
+    return QUrl(AppConfig::serverBaseUrl() + path);
+}
+
+// Sends one request with a client of its own, which goes with the answer.
+void send(const QByteArray& method, const QString& path, const QList<Header>& headers, const std::optional<Json>& body,
+          std::function<void(const HttpAnswer&)> done)
+{
+    auto* network = new QNetworkAccessManager;
+    QNetworkRequest request(urlOf(path));
+    request.setRawHeader("Content-Type", "application/json");
+    for (const Header& header : headers)
+        request.setRawHeader(header.name, header.value);
+
+    QNetworkReply* reply = nullptr;
+    if (method == "GET") {
+        reply = network->get(request);
+    } else {
+        // The body may hold a password or a code: the intermediate text is wiped once Qt has it.
+        std::string text = body ? body->dump() : std::string();
+        reply = network->post(request, QByteArray(text.data(), static_cast<qsizetype>(text.size())));
+        OPENSSL_cleanse(text.data(), text.size());
+    }
+
+    auto* deadline = new QTimer(network);
+    deadline->setSingleShot(true);
+    auto timedOut = std::make_shared<bool>(false);
+    QObject::connect(deadline, &QTimer::timeout, reply, [reply, timedOut] {
+        *timedOut = true;
+        reply->abort();
+    });
+    deadline->start(timeout());
+
+    QObject::connect(reply, &QNetworkReply::finished, network, [network, reply, timedOut, done = std::move(done)] {
+        HttpAnswer answer;
+        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        if (*timedOut)
+            answer.failure = QStringLiteral("the server did not answer in time");
+        else if (!status.isValid())
+            answer.failure = reply->errorString();
+        else {
+            answer.httpStatus = status.toInt();
+            answer.body = reply->readAll();
+        }
+        network->deleteLater();
+        done(answer);
+    });
+}
+
+Json parsedObject(const HttpAnswer& answer)
+{
+    if (!answer.httpStatus)
+        throw std::runtime_error(answer.failure.toStdString());
+    Json json = Json::parse(answer.body.constData(), answer.body.constData() + answer.body.size(), nullptr, false);
+    if (json.is_discarded())
+        throw std::invalid_argument("the answer is not JSON");
+    JsonMembers::requireObject(json, "the answer");
+    return json;
+}
+
+template <typename T>
+BaseResponse<T> envelopeOf(const HttpAnswer& answer, const QString& failurePrefix,
+                           const std::function<T(const Json&)>& convert)
+{
+    try {
+        return BaseResponse<T>::fromJson(parsedObject(answer), convert);
+    } catch (const std::exception& error) {
+        return BaseResponse<T>::failure(500, failurePrefix + QStringLiteral(": ") + QString::fromUtf8(error.what()));
+    }
+}
+
+bool flagPayload(const Json& data)
+{
+    if (!data.is_boolean())
+        throw std::invalid_argument("data is not a flag");
+    return data.get<bool>();
+}
+
+template <typename T> void refuse(const QString& message, AccountService::Reply<T> reply)
+{
+    // Answered on the next turn like every other answer, so callers see one order of events.
+    QTimer::singleShot(0, [reply = std::move(reply), message] { reply(BaseResponse<T>::failure(400, message)); });
+}
+
+template <typename T>
+void request(const QByteArray& method, const QString& path, const QList<Header>& headers,
+             const std::optional<Json>& body, const QString& failurePrefix, std::function<T(const Json&)> convert,
+             AccountService::Reply<T> reply)
+{
+    send(method, path, headers, body,
+         [failurePrefix, convert = std::move(convert), reply = std::move(reply)](const HttpAnswer& answer) {
+             reply(envelopeOf<T>(answer, failurePrefix, convert));
+         });
+}
+
+Json emailBody(const QString& email)
+{
+    return Json{{"email", email.toStdString()}};
+}
+
+// A request body holds a password, a code or a token; its texts are wiped once it is sent.
+void wipeTexts(Json& body)
+{
+    for (auto& member : body.items()) {
+        if (member.value().is_string()) {
+            auto& text = member.value().get_ref<std::string&>();
+            OPENSSL_cleanse(text.data(), text.size());
+        }
+    }
+}
+
+const QString kEmailEmpty = QStringLiteral("Email should not be empty");
+
+} // namespace
+
+void AccountService::login(const QString& email, const std::optional<QString>& password,
+                           const std::optional<QString>& verifyCode, Reply<UserLoginResult> reply)
+{
+    if (email.isEmpty())
+        return refuse(kEmailEmpty, std::move(reply));
+    Json body = emailBody(email);
+    if (password)
+        body["password"] = password->toStdString();
+    if (verifyCode)
+        body["verifyCode"] = verifyCode->toStdString();
+    const QString path = QStringLiteral("/user/v1/node/login");
+    qCInfo(lcAccount).noquote() << QStringLiteral("begin to login url: ") + urlOf(path).toString();
+    request<UserLoginResult>("POST", path, {}, body, QStringLiteral("Error during login"), &UserLoginResult::fromJson,
+                             Reply<UserLoginResult>(nullptr, [email, reply = std::move(reply)](auto response) {
+                                 qCInfo(lcAccount).noquote() << QStringLiteral("login answered for ") + email;
+                                 reply(std::move(response));
+                             }));
+    wipeTexts(body);
+}
+
+void AccountService::sendRegisterVerifyCode(const QString& email, Reply<bool> reply)
+{
+    if (email.isEmpty())
+        return refuse(kEmailEmpty, std::move(reply));
+    request<bool>("POST", QStringLiteral("/user/v1/node/register/send-verify-code"), {}, emailBody(email),
+                  QStringLiteral("Error sending registration verification code"), &flagPayload, std::move(reply));
+}
+
+void AccountService::registerUser(const QString& email, const QString& password, const QString& confirmation,
+                                  const QString& verifyCode, Reply<bool> reply)
+{
+    if (email.isEmpty())
+        return refuse(kEmailEmpty, std::move(reply));
+    if (password.isEmpty())
+        return refuse(QStringLiteral("Password should not be empty"), std::move(reply));
+    if (confirmation.isEmpty())
+        return refuse(QStringLiteral("Password confirmation should not be empty"), std::move(reply));
+    if (password != confirmation)
+        return refuse(QStringLiteral("Passwords do not match"), std::move(reply));
+    if (verifyCode.isEmpty())
+        return refuse(QStringLiteral("Verification code should not be empty"), std::move(reply));
+    Json body = emailBody(email);
+    body["passwordInput1"] = password.toStdString();
+    body["passwordInput2"] = confirmation.toStdString();
+    body["verifyCode"] = verifyCode.toStdString();
+    request<bool>("POST", QStringLiteral("/user/v1/node/register"), {}, body,
+                  QStringLiteral("Error during registration"), &flagPayload, std::move(reply));
+    wipeTexts(body);
+}
+
+void AccountService::sendVerifyCode(const QString& email, Reply<bool> reply)
+{
+    if (email.isEmpty())
+        return refuse(kEmailEmpty, std::move(reply));
+    request<bool>("POST", QStringLiteral("/user/v1/node/send-verify-code"), {}, emailBody(email),
+                  QStringLiteral("Error sending verification code"), &flagPayload, std::move(reply));
+}
+
+void AccountService::getUserInfo(const QString& sessionKey, Reply<UserInfoPO> reply)
+{
+    if (sessionKey.isEmpty())
+        return refuse(QStringLiteral("Session key should not be empty"), std::move(reply));
+    request<UserInfoPO>("GET", QStringLiteral("/user/v1/node/get-user-info"),
+                        {{"AuthorizationV2", sessionKey.toUtf8()}}, std::nullopt,
+                        QStringLiteral("Error getting user info"), &UserInfoPO::fromJson, std::move(reply));
+}
+
+void AccountService::logout(const QString& sessionKey, Reply<bool> reply)
+{
+    QList<Header> headers;
+    if (!sessionKey.isEmpty())
+        headers.append({"AuthorizationV2", sessionKey.toUtf8()});
+    request<bool>("POST", QStringLiteral("/user/v1/node/logout"), headers, std::nullopt,
+                  QStringLiteral("Error during logout"), &flagPayload, std::move(reply));
+}
+
+void AccountService::validateWithServer(const QString& idToken, const QString& code, LoginPlatform platform,
+                                        ProviderReply reply)
+{
+    Json body = Json::object();
+    body["idToken"] = idToken.toStdString();
+    body["code"] = code.toStdString();
+    body["clientPlatform"] = "MACOS";
+    body["platform"] = wireName(platform).toStdString();
+    send("POST", QStringLiteral("/user/v1/node/third-party-login"), {}, body,
+         [reply = std::move(reply)](const HttpAnswer& answer) {
+             if (answer.httpStatus && *answer.httpStatus != 200) {
+                 // The body of a refusal is not logged: an error page may echo the request's token.
+                 qCInfo(lcAccount).noquote() << QStringLiteral("Server validation failed: %1 - %2 bytes")
+                                                    .arg(*answer.httpStatus)
+                                                    .arg(answer.body.size());
+                 return reply(std::nullopt);
+             }
+             try {
+                 auto response = BaseResponse<Account>::fromJson(parsedObject(answer), &Account::fromJson);
+                 qCInfo(lcAccount).noquote() << QStringLiteral("Server response: status=%1, message=%2")
+                                                    .arg(response.status)
+                                                    .arg(response.message);
+                 reply(std::move(response));
+             } catch (const std::exception& error) {
+                 qCInfo(lcAccount).noquote()
+                     << QStringLiteral("Error validating with server: ") + QString::fromUtf8(error.what());
+                 reply(std::nullopt);
+             }
+         });
+    wipeTexts(body);
+}
+
+void AccountService::setTimeout(std::chrono::milliseconds value)
+{
+    timeout() = value;
+}

@@ -1,0 +1,50 @@
+#include "core/account/user_info_po.h"
+
+#include "core/text/json_members.h"
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+void putText(Json& json, const char* key, const std::optional<QString>& value)
+{
+    if (value)
+        json[key] = value->toStdString();
+}
+
+} // namespace
+
+UserInfoPO UserInfoPO::fromJson(const nlohmann::ordered_json& json)
+{
+    using namespace JsonMembers;
+    requireObject(json, "the user info");
+    return UserInfoPO{
+        .userId = requiredText(json, "userId"),
+        .name = requiredText(json, "name"),
+        .email = optionalText(json, "email"),
+        .sex = optionalInteger(json, "sex"),
+        .icon = optionalText(json, "icon"),
+        .address = optionalText(json, "address"),
+        .motherLang = requiredInteger(json, "motherLang"),
+        .wechat = optionalText(json, "wechat"),
+        .entWechat = optionalText(json, "entWechat"),
+        .dingtalk = optionalText(json, "dingtalk"),
+    };
+}
+
+nlohmann::ordered_json UserInfoPO::toJson() const
+{
+    Json json = Json::object();
+    json["userId"] = userId.toStdString();
+    json["name"] = name.toStdString();
+    putText(json, "email", email);
+    if (sex)
+        json["sex"] = *sex;
+    putText(json, "icon", icon);
+    putText(json, "address", address);
+    json["motherLang"] = motherLang;
+    putText(json, "wechat", wechat);
+    putText(json, "entWechat", entWechat);
+    putText(json, "dingtalk", dingtalk);
+    return json;
+}

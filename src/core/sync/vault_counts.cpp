@@ -1,0 +1,27 @@
+#include "core/sync/vault_counts.h"
+
+#include "core/vault/vault_document.h"
+#include "key_value_store.h"
+#include "platform.h"
+
+#include <QDebug>
+#include <nlohmann/json.hpp>
+
+std::optional<VaultCounts> VaultCounts::ofStoredVault()
+{
+    try {
+        const QString text =
+            Platform::keyValueStore().string(VaultDocument::kStorageKey).value_or(QStringLiteral("{}"));
+        const auto json = nlohmann::json::parse(text.toStdString(), nullptr, false);
+        if (!json.is_object())
+            return std::nullopt;
+        VaultCounts counts;
+        counts.categories = static_cast<int>(json.size());
+        for (const auto& category : json)
+            counts.entries += category.is_array() ? static_cast<int>(category.size()) : 0;
+        return counts;
+    } catch (const std::exception& error) {
+        qDebug() << "VaultCounts.ofStoredVault error:" << error.what();
+        return std::nullopt;
+    }
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "core/account/account.h"
+#include "core/account/base_response.h"
+
+#include <QWidget>
+#include <optional>
+
+class AppHeader;
+class AuthTabBar;
+class Breakpoint;
+class Card;
+class DividerText;
+class QBoxLayout;
+class QLineEdit;
+class QPushButton;
+class QScrollArea;
+class QVBoxLayout;
+class TextLabel;
+class WelcomeCard;
+struct SignInResult;
+
+// The account editions' login page: e-mail login and registration, Google and Apple sign-in, and
+// "Continue as Guest". It is pushed above the app or is the only route after a logout; every way
+// out but the e-mail code puts the app's whole home tree back.
+class LoginPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit LoginPage(QWidget* parent = nullptr);
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    QWidget* buildSocialCard();
+    void relayout(bool wide);
+    void retranslate();
+    void selectTab(int index);
+
+    void handleLogin();
+    void handleRegister();
+    void handleContinueAsGuest();
+    void handleGoogleLogin();
+    void handleAppleLogin();
+    void validateProviderLogin(const SignInResult& result, const QString& code, bool google);
+    void completeProviderLogin(const std::optional<BaseResponse<Account>>& response, const QString& userName,
+                               const QString& provider);
+
+    Breakpoint* m_breakpoint;
+    QLineEdit* m_emailController;
+    QLineEdit* m_passwordController;
+    int m_selectedTab = 0;
+    bool m_providerFlowRunning = false;
+
+    QScrollArea* m_scroll;
+    QWidget* m_column;
+    QVBoxLayout* m_columnLayout;
+    AppHeader* m_appHeader;
+    QWidget* m_brandRow;
+    TextLabel* m_brandTitle;
+    TextLabel* m_tagline;
+    QBoxLayout* m_panes;
+    QWidget* m_formPane;
+    AuthTabBar* m_tabBar;
+    WelcomeCard* m_welcomeCard;
+    Card* m_socialCard;
+    DividerText* m_divider;
+    QPushButton* m_guestButton;
+};

@@ -1,0 +1,94 @@
+#include "screens/account/social_login_button.h"
+
+#include "app_localizations.h"
+#include "core/l10n/localizations_holder.h"
+#include "screens/account/google_icon_painter.h"
+#include "ui/theme/app_colors.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+
+namespace {
+
+constexpr int kIconSize = 24;
+
+// A black rounded square holding a white apple: a body of two lobes with a bite, and a leaf.
+void paintAppleMark(QPainter& painter, qreal size)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    painter.drawRoundedRect(QRectF(0, 0, size, size), size * 0.18, size * 0.18);
+    const qreal u = size / 24.0;
+    QPainterPath apple;
+    apple.addEllipse(QRectF(6 * u, 8.5 * u, 6.5 * u, 10 * u));
+    apple.addEllipse(QRectF(11.5 * u, 8.5 * u, 6.5 * u, 10 * u));
+    apple.setFillRule(Qt::WindingFill);
+    QPainterPath bite;
+    bite.addEllipse(QRectF(15.5 * u, 10.5 * u, 4 * u, 4.5 * u));
+    QPainterPath leaf;
+    leaf.addEllipse(QRectF(12 * u, 4.5 * u, 2.5 * u, 4 * u));
+    painter.setBrush(Qt::white);
+    painter.drawPath(apple.subtracted(bite).united(leaf));
+}
+
+QPixmap markOf(SocialProvider provider, qreal devicePixelRatio)
+{
+    QPixmap pixmap(QSize(kIconSize, kIconSize) * devicePixelRatio);
+    pixmap.setDevicePixelRatio(devicePixelRatio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    if (provider == SocialProvider::google)
+        GoogleIconPainter().paint(painter, kIconSize);
+    else
+        paintAppleMark(painter, kIconSize);
+    return pixmap;
+}
+
+} // namespace
+
+SocialLoginButton::SocialLoginButton(SocialProvider provider, std::function<void()> onPressed, QWidget* parent)
+    : QPushButton(parent), m_provider(provider), m_label(new QLabel)
+{
+    setObjectName(provider == SocialProvider::google ? QStringLiteral("googleSignInButton")
+                                                     : QStringLiteral("appleSignInButton"));
+    // The mark and the label sit together in the middle in either reading direction.
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(16, 0, 16, 0);
+    layout->setSpacing(12);
+    layout->addStretch(1);
+    auto* mark = new QLabel;
+    mark->setPixmap(markOf(provider, devicePixelRatioF()));
+    layout->addWidget(mark);
+    layout->addWidget(m_label);
+    layout->addStretch(1);
+    for (QWidget* part : {static_cast<QWidget*>(mark), static_cast<QWidget*>(m_label)})
+        part->setAttribute(Qt::WA_TransparentForMouseEvents);
+    setStyleSheet(
+        QStringLiteral("QPushButton { background: white; color: %1; border: 1px solid %2; border-radius: 10px;"
+                       " padding: 0 16px; min-height: 46px; } QPushButton:hover { background: %3; }")
+            .arg(AppColors::onSurface().name(), AppColors::outlineVariant().name(),
+                 AppColors::surfaceContainer().name()));
+    connect(this, &QPushButton::clicked, this, [onPressed = std::move(onPressed)] { onPressed(); });
+    retranslate();
+}
+
+void SocialLoginButton::retranslate()
+{
+    const AppLocalizations& messages = LocalizationsHolder::of(this);
+    const QString text =
+        m_provider == SocialProvider::google ? messages.continueWithGoogle() : messages.continueWithApple();
+    m_label->setText(text);
+    setAccessibleName(text);
+}
+
+void SocialLoginButton::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QPushButton::changeEvent(event);
+}

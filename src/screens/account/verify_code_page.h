@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QWidget>
+
+class BusyButton;
+class CodeCountdown;
+class QLineEdit;
+class QPushButton;
+class Spinner;
+class TextLabel;
+
+// Completes an e-mail login with a code sent to the address: asks for a code as soon as it opens,
+// takes up to six characters and logs in with them.
+class VerifyCodePage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // `email` is the address as the login page trimmed it.
+    explicit VerifyCodePage(const QString& email, QWidget* parent = nullptr);
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void retranslate();
+    void updateControls();
+    void sendVerificationCode();
+    void handleVerify();
+
+    QString m_email;
+    QLineEdit* m_codeController;
+    TextLabel* m_title;
+    TextLabel* m_subtitle;
+    TextLabel* m_codeLabel;
+    BusyButton* m_verifyButton;
+    TextLabel* m_notReceived;
+    QPushButton* m_resendButton;
+    Spinner* m_resendSpinner;
+    CodeCountdown* m_countdown;
+    bool m_isVerifying = false;
+    bool m_isSending = false;
+};

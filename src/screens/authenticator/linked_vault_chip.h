@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QFrame>
+
+class ElidedLabel;
+
+// The read-only box that names the vault entry an authenticator account is linked to.
+class LinkedVaultChip : public QFrame
+{
+    Q_OBJECT
+
+public:
+    LinkedVaultChip(const QString& category, const QString& title, QWidget* parent = nullptr);
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void retranslate();
+
+    QString m_category;
+    QString m_title;
+    ElidedLabel* m_text;
+};

@@ -1,0 +1,421 @@
+#include "screens/authenticator/totp_editor_sheet.h"
+
+#include "app_localizations.h"
+#include "core/crypto/encryption_service.h"
+#include "core/l10n/localizations_holder.h"
+#include "core/text/format_error.h"
+#include "core/totp/totp_service.h"
+#include "core/totp/totp_store.h"
+#include "screens/authenticator/totp_code_display.h"
+#include "screens/authenticator/totp_copy.h"
+#include "screens/authenticator/totp_import_files.h"
+#include "screens/authenticator/totp_secret_field.h"
+#include "screens/authenticator/totp_sheet_fields.h"
+#include "screens/authenticator/totp_sheet_layout.h"
+#include "screens/authenticator/vault_entry_picker.h"
+#include "ui/controls/text_label.h"
+#include "ui/dialogs/confirm_dialog.h"
+#include "ui/snack_bar/snack_bar.h"
+#include "ui/theme/app_colors.h"
+#include "ui/theme/app_icons.h"
+#include "ui/theme/app_theme.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+bool isLink(const QString& text)
+{
+    return text.toLower().startsWith(QLatin1String("otpauth"));
+}
+
+QPushButton* outlinedButton(AppIcon icon, const char* name)
+{
+    auto* button = new QPushButton;
+    button->setObjectName(QLatin1String(name));
+    button->setIcon(AppIcons::icon(icon, AppColors::primary()));
+    return button;
+}
+
+} // namespace
+
+TotpEditorSheet::TotpEditorSheet(std::optional<TotpItem> existing, QWidget* parent)
+    : QWidget(parent), m_existing(std::move(existing)), m_issuer(new QLineEdit), m_label(new QLineEdit),
+      m_secret(new TotpSecretField), m_generate(outlinedButton(AppIcon::Sparkle, "totpEditorGenerate")),
+      m_importFile(outlinedButton(AppIcon::Attachment, "totpEditorImportFile")), m_preview(new QWidget),
+      m_previewCode(new TotpCodeDisplay(false)),
+      m_previewRemaining(new TextLabel(TextRole::Caption, AppColors::onSurfaceVariant())),
+      m_error(new TextLabel(TextRole::Body, AppColors::error())), m_save(new QPushButton), m_timer(new QTimer(this))
+{
+    setObjectName(QStringLiteral("totpEditorSheet"));
+    m_parameters = initialParameters();
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(16);
+
+    m_issuer->setObjectName(QStringLiteral("totpEditorIssuer"));
+    m_label->setObjectName(QStringLiteral("totpEditorLabel"));
+    m_secret->setObjectName(QStringLiteral("totpEditorSecret"));
+    if (m_existing) {
+        m_issuer->setText(m_existing->issuer);
+        m_label->setText(m_existing->label);
+    }
+    m_captions.append({TotpSheetFields::addCaptioned(layout, m_issuer), &AppLocalizations::totpIssuer});
+    m_captions.append({TotpSheetFields::addCaptioned(layout, m_label), &AppLocalizations::totpLabel});
+    m_captions.append({TotpSheetFields::addCaptioned(layout, m_secret), &AppLocalizations::totpSecret});
+    connect(m_secret, &QLineEdit::textChanged, this, &TotpEditorSheet::updatePreview);
+    connect(m_secret, &TotpSecretField::copyRequested, this, &TotpEditorSheet::copySecret);
+
+    auto* tools = new QHBoxLayout;
+    tools->setSpacing(12);
+    tools->addWidget(m_generate);
+    tools->addWidget(m_importFile);
+    tools->addStretch(1);
+    layout->addLayout(tools);
+    connect(m_generate, &QPushButton::clicked, this, &TotpEditorSheet::generate);
+    connect(m_importFile, &QPushButton::clicked, this, &TotpEditorSheet::importSecretFromFile);
+
+    m_preview->setObjectName(QStringLiteral("totpEditorPreview"));
+    auto* previewLayout = new QVBoxLayout(m_preview);
+    previewLayout->setContentsMargins(0, 0, 0, 0);
+    previewLayout->setSpacing(4);
+    previewLayout->addWidget(m_previewCode);
+    previewLayout->addWidget(m_previewRemaining);
+    m_preview->hide();
+    layout->addWidget(m_preview);
+
+    m_error->setObjectName(QStringLiteral("totpEditorError"));
+    m_error->setWordWrap(true);
+    m_error->hide();
+    layout->addWidget(m_error);
+
+    if (m_existing) {
+        if (m_existing->isLinked()) {
+            m_linkedTo = new TextLabel(TextRole::Caption, AppColors::onSurfaceVariant());
+            m_linkedTo->setObjectName(QStringLiteral("totpEditorLinkedTo"));
+            layout->addWidget(m_linkedTo);
+            m_linkButton = new QPushButton(AppIcons::icon(AppIcon::LinkOff, AppColors::primary()), {});
+            m_linkButton->setObjectName(QStringLiteral("totpEditorUnlink"));
+            connect(m_linkButton, &QPushButton::clicked, this, &TotpEditorSheet::unlinkVault);
+        } else {
+            m_linkButton = new QPushButton(AppIcons::icon(AppIcon::Link, AppColors::primary()), {});
+            m_linkButton->setObjectName(QStringLiteral("totpEditorLink"));
+            connect(m_linkButton, &QPushButton::clicked, this, &TotpEditorSheet::linkVault);
+        }
+        AppTheme::setButtonVariant(m_linkButton, ButtonVariant::Text);
+        layout->addWidget(m_linkButton, 0, Qt::AlignLeading);
+    }
+
+    const bool desktop = TotpSheetLayout::isDesktop(parent);
+    m_save->setObjectName(QStringLiteral("totpEditorSave"));
+    TotpSheetLayout::styleFilled(m_save, desktop, {180, 48});
+    connect(m_save, &QPushButton::clicked, this, &TotpEditorSheet::save);
+    QList<QPushButton*> actions{m_save};
+    if (m_existing) {
+        m_delete = new QPushButton(AppIcons::icon(AppIcon::Delete, AppColors::error()), {});
+        m_delete->setObjectName(QStringLiteral("totpEditorDelete"));
+        TotpSheetLayout::styleOutlined(m_delete, desktop, AppColors::error());
+        connect(m_delete, &QPushButton::clicked, this, &TotpEditorSheet::deleteExisting);
+        actions = desktop ? QList<QPushButton*>{m_delete, m_save} : QList<QPushButton*>{m_save, m_delete};
+    }
+    layout->addWidget(TotpSheetLayout::actions(actions, desktop));
+
+    m_timer->setInterval(1000);
+    connect(m_timer, &QTimer::timeout, this, &TotpEditorSheet::updatePreview);
+    m_timer->start();
+    retranslate();
+    if (m_existing)
+        loadExistingSecret();
+}
+
+void TotpEditorSheet::loadExistingSecret()
+{
+    try {
+        const SecretBuffer secret = EncryptionService::decryptPassword(m_existing->encryptedSecret);
+        m_secret->setText(QString::fromLatin1(secret.data(), secret.size()));
+    } catch (const std::exception&) {
+        // The field stays empty; Save then asks for a secret.
+    }
+    updatePreview();
+}
+
+void TotpEditorSheet::updatePreview()
+{
+    const QString secret = m_secret->text().trimmed();
+    QString code;
+    int seconds = 30;
+    if (!secret.isEmpty()) {
+        try {
+            TotpAccountDraft record;
+            if (isLink(secret)) {
+                record = TotpService::parseOtpAuthUri(secret);
+            } else {
+                record.secret = secret;
+                applyParameters(record);
+            }
+            if (TotpService::isValidBase32(record.secret)) {
+                code = TotpService::generateCode(record.secret, record.algorithm, record.digits, record.period);
+                seconds = TotpService::remainingSeconds(record.period);
+                m_hasError = false;
+                m_error->hide();
+            }
+        } catch (const std::exception&) {
+            code.clear();
+        }
+    }
+    m_previewSeconds = seconds;
+    m_previewCode->setCode(code);
+    m_previewRemaining->setText(LocalizationsHolder::of(this).totpRemainingSeconds(seconds));
+    m_preview->setVisible(!code.isEmpty());
+}
+
+TotpAccountDraft TotpEditorSheet::parseDraft() const
+{
+    const QString secret = m_secret->text().trimmed();
+    TotpAccountDraft draft;
+    if (isLink(secret)) {
+        draft = TotpService::parseOtpAuthUri(secret);
+        if (draft.isHotp)
+            throw FormatError("HOTP not supported");
+    } else {
+        if (!TotpService::isValidBase32(secret))
+            throw FormatError("Invalid secret");
+        draft.secret = secret.toUpper().remove(QLatin1Char(' '));
+        applyParameters(draft);
+    }
+    const QString label = m_label->text().trimmed();
+    const QString issuer = m_issuer->text().trimmed();
+    if (!label.isEmpty())
+        draft.label = label;
+    if (!issuer.isEmpty())
+        draft.issuer = issuer;
+    return draft;
+}
+
+TotpEditorSheet::CodeParameters TotpEditorSheet::initialParameters() const
+{
+    if (m_existing)
+        return {m_existing->algorithm, m_existing->digits, m_existing->period};
+    return {TotpParameters::kDefaultAlgorithm, TotpParameters::kDefaultDigits, TotpParameters::kDefaultPeriod};
+}
+
+void TotpEditorSheet::applyParameters(TotpAccountDraft& draft) const
+{
+    draft.algorithm = m_parameters.algorithm;
+    draft.digits = m_parameters.digits;
+    draft.period = m_parameters.period;
+}
+
+TotpItem TotpEditorSheet::updatedItem(const TotpAccountDraft& draft) const
+{
+    TotpItem item = *m_existing;
+    item.label = draft.label;
+    item.issuer = draft.issuer;
+    item.encryptedSecret = EncryptionService::encryptPassword(draft.secret);
+    item.algorithm = draft.algorithm;
+    item.digits = draft.digits;
+    item.period = draft.period;
+    return item;
+}
+
+void TotpEditorSheet::save()
+{
+    if (m_busy)
+        return;
+    setBusy(true);
+    m_hasError = false;
+    m_error->hide();
+    try {
+        const TotpAccountDraft draft = parseDraft();
+        if (!m_existing) {
+            TotpStore::addFromDraft(draft);
+        } else {
+            const TotpItem item = updatedItem(draft);
+            TotpStore::update(item);
+            if (item.isLinked())
+                TotpStore::linkToVault(*item.linkedCategory, *item.linkedTitle, item.id);
+        }
+    } catch (const std::exception&) {
+        showError();
+        setBusy(false);
+        return;
+    }
+    emit storeChanged();
+}
+
+void TotpEditorSheet::linkVault()
+{
+    if (m_busy)
+        return;
+    TotpAccountDraft draft;
+    try {
+        draft = parseDraft();
+    } catch (const std::exception&) {
+        showError();
+        return;
+    }
+    pickVaultEntry(this, [this, draft](std::optional<VaultEntryRef> entry) {
+        if (!entry)
+            return;
+        setBusy(true);
+        m_hasError = false;
+        m_error->hide();
+        try {
+            TotpStore::update(updatedItem(draft));
+            TotpStore::linkToVault(entry->category, entry->title, m_existing->id);
+        } catch (const std::exception&) {
+            showError();
+            setBusy(false);
+            return;
+        }
+        emit storeChanged();
+    });
+}
+
+void TotpEditorSheet::unlinkVault()
+{
+    try {
+        TotpStore::unlink(m_existing->id);
+    } catch (const std::exception&) {
+        showError();
+        return;
+    }
+    emit storeChanged();
+}
+
+void TotpEditorSheet::deleteExisting()
+{
+    const AppLocalizations& texts = LocalizationsHolder::of(this);
+    auto* dialog = new ConfirmDialog(this, texts.commonDelete(), texts.totpDeleteConfirm(), texts.commonCancel(),
+                                     texts.commonDelete(), ConfirmDialog::Style::Destructive);
+    dialog->setObjectName(QStringLiteral("totpDeleteDialog"));
+    connect(dialog, &ConfirmDialog::confirmed, this, [this] {
+        try {
+            TotpStore::remove(m_existing->id);
+        } catch (const std::exception&) {
+            showError();
+            return;
+        }
+        emit storeChanged();
+    });
+    dialog->open();
+}
+
+void TotpEditorSheet::generate()
+{
+    const auto replace = [this] {
+        m_parameters = initialParameters();
+        m_secret->setText(TotpService::generateSecret());
+        updatePreview();
+    };
+    if (m_secret->text().trimmed().isEmpty()) {
+        replace();
+        return;
+    }
+    const AppLocalizations& texts = LocalizationsHolder::of(this);
+    auto* dialog = new ConfirmDialog(this, texts.totpGenerateReplaceTitle(), texts.totpGenerateReplaceMessage(),
+                                     texts.commonCancel(), texts.totpGenerateReplaceConfirm());
+    dialog->setObjectName(QStringLiteral("totpGenerateReplaceDialog"));
+    connect(dialog, &ConfirmDialog::confirmed, this, replace);
+    dialog->open();
+}
+
+void TotpEditorSheet::importSecretFromFile()
+{
+    TotpImportFiles::pick(this, [this](const QString& path) {
+        if (path.isEmpty())
+            return;
+        if (TotpService::isImportImageFileName(path)) {
+            TotpImportFiles::readQrFromImageAsync(this, path,
+                                                  [this](const QString& text) { takeImportedText(text, true); });
+            return;
+        }
+        takeImportedText(TotpImportFiles::readText(path).value_or(QString()), false);
+    });
+}
+
+void TotpEditorSheet::takeImportedText(const QString& text, bool fromImage)
+{
+    const AppLocalizations& texts = LocalizationsHolder::of(this);
+    if (text.trimmed().isEmpty()) {
+        SnackBar::show(this, fromImage ? texts.totpInvalidQr() : texts.totpInvalidSecret());
+        return;
+    }
+    try {
+        const QList<TotpAccountDraft> accounts = TotpService::parseImportText(text).accounts;
+        if (accounts.size() > 1) {
+            SnackBar::show(this, texts.totpImportManyFromFile(accounts.size()));
+            return;
+        }
+        if (accounts.isEmpty()) {
+            SnackBar::show(this, texts.totpImportNone());
+            return;
+        }
+        const TotpAccountDraft& account = accounts.first();
+        if (!account.issuer.isEmpty())
+            m_issuer->setText(account.issuer);
+        if (!account.label.isEmpty())
+            m_label->setText(account.label);
+        // The parameters come along with the secret, so the account computes the codes its
+        // service expects.
+        m_parameters = {account.algorithm, account.digits, account.period};
+        m_secret->setText(account.secret);
+        updatePreview();
+    } catch (const std::exception&) {
+        SnackBar::show(this, texts.totpInvalidSecret());
+    }
+}
+
+void TotpEditorSheet::copySecret()
+{
+    const QString secret = m_secret->text().trimmed();
+    if (!secret.isEmpty())
+        copyTotpText(this, secret, LocalizationsHolder::of(this).totpSecretCopied());
+}
+
+void TotpEditorSheet::showError()
+{
+    m_hasError = true;
+    m_error->setText(LocalizationsHolder::of(this).totpInvalidSecret());
+    m_error->show();
+}
+
+void TotpEditorSheet::setBusy(bool busy)
+{
+    m_busy = busy;
+    m_save->setEnabled(!busy);
+    if (m_linkButton && m_existing && !m_existing->isLinked())
+        m_linkButton->setEnabled(!busy);
+}
+
+void TotpEditorSheet::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QWidget::changeEvent(event);
+}
+
+void TotpEditorSheet::retranslate()
+{
+    const AppLocalizations& texts = LocalizationsHolder::of(this);
+    for (const auto& [caption, message] : m_captions)
+        caption->setText((texts.*message)());
+    m_secret->setPlaceholderText(texts.totpSecretHint());
+    m_generate->setText(texts.totpGenerateSecret());
+    m_importFile->setText(texts.totpPickQrImage());
+    m_save->setText(texts.totpSave());
+    if (m_delete)
+        m_delete->setText(texts.commonDelete());
+    if (m_linkedTo)
+        m_linkedTo->setText(texts.totpLinkedTo(*m_existing->linkedCategory, *m_existing->linkedTitle));
+    if (m_linkButton)
+        m_linkButton->setText(m_existing->isLinked() ? texts.totpUnlinkVault() : texts.totpLinkVault());
+    if (m_hasError)
+        m_error->setText(texts.totpInvalidSecret());
+    m_previewRemaining->setText(texts.totpRemainingSeconds(m_previewSeconds));
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "core/totp/totp_account_draft.h"
+#include "core/totp/totp_item.h"
+
+#include <QWidget>
+#include <optional>
+
+class AppLocalizations;
+class QLineEdit;
+class QPushButton;
+class QTimer;
+class TextLabel;
+class TotpCodeDisplay;
+class TotpSecretField;
+
+// Adds one authenticator account or edits an existing one: names, the secret as Base32 text or an
+// "otpauth://" link with a live preview, a generated secret, a secret taken from a QR image or
+// text file, the link to a vault entry, and deletion. The content of a bottom sheet; it answers
+// storeChanged() after it saved, linked, unlinked or deleted. Nothing reaches the store before.
+class TotpEditorSheet : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TotpEditorSheet(std::optional<TotpItem> existing, QWidget* parent = nullptr);
+
+    // The account the form describes, with the issuer and label to store. Throws FormatError for a
+    // secret that cannot be stored.
+    TotpAccountDraft parseDraft() const;
+
+signals:
+    void storeChanged();
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    // How a plain Base32 secret in the form computes its codes.
+    struct CodeParameters
+    {
+        QString algorithm;
+        int digits;
+        int period;
+    };
+
+    CodeParameters initialParameters() const;
+    void applyParameters(TotpAccountDraft& draft) const;
+    void loadExistingSecret();
+    void updatePreview();
+    void save();
+    void linkVault();
+    void unlinkVault();
+    void deleteExisting();
+    void generate();
+    void importSecretFromFile();
+    void takeImportedText(const QString& text, bool fromImage);
+    void copySecret();
+    void showError();
+    void setBusy(bool busy);
+    // The existing account with the form's names, secret and parameters.
+    TotpItem updatedItem(const TotpAccountDraft& draft) const;
+    void retranslate();
+
+    std::optional<TotpItem> m_existing;
+    // The existing account's, or the defaults; those of the link a secret was imported from.
+    CodeParameters m_parameters;
+    QLineEdit* m_issuer;
+    QLineEdit* m_label;
+    TotpSecretField* m_secret;
+    QPushButton* m_generate;
+    QPushButton* m_importFile;
+    QWidget* m_preview;
+    TotpCodeDisplay* m_previewCode;
+    TextLabel* m_previewRemaining;
+    TextLabel* m_error;
+    TextLabel* m_linkedTo = nullptr;
+    QPushButton* m_linkButton = nullptr;
+    QPushButton* m_save;
+    QPushButton* m_delete = nullptr;
+    QList<QPair<TextLabel*, QString (AppLocalizations::*)() const>> m_captions;
+    QTimer* m_timer;
+    int m_previewSeconds = 30;
+    bool m_busy = false;
+    bool m_hasError = false;
+};

@@ -1,0 +1,94 @@
+#include "screens/authenticator/totp_secret_field.h"
+
+#include "app_localizations.h"
+#include "core/clipboard/clipboard_service.h"
+#include "core/l10n/localizations_holder.h"
+#include "ui/controls/icon_button.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+TotpSecretField::TotpSecretField(QWidget* parent)
+    : QLineEdit(parent), m_visibility(new IconButton(AppIcon::Visibility, {}, QStringLiteral("totpSecretVisibility"))),
+      m_copy(new IconButton(AppIcon::Copy, {}, QStringLiteral("totpSecretCopy")))
+{
+    setContextMenuPolicy(Qt::NoContextMenu);
+    setEchoMode(QLineEdit::Password);
+    for (IconButton* button : {m_visibility, m_copy}) {
+        button->setIconSize(QSize(18, 18));
+        button->setFixedSize(32, 32);
+        button->setFocusPolicy(Qt::TabFocus);
+    }
+    auto* buttons = new QHBoxLayout(this);
+    buttons->setContentsMargins(0, 0, 4, 0);
+    buttons->setSpacing(0);
+    buttons->addStretch(1);
+    buttons->addWidget(m_visibility);
+    buttons->addWidget(m_copy);
+    // A secret or link is Latin text, which the line edit lays out from the left in every language,
+    // so the field keeps its buttons on the right as well.
+    setLayoutDirection(Qt::LeftToRight);
+    setTextMargins(0, 0, 2 * 32 + 4, 0);
+    setMinimumHeight(40);
+    connect(m_visibility, &IconButton::clicked, this, [this] { setSecretHidden(!isSecretHidden()); });
+    connect(m_copy, &IconButton::clicked, this, &TotpSecretField::copyRequested);
+    retranslate();
+}
+
+void TotpSecretField::setSecretHidden(bool hidden)
+{
+    setEchoMode(hidden ? QLineEdit::Password : QLineEdit::Normal);
+    m_visibility->setAppIcon(hidden ? AppIcon::Visibility : AppIcon::VisibilityOff);
+    retranslate();
+}
+
+void TotpSecretField::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QLineEdit::changeEvent(event);
+}
+
+void TotpSecretField::keyPressEvent(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Copy) || event->matches(QKeySequence::Cut)) {
+        // A masked field gives nothing away, as a password field does.
+        if (!isSecretHidden())
+            copySelection();
+        if (event->matches(QKeySequence::Cut) && !isReadOnly() && !isSecretHidden())
+            del();
+        event->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void TotpSecretField::mouseReleaseEvent(QMouseEvent* event)
+{
+    // On this button the line edit would only copy the selection to the primary selection.
+    if (event->button() == Qt::LeftButton) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(event);
+}
+
+void TotpSecretField::retranslate()
+{
+    const AppLocalizations& texts = LocalizationsHolder::of(this);
+    m_visibility->setToolTipText(isSecretHidden() ? texts.totpShowSecret() : texts.totpHideSecret());
+    m_copy->setToolTipText(texts.totpCopySecret());
+}
+
+void TotpSecretField::copySelection()
+{
+    if (!hasSelectedText())
+        return;
+    try {
+        ClipboardService::copyPassword(selectedText());
+    } catch (const std::exception&) {
+        // Nothing reached the clipboard; the field stays as it is.
+    }
+}

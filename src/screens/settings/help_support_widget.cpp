@@ -1,0 +1,82 @@
+#include "screens/settings/help_support_widget.h"
+
+#include "app_localizations.h"
+#include "build_settings.h"
+#include "core/l10n/localizations_holder.h"
+#include "core/logging/log_categories.h"
+#include "platform.h"
+#include "screens/settings/info_dialog.h"
+#include "ui/controls/text_label.h"
+#include "ui/theme/app_icons.h"
+#include "url_launcher.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+TextLabel* wrapped(const QString& text, TextRole role, const QColor& color)
+{
+    auto* label = new TextLabel(text, role, color);
+    label->setWordWrap(true);
+    return label;
+}
+
+} // namespace
+
+HelpSupportWidget::HelpSupportWidget(const AppLocalizations& texts, QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("helpSupportView"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(16);
+    layout->addWidget(wrapped(texts.helpSupportHereToHelp(), TextRole::TitleSmall, AppColors::onSurface()));
+
+    auto* contact = new QHBoxLayout;
+    contact->setSpacing(12);
+    auto* mailIcon = new QLabel;
+    mailIcon->setPixmap(AppIcons::icon(AppIcon::Mail, AppColors::brand()).pixmap(24, 24));
+    contact->addWidget(mailIcon, 0, Qt::AlignTop);
+    auto* column = new QVBoxLayout;
+    column->setSpacing(8);
+    column->addWidget(wrapped(texts.helpSupportContactUs(), TextRole::BodyStrong, AppColors::onSurface()));
+    column->addWidget(wrapped(texts.helpSupportEmailPrompt(), TextRole::Body, AppColors::onSurface()));
+
+    auto* emailBox = new QPushButton(QString::fromUtf8(BuildSettings::kSupportEmail));
+    emailBox->setObjectName(QStringLiteral("helpSupportEmailBox"));
+    emailBox->setIcon(AppIcons::icon(AppIcon::Mail, AppColors::brand()));
+    emailBox->setCursor(Qt::PointingHandCursor);
+    emailBox->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; border: 1px solid %2; border-radius: 8px; "
+                       "color: %2; padding: 10px 12px; text-align: left; }")
+            .arg(AppColors::withAlpha(AppColors::brand(), 0.08).name(QColor::HexArgb), AppColors::brand().name()));
+    column->addWidget(emailBox);
+    column->addWidget(wrapped(texts.helpSupportDetailPrompt(), TextRole::Body, AppColors::onSurfaceVariant()));
+    contact->addLayout(column, 1);
+    layout->addLayout(contact);
+    layout->addStretch(1);
+
+    connect(emailBox, &QPushButton::clicked, this, &HelpSupportWidget::openContactPage);
+}
+
+void HelpSupportWidget::show(QWidget* context)
+{
+    const AppLocalizations& texts = LocalizationsHolder::of(context);
+    InfoDialog::open(context, texts.helpSupportTitle(), new HelpSupportWidget(texts), texts.commonClose(),
+                     QStringLiteral("helpSupportCloseButton"));
+}
+
+void HelpSupportWidget::openContactPage()
+{
+    const QString address = QString::fromUtf8(BuildSettings::kContactUrl);
+    bool opened = false;
+    try {
+        opened = Platform::urlLauncher().openUrl(QUrl(address, QUrl::StrictMode));
+    } catch (const std::exception&) {
+        opened = false;
+    }
+    if (!opened)
+        qCWarning(lcSettings).noquote() << QStringLiteral("Failed to open contact page: ") + address;
+}

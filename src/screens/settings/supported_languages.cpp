@@ -1,0 +1,54 @@
+#include "screens/settings/supported_languages.h"
+
+#include <algorithm>
+
+namespace {
+
+SupportedLanguage language(const char* code, const char* name, const char* script = "", const char* country = "")
+{
+    return {AppLocale(QString::fromLatin1(code), QString::fromLatin1(script), QString::fromLatin1(country)),
+            QString::fromUtf8(name)};
+}
+
+} // namespace
+
+const QList<SupportedLanguage>& SupportedLanguages::all()
+{
+    static const QList<SupportedLanguage> languages = {
+        language("ar", "العربية (Arabic)"),
+        language("de", "Deutsch (German)"),
+        language("en", "English"),
+        language("es", "Español (Spanish)"),
+        language("fr", "Français (French)"),
+        language("it", "Italiano (Italian)"),
+        language("ja", "日本語 (Japanese)"),
+        language("ko", "한국어 (Korean)"),
+        language("nl", "Nederlands (Dutch)"),
+        language("pt", "Português (Portuguese)"),
+        language("zh", "简体中文 (Simplified Chinese)"),
+        language("zh", "繁體中文（香港） (Traditional Chinese - Hong Kong)", "Hant", "HK"),
+        language("zh", "繁體中文（台灣） (Traditional Chinese - Taiwan)", "Hant", "TW"),
+    };
+    return languages;
+}
+
+bool SupportedLanguages::isLocaleMatch(const AppLocale& a, const AppLocale& b)
+{
+    // AppLocale keeps its codes in canonical form, deprecated codes already replaced.
+    return a.languageCode() == b.languageCode() && a.scriptCode() == b.scriptCode() &&
+           a.countryCode() == b.countryCode();
+}
+
+const SupportedLanguage& SupportedLanguages::shownFor(const AppLocale& locale)
+{
+    const QList<SupportedLanguage>& languages = all();
+    const auto match =
+        std::find_if(languages.cbegin(), languages.cend(),
+                     [&locale](const SupportedLanguage& candidate) { return isLocaleMatch(candidate.locale, locale); });
+    return match != languages.cend() ? *match : languages.constFirst();
+}
+
+QString SupportedLanguages::badgeText(const AppLocale& locale)
+{
+    return locale.languageCode().toUpper();
+}

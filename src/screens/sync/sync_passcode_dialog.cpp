@@ -1,0 +1,83 @@
+#include "screens/sync/sync_passcode_dialog.h"
+
+#include "app_localizations.h"
+#include "core/crypto/secure_bytes.h"
+#include "core/l10n/localizations_holder.h"
+#include "core/lock/lock_service.h"
+#include "ui/controls/text_label.h"
+#include "ui/theme/app_colors.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+bool isSixDigits(const QString& text)
+{
+    static const QRegularExpression sixDigits(QStringLiteral("^[0-9]{6}$"));
+    return sixDigits.match(text).hasMatch();
+}
+
+} // namespace
+
+SyncPasscodeDialog::SyncPasscodeDialog(QWidget* parent, std::function<void(SecretBuffer passcode)> onPasscode)
+    : DialogCard(parent), m_field(new QLineEdit)
+{
+    setObjectName(QStringLiteral("syncPasscodeDialog"));
+    const AppLocalizations& texts = LocalizationsHolder::of(parent);
+    setTitle(texts.syncEnterTargetPasscode());
+
+    auto* content = new QWidget;
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* subtitle = new TextLabel(texts.syncEnterPasscodeSubtitle(), TextRole::Body, AppColors::onSurfaceVariant());
+    subtitle->setWordWrap(true);
+    layout->addWidget(subtitle);
+    m_field->setObjectName(QStringLiteral("syncPasscodeField"));
+    m_field->setEchoMode(QLineEdit::Password);
+    m_field->setStyleSheet(QStringLiteral("lineedit-password-character: 8226;"));
+    m_field->setPlaceholderText(QStringLiteral("••••••"));
+    m_field->setMaxLength(LockService::kPasscodeLength);
+    m_field->setInputMethodHints(Qt::ImhDigitsOnly | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);
+    m_field->setAccessibleName(texts.syncEnterTargetPasscode());
+    // A passcode reads left to right in every language.
+    m_field->setLayoutDirection(Qt::LeftToRight);
+    m_field->installEventFilter(this);
+    layout->addWidget(m_field);
+    setContent(content);
+
+    addAction(texts.commonCancel(), ActionRole::Reject, QStringLiteral("syncPasscodeCancelButton"));
+    addAction(texts.commonOK(), ActionRole::Accept, QStringLiteral("syncPasscodeOkButton"));
+    setScrimDismisses(false);
+    setInitialFocus(m_field);
+    setAcceptGuard([this] {
+        const QString text = m_field->text();
+        return m_enteredWithKey ? text.size() == LockService::kPasscodeLength : isSixDigits(text);
+    });
+
+    connect(this, &DialogCard::accepted, this, [this, parent, onPasscode = std::move(onPasscode)] {
+        QByteArray typed = m_field->text().toUtf8();
+        auto passcode = std::make_shared<SecretBuffer>(QByteArrayView(typed));
+        SecureBytes::clear(typed);
+        m_field->clear();
+        // The answer comes once the dialog is gone, after the step that closed it.
+        QTimer::singleShot(0, parent, [onPasscode, passcode] { onPasscode(std::move(*passcode)); });
+    });
+}
+
+bool SyncPasscodeDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_field && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            m_enteredWithKey = true;
+            accept();
+            m_enteredWithKey = false;
+            return true;
+        }
+    }
+    return DialogCard::eventFilter(watched, event);
+}

@@ -1,0 +1,305 @@
+#include "core/config/app_config.h"
+#include "core/crypto/encryption_service.h"
+#include "core/crypto/secure_bytes.h"
+#include "core/lock/lock_service.h"
+#include "core/vault/import_file_reader.h"
+#include "core/vault/import_passcode_check.h"
+#include "core/vault/merge_password_service.h"
+#include "core/vault/vault_export.h"
+#include "platform_fixture.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+const QString kVaultKey = QStringLiteral("vault_categories");
+const QString kAppSecret = QStringLiteral("shared-app-secret-0123456789");
+const QByteArray kPasscode = QByteArrayLiteral("147258");
+
+void configureAppSecret(const QString& secret)
+{
+    QProcessEnvironment environment;
+    if (!secret.isEmpty())
+        environment.insert(QStringLiteral("APP_SECRET"), secret);
+    AppConfig::initialize({}, environment);
+}
+
+QByteArray fileContent(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+Json exportedJson()
+{
+    const std::optional<QByteArray> document = VaultExport::document();
+    return document ? Json::parse(document->toStdString()) : Json();
+}
+
+QString member(const Json& document, const char* name)
+{
+    return QString::fromStdString(document.at("app").at(name).get<std::string>());
+}
+
+} // namespace
+
+class TestVaultExport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_platform.useVaultKey('k');
+        m_platform.keyValueStore().remove(kVaultKey);
+        m_platform.secureStore().setFailingReads(false);
+        LockService::clearLockPassword();
+        configureAppSecret(kAppSecret);
+    }
+
+    void composesTheMembersInOrderWithoutWhitespace()
+    {
+        const Json data = Json::parse(R"({"Zeta":[{"title":"b","password":"p","updatedTime":"t"}],"Alpha":[]})");
+        QCOMPARE(VaultExport::compose(QStringLiteral("1.2.3"), QStringLiteral("F"), QStringLiteral("P"), data),
+                 QByteArray(R"({"app":{"name":"Brenmoor","version":"1.2.3","fingerprint":"F","encryptedPassCode":"P"},)"
+                            R"("data":{"Zeta":[{"title":"b","password":"p","updatedTime":"t"}],"Alpha":[]}})"));
+    }
+
+    void keepsTheStoredVaultMemberForMember()
+    {
+        const QString stored = QStringLiteral(
+            R"({"Work":[{"updatedTime":"2025-01-01T00:00:00.000","title":"Ünïcode","totpId":"t1","password":"x"}],)"
+            R"("Home":[],"Bank":[{"title":"a"},{"title":"a"}]})");
+        m_platform.keyValueStore().setString(kVaultKey, stored);
+        m_platform.packageInfo().versionText = QStringLiteral("2.0.1");
+        const Json document = exportedJson();
+        QCOMPARE(QString::fromStdString(document.at("data").dump()), stored);
+        QCOMPARE(member(document, "version"), QStringLiteral("2.0.1"));
+        QVERIFY(!document.contains("totp"));
+    }
+
+    void wrapsTheVaultKeyAndThePasscodeUnderTheAppSecret()
+    {
+        QVERIFY(LockService::setLockPassword(kPasscode));
+        m_platform.keyValueStore().setString(kVaultKey, QStringLiteral("{}"));
+        const Json document = exportedJson();
+        QCOMPARE(EncryptionService::decryptWithKey(member(document, "fingerprint"), kAppSecret),
+                 EncryptionService::getKeyString());
+        QCOMPARE(EncryptionService::decryptWithKey(member(document, "encryptedPassCode"), kAppSecret),
+                 QString::fromLatin1(kPasscode));
+        QCOMPARE(QString::fromStdString(document.at("data").dump()), QStringLiteral("{}"));
+    }
+
+    void leavesAbsentSecretsEmpty_data()
+    {
+        QTest::addColumn<QString>("appSecret");
+        QTest::addColumn<bool>("passcodeSet");
+        QTest::addColumn<bool>("fingerprintEmpty");
+        QTest::addColumn<bool>("passCodeEmpty");
+        QTest::newRow("no app secret") << QString() << true << true << true;
+        QTest::newRow("no passcode") << kAppSecret << false << false << true;
+    }
+
+    void leavesAbsentSecretsEmpty()
+    {
+        QFETCH(QString, appSecret);
+        QFETCH(bool, passcodeSet);
+        configureAppSecret(appSecret);
+        if (passcodeSet)
+            QVERIFY(LockService::setLockPassword(kPasscode));
+        m_platform.keyValueStore().setString(kVaultKey, QStringLiteral(R"({"A":[]})"));
+        const Json document = exportedJson();
+        QTEST(member(document, "fingerprint").isEmpty(), "fingerprintEmpty");
+        QTEST(member(document, "encryptedPassCode").isEmpty(), "passCodeEmpty");
+        QCOMPARE(member(document, "name"), QStringLiteral("Brenmoor"));
+    }
+
+    void exportsNothingWithoutVaultData_data()
+    {
+        QTest::addColumn<std::optional<QString>>("stored");
+        QTest::newRow("absent") << std::optional<QString>();
+        QTest::newRow("empty text") << std::optional<QString>(QString());
+    }
+
+    void exportsNothingWithoutVaultData()
+    {
+        QFETCH(std::optional<QString>, stored);
+        if (stored)
+            m_platform.keyValueStore().setString(kVaultKey, *stored);
+        QVERIFY(!VaultExport::document());
+    }
+
+    void refusesWhatItCannotExport_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("failingSecureStore");
+        QTest::newRow("vault not JSON") << QStringLiteral("{oops") << false;
+        QTest::newRow("vault a list") << QStringLiteral("[]") << false;
+        QTest::newRow("unreadable keyring") << QStringLiteral("{}") << true;
+    }
+
+    void refusesWhatItCannotExport()
+    {
+        QFETCH(QString, stored);
+        QFETCH(bool, failingSecureStore);
+        m_platform.keyValueStore().setString(kVaultKey, stored);
+        EncryptionService::forgetVaultKey();
+        m_platform.secureStore().setFailingReads(failingSecureStore);
+        QVERIFY_THROWS_EXCEPTION(std::exception, VaultExport::document());
+    }
+
+    void namesTheFileAfterTheLocalTimeToTheSecond()
+    {
+        const QDateTime time(QDate(2025, 3, 4), QTime(5, 6, 7, 123));
+        QCOMPARE(VaultExport::fileName(time), QStringLiteral("quillbox_export_2025-03-04T05-06-07.json"));
+    }
+
+    void writesAFileOnlyTheUserCanRead()
+    {
+        QTemporaryDir directory;
+        const QString path = directory.filePath(QStringLiteral("export.json"));
+        writeFile(path, "earlier");
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
+
+        VaultExport::write(path, "{\"app\":{}}");
+        QCOMPARE(fileContent(path), QByteArray("{\"app\":{}}"));
+        QCOMPARE(QFile::permissions(path) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+
+    void aFailedWriteLeavesTheEarlierFile()
+    {
+        QTemporaryDir directory;
+        const QString path = directory.filePath(QStringLiteral("export.json"));
+        writeFile(path, "earlier");
+        QFile::setPermissions(directory.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        if (QFileInfo(directory.path()).isWritable())
+            QSKIP("running as a user whom permissions do not stop");
+        QVERIFY_THROWS_EXCEPTION(VaultExportError, VaultExport::write(path, "new"));
+        QFile::setPermissions(directory.path(),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QCOMPARE(fileContent(path), QByteArray("earlier"));
+    }
+
+    void readsOnlyStrictUtf8Files_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("readable");
+        QTest::newRow("UTF-8") << QByteArray("{\"K\xc3\xa4se\":[]}") << true;
+        QTest::newRow("Latin-1") << QByteArray("{\"K\xe4se\":[]}") << false;
+        QTest::newRow("truncated sequence") << QByteArray("{\"a\":\"\xe2\x82\"}") << false;
+        QTest::newRow("overlong slash") << QByteArray("{\"a\":\"\xc0\xaf\"}") << false;
+        QTest::newRow("surrogate") << QByteArray("{\"a\":\"\xed\xa0\x80\"}") << false;
+    }
+
+    void readsOnlyStrictUtf8Files()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, readable);
+        QTemporaryDir directory;
+        const QString path = directory.filePath(QStringLiteral("import.json"));
+        writeFile(path, bytes);
+        if (readable)
+            QCOMPARE(ImportFileReader::read(path), std::optional<QString>(QString::fromUtf8(bytes)));
+        else
+            QVERIFY_THROWS_EXCEPTION(ImportFileError, ImportFileReader::read(path));
+    }
+
+    void refusesMissingAndOversizedFiles()
+    {
+        QTemporaryDir directory;
+        QVERIFY(!ImportFileReader::read(directory.filePath(QStringLiteral("missing.json"))));
+        QFile large(directory.filePath(QStringLiteral("large.json")));
+        QVERIFY(large.open(QIODevice::WriteOnly) && large.resize(ImportFileReader::kMaxBytes + 1));
+        large.close();
+        QVERIFY_THROWS_EXCEPTION(ImportFileError, ImportFileReader::read(large.fileName()));
+    }
+
+    void asksForThePasscodeOnlyWhenTheFileCarriesOne_data()
+    {
+        const QString wrapped = EncryptionService::encryptWithKey(QString::fromLatin1(kPasscode), kAppSecret);
+        const QString foreign = EncryptionService::encryptWithKey(QString::fromLatin1(kPasscode), QStringLiteral("x"));
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("appSecret");
+        QTest::addColumn<ImportPasscodeCheck::Verdict>("verdict");
+        using V = ImportPasscodeCheck::Verdict;
+        QTest::newRow("not JSON") << QStringLiteral("{oops") << kAppSecret << V::NothingToCheck;
+        QTest::newRow("a list") << QStringLiteral("[1]") << kAppSecret << V::NothingToCheck;
+        QTest::newRow("bare vault") << QStringLiteral(R"({"A":[]})") << kAppSecret << V::NothingToCheck;
+        QTest::newRow("app not an object") << QStringLiteral(R"({"app":"x"})") << kAppSecret << V::NothingToCheck;
+        QTest::newRow("passcode empty") << QStringLiteral(R"({"app":{"encryptedPassCode":""}})") << kAppSecret
+                                        << V::NothingToCheck;
+        QTest::newRow("passcode not text")
+            << QStringLiteral(R"({"app":{"encryptedPassCode":5}})") << kAppSecret << V::NothingToCheck;
+        QTest::newRow("no app secret") << QStringLiteral(R"({"app":{"encryptedPassCode":"%1"}})").arg(wrapped)
+                                       << QString() << V::AppSecretMissing;
+        QTest::newRow("other app secret") << QStringLiteral(R"({"app":{"encryptedPassCode":"%1"}})").arg(foreign)
+                                          << kAppSecret << V::DecryptionFailed;
+        QTest::newRow("damaged") << QStringLiteral(R"({"app":{"encryptedPassCode":"not base64!"}})") << kAppSecret
+                                 << V::DecryptionFailed;
+        QTest::newRow("passcode") << QStringLiteral(R"({"app":{"encryptedPassCode":"%1"}})").arg(wrapped) << kAppSecret
+                                  << V::PasscodeRequired;
+    }
+
+    void asksForThePasscodeOnlyWhenTheFileCarriesOne()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, appSecret);
+        QFETCH(ImportPasscodeCheck::Verdict, verdict);
+        configureAppSecret(appSecret);
+        ImportPasscodeCheck check = ImportPasscodeCheck::inspect(text);
+        QCOMPARE(check.verdict(), verdict);
+        const SecretBuffer expected = check.takeExpectedPasscode();
+        QCOMPARE(expected.view(), verdict == ImportPasscodeCheck::Verdict::PasscodeRequired ? QByteArrayView(kPasscode)
+                                                                                            : QByteArrayView());
+    }
+
+    void anExportImportedOnTheSameDeviceLeavesTheVaultUnchanged()
+    {
+        const QString password = EncryptionService::encryptPassword(QStringLiteral("hunter2"));
+        const QString stored =
+            QStringLiteral(R"({"Work":[{"title":"mail","password":"%1",)"
+                           R"("description":"d","updatedTime":"2025-01-01T00:00:00.000"}],"Home":[]})")
+                .arg(password);
+        m_platform.keyValueStore().setString(kVaultKey, stored);
+        QVERIFY(LockService::setLockPassword(kPasscode));
+        const QString exported = QString::fromUtf8(*VaultExport::document());
+
+        ImportPasscodeCheck check = ImportPasscodeCheck::inspect(exported);
+        QCOMPARE(check.verdict(), ImportPasscodeCheck::Verdict::PasscodeRequired);
+        QCOMPARE(MergePasswordService::mergeImportedPasswords(exported), MergePasswordService::kSuccess);
+        QCOMPARE(m_platform.keyValueStore().string(kVaultKey), std::optional<QString>(stored));
+    }
+
+    void anExportOpensOnAnotherDeviceWithTheSameAppSecret()
+    {
+        const QString stored = QStringLiteral(R"({"Work":[{"title":"mail","password":"%1","updatedTime":"t"}]})")
+                                   .arg(EncryptionService::encryptPassword(QStringLiteral("hunter2")));
+        m_platform.keyValueStore().setString(kVaultKey, stored);
+        const QString exported = QString::fromUtf8(*VaultExport::document());
+
+        m_platform.useVaultKey('o');
+        m_platform.keyValueStore().remove(kVaultKey);
+        QCOMPARE(MergePasswordService::mergeImportedPasswords(exported), MergePasswordService::kSuccess);
+        const Json vault = Json::parse(m_platform.keyValueStore().string(kVaultKey)->toStdString());
+        const QString reencrypted = QString::fromStdString(vault.at("Work").at(0).at("password").get<std::string>());
+        QCOMPARE(SecureBytes::toUtf8(EncryptionService::decryptPassword(reencrypted).view()),
+                 QStringLiteral("hunter2"));
+    }
+
+private:
+    PlatformFixture m_platform;
+};
+
+QTEST_GUILESS_MAIN(TestVaultExport)
+#include "test_vault_export.moc"

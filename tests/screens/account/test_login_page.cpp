@@ -1,0 +1,373 @@
+#include "account_screen_fixture.h"
+#include "core/account/account.h"
+#include "find_named.h"
+#include "screens/account/auth_tab_bar.h"
+#include "screens/account/login_page.h"
+#include "screens/account/verify_code_page.h"
+#include "ui/controls/busy_button.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+constexpr qint64 kThirtyDaysMsecs = 2'592'000'000;
+
+const QByteArray kProviderAccount =
+    R"({"data":{"userId":"g-1","email":"g@example.com","freshToken":null,"accessToken":"server-token","expiredAt":4102444800000},"status":200,"message":""})";
+
+SignInResult googleAccount()
+{
+    SignInResult result;
+    result.status = SignInResult::Status::Success;
+    result.idToken = QStringLiteral("id-token");
+    result.email = QStringLiteral("g@example.com");
+    result.displayName = QStringLiteral(" Grace Hopper ");
+    return result;
+}
+
+} // namespace
+
+class TestLoginPage : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<AccountScreenFixture> m_fixture;
+    LoginPage* m_page = nullptr;
+
+    template <typename T> T* find(const char* name) const { return findNamed<T>(*m_page, name); }
+
+    void type(const char* field, const QString& text) { find<QLineEdit>(field)->setText(text); }
+    void click(const char* button) { find<QPushButton>(button)->click(); }
+
+private slots:
+    void init()
+    {
+        m_fixture = std::make_unique<AccountScreenFixture>();
+        m_fixture->platform.keyValueStore().setString(QStringLiteral("user_name"), QStringLiteral("Kept Name"));
+        m_page = new LoginPage;
+        m_fixture->navigator->push(m_page);
+    }
+
+    void cleanup() { m_fixture.reset(); }
+
+    void logsInByEmail()
+    {
+        m_fixture->server.answer(R"({"data":{"userId":"u-7","sessionKey":"session","success":true},"status":200})");
+        type("loginEmailInput", QStringLiteral("  ada@example.com "));
+        type("loginPasswordInput", QStringLiteral(" secret pw "));
+        const qint64 now = m_fixture->platform.clock().now().toMSecsSinceEpoch();
+
+        click("welcomePrimaryButton");
+
+        QTRY_COMPARE(m_fixture->route(), QStringLiteral("homeTree"));
+        QCOMPARE(m_fixture->navigator->depth(), 1);
+        QCOMPARE(m_fixture->server.requests.front().body,
+                 QByteArray(R"({"email":"ada@example.com","password":" secret pw "})"));
+        const auto account = Account::load();
+        QVERIFY(account);
+        QCOMPARE(account->userId, QStringLiteral("u-7"));
+        QCOMPARE(account->email, QStringLiteral("ada@example.com"));
+        QCOMPARE(account->accessToken, QStringLiteral("session"));
+        QVERIFY(!account->freshToken);
+        QCOMPARE(account->expiredAt, now + kThirtyDaysMsecs);
+        QCOMPARE(m_fixture->stored("auth_provider"), QStringLiteral("email"));
+        QCOMPARE(m_fixture->stored("user_name"), QStringLiteral("Kept Name"));
+    }
+
+    void anEmptySessionKeyAsksForTheEmailedCode()
+    {
+        m_fixture->server.answer(R"({"data":{"userId":"u-7","sessionKey":"","success":true},"status":200})");
+        type("loginEmailInput", QStringLiteral(" ada@example.com"));
+        type("loginPasswordInput", QStringLiteral("pw"));
+
+        click("welcomePrimaryButton");
+
+        QTRY_VERIFY(m_fixture->page<VerifyCodePage>());
+        QCOMPARE(m_fixture->navigator->depth(), 2);
+        QCOMPARE(findNamed<QLabel>(*m_fixture->page<VerifyCodePage>(), "verifyEmailAddress")->text(),
+                 QStringLiteral("ada@example.com"));
+        QVERIFY(!Account::load());
+        QCOMPARE(m_fixture->stored("auth_provider"), QStringLiteral("<none>"));
+    }
+
+    void reportsRefusedLogins_data()
+    {
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("requests");
+
+        QTest::newRow("no e-mail") << " "
+                                   << "pw" << QByteArray() << "Please enter your email" << 0;
+        QTest::newRow("no password") << "a@example.com"
+                                     << "" << QByteArray() << "Please enter your password" << 0;
+        QTest::newRow("server message") << "a@example.com"
+                                        << "pw" << QByteArray(R"({"status":20001,"message":"Wrong password"})")
+                                        << "Wrong password" << 1;
+        QTest::newRow("no server message")
+            << "a@example.com"
+            << "pw" << QByteArray(R"({"status":20001})") << "Login failed. Please try again." << 1;
+        QTest::newRow("broken answer") << "a@example.com"
+                                       << "pw" << QByteArray("<html>oops</html>")
+                                       << "Error during login: the answer is not JSON" << 1;
+    }
+
+    void reportsRefusedLogins()
+    {
+        QFETCH(QString, email);
+        QFETCH(QString, password);
+        QFETCH(QByteArray, answer);
+        QFETCH(QString, message);
+        QFETCH(int, requests);
+        if (!answer.isEmpty())
+            m_fixture->server.answer(answer);
+        type("loginEmailInput", email);
+        type("loginPasswordInput", password);
+
+        click("welcomePrimaryButton");
+
+        QTRY_COMPARE(m_fixture->takeSnackBar(), message);
+        QCOMPARE(m_fixture->server.requests.size(), requests);
+        QCOMPARE(m_fixture->navigator->currentPage(), m_page);
+        QVERIFY(!Account::load());
+    }
+
+    void continuesAsGuest()
+    {
+        Account::save(Account{.userId = u"u"_s, .email = u"e"_s, .accessToken = u"t"_s, .expiredAt = 4102444800000});
+
+        click("continueAsGuestButton");
+
+        QTRY_COMPARE(m_fixture->route(), QStringLiteral("homeTree"));
+        QCOMPARE(m_fixture->navigator->depth(), 1);
+        QVERIFY(!Account::load());
+        QCOMPARE(m_fixture->stored("user_name"), QStringLiteral("Kept Name"));
+    }
+
+    void signsInWithGoogle()
+    {
+        m_fixture->server.answer(kProviderAccount);
+        m_fixture->google->result = googleAccount();
+
+        click("googleSignInButton");
+
+        QTRY_COMPARE(m_fixture->route(), QStringLiteral("homeTree"));
+        QCOMPARE(m_fixture->google->signOuts, 1);
+        QCOMPARE(m_fixture->server.requests.front().body,
+                 QByteArray(R"({"idToken":"id-token","code":"g@example.com","clientPlatform":"MACOS",)"
+                            R"("platform":"GOOGLE"})"));
+        QCOMPARE(Account::load()->accessToken, QStringLiteral("server-token"));
+        QCOMPARE(m_fixture->stored("user_name"), QStringLiteral("Grace Hopper"));
+        QCOMPARE(m_fixture->stored("auth_provider"), QStringLiteral("GOOGLE"));
+    }
+
+    void reportsFailedProviderLogins_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("idToken");
+        QTest::addColumn<int>("httpStatus");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QString>("message");
+
+        const int success = int(SignInResult::Status::Success);
+        QTest::newRow("cancelled") << int(SignInResult::Status::Cancelled) << "" << 200 << QByteArray()
+                                   << "Google sign-in was canceled";
+        QTest::newRow("failed") << int(SignInResult::Status::Failed) << "" << 200 << QByteArray()
+                                << "Google sign-in error: broken";
+        QTest::newRow("no token") << success << "" << 200 << QByteArray()
+                                  << "Failed to get authentication token. Please try again.";
+        QTest::newRow("HTTP 500") << success << "id" << 500 << kProviderAccount
+                                  << "Failed to connect to server. Please try again.";
+        QTest::newRow("refused") << success << "id" << 200 << QByteArray(R"({"status":20013,"message":"Frozen"})")
+                                 << "Frozen";
+        QTest::newRow("refused without message")
+            << success << "id" << 200 << QByteArray(R"({"status":20013})") << "Login failed. Please try again.";
+        QTest::newRow("no account") << success << "id" << 200 << QByteArray(R"({"status":200,"message":"ok"})")
+                                    << "Server response missing account data. Please try again.";
+    }
+
+    void reportsFailedProviderLogins()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, idToken);
+        QFETCH(int, httpStatus);
+        QFETCH(QByteArray, answer);
+        QFETCH(QString, message);
+        if (!answer.isEmpty())
+            m_fixture->server.answer(answer, httpStatus);
+        SignInResult result = googleAccount();
+        result.status = SignInResult::Status(status);
+        result.idToken = idToken;
+        result.errorMessage = QStringLiteral("broken");
+        m_fixture->google->result = result;
+
+        click("googleSignInButton");
+
+        QTRY_COMPARE(m_fixture->takeSnackBar(), message);
+        QCOMPARE(m_fixture->navigator->currentPage(), m_page);
+        QVERIFY(!Account::load());
+        QCOMPARE(m_fixture->stored("auth_provider"), QStringLiteral("<none>"));
+    }
+
+    void ignoresASecondProviderPressWhileOneRuns()
+    {
+        click("googleSignInButton");
+        click("googleSignInButton");
+        click("appleSignInButton");
+        QCOMPARE(m_fixture->google->signIns, 1);
+        QCOMPARE(m_fixture->apple->signIns, 0);
+
+        SignInResult cancelled;
+        cancelled.status = SignInResult::Status::Cancelled;
+        m_fixture->google->answer(cancelled);
+        click("googleSignInButton");
+        QCOMPARE(m_fixture->google->signIns, 2);
+    }
+
+    void appleIsNotAvailable()
+    {
+        m_fixture->apple->available = false;
+
+        click("appleSignInButton");
+
+        QCOMPARE(m_fixture->takeSnackBar(), QStringLiteral("Sign in with Apple is not available on this device"));
+        QCOMPARE(m_fixture->apple->signIns, 0);
+    }
+
+    void appleSignInSendsTheAuthorizationCode()
+    {
+        m_fixture->server.answer(kProviderAccount);
+        SignInResult result = googleAccount();
+        result.authorizationCode = QStringLiteral("apple-code");
+        result.displayName = QStringLiteral("Tim");
+        m_fixture->apple->result = result;
+
+        click("appleSignInButton");
+
+        QTRY_COMPARE(m_fixture->route(), QStringLiteral("homeTree"));
+        QCOMPARE(m_fixture->server.requests.front().body,
+                 QByteArray(R"({"idToken":"id-token","code":"apple-code","clientPlatform":"MACOS",)"
+                            R"("platform":"APPLE"})"));
+        QCOMPARE(m_fixture->stored("user_name"), QStringLiteral("Tim"));
+        QCOMPARE(m_fixture->stored("auth_provider"), QStringLiteral("APPLE"));
+    }
+
+    void registrationChecksItsFieldsInOrder_data()
+    {
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("confirmation");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("message");
+
+        QTest::newRow("no e-mail") << ""
+                                   << ""
+                                   << ""
+                                   << ""
+                                   << "Please enter your email";
+        QTest::newRow("no password") << "a@example.com"
+                                     << ""
+                                     << "x"
+                                     << "1"
+                                     << "Please enter your password";
+        QTest::newRow("empty confirmation") << "a@example.com"
+                                            << "pw"
+                                            << ""
+                                            << ""
+                                            << "Passwords do not match.";
+        QTest::newRow("different confirmation") << "a@example.com"
+                                                << "pw"
+                                                << "pw "
+                                                << "1"
+                                                << "Passwords do not match.";
+        QTest::newRow("no code sent yet") << "a@example.com"
+                                          << "pw"
+                                          << "pw"
+                                          << "123456"
+                                          << "Please send a verification code to your email.";
+    }
+
+    void registrationChecksItsFieldsInOrder()
+    {
+        QFETCH(QString, email);
+        QFETCH(QString, password);
+        QFETCH(QString, confirmation);
+        QFETCH(QString, code);
+        QFETCH(QString, message);
+        click("authTabRegister");
+        type("loginEmailInput", email);
+        type("loginPasswordInput", password);
+        type("confirmPasswordInput", confirmation);
+        type("registrationCodeInput", code);
+
+        click("welcomePrimaryButton");
+
+        QCOMPARE(m_fixture->takeSnackBar(), message);
+        QVERIFY(m_fixture->server.requests.isEmpty());
+    }
+
+    void registersWithAnEmailedCode()
+    {
+        m_fixture->server.answer(R"({"data":true,"status":200})");
+        click("authTabRegister");
+        type("loginEmailInput", QStringLiteral(" new@example.com "));
+        type("loginPasswordInput", QStringLiteral("pw 1"));
+        type("confirmPasswordInput", QStringLiteral("pw 1"));
+        auto* sendCode = find<QPushButton>("sendVerificationCodeButton");
+
+        sendCode->click();
+        QTRY_COMPARE(m_fixture->takeSnackBar(), QStringLiteral("Verification code sent to your email"));
+        QCOMPARE(sendCode->text(), QStringLiteral("Resend code (60s)"));
+        QVERIFY(!sendCode->isEnabled());
+        QTRY_COMPARE_WITH_TIMEOUT(sendCode->text(), QStringLiteral("Resend code (59s)"), 2000);
+
+        // The card keeps its state while the Login tab is shown.
+        type("registrationCodeInput", QStringLiteral(" 123456 "));
+        click("authTabLogin");
+        click("authTabRegister");
+        QCOMPARE(find<QLineEdit>("confirmPasswordInput")->text(), QStringLiteral("pw 1"));
+        QVERIFY(!sendCode->isEnabled());
+
+        click("welcomePrimaryButton");
+        QTRY_COMPARE(m_fixture->takeSnackBar(),
+                     QStringLiteral("Registration successful! Please sign in with your new account."));
+        QCOMPARE(m_fixture->server.requests.size(), 2);
+        QCOMPARE(m_fixture->server.requests[0].body, QByteArray(R"({"email":"new@example.com"})"));
+        QCOMPARE(m_fixture->server.requests[1].body,
+                 QByteArray(R"({"email":"new@example.com","passwordInput1":"pw 1","passwordInput2":"pw 1",)"
+                            R"("verifyCode":"123456"})"));
+        QCOMPARE(find<AuthTabBar>("authTabBar")->selectedIndex(), 0);
+        QVERIFY(find<QLineEdit>("loginPasswordInput")->text().isEmpty());
+        QCOMPARE(find<QLineEdit>("loginEmailInput")->text(), QStringLiteral(" new@example.com "));
+        // The page shows the message once more, after the card's.
+        QTRY_COMPARE(m_fixture->takeSnackBar(),
+                     QStringLiteral("Registration successful! Please sign in with your new account."));
+    }
+
+    void aFailedCodeRequestStartsNoCountdown()
+    {
+        m_fixture->server.answer(R"({"data":false,"status":200,"message":null})");
+        click("authTabRegister");
+        type("loginEmailInput", QStringLiteral("new@example.com"));
+        auto* sendCode = find<QPushButton>("sendVerificationCodeButton");
+
+        sendCode->click();
+
+        QTRY_COMPARE(m_fixture->takeSnackBar(), QStringLiteral("Failed to send verification code"));
+        QVERIFY(sendCode->isEnabled());
+        QCOMPARE(sendCode->text(), QStringLiteral("Send verification code"));
+        type("loginPasswordInput", QStringLiteral("pw"));
+        type("confirmPasswordInput", QStringLiteral("pw"));
+        click("welcomePrimaryButton");
+        QTRY_COMPARE(m_fixture->takeSnackBar(), QStringLiteral("Please send a verification code to your email."));
+    }
+};
+
+QTEST_MAIN(TestLoginPage)
+#include "test_login_page.moc"

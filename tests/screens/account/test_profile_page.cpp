@@ -1,0 +1,199 @@
+#include "account_screen_fixture.h"
+#include "app_localizations.h"
+#include "app_localizations_lookup.h"
+#include "core/account/account.h"
+#include "core/profile/profile_data.h"
+#include "find_named.h"
+#include "screens/account/login_page.h"
+#include "screens/account/profile_format.h"
+#include "screens/account/profile_page.h"
+#include "screens/shell/sidebar.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const AppLocalizations& english()
+{
+    static const auto messages = lookupAppLocalizations(AppLocale(QStringLiteral("en")));
+    return *messages;
+}
+
+const QDateTime kNow(QDate(2026, 3, 1), QTime(12, 0));
+
+} // namespace
+
+class TestProfilePage : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<AccountScreenFixture> m_fixture;
+    ProfilePage* m_page = nullptr;
+    QList<int> m_navigatedTo;
+
+    template <typename T> T* find(const char* name) const { return findNamed<T>(*m_page, name); }
+
+    void open(int width)
+    {
+        m_fixture->window.resize(width, 800);
+        m_page = new ProfilePage([this](int index) { m_navigatedTo << index; }, {});
+        m_fixture->navigator->push(m_page);
+    }
+
+    void logIn()
+    {
+        Account::save(Account{.userId = u"u-1"_s,
+                              .email = u"a@example.com"_s,
+                              .accessToken = u"token"_s,
+                              .expiredAt = m_fixture->platform.clock().now().toMSecsSinceEpoch() + 60000});
+    }
+
+    QPushButton* visibleButton(const QString& text) const
+    {
+        for (QPushButton* candidate : m_fixture->window.findChildren<QPushButton*>()) {
+            if (candidate->isVisible() && candidate->text() == text)
+                return candidate;
+        }
+        return nullptr;
+    }
+
+private slots:
+    void init() { m_fixture = std::make_unique<AccountScreenFixture>(); }
+    void cleanup() { m_fixture.reset(); }
+
+    void formatsTheLastActivity_data()
+    {
+        QTest::addColumn<qint64>("secondsAgo");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("future") << qint64(-30) << "Now";
+        QTest::newRow("59 s") << qint64(59) << "Now";
+        QTest::newRow("60 s") << qint64(60) << "1 minute ago";
+        QTest::newRow("119 s") << qint64(119) << "1 minute ago";
+        QTest::newRow("120 s") << qint64(120) << "2 minutes ago";
+        QTest::newRow("59 min 59 s") << qint64(3599) << "59 minutes ago";
+        QTest::newRow("60 min") << qint64(3600) << "1 hour ago";
+        QTest::newRow("23 h 59 min") << qint64(86340) << "23 hours ago";
+        QTest::newRow("24 h") << qint64(86400) << "Yesterday";
+        QTest::newRow("47 h 59 min") << qint64(172740) << "Yesterday";
+        QTest::newRow("48 h") << qint64(172800) << "2 days ago";
+        QTest::newRow("6 d 23 h") << qint64(6 * 86400 + 23 * 3600) << "6 days ago";
+        QTest::newRow("7 d") << qint64(7 * 86400) << "February 22, 2026";
+    }
+
+    void formatsTheLastActivity()
+    {
+        QFETCH(qint64, secondsAgo);
+        QFETCH(QString, text);
+        QCOMPARE(ProfileFormat::formatLastActive(kNow.addSecs(-secondsAgo), kNow, english()), text);
+    }
+
+    void formatsTimesDatesAndStorage_data()
+    {
+        QTest::addColumn<QString>("actual");
+        QTest::addColumn<QString>("expected");
+        const QDate day(2025, 1, 1);
+        QTest::newRow("00:05") << ProfileFormat::formatTime(QDateTime(day, QTime(0, 5))) << "12:05 AM";
+        QTest::newRow("09:07") << ProfileFormat::formatTime(QDateTime(day, QTime(9, 7))) << "9:07 AM";
+        QTest::newRow("12:00") << ProfileFormat::formatTime(QDateTime(day, QTime(12, 0))) << "12:00 PM";
+        QTest::newRow("23:59") << ProfileFormat::formatTime(QDateTime(day, QTime(23, 59))) << "11:59 PM";
+        QTest::newRow("date") << ProfileFormat::formatDate(QDateTime(day, QTime(8, 0)), english()) << "January 1, 2025";
+        QTest::newRow("1536 bytes") << ProfileFormat::formatStorage(1.5, 100000) << "1.5 KB / 100000 KB";
+        QTest::newRow("nothing") << ProfileFormat::formatStorage(0, 100000) << "0.0 KB / 100000 KB";
+        QTest::newRow("above the limit") << ProfileFormat::formatStorage(123456.78, 100000)
+                                         << "123456.8 KB / 100000 KB";
+    }
+
+    void formatsTimesDatesAndStorage()
+    {
+        QFETCH(QString, actual);
+        QFETCH(QString, expected);
+        QCOMPARE(actual, expected);
+    }
+
+    void aGuestIsInvitedToLogIn()
+    {
+        open(1200);
+        QTRY_VERIFY(find<QWidget>("profileGuestCard")->isVisible());
+        QVERIFY(!find<QWidget>("profileUserCard")->isVisible());
+
+        find<QPushButton>("profileRegisterOrLoginButton")->click();
+
+        QVERIFY(m_fixture->page<LoginPage>());
+        QCOMPARE(m_fixture->navigator->depth(), 3);
+    }
+
+    void showsTheAccount()
+    {
+        logIn();
+        m_fixture->server.answer(R"({"data":{"userId":"u-1","name":"Ada Lovelace","motherLang":1},"status":200})");
+        m_fixture->platform.keyValueStore().setString(u"vault_categories"_s, uR"({"A":[{"title":"x"}]})"_s);
+        open(1200);
+
+        QTRY_COMPARE(find<QLabel>("profileUserName")->text(), QStringLiteral("Ada Lovelace"));
+        QCOMPARE(find<QLabel>("profileAvatar")->text(), QStringLiteral("AL"));
+        QCOMPARE(find<QLabel>("profileUserEmail")->text(), QStringLiteral("a@example.com"));
+        QCOMPARE(find<QLabel>("profileMemberSinceValue")->text(), QStringLiteral("October 31, 2025"));
+        QCOMPARE(find<QLabel>("profileTotalPasswordsValue")->text(), QStringLiteral("1"));
+        QCOMPARE(find<QLabel>("profileStorageValue")->text(), QStringLiteral("0.0 KB / 100000 KB"));
+        QVERIFY(find<QWidget>("profileDevicesCard")->isVisible());
+        QVERIFY(find<QWidget>("profileHelpButton")->isVisible());
+    }
+
+    void switchesLayoutAtTheBreakpoint_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("wide");
+        QTest::newRow("768 is narrow") << 768 << false;
+        QTest::newRow("769 is wide") << 769 << true;
+    }
+
+    void switchesLayoutAtTheBreakpoint()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, wide);
+        open(width);
+        QTRY_COMPARE(m_page->sidebar()->isVisible(), wide);
+        QCOMPARE(find<QWidget>("profileHelpButton")->isVisible(), wide);
+    }
+
+    void dangerZoneDeletesNothing()
+    {
+        logIn();
+        m_fixture->platform.keyValueStore().setString(u"vault_categories"_s, u"{}"_s);
+        open(1200);
+        QTRY_VERIFY(find<QWidget>("profileDangerCard")->isVisible());
+
+        for (const char* button : {"profileDeletePasswordsButton", "profileDeleteAccountButton"}) {
+            find<QPushButton>(button)->click();
+            QTRY_VERIFY(visibleButton(QStringLiteral("Delete")));
+            visibleButton(QStringLiteral("Delete"))->click();
+            QTRY_VERIFY(!visibleButton(QStringLiteral("Delete")));
+        }
+
+        QVERIFY(Account::load());
+        QCOMPARE(m_fixture->stored("vault_categories"), QStringLiteral("{}"));
+    }
+
+    void copiesTheDeviceId()
+    {
+        logIn();
+        open(1200);
+        QTRY_VERIFY(m_page->findChild<QWidget*>(QStringLiteral("profileCopyDeviceUuid")));
+        const QString id = m_page->data()->deviceRows().front().deviceUuid.value();
+
+        find<QAbstractButton>("profileCopyDeviceUuid")->click();
+
+        QCOMPARE(m_fixture->platform.clipboard().text(), id);
+        QVERIFY(!m_fixture->platform.clipboard().lastWasSecret());
+        QCOMPARE(m_fixture->takeSnackBar(), QStringLiteral("Device ID copied"));
+    }
+};
+
+QTEST_MAIN(TestProfilePage)
+#include "test_profile_page.moc"

@@ -1,0 +1,324 @@
+#include "core/clipboard/clipboard_service.h"
+#include "core/totp/totp_store.h"
+#include "find_named.h"
+#include "platform_fixture.h"
+#include "screens/authenticator/totp_card.h"
+#include "screens/authenticator/totp_countdown.h"
+#include "screens/authenticator/totp_focus_request.h"
+#include "screens/authenticator/totp_grid_geometry.h"
+#include "screens/authenticator/totp_page.h"
+#include "screens/authenticator/totp_view_sheet.h"
+#include "ui/controls/elided_label.h"
+#include "ui/controls/icon_button.h"
+#include "ui/controls/ui_animations.h"
+#include "ui/dialogs/bottom_sheet.h"
+#include "ui/dialogs/confirm_dialog.h"
+#include "ui/navigation/navigator.h"
+#include "ui/snack_bar/snack_bar_host.h"
+#include "ui/theme/app_colors.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+// RFC 6238's SHA-1 key as Base32.
+const QString kSecret = QStringLiteral("GEZDGNBVGY3TQOJQGEZDGNBVGY3TQOJQ");
+
+TotpAccountDraft draft(const QString& issuer, const QString& label, const QString& secret = kSecret)
+{
+    TotpAccountDraft account;
+    account.issuer = issuer;
+    account.label = label;
+    account.secret = secret;
+    return account;
+}
+
+struct ShownPage
+{
+    explicit ShownPage(int width = 1200, const QString& totpId = {})
+        : page(
+              {}, [this](TabNavigation::TabSelectedCallback callback) { select = std::move(callback); }, totpId)
+    {
+        page.resize(width, 800);
+        page.show();
+    }
+
+    QList<TotpCard*> cards() const { return page.shownCards(); }
+    TotpCard* card(int index) const { return cards().at(index); }
+    QString snackText() const { return SnackBarHost::forWindow(const_cast<TotpPage*>(&page))->currentText(); }
+    TotpViewSheet* viewer() const { return page.findChild<TotpViewSheet*>(); }
+
+    TabNavigation::TabSelectedCallback select;
+    TotpPage page;
+};
+
+} // namespace
+
+class TestTotpPage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { UiAnimations::setEnabled(false); }
+
+    void init()
+    {
+        m_platform.useVaultKey('k');
+        m_platform.keyValueStore().remove(QStringLiteral("vault_totp"));
+        // 59 seconds after the epoch: RFC 6238's first SHA-1 vector, 1 second left.
+        m_platform.clock().setNow(QDateTime::fromSecsSinceEpoch(59, Qt::UTC));
+    }
+
+    void cleanup() { ClipboardService::flushPendingWipe(); }
+
+    void gridColumnsFollowTheListWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<int>("cardWidth");
+        QTest::newRow("narrow") << 699 << 1 << 420 - 32;
+        QTest::newRow("two columns") << 700 << 2 << (700 - 64 - 12) / 2;
+        QTest::newRow("still two") << 1099 << 2 << (1099 - 64 - 12) / 2;
+        QTest::newRow("three columns") << 1100 << 3 << (1100 - 64 - 24) / 3;
+        QTest::newRow("capped content") << 1600 << 3 << (1100 - 64 - 24) / 3;
+        QTest::newRow("very narrow") << 360 << 1 << 360 - 32;
+    }
+
+    void gridColumnsFollowTheListWidth()
+    {
+        QFETCH(int, width);
+        QFETCH(int, columns);
+        QFETCH(int, cardWidth);
+        const TotpGridGeometry geometry = TotpGridGeometry::forWidth(width);
+        QCOMPARE(geometry.columns, columns);
+        QCOMPARE(geometry.cardWidth, cardWidth);
+    }
+
+    void cardsShowTheirNamesAndMaskedCodes_data()
+    {
+        QTest::addColumn<QString>("issuer");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("subtitleShown");
+        QTest::newRow("both") << "ACME"
+                              << "alice"
+                              << "ACME" << true;
+        QTest::newRow("label only") << ""
+                                    << "alice"
+                                    << "alice" << false;
+        QTest::newRow("neither") << ""
+                                 << ""
+                                 << "TOTP" << false;
+    }
+
+    void cardsShowTheirNamesAndMaskedCodes()
+    {
+        QFETCH(QString, issuer);
+        QFETCH(QString, label);
+        QFETCH(QString, title);
+        QFETCH(bool, subtitleShown);
+        TotpStore::addFromDraft(draft(issuer, label));
+        ShownPage shown;
+        QCOMPARE(shown.cards().size(), 1);
+        TotpCard* card = shown.card(0);
+        QCOMPARE(findNamed<ElidedLabel>(*card, "totpCardTitle")->text(), title);
+        QCOMPARE(findNamed<QWidget>(*card, "totpCardSubtitle")->isVisible(), subtitleShown);
+        QCOMPARE(card->shownCode(), QString(6, QChar(0x2022)));
+    }
+
+    void maskLengthFollowsTheCode_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<int>("dots");
+        QTest::newRow("4") << "1234" << 6;
+        QTest::newRow("6") << "123456" << 6;
+        QTest::newRow("8") << "12345678" << 8;
+        QTest::newRow("10") << "1234567890" << 8;
+    }
+
+    void maskLengthFollowsTheCode()
+    {
+        QFETCH(QString, code);
+        QFETCH(int, dots);
+        QCOMPARE(TotpCard::maskFor(code).size(), dots);
+    }
+
+    void theTickUpdatesTheSameCardsInPlace()
+    {
+        TotpStore::addFromDraft(draft(QStringLiteral("ACME"), QStringLiteral("alice")));
+        ShownPage shown;
+        TotpCard* card = shown.card(0);
+        IconButton* reveal = findNamed<IconButton>(*card, "totpCardReveal");
+        reveal->click();
+        QCOMPARE(card->shownCode(), QStringLiteral("287082"));
+        card->setFocus();
+
+        m_platform.clock().setNow(QDateTime::fromSecsSinceEpoch(61, Qt::UTC));
+        QSignalSpy destroyed(card, &QObject::destroyed);
+        shown.page.refreshCodes();
+        QCOMPARE(shown.card(0), card);
+        QCOMPARE(destroyed.count(), 0);
+        QVERIFY(card->shownCode() != QStringLiteral("287082"));
+        QCOMPARE(card->countdown()->fraction(), 29.0 / 30.0);
+
+        // Selecting the tab reloads the list; the card stays the same widget too.
+        shown.select();
+        QCOMPARE(shown.card(0), card);
+    }
+
+    void theCountdownTurnsOrangeForTheLastFiveSeconds_data()
+    {
+        QTest::addColumn<int>("secondsLeft");
+        QTest::addColumn<bool>("warning");
+        QTest::newRow("6 left") << 6 << false;
+        QTest::newRow("5 left") << 5 << true;
+    }
+
+    void theCountdownTurnsOrangeForTheLastFiveSeconds()
+    {
+        QFETCH(int, secondsLeft);
+        QFETCH(bool, warning);
+        TotpStore::addFromDraft(draft(QStringLiteral("ACME"), QString()));
+        m_platform.clock().setNow(QDateTime::fromSecsSinceEpoch(60 - secondsLeft, Qt::UTC));
+        ShownPage shown;
+        findNamed<IconButton>(*shown.card(0), "totpCardReveal")->click();
+        TotpCountdown* countdown = shown.card(0)->countdown();
+        QCOMPARE(countdown->isWarning(), warning);
+        QCOMPARE(countdown->barColor(), warning ? AppColors::warning() : AppColors::primary());
+    }
+
+    void anAccountThatCannotBeOpenedShowsDashesAndCopiesNothing()
+    {
+        TotpItem broken = TotpStore::addFromDraft(draft(QStringLiteral("ACME"), QString()));
+        broken.encryptedSecret = QStringLiteral("bm90IGEgY2lwaGVy");
+        TotpStore::update(broken);
+        ShownPage shown;
+        findNamed<IconButton>(*shown.card(0), "totpCardReveal")->click();
+        QCOMPARE(shown.card(0)->shownCode(), QStringLiteral("------"));
+        const int writes = m_platform.clipboard().writeCount();
+        findNamed<IconButton>(*shown.card(0), "totpCardCopy")->click();
+        QCOMPARE(m_platform.clipboard().writeCount(), writes);
+        QVERIFY(shown.snackText().isEmpty());
+    }
+
+    void copyingPutsTheCodeOnTheClipboardWithTheWipe()
+    {
+        TotpStore::addFromDraft(draft(QStringLiteral("ACME"), QString()));
+        ShownPage shown;
+        findNamed<IconButton>(*shown.card(0), "totpCardCopy")->click();
+        QCOMPARE(m_platform.clipboard().text(), QStringLiteral("287082"));
+        QVERIFY(m_platform.clipboard().lastWasSecret());
+        QVERIFY(ClipboardService::hasPendingWipe());
+        QCOMPARE(shown.snackText(),
+                 QStringLiteral("Verification code copied to clipboard, and will be cleared in 30s"));
+    }
+
+    void searchMatchesNamesDisplayNameAndLinkedEntry()
+    {
+        TotpStore::addFromDraft(draft(QString(), QString(), QStringLiteral("JBSWY3DPEHPK3PXP")));
+        TotpItem linked = TotpStore::addFromDraft(draft(QStringLiteral("Bank"), QStringLiteral("bob")));
+        linked.setLink(QStringLiteral("Finance"), QStringLiteral("Checking"));
+        TotpStore::update(linked);
+        ShownPage shown;
+        auto* search = findNamed<QLineEdit>(shown.page, "totpSearch");
+        search->setText(QStringLiteral("totp"));
+        QCOMPARE(shown.cards().size(), 1);
+        QCOMPARE(shown.card(0)->item().issuer, QString());
+        search->setText(QStringLiteral("CHECK"));
+        QCOMPARE(shown.cards().size(), 1);
+        QCOMPARE(shown.card(0)->item().issuer, QStringLiteral("Bank"));
+        search->setText(QStringLiteral("nothing like it"));
+        QVERIFY(shown.cards().isEmpty());
+        QVERIFY(findNamed<QWidget>(shown.page, "totpNoResults")->isVisible());
+    }
+
+    void deletingAsksFirstAndCancelKeepsTheAccount()
+    {
+        TotpStore::addFromDraft(draft(QStringLiteral("ACME"), QString()));
+        ShownPage shown;
+        findNamed<IconButton>(*shown.card(0), "totpCardDelete")->click();
+        auto* cancel = findNamed<QPushButton>(shown.page, "confirmDialogCancel");
+        cancel->click();
+        QCOMPARE(TotpStore::loadAll().size(), 1);
+        QTRY_VERIFY(!shown.page.findChild<ConfirmDialog*>());
+
+        findNamed<IconButton>(*shown.card(0), "totpCardDelete")->click();
+        findNamed<QPushButton>(shown.page, "confirmDialogConfirm")->click();
+        QVERIFY(TotpStore::loadAll().isEmpty());
+        QTRY_VERIFY(findNamed<QWidget>(shown.page, "totpEmptyState")->isVisible());
+    }
+
+    void aFocusRequestClearsTheSearchAndOpensTheViewerEveryTime()
+    {
+        TotpStore::addFromDraft(draft(QStringLiteral("First"), QString()));
+        const TotpItem wanted =
+            TotpStore::addFromDraft(draft(QStringLiteral("Second"), QString(), QStringLiteral("JBSWY3DPEHPK3PXP")));
+        TotpStore::addFromDraft(draft(QStringLiteral("Third"), QString(), QStringLiteral("MFRGGZDFMZTWQ2LK")));
+        ShownPage shown;
+        findNamed<QLineEdit>(shown.page, "totpSearch")->setText(QStringLiteral("Third"));
+
+        TotpFocusRequest::focus(wanted.id);
+        QVERIFY(findNamed<QLineEdit>(shown.page, "totpSearch")->text().isEmpty());
+        QCOMPARE(shown.card(0)->item().id, wanted.id);
+        QVERIFY(shown.card(0)->isRevealed());
+        QVERIFY(shown.card(0)->isHighlighted());
+        QTRY_VERIFY(shown.viewer());
+        QCOMPARE(shown.viewer()->item().id, wanted.id);
+
+        shown.page.findChild<BottomSheet*>()->dismiss();
+        QTRY_VERIFY(!shown.viewer());
+        QTRY_VERIFY(!shown.card(0)->isHighlighted());
+
+        TotpFocusRequest::focus(wanted.id);
+        QTRY_VERIFY(shown.viewer());
+        QCOMPARE(shown.viewer()->item().id, wanted.id);
+    }
+
+    void aRequestMadeBeforeThePageExistsWinsOverTheGivenId()
+    {
+        const TotpItem given = TotpStore::addFromDraft(draft(QStringLiteral("Given"), QString()));
+        const TotpItem requested =
+            TotpStore::addFromDraft(draft(QStringLiteral("Requested"), QString(), QStringLiteral("JBSWY3DPEHPK3PXP")));
+        TotpFocusRequest::focus(requested.id);
+        ShownPage shown(1200, given.id);
+        QTRY_VERIFY(shown.viewer());
+        QCOMPARE(shown.viewer()->item().id, requested.id);
+        QVERIFY(!TotpFocusRequest::isPending());
+    }
+
+    void aPushedPageOpensItsAccountAndGoesBack()
+    {
+        const TotpItem item = TotpStore::addFromDraft(draft(QStringLiteral("ACME"), QString()));
+        Navigator navigator;
+        navigator.resize(1200, 800);
+        navigator.push(new QWidget);
+        auto* page = new TotpPage(item.id);
+        navigator.push(page);
+        navigator.show();
+        QVERIFY(!page->sidebar());
+        QTRY_VERIFY(page->findChild<TotpViewSheet*>());
+        page->findChild<BottomSheet*>()->dismiss();
+        findNamed<IconButton>(*page, "totpBack")->click();
+        QTRY_COMPARE(navigator.depth(), 1);
+    }
+
+    void aRequestForAnUnknownIdIsDropped()
+    {
+        TotpStore::addFromDraft(draft(QStringLiteral("ACME"), QString()));
+        ShownPage shown;
+        TotpFocusRequest::focus(QStringLiteral("no-such-id"));
+        QTest::qWait(100);
+        QVERIFY(!shown.viewer());
+        QVERIFY(!TotpFocusRequest::isPending());
+    }
+
+private:
+    PlatformFixture m_platform;
+};
+
+QTEST_MAIN(TestTotpPage)
+#include "test_totp_page.moc"

@@ -1,0 +1,314 @@
+#include "core/crypto/encryption_service.h"
+#include "core/totp/totp_store.h"
+#include "fake_file_dialogs.h"
+#include "fake_qr_camera.h"
+#include "fake_qr_codes.h"
+#include "find_named.h"
+#include "platform.h"
+#include "platform_fixture.h"
+#include "screens/authenticator/totp_code_display.h"
+#include "screens/authenticator/totp_editor_sheet.h"
+#include "screens/authenticator/totp_qr_scanner_page.h"
+#include "screens/authenticator/totp_secret_field.h"
+#include "screens/authenticator/vault_entry_choices.h"
+#include "screens/authenticator/vault_entry_picker.h"
+#include "ui/controls/ui_animations.h"
+#include "ui/dialogs/confirm_dialog.h"
+#include "ui/navigation/navigator.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString kSecret = QStringLiteral("GEZDGNBVGY3TQOJQGEZDGNBVGY3TQOJQ");
+
+TotpItem storedItem(const QString& algorithm = QStringLiteral("SHA1"), int digits = 6)
+{
+    TotpAccountDraft draft;
+    draft.issuer = QStringLiteral("ACME");
+    draft.label = QStringLiteral("alice");
+    draft.secret = kSecret;
+    draft.algorithm = algorithm;
+    draft.digits = digits;
+    return TotpStore::addFromDraft(draft);
+}
+
+// An editor on its own in a window, as the tab opens it.
+struct ShownEditor
+{
+    explicit ShownEditor(std::optional<TotpItem> item = std::nullopt)
+        : editor(new TotpEditorSheet(std::move(item), &window))
+    {
+        window.resize(1200, 800);
+        editor->resize(600, 700);
+        window.show();
+    }
+
+    QLineEdit* field(const char* name) const { return findNamed<QLineEdit>(window, name); }
+    QPushButton* button(const char* name) const { return findNamed<QPushButton>(window, name); }
+    void confirm() const
+    {
+        const QList<ConfirmDialog*> dialogs = window.findChildren<ConfirmDialog*>();
+        findNamed<QPushButton>(*dialogs.last(), "confirmDialogConfirm")->click();
+    }
+
+    QWidget window;
+    TotpEditorSheet* editor;
+};
+
+} // namespace
+
+class TestTotpSheets : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { UiAnimations::setEnabled(false); }
+
+    void init()
+    {
+        m_platform.useVaultKey('k');
+        m_platform.keyValueStore().remove(QStringLiteral("vault_totp"));
+        m_platform.keyValueStore().remove(QStringLiteral("vault_categories"));
+        auto dialogs = std::make_unique<FakeFileDialogs>();
+        m_dialogs = dialogs.get();
+        Platform::setFileDialogs(std::move(dialogs));
+        Platform::setQrCodes(std::make_unique<FakeQrCodes>());
+    }
+
+    void aNewAccountIsStoredCleaned_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("lower case with spaces") << "gezd gnbv gy3t qojq"
+                                                << "GEZDGNBVGY3TQOJQ";
+        QTest::newRow("dashes and padding stay") << "GEZD-GNBV="
+                                                 << "GEZD-GNBV=";
+    }
+
+    void aNewAccountIsStoredCleaned()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        ShownEditor shown;
+        QSignalSpy changed(shown.editor, &TotpEditorSheet::storeChanged);
+        shown.field("totpEditorSecret")->setText(typed);
+        QVERIFY(findNamed<QWidget>(shown.window, "totpEditorPreview")->isVisible());
+        shown.button("totpEditorSave")->click();
+        QCOMPARE(changed.count(), 1);
+        const QList<TotpItem> items = TotpStore::loadAll();
+        QCOMPARE(items.size(), 1);
+        QCOMPARE(QString::fromLatin1(EncryptionService::decryptPassword(items.first().encryptedSecret).view()), stored);
+        QCOMPARE(items.first().algorithm, QStringLiteral("SHA1"));
+    }
+
+    void linksFillBlankNamesAndHotpIsRefused()
+    {
+        ShownEditor shown;
+        QSignalSpy changed(shown.editor, &TotpEditorSheet::storeChanged);
+        shown.field("totpEditorSecret")
+            ->setText(QStringLiteral("otpauth://hotp/ACME:alice?secret=%1&counter=1").arg(kSecret));
+        QVERIFY(findNamed<QWidget>(shown.window, "totpEditorPreview")->isVisible());
+        shown.button("totpEditorSave")->click();
+        QCOMPARE(changed.count(), 0);
+        QVERIFY(findNamed<QWidget>(shown.window, "totpEditorError")->isVisible());
+
+        shown.field("totpEditorLabel")->setText(QStringLiteral("typed"));
+        shown.field("totpEditorSecret")
+            ->setText(QStringLiteral("otpauth://totp/ACME:alice?secret=%1&issuer=ACME").arg(kSecret));
+        shown.button("totpEditorSave")->click();
+        QCOMPARE(changed.count(), 1);
+        const TotpItem item = TotpStore::loadAll().first();
+        QCOMPARE(item.label, QStringLiteral("typed"));
+        QCOMPARE(item.issuer, QStringLiteral("ACME"));
+    }
+
+    void editingKeepsTheAccountsParameters()
+    {
+        const TotpItem existing = storedItem(QStringLiteral("SHA256"), 8);
+        ShownEditor shown(existing);
+        QCOMPARE(shown.field("totpEditorSecret")->text(), kSecret);
+        QCOMPARE(shown.window.findChild<TotpCodeDisplay*>()->shownCode().size(), 8);
+        shown.field("totpEditorSecret")->setText(QStringLiteral("JBSWY3DPEHPK3PXP"));
+        shown.button("totpEditorSave")->click();
+        const TotpItem saved = TotpStore::loadAll().first();
+        QCOMPARE(saved.id, existing.id);
+        QCOMPARE(saved.algorithm, QStringLiteral("SHA256"));
+        QCOMPARE(saved.digits, 8);
+    }
+
+    void generateAsksBeforeReplacingASecret()
+    {
+        ShownEditor shown;
+        QLineEdit* secret = shown.field("totpEditorSecret");
+        shown.button("totpEditorGenerate")->click();
+        QCOMPARE(secret->text().size(), 32);
+        QVERIFY(!shown.window.findChild<ConfirmDialog*>());
+
+        const QString first = secret->text();
+        shown.button("totpEditorGenerate")->click();
+        auto* dialog = shown.window.findChild<ConfirmDialog*>();
+        QVERIFY(dialog);
+        findNamed<QPushButton>(*dialog, "confirmDialogCancel")->click();
+        QCOMPARE(secret->text(), first);
+        QTRY_VERIFY(!shown.window.findChild<ConfirmDialog*>());
+
+        shown.button("totpEditorGenerate")->click();
+        shown.confirm();
+        QVERIFY(secret->text() != first);
+        QCOMPARE(secret->text().size(), 32);
+        QVERIFY(TotpStore::loadAll().isEmpty());
+    }
+
+    void aSecretImportedFromAFileKeepsItsLinksParameters()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("one.txt"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("otpauth://totp/Bank:bob?secret=%1&algorithm=SHA512&digits=8&period=60")
+                       .arg(kSecret)
+                       .toUtf8());
+        file.close();
+        m_dialogs->answerWith(path);
+        ShownEditor shown;
+        shown.button("totpEditorImportFile")->click();
+        QCOMPARE(shown.field("totpEditorSecret")->text(), kSecret);
+        QCOMPARE(shown.field("totpEditorIssuer")->text(), QStringLiteral("Bank"));
+        shown.button("totpEditorSave")->click();
+        const TotpItem item = TotpStore::loadAll().first();
+        QCOMPARE(item.algorithm, QStringLiteral("SHA512"));
+        QCOMPARE(item.digits, 8);
+        QCOMPARE(item.period, 60);
+    }
+
+    void linkUnlinkAndDelete()
+    {
+        m_platform.keyValueStore().setString(QStringLiteral("vault_categories"),
+                                             QStringLiteral(R"({"Email":[{"title":"mail","password":""}]})"));
+        const TotpItem existing = storedItem();
+        {
+            ShownEditor shown(existing);
+            QSignalSpy changed(shown.editor, &TotpEditorSheet::storeChanged);
+            shown.button("totpEditorLink")->click();
+            auto* picker = shown.window.findChild<VaultEntryPickerSheet*>();
+            QVERIFY(picker);
+            emit picker->chosen({QStringLiteral("Email"), QStringLiteral("mail")});
+            QTRY_COMPARE(changed.count(), 1);
+            QVERIFY(TotpStore::loadAll().first().isLinkedTo(QStringLiteral("Email"), QStringLiteral("mail")));
+        }
+        {
+            ShownEditor shown(TotpStore::loadAll().first());
+            QSignalSpy changed(shown.editor, &TotpEditorSheet::storeChanged);
+            shown.button("totpEditorUnlink")->click();
+            QCOMPARE(changed.count(), 1);
+            QVERIFY(!TotpStore::loadAll().first().isLinked());
+        }
+        {
+            ShownEditor shown(TotpStore::loadAll().first());
+            QSignalSpy changed(shown.editor, &TotpEditorSheet::storeChanged);
+            shown.button("totpEditorDelete")->click();
+            findNamed<QPushButton>(*shown.window.findChild<ConfirmDialog*>(), "confirmDialogCancel")->click();
+            QCOMPARE(TotpStore::loadAll().size(), 1);
+            QTRY_VERIFY(!shown.window.findChild<ConfirmDialog*>());
+            shown.button("totpEditorDelete")->click();
+            shown.confirm();
+            QCOMPARE(changed.count(), 1);
+            QVERIFY(TotpStore::loadAll().isEmpty());
+        }
+    }
+
+    void linkingAnInvalidSecretOpensNoPicker()
+    {
+        m_platform.keyValueStore().setString(QStringLiteral("vault_categories"),
+                                             QStringLiteral(R"({"Email":[{"title":"mail"}]})"));
+        ShownEditor shown(storedItem());
+        shown.field("totpEditorSecret")->setText(QStringLiteral("not base32!"));
+        shown.button("totpEditorLink")->click();
+        QVERIFY(!shown.window.findChild<VaultEntryPickerSheet*>());
+        QVERIFY(findNamed<QWidget>(shown.window, "totpEditorError")->isVisible());
+    }
+
+    void pickerChoicesAreSortedAndSkipUntitledEntries()
+    {
+        QList<VaultEntryRef> choices = VaultEntryChoices::fromVaultText(QStringLiteral(
+            R"({"work":[{"title":"Beta"},{"title":"alpha"},{"title":""},"x",{"title":7}],"Bank":[{"title":"My bank login"}],"note":"skip"})"));
+        VaultEntryChoices::sort(choices);
+        const QList<VaultEntryRef> expected{{QStringLiteral("Bank"), QStringLiteral("My bank login")},
+                                            {QStringLiteral("work"), QStringLiteral("7")},
+                                            {QStringLiteral("work"), QStringLiteral("alpha")},
+                                            {QStringLiteral("work"), QStringLiteral("Beta")}};
+        QCOMPARE(choices, expected);
+        QVERIFY(VaultEntryChoices::fromVaultText(QStringLiteral("[1]")).isEmpty());
+        QVERIFY(VaultEntryChoices::fromVaultText(QStringLiteral("{bad")).isEmpty());
+    }
+
+    void pickerSearchMatchesCategoryOrTitle_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<int>("matches");
+        QTest::newRow("category and title") << "BANK" << 3;
+        QTest::newRow("spaces only") << "   " << 4;
+        QTest::newRow("none") << "zzz" << 0;
+    }
+
+    void pickerSearchMatchesCategoryOrTitle()
+    {
+        QFETCH(QString, query);
+        QFETCH(int, matches);
+        const QList<VaultEntryRef> choices{{QStringLiteral("Bank"), QStringLiteral("a")},
+                                           {QStringLiteral("Bank"), QStringLiteral("b")},
+                                           {QStringLiteral("work"), QStringLiteral("My bank login")},
+                                           {QStringLiteral("work"), QStringLiteral("mail")}};
+        QWidget window;
+        VaultEntryPickerSheet picker(choices, &window);
+        picker.searchField()->setText(query);
+        QCOMPARE(picker.shownChoices().size(), matches);
+        QCOMPARE(picker.searchField()->isClearButtonEnabled(), !query.trimmed().isEmpty());
+    }
+
+    void theScannerAnswersTheFirstLinkOnlyOnce()
+    {
+        auto camera = std::make_unique<FakeQrCamera>();
+        FakeQrCamera* fake = camera.get();
+        QrCamera::install(std::move(camera));
+        Navigator navigator;
+        navigator.push(new QWidget);
+        auto* scanner = new TotpQrScannerPage;
+        QSignalSpy scanned(scanner, &TotpQrScannerPage::scanned);
+        navigator.push(scanner);
+        navigator.show();
+        QVERIFY(fake->lastSource()->isRunning());
+        fake->lastSource()->detect({QStringLiteral("JBSWY3DPEHPK3PXP")});
+        fake->lastSource()->detect(
+            {QStringLiteral("https://example.com"), QStringLiteral("OTPAUTH-MIGRATION://offline?data=AA")});
+        fake->lastSource()->detect({QStringLiteral("otpauth://totp/second")});
+        QTRY_COMPARE(scanned.count(), 1);
+        QCOMPARE(scanned.first().first().toString(), QStringLiteral("OTPAUTH-MIGRATION://offline?data=AA"));
+        QTRY_COMPARE(navigator.depth(), 1);
+    }
+
+    void aMachineWithoutACameraSaysSo()
+    {
+        QrCamera::install(std::make_unique<FakeQrCamera>());
+        TotpQrScannerPage scanner;
+        scanner.show();
+        emit scanner.frameSource()->failed(QrFrameSource::Failure::Unsupported);
+        QCOMPARE(findNamed<QLabel>(scanner, "totpScannerErrorText")->text(),
+                 QStringLiteral("Camera scanning is not supported on this device."));
+        QVERIFY(findNamed<QPushButton>(scanner, "totpScannerCancel")->isVisible());
+    }
+
+private:
+    PlatformFixture m_platform;
+    FakeFileDialogs* m_dialogs = nullptr;
+};
+
+QTEST_MAIN(TestTotpSheets)
+#include "test_totp_sheets.moc"

@@ -1,0 +1,299 @@
+#include "app_localizations.h"
+#include "app_localizations_delegate.h"
+#include "build_settings.h"
+#include "core/l10n/locale_chooser.h"
+#include "find_named.h"
+#include "log_capture.h"
+#include "platform_fixture.h"
+#include "screens/settings/about_section.h"
+#include "screens/settings/device_section.h"
+#include "screens/settings/help_support_widget.h"
+#include "screens/settings/language_section.h"
+#include "screens/settings/privacy_policy_widget.h"
+#include "screens/settings/supported_languages.h"
+#include "screens/settings/terms_of_service_widget.h"
+#include "ui/controls/icon_button.h"
+#include "ui/controls/text_label.h"
+#include "ui/dialogs/bottom_sheet.h"
+#include "ui/dialogs/dialog_card.h"
+#include "ui/snack_bar/snack_bar_host.h"
+
+#include <QAbstractButton>
+#include <QPushButton>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+AppLocale locale(const char* text)
+{
+    return *AppLocale::fromString(QString::fromLatin1(text));
+}
+
+// Stands in for the app object: holds the chosen locale and records every switch.
+class FakeApp : public QWidget, public LocaleChooser
+{
+public:
+    const std::optional<AppLocale>& chosenLocale() const override { return chosen; }
+    const AppLocale& currentLocale() const override { return resolved; }
+    void setLocale(const AppLocale& wanted) override
+    {
+        chosen = wanted;
+        switched << wanted.toString();
+    }
+
+    std::optional<AppLocale> chosen;
+    AppLocale resolved{QStringLiteral("en")};
+    QStringList switched;
+};
+
+// The texts a view shows, top to bottom.
+QStringList labelTexts(const QWidget& view)
+{
+    QStringList texts;
+    for (const QLabel* label : view.findChildren<QLabel*>())
+        texts << label->text();
+    return texts;
+}
+
+} // namespace
+
+class TestSettingsSections : public QObject
+{
+    Q_OBJECT
+
+private:
+    PlatformFixture m_platform;
+
+private slots:
+    void matchesLocalesByLanguageScriptAndCountry_data()
+    {
+        QTest::addColumn<QString>("current");
+        QTest::addColumn<QString>("shownName");
+        QTest::newRow("English") << u"en"_s << u"English"_s;
+        QTest::newRow("Taiwan") << u"zh_Hant_TW"_s << u"繁體中文（台灣） (Traditional Chinese - Taiwan)"_s;
+        QTest::newRow("Hong Kong") << u"zh-hant-hk"_s << u"繁體中文（香港） (Traditional Chinese - Hong Kong)"_s;
+        QTest::newRow("Simplified") << u"zh"_s << u"简体中文 (Simplified Chinese)"_s;
+        QTest::newRow("Chinese for Taiwan without script") << u"zh_TW"_s << u"العربية (Arabic)"_s;
+        QTest::newRow("a country variant") << u"en_US"_s << u"العربية (Arabic)"_s;
+        QTest::newRow("deprecated code") << u"iw"_s << u"العربية (Arabic)"_s;
+    }
+
+    void matchesLocalesByLanguageScriptAndCountry()
+    {
+        QFETCH(QString, current);
+        QFETCH(QString, shownName);
+        QCOMPARE(SupportedLanguages::shownFor(*AppLocale::fromString(current)).name, shownName);
+    }
+
+    void offersTheThirteenLanguagesInFixedOrder()
+    {
+        QStringList codes;
+        for (const SupportedLanguage& language : SupportedLanguages::all())
+            codes << language.locale.toString();
+        QCOMPARE(codes, QStringList({u"ar"_s, u"de"_s, u"en"_s, u"es"_s, u"fr"_s, u"it"_s, u"ja"_s, u"ko"_s, u"nl"_s,
+                                     u"pt"_s, u"zh"_s, u"zh_Hant_HK"_s, u"zh_Hant_TW"_s}));
+        QCOMPARE(SupportedLanguages::badgeText(locale("zh_Hant_TW")), QStringLiteral("ZH"));
+    }
+
+    void thePickerMarksOnlyTheCurrentLanguage_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QStringList>("marked");
+        QTest::newRow("wide, Taiwan") << 1200 << u"zh_Hant_TW"_s << QStringList{u"languageItem_zh_Hant_TW"_s};
+        QTest::newRow("narrow, English") << 700 << u"en"_s << QStringList{u"languageItem_en"_s};
+        QTest::newRow("wide, none matches") << 1200 << u"en_US"_s << QStringList();
+    }
+
+    void thePickerMarksOnlyTheCurrentLanguage()
+    {
+        QFETCH(int, width);
+        QFETCH(QString, chosen);
+        QFETCH(QStringList, marked);
+        FakeApp app;
+        app.chosen = *AppLocale::fromString(chosen);
+        app.resize(width, 800);
+        auto* section = new LanguageSection(&app);
+        section->setDesktop(width > 768);
+        app.show();
+        findNamed<QAbstractButton>(*section, "settingsLanguageButton")->click();
+
+        const bool wide = width > 768;
+        QCOMPARE(app.findChild<DialogCard*>(QStringLiteral("languageSelectorDialog")) != nullptr, wide);
+        QCOMPARE(app.findChild<BottomSheet*>(QStringLiteral("languageSelectorSheet")) != nullptr, !wide);
+        QStringList checked;
+        QStringList all;
+        for (QAbstractButton* item : app.findChildren<QAbstractButton*>()) {
+            if (!item->objectName().startsWith(QLatin1String("languageItem_")))
+                continue;
+            all << item->objectName();
+            if (item->isChecked())
+                checked << item->objectName();
+        }
+        QCOMPARE(all.size(), 13);
+        QCOMPARE(checked, marked);
+    }
+
+    void choosingALanguageSwitchesTheAppAndClosesThePicker_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("dialog") << 1200;
+        QTest::newRow("sheet") << 700;
+    }
+
+    void choosingALanguageSwitchesTheAppAndClosesThePicker()
+    {
+        QFETCH(int, width);
+        FakeApp app;
+        app.resize(width, 800);
+        auto* section = new LanguageSection(&app);
+        section->setDesktop(width > 768);
+        app.show();
+        QCOMPARE(findNamed<QLabel>(*section, "settingsLanguageName")->text(), QStringLiteral("English"));
+        findNamed<QAbstractButton>(*section, "settingsLanguageButton")->click();
+        findNamed<QAbstractButton>(app, "languageItem_en")->click();
+        findNamed<QAbstractButton>(app, "languageItem_de");
+        QCOMPARE(app.switched, QStringList{u"en"_s});
+        QTRY_VERIFY(!app.findChild<QAbstractButton*>(QStringLiteral("languageItem_de")));
+    }
+
+    void closingTheDialogChangesNothing()
+    {
+        FakeApp app;
+        app.resize(1200, 800);
+        auto* section = new LanguageSection(&app);
+        section->setDesktop(true);
+        app.show();
+        findNamed<QAbstractButton>(*section, "settingsLanguageButton")->click();
+        findNamed<QPushButton>(app, "languageSelectorCloseButton")->click();
+        QTRY_VERIFY(!app.findChild<DialogCard*>(QStringLiteral("languageSelectorDialog")));
+        QVERIFY(app.switched.isEmpty());
+    }
+
+    void withoutAnAppObjectThePickerStaysOpen()
+    {
+        QWidget window;
+        window.resize(1200, 800);
+        auto* section = new LanguageSection(&window);
+        section->setDesktop(true);
+        window.show();
+        findNamed<QAbstractButton>(*section, "settingsLanguageButton")->click();
+        findNamed<QAbstractButton>(window, "languageItem_fr")->click();
+        QTest::qWait(400);
+        QVERIFY(window.findChild<QAbstractButton*>(QStringLiteral("languageItem_fr")));
+    }
+
+    void showsTheDeviceAndCopiesItsIdAlone_data()
+    {
+        QTest::addColumn<std::optional<QString>>("deviceId");
+        QTest::newRow("with an ID") << std::optional<QString>(QStringLiteral("6f1c2b9e-0d4a-5c3e-9a7b-1e2f3a4b5c6d"));
+        QTest::newRow("empty ID") << std::optional<QString>(QString());
+        QTest::newRow("no ID") << std::optional<QString>();
+    }
+
+    void showsTheDeviceAndCopiesItsIdAlone()
+    {
+        QFETCH(std::optional<QString>, deviceId);
+        QWidget window;
+        auto* section = new DeviceSection(&window);
+        QVERIFY(!section->isVisibleTo(&window));
+        m_platform.clock().setNow(QDateTime(QDate(2026, 3, 1), QTime(12, 0)));
+        section->setCard({.platform = QStringLiteral("ThinkPad X1"),
+                          .lastActivityDate = QStringLiteral("2026-03-01T10:59:00.000"),
+                          .currentDevice = true,
+                          .deviceUuid = deviceId});
+        window.show();
+        QVERIFY(section->isVisibleTo(&window));
+        QCOMPARE(findNamed<QLabel>(*section, "settingsDeviceLastActive")->text(),
+                 QStringLiteral("Last active: 1 hour ago"));
+        QVERIFY(findNamed<QLabel>(*section, "settingsCurrentDevicePill")->isVisibleTo(section));
+        const bool hasId = deviceId && !deviceId->isEmpty();
+        auto* copy = findNamed<IconButton>(*section, "settingsCopyDeviceIdButton");
+        QCOMPARE(copy->isVisibleTo(section), hasId);
+        QCOMPARE(findNamed<QLabel>(*section, "settingsDeviceId")->isVisibleTo(section), hasId);
+        if (!hasId)
+            return;
+        QCOMPARE(findNamed<QLabel>(*section, "settingsDeviceId")->text(), u"Device ID: "_s + *deviceId);
+        copy->click();
+        QCOMPARE(m_platform.clipboard().text(), *deviceId);
+        QCOMPARE(SnackBarHost::forWindow(section)->currentText(), QStringLiteral("Device ID copied"));
+    }
+
+    void showsTheVersionOnceKnown()
+    {
+        AboutSection about;
+        QCOMPARE(findNamed<QLabel>(about, "settingsVersionValue")->text(), QString());
+        about.setVersion(QStringLiteral("1.2.0"));
+        QCOMPARE(findNamed<QLabel>(about, "settingsVersionValue")->text(), QStringLiteral("1.2.0(single machine)"));
+        QVERIFY(labelTexts(about).contains(QStringLiteral("AES-256")));
+    }
+
+    void theLinksOpenTheirDialogs_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("view");
+        QTest::addColumn<QString>("closeButton");
+        QTest::newRow("privacy") << u"settingsPrivacyPolicyLink"_s << u"privacyPolicyView"_s
+                                 << u"privacyPolicyCloseButton"_s;
+        QTest::newRow("terms") << u"settingsTermsOfServiceLink"_s << u"termsOfServiceView"_s
+                               << u"termsOfServiceCloseButton"_s;
+        QTest::newRow("help") << u"settingsHelpSupportLink"_s << u"helpSupportView"_s << u"helpSupportCloseButton"_s;
+    }
+
+    void theLinksOpenTheirDialogs()
+    {
+        QFETCH(QString, link);
+        QFETCH(QString, view);
+        QFETCH(QString, closeButton);
+        QWidget window;
+        window.resize(900, 700);
+        auto* about = new AboutSection(&window);
+        window.show();
+        findNamed<QPushButton>(*about, link.toLatin1().constData())->click();
+        QVERIFY(window.findChild<QWidget*>(view));
+        findNamed<QPushButton>(window, closeButton.toLatin1().constData())->click();
+        QTRY_VERIFY(!window.findChild<QWidget*>(view));
+    }
+
+    void theLegalTextsShowEveryParagraphAsPlainText()
+    {
+        for (const AppLocale& each : AppLocalizations::supportedLocales()) {
+            const auto texts = AppLocalizations::delegate().load(each);
+            const QStringList privacy = labelTexts(PrivacyPolicyWidget(*texts));
+            const QStringList terms = labelTexts(TermsOfServiceWidget(*texts));
+            QCOMPARE(privacy.size(), 3 + 2 * 10);
+            QCOMPARE(terms.size(), 3 + 2 * 13);
+            QCOMPARE(privacy.constFirst(), terms.constFirst());
+            QVERIFY(privacy.contains(texts->privacyPolicySection9Content()));
+            QVERIFY(terms.contains(texts->tosSection13Content()));
+            QCOMPARE(privacy.at(1), QStringLiteral("Orvella Local"));
+        }
+        const PrivacyPolicyWidget english(*AppLocalizations::delegate().load(locale("en")));
+        for (const QLabel* label : english.findChildren<QLabel*>())
+            QCOMPARE(label->textFormat(), Qt::PlainText);
+    }
+
+    void theHelpBoxOpensTheContactPageOrLogsWhy_data()
+    {
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("opened") << true;
+        QTest::newRow("refused") << false;
+    }
+
+    void theHelpBoxOpensTheContactPageOrLogsWhy()
+    {
+        QFETCH(bool, accepted);
+        m_platform.urlLauncher().opened.clear();
+        m_platform.urlLauncher().accept = accepted;
+        LogCapture log;
+        const HelpSupportWidget help(*AppLocalizations::delegate().load(locale("en")));
+        findNamed<QPushButton>(help, "helpSupportEmailBox")->click();
+        QCOMPARE(m_platform.urlLauncher().opened, QList<QUrl>{QUrl(QString::fromUtf8(BuildSettings::kContactUrl))});
+        QCOMPARE(log.lines().filter(QStringLiteral("Failed to open contact page: ")).size(), accepted ? 0 : 1);
+    }
+};
+
+QTEST_MAIN(TestSettingsSections)
+#include "test_settings_sections.moc"

@@ -1,0 +1,329 @@
+#include "app_localizations.h"
+#include "core/config/app_config.h"
+#include "core/l10n/localizations_holder.h"
+#include "core/sync/local_network_sync_service.h"
+#include "core/vault/vault_document.h"
+#include "lock_fixture.h"
+#include "pairing_payload_of.h"
+#include "platform.h"
+#include "qr_codes.h"
+#include "screens/sync/sync_data_page.h"
+#include "ui/controls/text_label.h"
+#include "ui/dialogs/message_dialog.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTest>
+
+namespace {
+
+const QString kPasscode = QStringLiteral("246810");
+
+// Records what it is asked to draw; draws nothing when told to fail.
+class FakeQrCodes : public QrCodes
+{
+public:
+    QStringList decode(const QImage&) const override { return {}; }
+    QImage render(const QString& text, int size) const override
+    {
+        rendered.append(text);
+        if (failure == Failure::Throws)
+            throw std::runtime_error("too much data");
+        if (failure == Failure::NullImage)
+            return {};
+        QImage image(size, size, QImage::Format_RGB32);
+        image.fill(Qt::black);
+        return image;
+    }
+
+    enum class Failure { None, NullImage, Throws };
+    Failure failure = Failure::None;
+    mutable QStringList rendered;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(FakeQrCodes::Failure)
+
+namespace {
+
+const AppLocalizations& texts()
+{
+    return LocalizationsHolder::of(nullptr);
+}
+
+} // namespace
+
+class TestSyncDataPage : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<LockFixture> m_lock;
+    FakeQrCodes* m_qrCodes = nullptr;
+    std::unique_ptr<SyncDataPage> m_page;
+    QList<int> m_navigated;
+    std::optional<SyncPairingPayload> m_scanned;
+
+    void showPage(int width = 1200)
+    {
+        m_page = std::make_unique<SyncDataPage>([this](int index) { m_navigated.append(index); }, nullptr);
+        m_page->setPairingScanner(
+            [this](QWidget*, AsyncReply<std::optional<SyncPairingPayload>> reply) { reply(m_scanned); });
+        m_page->resize(width, 800);
+        m_page->show();
+    }
+
+    template <typename T> T* find(const char* name) const { return m_page->findChild<T*>(QLatin1String(name)); }
+    QPushButton* toggle() const { return find<QPushButton>("syncReceiveToggle"); }
+    QPushButton* scan() const { return find<QPushButton>("syncScanButton"); }
+    MessageDialog* dialog(const char* name) const
+    {
+        return m_page->window()->findChild<MessageDialog*>(QLatin1String(name));
+    }
+    QString messageOf(MessageDialog* shown) const
+    {
+        QStringList lines;
+        for (const QLabel* label : shown->findChildren<QLabel*>())
+            lines << label->text();
+        return lines.join(QLatin1Char('\n'));
+    }
+    bool showsHints() const { return find<TextLabel>("syncScannerHint")->isVisible(); }
+
+    // Scans `payload`, types `typed` into the passcode dialog and confirms with Enter or OK.
+    QLineEdit* enterPasscode(const SyncPairingPayload& payload, const QString& typed, bool withEnter)
+    {
+        m_scanned = payload;
+        scan()->click();
+        QLineEdit* field = m_page->window()->findChild<QLineEdit*>(QStringLiteral("syncPasscodeField"));
+        if (!field)
+            return nullptr;
+        QTest::keyClicks(field, typed);
+        if (withEnter)
+            QTest::keyClick(field, Qt::Key_Return);
+        else
+            m_page->window()->findChild<QPushButton*>(QStringLiteral("syncPasscodeOkButton"))->click();
+        return field;
+    }
+
+private slots:
+    void init()
+    {
+        m_lock = std::make_unique<LockFixture>();
+        m_lock->storePasscode(kPasscode);
+        auto qrCodes = std::make_unique<FakeQrCodes>();
+        m_qrCodes = qrCodes.get();
+        Platform::setQrCodes(std::move(qrCodes));
+        QProcessEnvironment environment;
+        environment.insert(QStringLiteral("APP_SECRET"), QStringLiteral("0123456789abcdefABCDEF0123456789"));
+        AppConfig::initialize({}, environment);
+        m_navigated.clear();
+        m_scanned.reset();
+    }
+
+    void cleanup()
+    {
+        m_page.reset();
+        m_lock.reset();
+    }
+
+    void startsWithBothHintsAndNoServer()
+    {
+        showPage();
+        QCOMPARE(toggle()->text(), texts().syncReadyToReceive());
+        QVERIFY(showsHints());
+        QVERIFY(!find<TextLabel>("syncStartingHint")->isVisible());
+        QCOMPARE(find<TextLabel>("syncStatusHint")->text(), texts().syncScanQRHint());
+        QVERIFY(!m_page->receiveService().currentPayload());
+    }
+
+    void theScanButtonWaitsForAScanner()
+    {
+        SyncDataPage page({}, nullptr);
+        QVERIFY(!page.findChild<QPushButton*>(QStringLiteral("syncScanButton"))->isEnabled());
+    }
+
+    void receivingShowsThePairingCodeUntilStopped_data()
+    {
+        QTest::addColumn<QString>("stopWith");
+        QTest::newRow("toggle") << "syncReceiveToggle";
+        QTest::newRow("method tile") << "syncMethodLocalNetworkTile";
+    }
+
+    void receivingShowsThePairingCodeUntilStopped()
+    {
+        QFETCH(QString, stopWith);
+        showPage();
+        toggle()->click();
+        QCOMPARE(toggle()->text(), texts().syncStopReceive());
+        const std::optional<SyncPairingPayload> payload = m_page->receiveService().currentPayload();
+        QVERIFY(payload);
+        QCOMPARE(payload->port, std::optional<int>(LocalNetworkSyncService::kPort));
+        QVERIFY(find<QLabel>("syncPairingQrCode")->isVisible());
+        QCOMPARE(m_qrCodes->rendered.last(), payload->toJsonString());
+        QCOMPARE(find<TextLabel>("syncPairingHint")->text(), texts().syncShowQRForPairing());
+
+        find<QPushButton>(stopWith.toLatin1().constData())->click();
+        QCOMPARE(toggle()->text(), texts().syncReadyToReceive());
+        QVERIFY(!m_page->receiveService().currentPayload());
+        QVERIFY(showsHints());
+    }
+
+    void aCodeThatCannotBeDrawnShowsTheError_data()
+    {
+        QTest::addColumn<FakeQrCodes::Failure>("failure");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("no image") << FakeQrCodes::Failure::NullImage << "QR error";
+        QTest::newRow("error") << FakeQrCodes::Failure::Throws << "too much data";
+    }
+
+    void aCodeThatCannotBeDrawnShowsTheError()
+    {
+        QFETCH(FakeQrCodes::Failure, failure);
+        QFETCH(QString, text);
+        m_qrCodes->failure = failure;
+        showPage();
+        toggle()->click();
+        QVERIFY(!find<QLabel>("syncPairingQrCode")->isVisible());
+        QVERIFY(find<QWidget>("syncPairingQrError")->isVisible());
+        QCOMPARE(find<TextLabel>("syncPairingQrErrorText")->text(), text);
+    }
+
+    void receivingNeedsALockPasscode()
+    {
+        LockService::clearLockPassword();
+        showPage();
+        toggle()->click();
+        MessageDialog* error = dialog("syncErrorDialog");
+        QVERIFY(error);
+        QVERIFY(messageOf(error).contains(texts().syncNoLockSetup()));
+        QCOMPARE(toggle()->text(), texts().syncReadyToReceive());
+        QVERIFY(!m_page->receiveService().currentPayload());
+        QVERIFY(scan()->isEnabled());
+    }
+
+    void aBusyPortEndsReceiveModeWithTheError()
+    {
+        LocalNetworkSyncService holder(LocalNetworkSyncService::kPort);
+        QVERIFY(!holder.startAdvertising([](const SyncResult&) {}));
+        showPage();
+        toggle()->click();
+        QVERIFY(dialog("syncErrorDialog"));
+        QCOMPARE(toggle()->text(), texts().syncReadyToReceive());
+    }
+
+    void aReceivedSyncEndsReceiveModeWithItsResult()
+    {
+        m_lock->platform.keyValueStore().setString(
+            VaultDocument::kStorageKey, QStringLiteral(R"({"Mail":[{"title":"a","password":""}],"Bank":[]})"));
+        showPage();
+        toggle()->click();
+        LocalNetworkSyncService sender(0);
+        std::optional<SyncResult> sent;
+        sender.syncWithPairing(*m_page->receiveService().currentPayload(), SecretBuffer(QByteArrayView("246810")),
+                               AsyncReply<SyncResult>(nullptr, [&](SyncResult result) { sent = result; }));
+        QTRY_VERIFY(dialog("syncSuccessDialog"));
+        QVERIFY(sent && sent->success);
+        QVERIFY(messageOf(dialog("syncSuccessDialog"))
+                    .contains(texts().syncSuccessStats(2, 1, (sent->payloadChars + 512) / 1024)));
+        QCOMPARE(toggle()->text(), texts().syncReadyToReceive());
+        QVERIFY(!m_page->receiveService().currentPayload());
+
+        dialog("syncSuccessDialog")->findChild<QPushButton*>(QStringLiteral("messageDialogButton"))->click();
+        QCOMPARE(m_navigated, QList<int>{0});
+    }
+
+    void aSendRunEndsInItsDialog_data()
+    {
+        QTest::addColumn<bool>("receiverLocked");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("dialogName");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("right passcode") << true << kPasscode << "syncSuccessDialog" << QString();
+        QTest::newRow("wrong passcode") << true << "135791"
+                                        << "syncErrorDialog" << texts().syncInvalidPasscode();
+        QTest::newRow("six characters, Enter") << true << "12ab56"
+                                               << "syncErrorDialog" << texts().syncInvalidPasscode();
+        QTest::newRow("receiver without passcode")
+            << false << kPasscode << "syncErrorDialog" << texts().syncNoLockSetup();
+    }
+
+    void aSendRunEndsInItsDialog()
+    {
+        QFETCH(bool, receiverLocked);
+        QFETCH(QString, typed);
+        QFETCH(QString, dialogName);
+        QFETCH(QString, message);
+        LocalNetworkSyncService receiver(0);
+        QVERIFY(!receiver.startAdvertising([](const SyncResult&) {}));
+        if (!receiverLocked)
+            LockService::clearLockPassword();
+        showPage(700);
+
+        QVERIFY(enterPasscode(*receiver.currentPayload(), typed, true));
+        QTRY_VERIFY(!toggle()->isEnabled());
+        QVERIFY(!scan()->isEnabled());
+        QVERIFY(find<TextLabel>("syncSyncingText")->isVisible());
+        QTRY_VERIFY(dialog(dialogName.toLatin1().constData()));
+        QVERIFY(messageOf(dialog(dialogName.toLatin1().constData())).contains(message));
+        QVERIFY(toggle()->isEnabled());
+        QVERIFY(!find<TextLabel>("syncSyncingText")->isVisible());
+    }
+
+    void okTakesOnlySixDigits()
+    {
+        showPage();
+        QLineEdit* field = enterPasscode(payloadOf("tok", "127.0.0.1", 1), QStringLiteral("12ab56"), false);
+        QVERIFY(field);
+        QTest::qWait(20);
+        QVERIFY(m_page->window()->findChild<QLineEdit*>(QStringLiteral("syncPasscodeField")));
+        QVERIFY(toggle()->isEnabled());
+        QCOMPARE(field->echoMode(), QLineEdit::Password);
+        QCOMPARE(field->maxLength(), 6);
+    }
+
+    void enterWantsSixCharacters()
+    {
+        showPage();
+        QVERIFY(enterPasscode(payloadOf("tok", "127.0.0.1", 1), QStringLiteral("12345"), true));
+        QTest::qWait(20);
+        QVERIFY(m_page->window()->findChild<QLineEdit*>(QStringLiteral("syncPasscodeField")));
+        QVERIFY(toggle()->isEnabled());
+    }
+
+    void cancellingLeavesTheTabAsItWas()
+    {
+        showPage();
+        scan()->click();
+        QVERIFY(!m_page->window()->findChild<QLineEdit*>(QStringLiteral("syncPasscodeField")));
+        m_scanned = payloadOf("tok", "127.0.0.1", 1);
+        scan()->click();
+        m_page->window()->findChild<QPushButton*>(QStringLiteral("syncPasscodeCancelButton"))->click();
+        QTest::qWait(20);
+        QVERIFY(!dialog("syncErrorDialog"));
+        QVERIFY(toggle()->isEnabled());
+    }
+
+    void aBluetoothPayloadIsAnsweredWithoutBluetooth()
+    {
+        showPage();
+        QVERIFY(enterPasscode(payloadOf("tok", nullptr, std::nullopt, "bluetooth"), kPasscode, true));
+        QTRY_VERIFY(dialog("syncErrorDialog"));
+        QVERIFY(messageOf(dialog("syncErrorDialog"))
+                    .contains(QStringLiteral("Bluetooth sync with QR pairing is available on Android. Please use Local "
+                                             "Ethernet on this device.")));
+    }
+
+    void receiveModeEndsWithThePage()
+    {
+        showPage();
+        toggle()->click();
+        m_page.reset();
+        LocalNetworkSyncService again(LocalNetworkSyncService::kPort);
+        QVERIFY(!again.startAdvertising([](const SyncResult&) {}));
+    }
+};
+
+QTEST_MAIN(TestSyncDataPage)
+#include "test_sync_data_page.moc"
