@@ -206,6 +206,12 @@ e2e_keys() {
         2>>"$E2E_OUT/xdotool.log" || e2e_fail "xdotool could not press: $*"
 }
 
+# e2e_type TEXT: types the text in the app's window, which is brought to the front first.
+e2e_type() {
+    timeout "$E2E_TIMEOUT" xdotool windowactivate --sync "$E2E_WINDOW" type --delay 60 "$1" \
+        2>>"$E2E_OUT/xdotool.log" || e2e_fail "xdotool could not type: $1"
+}
+
 # e2e_end: SIGTERM ends the app; then the app's log is judged.
 e2e_end() {
     local status=0

@@ -1,6 +1,7 @@
 #include "screens/security/password_issue_card.h"
 
 #include "app_localizations.h"
+#include "ui/controls/activation.h"
 #include "ui/controls/elided_label.h"
 #include "ui/controls/text_label.h"
 #include "ui/theme/app_colors.h"
@@ -8,7 +9,9 @@
 #include "ui/theme/app_theme.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -38,6 +41,8 @@ PasswordIssueCard::PasswordIssueCard(const PasswordIssue& issue, const AppLocali
     : QFrame(parent)
 {
     setObjectName(QStringLiteral("passwordIssueCard"));
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::PointingHandCursor);
     const Look look = lookOf(issue.issueType, texts);
 
     auto* badge = new TextLabel(look.badge, TextRole::Label, AppColors::onError());
@@ -70,4 +75,24 @@ void PasswordIssueCard::paintEvent(QPaintEvent*)
     painter.setPen(AppColors::outlineVariant());
     painter.setBrush(AppColors::surface());
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+}
+
+void PasswordIssueCard::keyPressEvent(QKeyEvent* event)
+{
+    if (Activation::byKey(event)) {
+        event->accept();
+        emit activated();
+        return;
+    }
+    QFrame::keyPressEvent(event);
+}
+
+void PasswordIssueCard::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (Activation::byClick(this, event)) {
+        event->accept();
+        emit activated();
+        return;
+    }
+    QFrame::mouseReleaseEvent(event);
 }

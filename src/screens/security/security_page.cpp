@@ -10,6 +10,7 @@
 #include "screens/authenticator/authenticator_link_card.h"
 #include "screens/security/password_issue_card.h"
 #include "screens/security/score_card.h"
+#include "screens/security/security_entry_dialog.h"
 #include "ui/controls/card.h"
 #include "ui/controls/section_header.h"
 #include "ui/controls/spinner.h"
@@ -273,7 +274,13 @@ void SecurityPage::updateAttention(const AppLocalizations& texts)
         delete item;
     }
     for (const PasswordIssue& issue :
-         m_report.attention.first(std::min<qsizetype>(kShownIssues, m_report.attention.size())))
-        m_attentionCards->addWidget(new PasswordIssueCard(issue, texts));
+         m_report.attention.first(std::min<qsizetype>(kShownIssues, m_report.attention.size()))) {
+        auto* card = new PasswordIssueCard(issue, texts);
+        connect(card, &PasswordIssueCard::activated, this, [this, issue] {
+            if (SecurityEntryDialog* dialog = SecurityEntryDialog::open(this, issue))
+                connect(dialog, &DialogCard::finished, this, [this] { analyzeSecurity(true); });
+        });
+        m_attentionCards->addWidget(card);
+    }
     m_attention->setVisible(!m_report.attention.isEmpty());
 }

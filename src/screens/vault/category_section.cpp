@@ -51,7 +51,8 @@ CategorySection::CategorySection(QWidget* parent)
                                .arg(AppColors::surfaceVariant().name(), AppColors::onSurfaceVariant().name()));
     m_addEntryButton->setObjectName(QStringLiteral("vaultAddEntryButton"));
     m_addEntryButton->setIcon(AppIcons::icon(AppIcon::Add, AppColors::primary()));
-    m_addEntryButton->setFocusPolicy(Qt::NoFocus);
+    // A click leaves the focus where it is (in an editor being saved); the keyboard still reaches it.
+    m_addEntryButton->setFocusPolicy(Qt::TabFocus);
     m_addEntryButton->setFixedHeight(kAddEntryHeight - 8);
     m_header->setFixedHeight(kHeaderHeight);
     m_header->setCursor(Qt::OpenHandCursor);
@@ -102,7 +103,7 @@ int CategorySection::heightFor(bool isExpanded, bool canAddEntry)
 
 QList<QWidget*> CategorySection::focusChain() const
 {
-    return {m_name, m_nameEditor, m_deleteButton, m_anchorButton, m_foldButton};
+    return {m_name, m_nameEditor, m_deleteButton, m_anchorButton, m_foldButton, m_addEntryButton};
 }
 
 void CategorySection::setCard(Card card)

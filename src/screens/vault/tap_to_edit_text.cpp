@@ -1,5 +1,6 @@
 #include "screens/vault/tap_to_edit_text.h"
 
+#include "ui/controls/activation.h"
 #include "ui/theme/app_colors.h"
 
 #include <QKeyEvent>
@@ -49,8 +50,7 @@ QSize TapToEditText::minimumSizeHint() const
 
 void TapToEditText::keyPressEvent(QKeyEvent* event)
 {
-    const int key = event->key();
-    if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) && !event->isAutoRepeat()) {
+    if (Activation::byKey(event)) {
         event->accept();
         emit activated();
         return;
@@ -60,7 +60,7 @@ void TapToEditText::keyPressEvent(QKeyEvent* event)
 
 void TapToEditText::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+    if (Activation::byClick(this, event)) {
         event->accept();
         emit activated();
         return;

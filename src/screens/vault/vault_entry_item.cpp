@@ -217,9 +217,13 @@ void VaultEntryItem::setWide(bool wide)
 
 bool VaultEntryItem::hasLiveState() const
 {
+    return hasPendingEdit() || m_cache.has_value() || m_revealed;
+}
+
+bool VaultEntryItem::hasPendingEdit() const
+{
     return std::any_of(m_fields.cbegin(), m_fields.cend(),
-                       [](const FieldState& field) { return field.editing || field.saving; }) ||
-           m_cache.has_value() || m_revealed;
+                       [](const FieldState& field) { return field.editing || field.saving; });
 }
 
 void VaultEntryItem::concealSecrets()

@@ -70,6 +70,8 @@ public:
 
     // An editor open, a save waiting for its answer, or a decrypted password held.
     bool hasLiveState() const;
+    // An editor open or a save waiting for its answer.
+    bool hasPendingEdit() const;
     // Hides a revealed password and drops the decrypted bytes; an open password editor closes
     // without saving. For a lock or a page that is no longer shown.
     void concealSecrets();

@@ -357,9 +357,9 @@ void VaultListView::orderFocusChain(const std::vector<std::pair<int, QWidget*>>&
 {
     std::vector<std::pair<int, QWidget*>> ordered = unordered;
     std::sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    QWidget* previous = nullptr;
-    for (const auto& [position, widget] : ordered) {
-        Q_UNUSED(position);
+    QWidget* previous = m_focusPredecessor;
+    for (const auto& placed : ordered) {
+        QWidget* widget = placed.second;
         QList<QWidget*> chain;
         if (auto* item = qobject_cast<VaultEntryItem*>(widget))
             chain = item->focusChain();

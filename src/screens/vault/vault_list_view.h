@@ -59,6 +59,8 @@ public:
     // Every row's revealed password and open password editor go.
     void concealSecrets();
     void setWide(bool wide);
+    // The widget before the list in the keyboard's order.
+    void setFocusPredecessor(QWidget* widget) { m_focusPredecessor = widget; }
 
     qsizetype liveWidgetCount() const { return m_entries.size() + m_sections.size(); }
     VaultEntryItem* entryWidget(quint64 key) const { return m_entries.value(key); }
@@ -126,6 +128,7 @@ private:
     std::vector<CategorySection*> m_sectionPool;
 
     Drag m_drag;
+    QPointer<QWidget> m_focusPredecessor;
     QTimer* m_longPress;
     QMetaObject::Connection m_focusFollower;
     bool m_updating = false;

@@ -11,6 +11,7 @@
 #include "screens/vault/totp_link_sheets.h"
 #include "screens/vault/vault_entry_item.h"
 #include "screens/vault/vault_header.h"
+#include "screens/vault/vault_notice_text.h"
 #include "ui/controls/empty_state.h"
 #include "ui/controls/icon_button.h"
 #include "ui/controls/text_label.h"
@@ -35,51 +36,7 @@
 
 namespace {
 
-constexpr int kNoticeMilliseconds = 2000;
-constexpr int kWarningMilliseconds = 5000;
 constexpr int kSearchMaxWidth = 600;
-
-QString noticeText(const VaultNotice& notice, const AppLocalizations& texts)
-{
-    const QString& key = notice.messageKey;
-    const QString& argument = notice.argument;
-    if (key == VaultNotice::kNotSavedKey)
-        return texts.vaultUnreadableNotSaved();
-    if (key == VaultNotice::kSaveFailedKey)
-        return texts.vaultSaveFailed();
-    if (key == u"vaultCategoryExists")
-        return texts.vaultCategoryExists(argument);
-    if (key == u"vaultDuplicateEntry")
-        return texts.vaultDuplicateEntry();
-    if (key == u"vaultMoveEntrySnackbar")
-        return texts.vaultMoveEntrySnackbar(argument);
-    if (key == u"vaultTitleMaxLength")
-        return texts.vaultTitleMaxLength();
-    if (key == u"vaultPasswordMaxLength")
-        return texts.vaultPasswordMaxLength();
-    if (key == u"vaultDescriptionMaxLength")
-        return texts.vaultDescriptionMaxLength();
-    if (key == u"vaultDecryptPasswordError")
-        return texts.vaultDecryptPasswordError(argument);
-    if (key == u"totpEmptyTitle")
-        return texts.totpEmptyTitle();
-    if (key == u"totpCodeCopied")
-        return texts.totpCodeCopied();
-    return QString();
-}
-
-SnackBarKind kindOf(VaultNotice::Tone tone)
-{
-    switch (tone) {
-    case VaultNotice::Tone::Error:
-        return SnackBarKind::Error;
-    case VaultNotice::Tone::Warning:
-        return SnackBarKind::Warning;
-    case VaultNotice::Tone::Plain:
-        break;
-    }
-    return SnackBarKind::Info;
-}
 
 } // namespace
 
@@ -127,6 +84,7 @@ VaultPage::VaultPage(TabNavigation::Navigate onNavigate,
     contentLayout()->addLayout(searchArea);
     contentLayout()->addWidget(m_content, 1);
 
+    m_list->setFocusPredecessor(m_addCategoryButton);
     connect(m_searchField, &QLineEdit::textChanged, this, &VaultPage::setSearchQuery);
     connect(m_addCategoryButton, &QPushButton::clicked, this, &VaultPage::addNewCategory);
     connect(m_lockButton, &QToolButton::clicked, this, [] { LockService::lockApp(); });
@@ -315,11 +273,7 @@ void VaultPage::hideEvent(QHideEvent* event)
 
 void VaultPage::showNotice(const VaultNotice& notice)
 {
-    const QString text = noticeText(notice, LocalizationsHolder::of(this));
-    if (text.isEmpty())
-        return;
-    SnackBar::show(this, text, kindOf(notice.tone),
-                   notice.tone == VaultNotice::Tone::Warning ? kWarningMilliseconds : kNoticeMilliseconds);
+    VaultNoticeText::show(this, notice);
 }
 
 void VaultPage::addNewCategory()

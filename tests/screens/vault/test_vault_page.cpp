@@ -312,6 +312,36 @@ private slots:
         QVERIFY(findNamed<QWidget>(*shown.row(u"Mail"_s, 0), "vaultEntryMoveButton")->isHidden());
     }
 
+    void onlyRowsNearTheViewportHaveWidgetsExceptOnesWithLiveState()
+    {
+        ShownPage shown([] {
+            QList<std::pair<QString, QStringList>> categories;
+            for (int c = 0; c < 40; ++c) {
+                QStringList titles;
+                for (int e = 0; e < 25; ++e)
+                    titles.append(u"entry %1"_s.arg(e));
+                categories.append({u"category %1"_s.arg(c), titles});
+            }
+            return vaultText(categories, EncryptionService::encryptPassword(kPassword));
+        });
+        VaultListView* list = shown.page->list();
+        QVERIFY(list->liveWidgetCount() < 40);
+        VaultEntryItem* first = shown.row(u"category 0"_s, 0);
+        findNamed<IconButton>(*first, "vaultEntryRevealButton")->click();
+        list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+        ShownPage::settle();
+        QVERIFY(list->liveWidgetCount() < 40);
+        QVERIFY(shown.row(u"category 39"_s, 24));
+        // The revealed row keeps its widget out of view; a hidden one is given back.
+        QCOMPARE(shown.row(u"category 0"_s, 0), first);
+        QVERIFY(!shown.row(u"category 0"_s, 1));
+        findNamed<IconButton>(*first, "vaultEntryRevealButton")->click();
+        list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum() - 1);
+        ShownPage::settle();
+        QVERIFY(!shown.row(u"category 0"_s, 0));
+        QCOMPARE(shown.texts().filter(kPassword), QStringList{});
+    }
+
     void nothingDecryptedRemainsWhenThePageIsCovered_data()
     {
         QTest::addColumn<bool>("lock");
