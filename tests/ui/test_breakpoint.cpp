@@ -52,6 +52,31 @@ private slots:
         QVERIFY(!breakpoint.isWide());
     }
 
+    void aWidgetHiddenInAShownWindowIgnoresResizesUntilShown()
+    {
+        QWidget window;
+        auto* child = new QWidget(&window);
+        window.resize(1200, 400);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        Breakpoint breakpoint(child);
+        QSignalSpy changes(&breakpoint, &Breakpoint::wideChanged);
+
+        child->hide();
+        window.resize(560, 400);
+        QTest::qWait(0);
+        window.resize(1200, 400);
+        child->show();
+        QTest::qWait(0);
+        QCOMPARE(changes.count(), 0);
+
+        child->hide();
+        window.resize(560, 400);
+        child->show();
+        QTRY_COMPARE(changes.count(), 1);
+        QVERIFY(!breakpoint.isWide());
+    }
+
     void followsAWidgetIntoAnotherWindow()
     {
         QWidget narrow;

@@ -321,6 +321,10 @@ void DesktopShellService::dismissQuickSearchWindow()
     WindowControl& window = Platform::windowControl();
     window.hide();
     window.setAlwaysOnTop(false);
+    // The normal bounds come back while the window is hidden: shown at the panel's narrow size
+    // first, the screens would take the narrow layout for a moment, and the tab frame would move
+    // the user from the authenticator tab to the security tab.
+    restoreSavedBounds();
 }
 
 void DesktopShellService::endQuickSearchByHiding()

@@ -21,7 +21,12 @@ bool Breakpoint::eventFilter(QObject* watched, QEvent* event)
     // is looked up again whenever something could have changed it.
     const bool watchedMoved =
         watched == m_watched && (event->type() == QEvent::ParentChange || event->type() == QEvent::Show);
-    const bool windowResized = watched == m_window && event->type() == QEvent::Resize;
+    // A widget hidden inside a shown window waits for its next Show: the window may be resized for
+    // something else meanwhile (the quick-search panel narrows it), and the widget must not switch
+    // layouts, or its tab selection, for a width it is never shown at.
+    const bool watchedHiddenInShownWindow = m_window && m_window->isVisible() && !m_watched->isVisible();
+    const bool windowResized =
+        watched == m_window && event->type() == QEvent::Resize && !watchedHiddenInShownWindow;
     if (watchedMoved || windowResized) {
         followWindow();
         reevaluate();
