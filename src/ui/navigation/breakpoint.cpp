@@ -25,8 +25,7 @@ bool Breakpoint::eventFilter(QObject* watched, QEvent* event)
     // something else meanwhile (the quick-search panel narrows it), and the widget must not switch
     // layouts, or its tab selection, for a width it is never shown at.
     const bool watchedHiddenInShownWindow = m_window && m_window->isVisible() && !m_watched->isVisible();
-    const bool windowResized =
-        watched == m_window && event->type() == QEvent::Resize && !watchedHiddenInShownWindow;
+    const bool windowResized = watched == m_window && event->type() == QEvent::Resize && !watchedHiddenInShownWindow;
     if (watchedMoved || windowResized) {
         followWindow();
         reevaluate();
