@@ -1,30 +1,15 @@
 #include "core/device/device_card_vo.h"
 
+#include "core/text/json_members.h"
+
 #include <stdexcept>
 #include <string>
 
 namespace {
 
-using Json = nlohmann::ordered_json;
-
-// The field's value, or none when it is absent or null.
-const Json* present(const Json& json, const char* key)
-{
-    const auto found = json.find(key);
-    if (found == json.end() || found->is_null())
-        return nullptr;
-    return &*found;
-}
-
-std::optional<QString> optionalText(const Json& json, const char* key)
-{
-    const Json* value = present(json, key);
-    if (!value)
-        return std::nullopt;
-    if (!value->is_string())
-        throw std::invalid_argument(std::string(key) + " is not a text");
-    return QString::fromStdString(value->get_ref<const std::string&>());
-}
+using JsonMembers::Json;
+using JsonMembers::optionalText;
+using JsonMembers::present;
 
 bool flag(const Json& json, const char* key)
 {
