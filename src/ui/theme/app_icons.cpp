@@ -38,6 +38,10 @@ QLatin1String shapes(AppIcon icon)
         return QLatin1String(
             R"(<path d="M4 7h3l2-3h6l2 3h3a1 1 0 0 1 1 1v11a1 1 0 0 1-1 1H4a1 1 0 0 1-1-1V8a1 1 0 0 1 1-1z"/>)"
             R"(<circle cx="12" cy="13" r="3.5"/>)");
+    case AppIcon::CameraOff:
+        return QLatin1String(
+            R"(<path d="M4 7h3l2-3h6l2 3h3a1 1 0 0 1 1 1v11a1 1 0 0 1-1 1H4a1 1 0 0 1-1-1V8a1 1 0 0 1 1-1z"/>)"
+            R"(<circle cx="12" cy="13" r="3.5"/><path d="M3 3l18 18"/>)");
     case AppIcon::Check:
         return QLatin1String(R"(<path d="M5 12.5l4.5 4.5L19 7.5"/>)");
     case AppIcon::CheckCircle:
@@ -155,7 +159,8 @@ QLatin1String shapes(AppIcon icon)
         return QLatin1String(R"(<path d="M3 8V5a2 2 0 0 1 2-2h3M16 3h3a2 2 0 0 1 2 2v3M21 16v3a2 2 0 0 1-2 2h-3)"
                              R"(M8 21H5a2 2 0 0 1-2-2v-3M7 12h10"/>)");
     case AppIcon::RadioButton:
-        return QLatin1String(R"(<circle cx="12" cy="12" r="9"/><circle cx="12" cy="12" r="4" fill="C" stroke="none"/>)");
+        return QLatin1String(
+            R"(<circle cx="12" cy="12" r="9"/><circle cx="12" cy="12" r="4" fill="C" stroke="none"/>)");
     case AppIcon::Refresh:
         return QLatin1String(R"(<path d="M20 12a8 8 0 1 1-2.3-5.7L20 8.5M20 4v4.5h-4.5"/>)");
     case AppIcon::Search:
