@@ -7,6 +7,7 @@
 #include "screens/settings/settings_page.h"
 #include "screens/shell/bottom_nav_bar.h"
 #include "screens/sync/sync_data_page.h"
+#include "screens/sync/sync_qr_scanner_page.h"
 #include "screens/vault/vault_page.h"
 #include "ui/navigation/breakpoint.h"
 
@@ -31,7 +32,9 @@ MainNavigation::MainNavigation(QWidget* parent)
     m_tabs->addWidget(new PasswordGeneratorPage(navigate));
     m_tabs->addWidget(new SecurityPage(navigate, registrar(&MainNavigation::registerSecurityTabSelectedCallback)));
     m_tabs->addWidget(new TotpPage(navigate, registrar(&MainNavigation::registerTotpTabSelectedCallback)));
-    m_tabs->addWidget(new SyncDataPage(navigate, registrar(&MainNavigation::registerSyncTabSelectedCallback)));
+    auto* sync = new SyncDataPage(navigate, registrar(&MainNavigation::registerSyncTabSelectedCallback));
+    sync->setPairingScanner(&SyncQrScannerPage::scan);
+    m_tabs->addWidget(sync);
     m_tabs->addWidget(new SettingsPage(navigate, registrar(&MainNavigation::registerSettingsTabSelectedCallback)));
     if (hasProfileTab())
         m_tabs->addWidget(new ProfilePage(navigate, registrar(&MainNavigation::registerProfileRefreshCallback)));

@@ -38,6 +38,10 @@ QLatin1String shapes(AppIcon icon)
         return QLatin1String(
             R"(<path d="M4 7h3l2-3h6l2 3h3a1 1 0 0 1 1 1v11a1 1 0 0 1-1 1H4a1 1 0 0 1-1-1V8a1 1 0 0 1 1-1z"/>)"
             R"(<circle cx="12" cy="13" r="3.5"/>)");
+    case AppIcon::CameraOff:
+        return QLatin1String(
+            R"(<path d="M4 7h3l2-3h6l2 3h3a1 1 0 0 1 1 1v11a1 1 0 0 1-1 1H4a1 1 0 0 1-1-1V8a1 1 0 0 1 1-1z"/>)"
+            R"(<circle cx="12" cy="13" r="3.5"/><path d="M3 3l18 18"/>)");
     case AppIcon::Check:
         return QLatin1String(R"(<path d="M5 12.5l4.5 4.5L19 7.5"/>)");
     case AppIcon::CheckCircle:

@@ -18,6 +18,7 @@ enum class AppIcon {
     Backspace,
     Bug,
     Camera,
+    CameraOff,
     Check,
     CheckCircle,
     ChevronDown,

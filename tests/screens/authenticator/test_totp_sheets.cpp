@@ -300,9 +300,9 @@ private slots:
         TotpQrScannerPage scanner;
         scanner.show();
         emit scanner.frameSource()->failed(QrFrameSource::Failure::Unsupported);
-        QCOMPARE(findNamed<QLabel>(scanner, "totpScannerErrorText")->text(),
+        QCOMPARE(findNamed<QLabel>(scanner, "qrScannerErrorText")->text(),
                  QStringLiteral("Camera scanning is not supported on this device."));
-        QVERIFY(findNamed<QPushButton>(scanner, "totpScannerCancel")->isVisible());
+        QVERIFY(findNamed<QPushButton>(scanner, "qrScannerCancel")->isVisible());
     }
 
 private:

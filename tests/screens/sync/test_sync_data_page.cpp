@@ -3,13 +3,16 @@
 #include "core/l10n/localizations_holder.h"
 #include "core/sync/local_network_sync_service.h"
 #include "core/vault/vault_document.h"
+#include "fake_qr_camera.h"
 #include "lock_fixture.h"
 #include "pairing_payload_of.h"
 #include "platform.h"
 #include "qr_codes.h"
 #include "screens/sync/sync_data_page.h"
+#include "screens/sync/sync_qr_scanner_page.h"
 #include "ui/controls/text_label.h"
 #include "ui/dialogs/message_dialog.h"
+#include "ui/navigation/navigator.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -142,6 +145,35 @@ private slots:
     {
         SyncDataPage page({}, nullptr);
         QVERIFY(!page.findChild<QPushButton*>(QStringLiteral("syncScanButton"))->isEnabled());
+    }
+
+    void theScannerPageHandsItsPayloadToTheSendFlow_data()
+    {
+        QTest::addColumn<bool>("scanned");
+        QTest::newRow("payload scanned") << true;
+        QTest::newRow("scanner closed") << false;
+    }
+
+    void theScannerPageHandsItsPayloadToTheSendFlow()
+    {
+        QFETCH(bool, scanned);
+        auto camera = std::make_unique<FakeQrCamera>();
+        FakeQrCamera* fake = camera.get();
+        QrCamera::install(std::move(camera));
+        Navigator navigator;
+        auto* page = new SyncDataPage({}, nullptr);
+        page->setPairingScanner(&SyncQrScannerPage::scan);
+        navigator.push(page);
+        navigator.resize(1200, 800);
+        navigator.show();
+        page->findChild<QPushButton*>(QStringLiteral("syncScanButton"))->click();
+        QCOMPARE(navigator.depth(), 2);
+        if (scanned)
+            fake->lastSource()->detect({payloadOf("tok", "127.0.0.1", 1).toJsonString()});
+        else
+            navigator.findChild<QAbstractButton*>(QStringLiteral("qrScannerClose"))->click();
+        QTRY_COMPARE(navigator.depth(), 1);
+        QCOMPARE(navigator.findChild<QLineEdit*>(QStringLiteral("syncPasscodeField")) != nullptr, scanned);
     }
 
     void receivingShowsThePairingCodeUntilStopped_data()

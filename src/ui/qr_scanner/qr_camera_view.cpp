@@ -1,4 +1,4 @@
-#include "screens/authenticator/qr_camera_view.h"
+#include "ui/qr_scanner/qr_camera_view.h"
 
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_theme.h"

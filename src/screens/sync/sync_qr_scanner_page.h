@@ -1,0 +1,31 @@
+#pragma once
+
+#include "async_reply.h"
+#include "core/sync/sync_pairing_payload.h"
+#include "ui/qr_scanner/qr_scanner_page.h"
+
+#include <optional>
+
+// The scanner page of the sync tab: answers scanned() with the first code that is a pairing
+// payload of either kind; every other code is passed over silently and scanning goes on.
+class SyncQrScannerPage : public QrScannerPage
+{
+    Q_OBJECT
+
+public:
+    explicit SyncQrScannerPage(QWidget* parent = nullptr);
+
+    // Pushes a scanner above the given page; a payload scanned there is the reply, closing the
+    // scanner by hand replies nothing.
+    static void scan(QWidget* page, AsyncReply<std::optional<SyncPairingPayload>> reply);
+
+signals:
+    void scanned(const SyncPairingPayload& payload);
+
+protected:
+    bool take(const QStringList& texts) override;
+    void deliver() override;
+
+private:
+    std::optional<SyncPairingPayload> m_payload;
+};

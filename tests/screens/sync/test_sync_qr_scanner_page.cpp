@@ -1,0 +1,140 @@
+#include "fake_qr_camera.h"
+#include "find_named.h"
+#include "pairing_payload_of.h"
+#include "screens/sync/sync_qr_scanner_page.h"
+#include "ui/navigation/navigator.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QTest>
+
+Q_DECLARE_METATYPE(QrFrameSource::Failure)
+
+namespace {
+
+QString localPayload()
+{
+    return payloadOf("abc123", "192.168.1.20", 45892).toJsonString();
+}
+
+QString bluetoothPayload()
+{
+    return payloadOf("bt0001", nullptr, std::nullopt, "bluetooth").toJsonString();
+}
+
+} // namespace
+
+class TestSyncQrScannerPage : public QObject
+{
+    Q_OBJECT
+
+private:
+    FakeQrCamera* m_camera = nullptr;
+    std::unique_ptr<Navigator> m_navigator;
+    SyncQrScannerPage* m_scanner = nullptr;
+    QList<SyncPairingPayload> m_scanned;
+
+    FakeQrFrameSource* source() const { return m_camera->lastSource(); }
+
+private slots:
+    void init()
+    {
+        auto camera = std::make_unique<FakeQrCamera>();
+        m_camera = camera.get();
+        QrCamera::install(std::move(camera));
+        m_scanned.clear();
+        m_navigator = std::make_unique<Navigator>();
+        m_navigator->push(new QWidget);
+        m_scanner = new SyncQrScannerPage;
+        connect(m_scanner, &SyncQrScannerPage::scanned, this,
+                [this](const SyncPairingPayload& payload) { m_scanned.append(payload); });
+        m_navigator->push(m_scanner);
+        m_navigator->resize(700, 800);
+        m_navigator->show();
+    }
+
+    void cleanup() { m_navigator.reset(); }
+
+    void theFirstPairingPayloadClosesThePageOnce_data()
+    {
+        QTest::addColumn<QList<QStringList>>("batches");
+        QTest::addColumn<QString>("taken");
+        const QString otpauth = QStringLiteral("otpauth://totp/Site:me?secret=JBSWY3DPEHPK3PXP");
+        const QString other = payloadOf("zzz999", "10.0.0.2", 45892).toJsonString();
+        QTest::newRow("authenticator link") << QList<QStringList>{{otpauth}} << QString();
+        QTest::newRow("plain text and empty codes")
+            << QList<QStringList>{{QStringLiteral("hello")}, {QString(), QStringLiteral("{}")}} << QString();
+        QTest::newRow("invalid codes before a payload in one batch")
+            << QList<QStringList>{{otpauth, QString(), QStringLiteral("{\"token\":1}"), localPayload()}}
+            << localPayload();
+        QTest::newRow("bluetooth payload") << QList<QStringList>{{bluetoothPayload()}} << bluetoothPayload();
+        QTest::newRow("first of one batch") << QList<QStringList>{{localPayload(), other}} << localPayload();
+        QTest::newRow("later batches change nothing")
+            << QList<QStringList>{{otpauth}, {localPayload()}, {other}, {bluetoothPayload()}} << localPayload();
+    }
+
+    void theFirstPairingPayloadClosesThePageOnce()
+    {
+        QFETCH(QList<QStringList>, batches);
+        QFETCH(QString, taken);
+        QVERIFY(source()->isRunning());
+        for (const QStringList& batch : batches)
+            source()->detect(batch);
+        if (taken.isEmpty()) {
+            QTest::qWait(20);
+            QVERIFY(m_scanned.isEmpty());
+            QCOMPARE(m_navigator->depth(), 2);
+            QVERIFY(source()->isRunning());
+            return;
+        }
+        QTRY_COMPARE(m_navigator->depth(), 1);
+        QCOMPARE(m_scanned.size(), 1);
+        QCOMPARE(m_scanned.first(), *SyncPairingPayload::fromJsonString(taken));
+    }
+
+    void aCameraThatCannotBeUsedSaysWhy_data()
+    {
+        QTest::addColumn<QrFrameSource::Failure>("failure");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("permission denied") << QrFrameSource::Failure::PermissionDenied
+                                           << QStringLiteral("Camera permission is required to scan QR codes.");
+        QTest::newRow("unsupported") << QrFrameSource::Failure::Unsupported
+                                     << QStringLiteral("Camera scanning is not supported on this device.");
+        QTest::newRow("other") << QrFrameSource::Failure::Other
+                               << QStringLiteral("Unable to open the camera. Please try again.");
+    }
+
+    void aCameraThatCannotBeUsedSaysWhy()
+    {
+        QFETCH(QrFrameSource::Failure, failure);
+        QFETCH(QString, message);
+        source()->fail(failure);
+        QCOMPARE(findNamed<QLabel>(*m_scanner, "qrScannerErrorText")->text(), message);
+        QVERIFY(findNamed<QWidget>(*m_scanner, "qrScannerError")->isVisible());
+        auto* cancel = findNamed<QAbstractButton>(*m_scanner, "qrScannerCancel");
+        QCOMPARE(cancel->text(), QStringLiteral("Cancel"));
+    }
+
+    void closingByHandAnswersNothing_data()
+    {
+        QTest::addColumn<bool>("cameraFailed");
+        QTest::addColumn<QString>("button");
+        QTest::newRow("close button") << false << "qrScannerClose";
+        QTest::newRow("cancel of the error view") << true << "qrScannerCancel";
+    }
+
+    void closingByHandAnswersNothing()
+    {
+        QFETCH(bool, cameraFailed);
+        QFETCH(QString, button);
+        if (cameraFailed)
+            source()->fail(QrFrameSource::Failure::PermissionDenied);
+        findNamed<QAbstractButton>(*m_scanner, button.toLatin1().constData())->click();
+        QTRY_COMPARE(m_navigator->depth(), 1);
+        QVERIFY(m_scanned.isEmpty());
+        QVERIFY(!source());
+    }
+};
+
+QTEST_MAIN(TestSyncQrScannerPage)
+#include "test_sync_qr_scanner_page.moc"
