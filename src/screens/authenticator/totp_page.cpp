@@ -3,6 +3,7 @@
 #include "app_localizations.h"
 #include "core/l10n/localizations_holder.h"
 #include "core/totp/totp_store.h"
+#include "screens/account/logout_utils.h"
 #include "screens/authenticator/totp_card.h"
 #include "screens/authenticator/totp_copy.h"
 #include "screens/authenticator/totp_editor_sheet.h"
@@ -52,7 +53,8 @@ enum BodyIndex { Loading, Empty, List };
 TotpPage::TotpPage(TabNavigation::Navigate onNavigate,
                    TabNavigation::RegisterTabSelectedCallback registerTabSelectedCallback, const QString& totpId,
                    QWidget* parent)
-    : TabPage(TabNavigation::kAuthenticator, &AppLocalizations::totpAuthenticatorTitle, onNavigate, {}, parent),
+    : TabPage(TabNavigation::kAuthenticator, &AppLocalizations::totpAuthenticatorTitle, onNavigate,
+              LogoutUtils::actionFor(this), parent),
       m_pushed(!onNavigate), m_breakpoint(new Breakpoint(this)), m_actionBar(new QWidget),
       m_subtitle(new TextLabel(TextRole::Body, AppColors::onSurfaceVariant())), m_body(new QStackedWidget),
       m_empty(new EmptyState(AppIcon::Shield, {})), m_emptyTips(new QPushButton), m_search(new QLineEdit),

@@ -12,6 +12,7 @@
 #include "core/text/timestamp_text.h"
 #include "package_info.h"
 #include "platform.h"
+#include "screens/account/logout_utils.h"
 #include "screens/settings/about_section.h"
 #include "screens/settings/data_management_section.h"
 #include "screens/settings/device_section.h"
@@ -76,7 +77,8 @@ SettingsPage::SettingsPage(TabNavigation::Navigate onNavigate,
 SettingsPage::SettingsPage(TabNavigation::Navigate onNavigate,
                            TabNavigation::RegisterTabSelectedCallback registerTabSelectedCallback,
                            AutoStartService& autoStart, CrashReportService& crashReports, QWidget* parent)
-    : TabPage(TabNavigation::kSettings, &AppLocalizations::settingsTitle, std::move(onNavigate), {}, parent),
+    : TabPage(TabNavigation::kSettings, &AppLocalizations::settingsTitle, std::move(onNavigate),
+              LogoutUtils::actionFor(this), parent),
       m_autoStart(autoStart), m_crashReports(crashReports), m_breakpoint(new Breakpoint(this)),
       m_subtitle(new TextLabel(TextRole::Body, AppColors::onSurfaceVariant())), m_column(new QWidget),
       m_dataManagement(new DataManagementSection), m_language(new LanguageSection), m_device(new DeviceSection),

@@ -4,7 +4,7 @@
 #include "core/account/stored_user.h"
 #include "core/l10n/localizations_holder.h"
 #include "core/lock/lock_service.h"
-#include "screens/shell/tab_navigation.h"
+#include "screens/account/account_button.h"
 #include "ui/controls/brand_mark.h"
 #include "ui/controls/icon_button.h"
 #include "ui/controls/text_label.h"
@@ -15,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 
@@ -26,7 +27,7 @@ VaultHeader::VaultHeader(bool isLoggedIn, QWidget* parent)
     : QWidget(parent), m_isLoggedIn(isLoggedIn), m_appName(new TextLabel(TextRole::TitleSmall, AppColors::onSurface())),
       m_status(new TextLabel(TextRole::Caption, AppColors::onSurfaceVariant())),
       m_lockButton(new IconButton(AppIcon::Lock, QString(), QStringLiteral("vaultHeaderLockButton"))),
-      m_initial(new QLabel)
+      m_initial(new QLabel), m_accountButton(new AccountButton(this))
 {
     setObjectName(QStringLiteral("vaultHeader"));
     m_status->setObjectName(QStringLiteral("vaultHeaderStatus"));
@@ -56,13 +57,8 @@ VaultHeader::VaultHeader(bool isLoggedIn, QWidget* parent)
     layout->addLayout(names, 1);
     layout->addWidget(m_lockButton);
     layout->addWidget(m_initial);
-    if (TabNavigation::hasProfileTab()) {
-        m_accountButton = new IconButton(AppIcon::Login, QString(), QStringLiteral("vaultHeaderAccountButton"));
-        // The login page and the logout dialog come with the account screens, which are not part
-        // of this build.
-        m_accountButton->setEnabled(false);
-        layout->addWidget(m_accountButton);
-    }
+    m_accountButton->setLoggedIn(m_isLoggedIn);
+    layout->addWidget(m_accountButton);
     connect(m_lockButton, &QToolButton::clicked, this, [] { LockService::lockApp(); });
     loadUserInitial();
     retranslate();
@@ -70,7 +66,10 @@ VaultHeader::VaultHeader(bool isLoggedIn, QWidget* parent)
 
 void VaultHeader::setLoggedIn(bool isLoggedIn)
 {
-    m_isLoggedIn = isLoggedIn;
+    // The page makes its header before its first login check, whose answer the initial must show.
+    if (std::exchange(m_isLoggedIn, isLoggedIn) != isLoggedIn)
+        loadUserInitial();
+    m_accountButton->setLoggedIn(isLoggedIn);
     retranslate();
 }
 
@@ -92,10 +91,6 @@ void VaultHeader::retranslate()
     m_appName->setText(texts.appName());
     m_status->setText(m_isLoggedIn ? texts.vaultStatusEncryptedSynced() : texts.vaultStatusEncrypted());
     m_lockButton->setToolTipText(texts.lockVault());
-    if (m_accountButton) {
-        m_accountButton->setAppIcon(m_isLoggedIn ? AppIcon::Logout : AppIcon::Login);
-        m_accountButton->setToolTipText(m_isLoggedIn ? texts.logoutTitle() : texts.loginTab());
-    }
 }
 
 void VaultHeader::changeEvent(QEvent* event)

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class AccountButton;
 class IconButton;
 class QLabel;
 class TextLabel;
@@ -32,5 +33,5 @@ private:
     TextLabel* m_status;
     IconButton* m_lockButton;
     QLabel* m_initial;
-    IconButton* m_accountButton = nullptr;
+    AccountButton* m_accountButton;
 };

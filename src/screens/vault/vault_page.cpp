@@ -4,6 +4,8 @@
 #include "core/l10n/localizations_holder.h"
 #include "core/lock/lock_service.h"
 #include "core/vault/vault_repository.h"
+#include "screens/account/logout_utils.h"
+#include "screens/authenticator/totp_focus_request.h"
 #include "screens/authenticator/totp_page.h"
 #include "screens/vault/add_category_dialog.h"
 #include "screens/vault/category_section.h"
@@ -42,7 +44,7 @@ constexpr int kSearchMaxWidth = 600;
 
 VaultPage::VaultPage(TabNavigation::Navigate onNavigate,
                      TabNavigation::RegisterTabSelectedCallback registerTabSelectedCallback, QWidget* parent)
-    : TabPage(TabNavigation::kVault, &AppLocalizations::vaultTitle, onNavigate, {}, parent),
+    : TabPage(TabNavigation::kVault, &AppLocalizations::vaultTitle, onNavigate, LogoutUtils::actionFor(this), parent),
       m_onNavigate(std::move(onNavigate)), m_state(VaultRepository::instance()), m_entryOperations(m_state),
       m_categoryOperations(m_state), m_totpLinks(m_state), m_breakpoint(new Breakpoint(this)),
       m_header(new VaultHeader(false)), m_statusChip(new TextLabel(TextRole::Label, AppColors::onSurfaceVariant())),
@@ -394,13 +396,16 @@ void VaultPage::toggleExpanded(const QString& name)
 VaultEntryTotpLinks::Steps VaultPage::totpSteps()
 {
     VaultEntryTotpLinks::Steps steps;
-    steps.openAuthenticator = [this](const QString&, const std::function<void()>& closed) {
+    steps.openAuthenticator = [this](const QString& totpId, const std::function<void()>& closed) {
         if (m_breakpoint->isWide() && m_onNavigate) {
             m_onNavigate(TabNavigation::kAuthenticator);
+            // After the frame that showed the authenticator tab, so that the tab is built when
+            // the request reaches it.
+            QTimer::singleShot(0, [totpId] { TotpFocusRequest::focus(totpId); });
             closed();
             return;
         }
-        pushAuthenticatorPage(closed);
+        pushAuthenticatorPage(totpId, closed);
     };
     steps.chooseLinkAction = [this](const std::function<void(std::optional<VaultEntryTotpLinks::Choice>)>& chosen) {
         TotpLinkSheets::chooseLinkAction(this, chosen);
@@ -409,16 +414,16 @@ VaultEntryTotpLinks::Steps VaultPage::totpSteps()
                                const std::function<void(std::optional<QString> id)>& picked) {
         TotpLinkSheets::pickAccount(this, accounts, picked);
     };
-    steps.createAccount = [this](const std::function<void()>& closed) { pushAuthenticatorPage(closed); };
+    steps.createAccount = [this](const std::function<void()>& closed) { pushAuthenticatorPage({}, closed); };
     return steps;
 }
 
-void VaultPage::pushAuthenticatorPage(const std::function<void()>& closed)
+void VaultPage::pushAuthenticatorPage(const QString& totpId, const std::function<void()>& closed)
 {
     Navigator* navigator = Navigator::of(this);
     if (!navigator)
         return;
-    auto* page = new TotpPage;
+    auto* page = new TotpPage(totpId);
     connect(page, &QObject::destroyed, this, closed);
     navigator->push(page);
 }

@@ -73,8 +73,9 @@ private:
     void finishAnchorCategory();
     void toggleExpanded(const QString& name);
     VaultEntryTotpLinks::Steps totpSteps();
-    // Pushes the authenticator page; `closed` runs when it is gone.
-    void pushAuthenticatorPage(const std::function<void()>& closed);
+    // Pushes the authenticator page, opening the account `totpId` when one is given; `closed` runs
+    // when the page is gone.
+    void pushAuthenticatorPage(const QString& totpId, const std::function<void()>& closed);
 
     TabNavigation::Navigate m_onNavigate;
     VaultTabState m_state;

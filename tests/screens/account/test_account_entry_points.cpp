@@ -2,7 +2,9 @@
 #include "core/account/account.h"
 #include "screens/account/account_button.h"
 #include "screens/account/login_page.h"
+#include "screens/shell/main_navigation.h"
 #include "screens/shell/sidebar.h"
+#include "screens/shell/tab_page.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -54,6 +56,35 @@ private slots:
         button->click();
         QTRY_VERIFY(m_fixture->window.findChild<QWidget*>(QStringLiteral("logoutDialog")));
         QCOMPARE(m_fixture->navigator->currentPage(), button);
+    }
+
+    void everyTabButSyncLogsOutFromItsSidebar_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<bool>("logsOut");
+        QTest::newRow("vault") << int(TabNavigation::kVault) << true;
+        QTest::newRow("generator") << int(TabNavigation::kGenerator) << true;
+        QTest::newRow("security") << int(TabNavigation::kSecurity) << true;
+        QTest::newRow("authenticator") << int(TabNavigation::kAuthenticator) << true;
+        QTest::newRow("sync") << int(TabNavigation::kSyncData) << false;
+        QTest::newRow("settings") << int(TabNavigation::kSettings) << true;
+        QTest::newRow("profile") << int(TabNavigation::kProfile) << true;
+    }
+
+    void everyTabButSyncLogsOutFromItsSidebar()
+    {
+        QFETCH(int, tab);
+        QFETCH(bool, logsOut);
+        auto* navigation = new MainNavigation;
+        pushPage(navigation);
+        navigation->onItemTapped(tab);
+        auto* page = qobject_cast<TabPage*>(navigation->tab(tab));
+        auto* logout = page->sidebar()->findChild<QPushButton*>(QStringLiteral("sidebarLogoutButton"));
+        QCOMPARE(logout->isEnabled(), logsOut);
+        if (!logsOut)
+            return;
+        logout->click();
+        QTRY_VERIFY(m_fixture->window.findChild<QWidget*>(QStringLiteral("logoutDialog")));
     }
 
     void theSingleEditionHasNoAccountButton()

@@ -1,13 +1,22 @@
+#include "core/account/account.h"
 #include "core/crypto/encryption_service.h"
 #include "core/lock/lock_service.h"
+#include "core/totp/totp_store.h"
+#include "edition.h"
 #include "find_named.h"
 #include "lock_fixture.h"
+#include "platform.h"
+#include "screens/account/account_button.h"
+#include "screens/authenticator/totp_focus_request.h"
+#include "screens/authenticator/totp_page.h"
+#include "screens/authenticator/totp_view_sheet.h"
 #include "screens/vault/category_section.h"
 #include "screens/vault/tap_to_edit_text.h"
 #include "screens/vault/vault_entry_item.h"
 #include "screens/vault/vault_page.h"
 #include "typed_key.h"
 #include "ui/controls/icon_button.h"
+#include "ui/navigation/navigator.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -15,6 +24,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTest>
 #include <nlohmann/json.hpp>
@@ -41,6 +51,18 @@ QString vaultText(const QList<std::pair<QString, QStringList>>& categories, cons
     return QString::fromStdString(vault.dump());
 }
 
+// The vault of one entry, Mail/Home, linked to a new authenticator account whose id is returned.
+QString linkedVault(QString& totpId)
+{
+    Platform::keyValueStore().setString(u"vault_categories"_s, vaultText({{u"Mail"_s, {u"Home"_s}}}));
+    TotpAccountDraft draft;
+    draft.secret = u"JBSWY3DPEHPK3PXP"_s;
+    draft.issuer = u"GitHub"_s;
+    totpId = TotpStore::addFromDraft(draft).id;
+    TotpStore::linkToVault(u"Mail"_s, u"Home"_s, totpId);
+    return *Platform::keyValueStore().string(u"vault_categories"_s);
+}
+
 QStringList storedOrder(LockFixture& fixture)
 {
     const auto stored = nlohmann::ordered_json::parse(
@@ -54,10 +76,10 @@ QStringList storedOrder(LockFixture& fixture)
 struct ShownPage
 {
     // The vault is built once the facilities exist, so its passwords are under the fixture's key.
-    explicit ShownPage(const std::function<QString()>& vault, int width = 1200)
+    explicit ShownPage(const std::function<QString()>& vault, int width = 1200, TabNavigation::Navigate onNavigate = {})
     {
         fixture.platform.keyValueStore().setString(QStringLiteral("vault_categories"), vault());
-        page = std::make_unique<VaultPage>(TabNavigation::Navigate{}, TabNavigation::RegisterTabSelectedCallback{});
+        page = std::make_unique<VaultPage>(std::move(onNavigate), TabNavigation::RegisterTabSelectedCallback{});
         page->resize(width, 800);
         page->show();
         QApplication::setActiveWindow(page.get());
@@ -366,6 +388,79 @@ private slots:
         ShownPage::settle();
         QCOMPARE(shown.texts().filter(kPassword), QStringList{});
         QVERIFY(!shown.row(u"Mail"_s, 0)->hasLiveState());
+    }
+
+    void theHeaderOffersLoginOrLogoutInTheAccountEditions_data()
+    {
+        QTest::addColumn<QString>("feature");
+        QTest::addColumn<bool>("loggedIn");
+        QTest::addColumn<QString>("accountButton");
+        QTest::newRow("single edition, logged out") << "single" << false << QString();
+        QTest::newRow("single edition, logged in") << "single" << true << QString();
+        QTest::newRow("account edition, logged out") << "full" << false << "Login";
+        QTest::newRow("account edition, logged in") << "full" << true << "Logout";
+    }
+
+    void theHeaderOffersLoginOrLogoutInTheAccountEditions()
+    {
+        QFETCH(QString, feature);
+        QFETCH(bool, loggedIn);
+        QFETCH(QString, accountButton);
+        useEdition(feature);
+        const auto singleAgain = qScopeGuard([] { useEdition(u"single"_s); });
+        ShownPage shown(
+            [loggedIn] {
+                if (loggedIn)
+                    Account::save(Account{.userId = u"u-1"_s,
+                                          .email = u"jane@example.com"_s,
+                                          .accessToken = u"access"_s,
+                                          .expiredAt = Platform::clock().now().toMSecsSinceEpoch() + 3600 * 1000});
+                return vaultText({{u"Mail"_s, {u"Home"_s}}});
+            },
+            700);
+        QCOMPARE(findNamed<QLabel>(*shown.page, "vaultHeaderStatus")->text(),
+                 loggedIn ? u"Encrypted & Synced"_s : u"Encrypted"_s);
+        QCOMPARE(findNamed<QLabel>(*shown.page, "vaultHeaderInitial")->text(), loggedIn ? u"J"_s : u"G"_s);
+        auto* button = findNamed<AccountButton>(*findNamed<QWidget>(*shown.page, "vaultHeader"), "accountButton");
+        QCOMPARE(button->isVisible(), !accountButton.isEmpty());
+        if (button->isVisible())
+            QCOMPARE(button->toolTip(), accountButton);
+    }
+
+    void aLinkedAccountOpensOnTheAuthenticatorTabOnWideWindows()
+    {
+        QString totpId;
+        QList<int> navigatedTo;
+        ShownPage shown([&totpId] { return linkedVault(totpId); }, 1200,
+                        [&navigatedTo](int index) { navigatedTo << index; });
+        findNamed<IconButton>(*shown.row(u"Mail"_s, 0), "vaultEntryManageTotpButton")->click();
+        QCOMPARE(navigatedTo, QList<int>{TabNavigation::kAuthenticator});
+        QTRY_VERIFY(TotpFocusRequest::isPending());
+        QCOMPARE(TotpFocusRequest::take(), std::optional(totpId));
+        QVERIFY(!shown.page->findChild<QWidget*>(u"vaultTotpChoiceSheet"_s));
+    }
+
+    void aLinkedAccountOpensOnAPushedAuthenticatorPageOnNarrowWindows()
+    {
+        LockFixture fixture;
+        QString totpId;
+        fixture.platform.keyValueStore().setString(u"vault_categories"_s, linkedVault(totpId));
+        Navigator navigator;
+        navigator.resize(700, 800);
+        auto* page = new VaultPage([](int) {}, {});
+        navigator.push(page);
+        navigator.show();
+        ShownPage::settle();
+        const quint64 uid = page->state().category(u"Mail"_s)->entries.at(0).uid();
+        findNamed<IconButton>(*page->list()->entryWidget(uid), "vaultEntryManageTotpButton")->click();
+
+        auto* pushed = qobject_cast<TotpPage*>(navigator.currentPage());
+        QVERIFY(pushed);
+        QTRY_VERIFY(navigator.findChild<TotpViewSheet*>());
+        QCOMPARE(navigator.findChild<TotpViewSheet*>()->item().id, totpId);
+        navigator.pop();
+        QTRY_COMPARE(navigator.currentPage(), page);
+        QVERIFY(!TotpFocusRequest::isPending());
     }
 };
 
