@@ -11,7 +11,9 @@
 AccountButton::AccountButton(QWidget* parent)
     : IconButton(AppIcon::Login, QString(), QStringLiteral("accountButton"), parent)
 {
-    setVisible(TabNavigation::hasProfileTab());
+    // Only hidden explicitly: showing a button that has no parent yet would open it as a window.
+    if (!TabNavigation::hasProfileTab())
+        hide();
     connect(this, &IconButton::clicked, this, [this] {
         if (m_loggedIn)
             LogoutUtils::showLogoutDialog(this);
