@@ -76,8 +76,8 @@ SecurityEntryDialog::SecurityEntryDialog(QWidget* parent, quint64 uid)
       m_row(new VaultEntryItem)
 {
     setObjectName(QStringLiteral("securityEntryDialog"));
-    // Escape and the scrim would close without waiting for a save; Close waits.
-    setDismissible(false);
+    // Escape and a click outside close as Close does: after the pending save.
+    setScrimDismisses(true);
     m_state.load();
     const AppLocalizations& texts = LocalizationsHolder::of(parent);
     m_row->setMinimumWidth(std::min(std::max(parent->window()->width() - 48, 0), kMaxContentWidth));

@@ -20,6 +20,9 @@ public:
     // find category", "Could not find entry") and answers null.
     static SecurityEntryDialog* open(QWidget* page, const PasswordIssue& issue);
 
+protected:
+    void handleDismissRequest() override { closeWhenSettled(); }
+
 private:
     SecurityEntryDialog(QWidget* parent, quint64 uid);
 

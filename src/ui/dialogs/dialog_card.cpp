@@ -40,7 +40,7 @@ DialogCard::DialogCard(QWidget* parent, const QString& title)
 
     m_overlay->setPanel(this);
     m_overlay->setScrimDismisses(false);
-    connect(m_overlay, &ModalOverlay::dismissRequested, this, &DialogCard::reject);
+    connect(m_overlay, &ModalOverlay::dismissRequested, this, [this] { handleDismissRequest(); });
     connect(m_overlay, &ModalOverlay::acceptRequested, this, [this] {
         if (m_acceptButton && m_acceptButton->isEnabled())
             accept();

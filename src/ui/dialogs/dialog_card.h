@@ -52,6 +52,9 @@ signals:
     void finished(bool accepted);
 
 protected:
+    // Escape or a click on the scrim, where the dialog allows them; rejects unless a dialog needs
+    // to finish something first.
+    virtual void handleDismissRequest() { reject(); }
     void paintEvent(QPaintEvent* event) override;
 
 private:

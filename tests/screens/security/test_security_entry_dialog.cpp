@@ -96,8 +96,16 @@ private slots:
         QCOMPARE(findNamed<TapToEditText>(*dialog, "vaultEntryDescription")->text(), description);
     }
 
+    void closeSavesTheFieldBeingEditedAndEndsTheEdit_data()
+    {
+        QTest::addColumn<bool>("clickOutside");
+        QTest::newRow("Close") << false;
+        QTest::newRow("a click outside the dialog") << true;
+    }
+
     void closeSavesTheFieldBeingEditedAndEndsTheEdit()
     {
+        QFETCH(bool, clickOutside);
         ShownPage shown;
         SecurityEntryDialog* dialog = SecurityEntryDialog::open(&shown.page, issue(u"Mail"_s, u"Work"_s));
         QVERIFY(dialog);
@@ -109,7 +117,10 @@ private slots:
         editor->setText(u"Office"_s);
         QVERIFY(typeKey(editor, {Qt::Key_Tab}));
         settle();
-        findNamed<QPushButton>(*dialog, "securityEntryClose")->click();
+        if (clickOutside)
+            QTest::mouseClick(dialog->parentWidget(), Qt::LeftButton, {}, QPoint(4, 4));
+        else
+            findNamed<QPushButton>(*dialog, "securityEntryClose")->click();
         QTRY_COMPARE(finished.size(), 1);
         const auto stored = shown.stored();
         // The finished edit stamps the entry, which now stands first as the newest.
