@@ -11,9 +11,9 @@
 // A change a row reports for its entry; an absent field stays as it is. The password is plain text.
 struct VaultEntryChange
 {
-    std::optional<QString> title;
-    std::optional<QString> password;
-    std::optional<QString> description;
+    std::optional<QString> title{};
+    std::optional<QString> password{};
+    std::optional<QString> description{};
     // False while the user moves on within the row: the entry keeps its time and place.
     bool editingFinished = true;
 };

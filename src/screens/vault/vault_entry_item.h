@@ -44,12 +44,12 @@ public:
 
     struct Actions
     {
-        Update onUpdate;
-        std::function<void()> onDelete;
+        Update onUpdate{};
+        std::function<void()> onDelete{};
         // Each of these shows its button only when given.
-        std::function<void()> onMove;
-        std::function<void()> onCopyTotpCode;
-        std::function<void()> onManageTotp;
+        std::function<void()> onMove{};
+        std::function<void()> onCopyTotpCode{};
+        std::function<void()> onManageTotp{};
     };
 
     static constexpr int kClosedHeight = 132;

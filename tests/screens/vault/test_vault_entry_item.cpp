@@ -26,7 +26,7 @@ const QString kPassword = QStringLiteral("hunter2-secret");
 // reports; each report is answered with `stored`.
 struct ShownRow
 {
-    explicit ShownRow(bool stored = true) : stored(stored)
+    explicit ShownRow(bool answer = true) : stored(answer)
     {
         auto* layout = new QVBoxLayout(&window);
         layout->addWidget(row);
