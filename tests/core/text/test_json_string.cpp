@@ -1,0 +1,149 @@
+#include "core/text/json_string.h"
+
+#include <QTest>
+#include <nlohmann/json.hpp>
+
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+// The string as the JSON library writes it, the form every other document of the app has.
+QString libraryDump(const QString& value)
+{
+    return QString::fromStdString(Json(value.toStdString()).dump(-1, ' ', false));
+}
+
+QString appended(const QString& value)
+{
+    QString text;
+    JsonString::append(text, value);
+    return text;
+}
+
+} // namespace
+
+// The hand-written JSON string escaper and reader, held against the JSON library character by
+// character.
+class TestJsonString : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void writesEveryCharacterAsTheLibraryDoes_data()
+    {
+        QTest::addColumn<QString>("value");
+        for (char16_t character = 0; character < 0x20; ++character)
+            QTest::addRow("control U+%04X", unsigned(character)) << QString(QChar(character));
+        QTest::newRow("quotation mark") << QStringLiteral("\"");
+        QTest::newRow("backslash") << QStringLiteral("\\");
+        QTest::newRow("solidus") << QStringLiteral("/");
+        QTest::newRow("delete") << QStringLiteral(u"\u007f");
+        QTest::newRow("line separator") << QStringLiteral(u"\u2028");
+        QTest::newRow("byte-order mark") << QStringLiteral(u"\ufeff");
+        QTest::newRow("non-ASCII") << QStringLiteral(u"é 密码");
+        QTest::newRow("surrogate pair") << QStringLiteral(u"🔑");
+        QTest::newRow("last code point") << QStringLiteral(u"\U0010FFFF");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("escapes between plain runs") << QStringLiteral(u"a\"b\\c\nd\u0001e🔑\u001ff");
+    }
+
+    void writesEveryCharacterAsTheLibraryDoes()
+    {
+        QFETCH(QString, value);
+
+        QCOMPARE(appended(value), libraryDump(value));
+        QString text = QStringLiteral("[") + appended(value) + QStringLiteral("]");
+        qsizetype position = 1;
+        QCOMPARE(JsonString::read(text, position), std::optional<QString>(value));
+        QCOMPARE(position, text.size() - 1);
+    }
+
+    void appendsToWhatIsThere()
+    {
+        QString text = QStringLiteral("{");
+        JsonString::append(text, QStringLiteral("a\tb"));
+        QCOMPARE(text, QStringLiteral("{\"a\\tb\""));
+    }
+
+    void aLoneSurrogateIsWrittenAsItselfAndReadBack_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::newRow("high") << QString(QChar(u'\xd83d'));
+        QTest::newRow("low") << QString(QChar(u'\xdd11'));
+        QTest::newRow("reversed pair") << (QString(QChar(u'\xdd11')) + QChar(u'\xd83d'));
+    }
+
+    void aLoneSurrogateIsWrittenAsItselfAndReadBack()
+    {
+        QFETCH(QString, value);
+
+        const QString text = appended(value);
+        QCOMPARE(text, QStringLiteral("\"") + value + QStringLiteral("\""));
+        qsizetype position = 0;
+        QCOMPARE(JsonString::read(text, position), std::optional<QString>(value));
+    }
+
+    void readsWhatTheLibraryReads_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("plain") << QStringLiteral("\"abc\"");
+        QTest::newRow("empty") << QStringLiteral("\"\"");
+        QTest::newRow("short escapes") << QStringLiteral("\"\\\"\\\\\\/\\b\\f\\n\\r\\t\"");
+        QTest::newRow("unicode escapes, either case") << QStringLiteral("\"\\u0041\\u00e9\\u00E9\\u001f\\u0000\"");
+        QTest::newRow("escaped surrogate pair") << QStringLiteral("\"\\ud83d\\udd11\"");
+        QTest::newRow("escaped pair, upper case") << QStringLiteral("\"\\uD83D\\uDD11\"");
+        QTest::newRow("raw pair beside an escaped one") << QStringLiteral(u"\"🔑\\ud83d\\udd11🔑\"");
+        QTest::newRow("raw non-ASCII and delete") << QStringLiteral(u"\"é\u007f\u2028\"");
+        for (char16_t character = 0; character < 0x20; ++character)
+            QTest::addRow("raw control U+%04X", unsigned(character))
+                << (QStringLiteral("\"a") + QChar(character) + QStringLiteral("\""));
+        QTest::newRow("raw control after an escape") << QStringLiteral("\"\\n\n\"");
+        QTest::newRow("unknown escape") << QStringLiteral("\"\\x\"");
+        QTest::newRow("escaped apostrophe") << QStringLiteral("\"\\'\"");
+        QTest::newRow("short unicode escape") << QStringLiteral("\"\\u12\"");
+        QTest::newRow("unicode escape cut by the end") << QStringLiteral("\"\\u12");
+        QTest::newRow("bad hex digit") << QStringLiteral("\"\\u12G4\"");
+        QTest::newRow("lone high surrogate escape") << QStringLiteral("\"\\ud83d\"");
+        QTest::newRow("high surrogate escape, then text") << QStringLiteral("\"\\ud83dx\"");
+        QTest::newRow("high surrogate escape, then a short escape") << QStringLiteral("\"\\ud83d\\n\"");
+        QTest::newRow("two high surrogate escapes") << QStringLiteral("\"\\ud83d\\ud83d\"");
+        QTest::newRow("high surrogate escape, then a letter escape") << QStringLiteral("\"\\ud83d\\u0041\"");
+        QTest::newRow("lone low surrogate escape") << QStringLiteral("\"\\udd11\"");
+        QTest::newRow("reversed surrogate escapes") << QStringLiteral("\"\\udd11\\ud83d\"");
+        QTest::newRow("backslash at the end") << QStringLiteral("\"\\");
+        QTest::newRow("no closing quotation mark") << QStringLiteral("\"abc");
+        QTest::newRow("escaped closing quotation mark") << QStringLiteral("\"abc\\\"");
+        QTest::newRow("no opening quotation mark") << QStringLiteral("abc\"");
+        QTest::newRow("nothing") << QString();
+    }
+
+    void readsWhatTheLibraryReads()
+    {
+        QFETCH(QString, text);
+        const Json parsed = Json::parse(text.toStdString(), nullptr, false);
+        const std::optional<QString> expected =
+            parsed.is_string() ? std::optional<QString>(QString::fromStdString(parsed.get<std::string>()))
+                               : std::nullopt;
+
+        qsizetype position = 0;
+        const std::optional<QString> read = JsonString::read(text, position);
+
+        QCOMPARE(read, expected);
+        if (read)
+            QCOMPARE(position, text.size());
+    }
+
+    void stopsAfterTheClosingQuotationMark()
+    {
+        const QString text = QStringLiteral("[\"a\\\"b\",\"c\"]");
+        qsizetype position = 1;
+        QCOMPARE(JsonString::read(text, position), std::optional<QString>(QStringLiteral("a\"b")));
+        QCOMPARE(text.at(position), u',');
+        ++position;
+        QCOMPARE(JsonString::read(text, position), std::optional<QString>(QStringLiteral("c")));
+        QCOMPARE(text.at(position), u']');
+    }
+};
+
+QTEST_MAIN(TestJsonString)
+#include "test_json_string.moc"
