@@ -2,38 +2,19 @@
 
 #include "core/clipboard/clipboard_service.h"
 
-#include <QAction>
-#include <QContextMenuEvent>
+#include <QClipboard>
 #include <QDebug>
+#include <QGuiApplication>
 #include <QKeyEvent>
-#include <QMenu>
 #include <QMouseEvent>
-
-namespace {
-
-void reroute(QMenu* menu, const char* actionName, QObject* receiver, const std::function<void()>& handler)
-{
-    if (auto* action = menu->findChild<QAction*>(QLatin1String(actionName))) {
-        QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
-        QObject::connect(action, &QAction::triggered, receiver, handler);
-    }
-}
-
-} // namespace
 
 SecretLineEdit::SecretLineEdit(QWidget* parent) : QLineEdit(parent)
 {
     // A drag would hand the secret to whatever takes the drop.
     setDragEnabled(false);
-}
-
-void SecretLineEdit::contextMenuEvent(QContextMenuEvent* event)
-{
-    QMenu* menu = createStandardContextMenu();
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    reroute(menu, "edit-copy", this, [this] { copySelection(); });
-    reroute(menu, "edit-cut", this, [this] { cutSelection(); });
-    menu->popup(event->globalPos());
+    // Qt's own menu copies and cuts straight to the clipboard, past the secret hint and the wipe;
+    // the shortcuts do what it would offer.
+    setContextMenuPolicy(Qt::NoContextMenu);
 }
 
 void SecretLineEdit::keyPressEvent(QKeyEvent* event)
@@ -48,7 +29,16 @@ void SecretLineEdit::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    // Selecting by keyboard publishes the selection inside the line edit's own handling; it is
+    // taken back before the event loop could answer another program asking for it.
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    bool published = false;
+    const QMetaObject::Connection watch =
+        connect(clipboard, &QClipboard::selectionChanged, this, [&published] { published = true; });
     QLineEdit::keyPressEvent(event);
+    disconnect(watch);
+    if (published && clipboard->ownsSelection())
+        clipboard->clear(QClipboard::Selection);
 }
 
 void SecretLineEdit::mouseReleaseEvent(QMouseEvent* event)
