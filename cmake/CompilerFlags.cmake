@@ -7,6 +7,9 @@ target_compile_definitions(quillbox_flags INTERFACE
     QT_NO_CAST_FROM_ASCII QT_NO_NARROWING_CONVERSIONS_IN_CONNECT
     $<$<NOT:$<CONFIG:Debug>>:_FORTIFY_SOURCE=2>)
 target_link_options(quillbox_flags INTERFACE -Wl,-z,relro,-z,now)
+if(QUILLBOX_WERROR)
+    target_compile_options(quillbox_flags INTERFACE -Werror)
+endif()
 
 if(QUILLBOX_SANITIZE)
     target_compile_options(quillbox_flags INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer

@@ -29,25 +29,26 @@ void registerPlatformFacilities(QWidget& mainWindow)
     Platform::setClipboard(std::make_unique<QtClipboard>());
 
     Platform::setDeviceInfo(std::make_unique<LinuxDeviceInfo>());
+    Platform::setFileDialogs(std::make_unique<QtFileDialogs>());
     // The Bluetooth roles get no facility: on the desktop no screen advertises or scans.
     Platform::setSecureStore(std::make_unique<LibsecretSecureStore>());
-    Platform::setHotkey(std::make_unique<X11Hotkey>());
-    Platform::setBiometrics(std::make_unique<FprintdBiometrics>());
-    Platform::setPackageInfo(std::make_unique<BuildPackageInfo>());
-    Platform::setScreenInfo(std::make_unique<QtScreenInfo>());
-    Platform::setErrorTrackingTransport(std::make_unique<NetworkErrorTrackingTransport>());
-    Platform::setKeyValueStore(SqliteKeyValueStore::openDefault());
-    Platform::setTray(std::make_unique<QtTray>());
-    Platform::setUrlLauncher(std::make_unique<DesktopUrlLauncher>());
-    Platform::setFileDialogs(std::make_unique<QtFileDialogs>());
-    Platform::setNetworkInfo(std::make_unique<QtNetworkInfo>());
     Platform::setGoogleSignIn(std::make_unique<GoogleLoopbackSignIn>(
         // Read as the configuration reads them: a variable that is set, even empty, wins over the build's value.
         qEnvironmentVariable("GOOGLE_CLIENT_ID", QString::fromUtf8(BuildSettings::kGoogleClientId)),
         qEnvironmentVariable("GOOGLE_CLIENT_SECRET", QString::fromUtf8(BuildSettings::kGoogleClientSecret)),
+        // Looked up when the sign-in opens its page; the URL launcher is installed by then.
         [](const QUrl& url) { Platform::urlLauncher().openUrl(url); }));
-    Platform::setAppleSignIn(std::make_unique<UnavailableAppleSignIn>());
+    Platform::setHotkey(std::make_unique<X11Hotkey>());
+    Platform::setBiometrics(std::make_unique<FprintdBiometrics>());
     Platform::setQrCodes(std::make_unique<ZxingQrCodes>());
     QrCamera::install(std::make_unique<LinuxQrCamera>());
+    Platform::setNetworkInfo(std::make_unique<QtNetworkInfo>());
+    Platform::setPackageInfo(std::make_unique<BuildPackageInfo>());
+    Platform::setScreenInfo(std::make_unique<QtScreenInfo>());
+    Platform::setErrorTrackingTransport(std::make_unique<NetworkErrorTrackingTransport>());
+    Platform::setKeyValueStore(SqliteKeyValueStore::openDefault());
+    Platform::setAppleSignIn(std::make_unique<UnavailableAppleSignIn>());
+    Platform::setTray(std::make_unique<QtTray>());
+    Platform::setUrlLauncher(std::make_unique<DesktopUrlLauncher>());
     Platform::setWindowControl(std::make_unique<QtWindowControl>(&mainWindow));
 }

@@ -1,6 +1,6 @@
 #include "platform/linux/fprintd_dbus.h"
 
-Q_LOGGING_CATEGORY(lcFprintd, "quillbox.biometrics")
+Q_LOGGING_CATEGORY(lcFprintd, "quillbox.biometrics", QtInfoMsg)
 
 namespace FprintdDbus {
 

@@ -1,5 +1,6 @@
 #include "app/main_navigation.h"
 
+#include "core/sync/local_network_sync_service.h"
 #include "screens/account/profile_page.h"
 #include "screens/authenticator/totp_page.h"
 #include "screens/generator/password_generator_page.h"
@@ -32,7 +33,8 @@ MainNavigation::MainNavigation(QWidget* parent)
     m_tabs->addWidget(new PasswordGeneratorPage(navigate));
     m_tabs->addWidget(new SecurityPage(navigate, registrar(&MainNavigation::registerSecurityTabSelectedCallback)));
     m_tabs->addWidget(new TotpPage(navigate, registrar(&MainNavigation::registerTotpTabSelectedCallback)));
-    auto* sync = new SyncDataPage(navigate, registrar(&MainNavigation::registerSyncTabSelectedCallback));
+    auto* sync = new SyncDataPage(navigate, registrar(&MainNavigation::registerSyncTabSelectedCallback),
+                                  std::make_unique<LocalNetworkSyncService>(LocalNetworkSyncService::kPort));
     sync->setPairingScanner(&SyncQrScannerPage::scan);
     m_tabs->addWidget(sync);
     m_tabs->addWidget(new SettingsPage(navigate, registrar(&MainNavigation::registerSettingsTabSelectedCallback)));

@@ -10,7 +10,7 @@ struct PageViewVO
 {
     AccountCardVO account;
     UsageCardVO usage;
-    QList<DeviceCardVO> connectedDevices;
+    QList<DeviceCardVO> connectedDevices{};
 
     // `account`, `usage`, `connectedDevices`, in this order.
     nlohmann::ordered_json toJson() const;

@@ -6,7 +6,7 @@
 #include <QLoggingCategory>
 #include <QSet>
 
-Q_LOGGING_CATEGORY(lcVaultRepository, "quillbox.vault.repository")
+Q_LOGGING_CATEGORY(lcVaultRepository, "quillbox.vault.repository", QtInfoMsg)
 
 namespace {
 

@@ -49,9 +49,10 @@ TextLabel* centredText(TextRole role, const QColor& color)
 } // namespace
 
 SyncDataPage::SyncDataPage(TabNavigation::Navigate onNavigate,
-                           TabNavigation::RegisterTabSelectedCallback registerTabSelectedCallback, QWidget* parent)
+                           TabNavigation::RegisterTabSelectedCallback registerTabSelectedCallback,
+                           std::unique_ptr<LocalNetworkSyncService> receiveService, QWidget* parent)
     : TabPage(TabNavigation::kSyncData, &AppLocalizations::syncDataTitle, onNavigate, {}, parent),
-      m_onNavigate(std::move(onNavigate)), m_receiveService(std::make_unique<LocalNetworkSyncService>()),
+      m_onNavigate(std::move(onNavigate)), m_receiveService(std::move(receiveService)),
       m_breakpoint(new Breakpoint(this)), m_subtitle(new TextLabel(TextRole::Body, AppColors::onSurfaceVariant())),
       m_methodCard(new Card), m_localNetworkTile(new QPushButton), m_exchangeCard(new Card), m_idleView(new QWidget),
       m_pairingView(new QWidget), m_qrCode(new QLabel), m_qrError(new QWidget),

@@ -18,7 +18,8 @@ class TextLabel;
 
 // The sync tab: receive (run the local sync server and show its pairing code) or send (scan the
 // other device's code, prove its passcode, exchange the vaults), and the result of each.
-// Receiving goes on while other tabs are shown and ends with the page.
+// Receiving goes on while other tabs are shown and ends with the page. The owner hands over the
+// receive service, so that it decides the port the app listens on (tests take any free port).
 class SyncDataPage : public TabPage
 {
     Q_OBJECT
@@ -32,7 +33,8 @@ public:
     static constexpr int kBodyMaxWidth = 500;
 
     SyncDataPage(TabNavigation::Navigate onNavigate,
-                 TabNavigation::RegisterTabSelectedCallback registerTabSelectedCallback, QWidget* parent = nullptr);
+                 TabNavigation::RegisterTabSelectedCallback registerTabSelectedCallback,
+                 std::unique_ptr<LocalNetworkSyncService> receiveService, QWidget* parent = nullptr);
     ~SyncDataPage() override;
 
     void setPairingScanner(PairingScanner scanner);

@@ -6,11 +6,11 @@ namespace {
 
 using Setup = LockService::Setup;
 
-enum class Shown { App, Passcode, Setup };
+enum class Shown { App, Passcode, PasscodeSetup };
 
 LockView viewOf(Shown shown)
 {
-    return {.locked = shown != Shown::App, .setupMode = shown == Shown::Setup};
+    return {.locked = shown != Shown::App, .setupMode = shown == Shown::PasscodeSetup};
 }
 
 LockFacts facts(bool autoLock, bool lockedByHand, Setup setup, bool due)
@@ -53,7 +53,7 @@ private slots:
         QTest::newRow("set up, not due") << true << false << Setup::SetUp << false << Shown::App;
         QTest::newRow("set up, due") << true << false << Setup::SetUp << true << Shown::Passcode;
         QTest::newRow("set up, locked by hand") << true << true << Setup::SetUp << false << Shown::Passcode;
-        QTest::newRow("no passcode") << true << false << Setup::NotSetUp << true << Shown::Setup;
+        QTest::newRow("no passcode") << true << false << Setup::NotSetUp << true << Shown::PasscodeSetup;
         // A keyring that cannot be read must not offer to replace the passcode, nor skip it.
         QTest::newRow("store cannot tell") << true << false << Setup::Unknown << false << Shown::Passcode;
         QTest::newRow("auto-lock off, due") << false << false << Setup::SetUp << true << Shown::App;
@@ -61,7 +61,7 @@ private slots:
         QTest::newRow("auto-lock off, store cannot tell") << false << false << Setup::Unknown << true << Shown::App;
         QTest::newRow("auto-lock off, locked by hand") << false << true << Setup::SetUp << false << Shown::Passcode;
         QTest::newRow("auto-lock off, locked by hand, no passcode")
-            << false << true << Setup::NotSetUp << false << Shown::Setup;
+            << false << true << Setup::NotSetUp << false << Shown::PasscodeSetup;
     }
 
     void atStart()
@@ -86,13 +86,13 @@ private slots:
         QTest::newRow("auto-lock turned off while asking")
             << false << false << Setup::SetUp << true << Shown::Passcode << Shown::Passcode << false;
         QTest::newRow("auto-lock turned off during setup")
-            << false << false << Setup::NotSetUp << true << Shown::Setup << Shown::App << true;
+            << false << false << Setup::NotSetUp << true << Shown::PasscodeSetup << Shown::App << true;
         QTest::newRow("auto-lock off, locked by hand")
             << false << true << Setup::SetUp << false << Shown::Passcode << Shown::Passcode << false;
         QTest::newRow("auto-lock off, locked by hand during setup")
-            << false << true << Setup::NotSetUp << false << Shown::Setup << Shown::Setup << false;
+            << false << true << Setup::NotSetUp << false << Shown::PasscodeSetup << Shown::PasscodeSetup << false;
         QTest::newRow("passcode lost while away")
-            << true << false << Setup::NotSetUp << true << Shown::App << Shown::Setup << false;
+            << true << false << Setup::NotSetUp << true << Shown::App << Shown::PasscodeSetup << false;
         QTest::newRow("keyring locked while away")
             << true << false << Setup::Unknown << false << Shown::App << Shown::Passcode << false;
     }
@@ -112,19 +112,20 @@ private slots:
         QTest::addColumn<bool>("locked");
         QTest::addColumn<Shown>("shown");
         QTest::newRow("lock") << true << true << Setup::SetUp << true << true << Shown::Passcode;
-        QTest::newRow("lock without a passcode") << true << true << Setup::NotSetUp << true << true << Shown::Setup;
+        QTest::newRow("lock without a passcode")
+            << true << true << Setup::NotSetUp << true << true << Shown::PasscodeSetup;
         QTest::newRow("lock, store cannot tell") << true << true << Setup::Unknown << true << true << Shown::Passcode;
         // A verified unlock shows the app whatever the five-minute rule would say.
         QTest::newRow("unlock") << true << false << Setup::SetUp << true << false << Shown::App;
         QTest::newRow("unlock after a passcode reset")
-            << true << false << Setup::NotSetUp << true << false << Shown::Setup;
+            << true << false << Setup::NotSetUp << true << false << Shown::PasscodeSetup;
         QTest::newRow("unlock, store cannot tell")
             << true << false << Setup::Unknown << false << false << Shown::Passcode;
         // Nobody wants a lock: the unlock that ended a setup under auto-lock off stays an unlock.
         QTest::newRow("unlock, auto-lock off, no passcode")
             << false << false << Setup::NotSetUp << true << false << Shown::App;
         QTest::newRow("lock, auto-lock off, no passcode")
-            << false << true << Setup::NotSetUp << true << true << Shown::Setup;
+            << false << true << Setup::NotSetUp << true << true << Shown::PasscodeSetup;
     }
 
     void afterLockEvent()

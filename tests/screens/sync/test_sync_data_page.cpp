@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTcpSocket>
 #include <QTest>
 
 namespace {
@@ -56,6 +57,12 @@ const AppLocalizations& texts()
     return LocalizationsHolder::of(nullptr);
 }
 
+// Any free port, so that the tests never meet the app (or anything else) listening on its own.
+std::unique_ptr<LocalNetworkSyncService> receiveServiceOn(quint16 port = 0)
+{
+    return std::make_unique<LocalNetworkSyncService>(port);
+}
+
 } // namespace
 
 class TestSyncDataPage : public QObject
@@ -69,9 +76,10 @@ private:
     QList<int> m_navigated;
     std::optional<SyncPairingPayload> m_scanned;
 
-    void showPage(int width = 1200)
+    void showPage(int width = 1200, quint16 port = 0)
     {
-        m_page = std::make_unique<SyncDataPage>([this](int index) { m_navigated.append(index); }, nullptr);
+        m_page = std::make_unique<SyncDataPage>([this](int index) { m_navigated.append(index); }, nullptr,
+                                                receiveServiceOn(port));
         m_page->setPairingScanner(
             [this](QWidget*, AsyncReply<std::optional<SyncPairingPayload>> reply) { reply(m_scanned); });
         m_page->resize(width, 800);
@@ -143,7 +151,7 @@ private slots:
 
     void theScanButtonWaitsForAScanner()
     {
-        SyncDataPage page({}, nullptr);
+        SyncDataPage page({}, nullptr, receiveServiceOn());
         QVERIFY(!page.findChild<QPushButton*>(QStringLiteral("syncScanButton"))->isEnabled());
     }
 
@@ -161,7 +169,7 @@ private slots:
         FakeQrCamera* fake = camera.get();
         QrCamera::install(std::move(camera));
         Navigator navigator;
-        auto* page = new SyncDataPage({}, nullptr);
+        auto* page = new SyncDataPage({}, nullptr, receiveServiceOn());
         page->setPairingScanner(&SyncQrScannerPage::scan);
         navigator.push(page);
         navigator.resize(1200, 800);
@@ -191,7 +199,11 @@ private slots:
         QCOMPARE(toggle()->text(), texts().syncStopReceive());
         const std::optional<SyncPairingPayload> payload = m_page->receiveService().currentPayload();
         QVERIFY(payload);
-        QCOMPARE(payload->port, std::optional<int>(LocalNetworkSyncService::kPort));
+        // The code names the port the service took, not the 0 it was asked for.
+        QTcpSocket probe;
+        probe.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(payload->port.value_or(0)));
+        QVERIFY(probe.waitForConnected(5000));
+        probe.abort();
         QVERIFY(find<QLabel>("syncPairingQrCode")->isVisible());
         QCOMPARE(m_qrCodes->rendered.last(), payload->toJsonString());
         QCOMPARE(find<TextLabel>("syncPairingHint")->text(), texts().syncShowQRForPairing());
@@ -237,9 +249,11 @@ private slots:
 
     void aBusyPortEndsReceiveModeWithTheError()
     {
-        LocalNetworkSyncService holder(LocalNetworkSyncService::kPort);
+        LocalNetworkSyncService holder(0);
         QVERIFY(!holder.startAdvertising([](const SyncResult&) {}));
-        showPage();
+        const std::optional<SyncPairingPayload> held = holder.currentPayload();
+        QVERIFY(held && held->port);
+        showPage(1200, static_cast<quint16>(*held->port));
         toggle()->click();
         QVERIFY(dialog("syncErrorDialog"));
         QCOMPARE(toggle()->text(), texts().syncReadyToReceive());
@@ -251,9 +265,11 @@ private slots:
             VaultDocument::kStorageKey, QStringLiteral(R"({"Mail":[{"title":"a","password":""}],"Bank":[]})"));
         showPage();
         toggle()->click();
+        const std::optional<SyncPairingPayload> payload = m_page->receiveService().currentPayload();
+        QVERIFY(payload);
         LocalNetworkSyncService sender(0);
         std::optional<SyncResult> sent;
-        sender.syncWithPairing(*m_page->receiveService().currentPayload(), SecretBuffer(QByteArrayView("246810")),
+        sender.syncWithPairing(*payload, SecretBuffer(QByteArrayView("246810")),
                                AsyncReply<SyncResult>(nullptr, [&](SyncResult result) { sent = result; }));
         QTRY_VERIFY(sent);
         QVERIFY(sent->success);
@@ -290,11 +306,13 @@ private slots:
         QFETCH(QString, message);
         LocalNetworkSyncService receiver(0);
         QVERIFY(!receiver.startAdvertising([](const SyncResult&) {}));
+        const std::optional<SyncPairingPayload> payload = receiver.currentPayload();
+        QVERIFY(payload);
         if (!receiverLocked)
             LockService::clearLockPassword();
         showPage(700);
 
-        QVERIFY(enterPasscode(*receiver.currentPayload(), typed, true));
+        QVERIFY(enterPasscode(*payload, typed, true));
         QTRY_VERIFY(!toggle()->isEnabled());
         QVERIFY(!scan()->isEnabled());
         QVERIFY(find<TextLabel>("syncSyncingText")->isVisible());
@@ -352,10 +370,12 @@ private slots:
     {
         showPage();
         toggle()->click();
+        const std::optional<SyncPairingPayload> payload = m_page->receiveService().currentPayload();
+        QVERIFY(payload);
         LocalNetworkSyncService sender(0);
         for (int i = 0; i < SyncReceiveRoutes::kMaxWrongPasscodes; ++i) {
             std::optional<SyncResult> answer;
-            sender.syncWithPairing(*m_page->receiveService().currentPayload(), SecretBuffer(QByteArrayView("000000")),
+            sender.syncWithPairing(*payload, SecretBuffer(QByteArrayView("000000")),
                                    AsyncReply<SyncResult>(nullptr, [&](SyncResult result) { answer = result; }));
             QTRY_VERIFY(answer);
         }
@@ -368,8 +388,11 @@ private slots:
     {
         showPage();
         toggle()->click();
+        const std::optional<SyncPairingPayload> payload = m_page->receiveService().currentPayload();
+        QVERIFY(payload && payload->port);
         m_page.reset();
-        LocalNetworkSyncService again(LocalNetworkSyncService::kPort);
+        // The port is free again only when the page's server has closed.
+        LocalNetworkSyncService again(static_cast<quint16>(*payload->port));
         QVERIFY(!again.startAdvertising([](const SyncResult&) {}));
     }
 };
