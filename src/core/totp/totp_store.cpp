@@ -87,6 +87,12 @@ TotpDocument TotpStore::loadForWriting()
     return document;
 }
 
+void TotpStore::store(TotpDocument& document)
+{
+    if (!document.save())
+        throw UnreadableDocumentError("The stored authenticator accounts cannot be read; nothing was written");
+}
+
 qsizetype TotpStore::indexOfId(const QList<TotpItem>& items, const QString& id)
 {
     const auto found = std::find_if(items.cbegin(), items.cend(), [&](const TotpItem& item) { return item.id == id; });
@@ -110,7 +116,7 @@ void TotpStore::saveAll(const QList<TotpItem>& items)
 {
     TotpDocument document = loadForWriting();
     document.items() = items;
-    document.save();
+    store(document);
 }
 
 std::optional<TotpItem> TotpStore::findById(const QString& id)
@@ -129,7 +135,7 @@ TotpItem TotpStore::addFromDraft(const TotpAccountDraft& draft)
     TotpDocument document = loadForWriting();
     const TotpItem item = newItem(draft, EncryptionService::encryptPassword(draft.secret));
     document.items().prepend(item);
-    document.save();
+    store(document);
     return item;
 }
 
@@ -160,7 +166,7 @@ QList<TotpItem> TotpStore::addFromDrafts(const QList<TotpAccountDraft>& drafts)
         names.insert(name);
     }
     if (!added.isEmpty())
-        document.save();
+        store(document);
     return added;
 }
 
@@ -173,20 +179,7 @@ void TotpStore::update(const TotpItem& item)
     TotpItem changed = item;
     changed.updatedTime = TimestampText::now();
     document.items()[index] = changed;
-    document.save();
-}
-
-void TotpStore::remove(const QString& id)
-{
-    TotpDocument document = loadForWriting();
-    const qsizetype index = indexOfId(document.items(), id);
-    std::optional<TotpItem> removed;
-    if (index >= 0)
-        removed = document.items().at(index);
-    document.items().removeIf([&](const TotpItem& item) { return item.id == id; });
-    document.save();
-    if (removed && removed->isLinked())
-        clearVaultLink(*removed->linkedCategory, *removed->linkedTitle);
+    store(document);
 }
 
 QString TotpStore::currentCodeForItem(const TotpItem& item)

@@ -32,7 +32,9 @@ struct VaultEntryRef
 // caller. A stored accounts document that cannot be read shows no accounts, and every operation
 // that would write it throws UnreadableDocumentError and writes nothing, so accounts this version
 // cannot read are never lost to a write. A vault document that cannot be read is left alone: the
-// vault side of a link operation then writes nothing.
+// vault side of a link operation then writes nothing. When the store refuses the vault side, the
+// accounts document is put back as it was and PlatformError passes on, so a link is never stored
+// on one side only.
 class TotpStore
 {
 public:
@@ -100,6 +102,7 @@ private:
     // UnreadableDocumentError when the stored document cannot be read.
     static TotpDocument loadForWriting();
     static qsizetype indexOfId(const QList<TotpItem>& items, const QString& id);
-    static void writeVaultLink(const QString& id, const QString& category, const QString& title);
-    static void clearVaultLink(const QString& category, const QString& title);
+    // Writes the accounts document whole. Throws UnreadableDocumentError when the stored document
+    // is found unreadable, and PlatformError when the store refuses the write.
+    static void store(TotpDocument& document);
 };

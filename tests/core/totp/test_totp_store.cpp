@@ -550,6 +550,51 @@ private slots:
         QCOMPARE(platform.keyValueStore().writeCount(), writes);
     }
 
+    // A link spans both documents: when the store refuses the vault, the accounts stay as they
+    // were too, and the caller hears of it.
+    void aRefusedVaultWriteLeavesBothSidesAsTheyWere_data()
+    {
+        QTest::addColumn<int>("writer");
+        QTest::newRow("linkToVault") << 0;
+        QTest::newRow("unlink") << 1;
+        QTest::newRow("remove") << 2;
+        QTest::newRow("updateVaultLinkTarget") << 3;
+        QTest::newRow("applyLinksToVaultEntries") << 4;
+        QTest::newRow("removeInvalidVaultTotpLinks") << 5;
+    }
+
+    void aRefusedVaultWriteLeavesBothSidesAsTheyWere()
+    {
+        QFETCH(int, writer);
+        const std::function<void()> writers[] = {
+            [] { TotpStore::linkToVault(QStringLiteral("Mail"), QStringLiteral("inbox"), QStringLiteral("c")); },
+            [] { TotpStore::unlink(QStringLiteral("a")); },
+            [] { TotpStore::remove(QStringLiteral("a")); },
+            [] {
+                TotpStore::updateVaultLinkTarget({QStringLiteral("Work"), QStringLiteral("git")},
+                                                 {QStringLiteral("Work"), QStringLiteral("code")});
+            },
+            [] { TotpStore::applyLinksToVaultEntries(); },
+            [] { TotpStore::removeInvalidVaultTotpLinks(); },
+        };
+        PlatformFixture platform;
+        const QString vault = QStringLiteral(R"({"Work":[{"title":"git","password":"","totpId":"a"},)"
+                                             R"({"title":"code","password":"","totpId":"gone"}],)"
+                                             R"("Mail":[{"title":"inbox","password":""}]})");
+        platform.keyValueStore().setString(kVaultKey, vault);
+        storeAccounts(platform,
+                      {account(QStringLiteral("a"), kLater, QStringLiteral("Work"), QStringLiteral("git")),
+                       account(QStringLiteral("b"), kEarlier, QStringLiteral("Mail"), QStringLiteral("inbox")),
+                       account(QStringLiteral("c"), kEarlier)});
+        const QString accounts = storedAccounts(platform);
+        platform.keyValueStore().setFailingWrites(kVaultKey, true);
+
+        QVERIFY_THROWS_EXCEPTION(PlatformError, writers[writer]());
+
+        QCOMPARE(storedVault(platform), vault);
+        QCOMPARE(storedAccounts(platform), accounts);
+    }
+
     // --- accounts from another device -----------------------------------------------------------
 
     void mergeItems_data()
