@@ -88,7 +88,7 @@ public:
     // are re-encrypted under this device's key; without one they must already open under it. None
     // when any element fails; nothing is logged or thrown then.
     static std::optional<QList<TotpItem>> reencryptImportedItems(const nlohmann::ordered_json& items,
-                                                                 const QString& importKey);
+                                                                 QByteArrayView importKey);
     // Adds unknown ids at the end; a known id is replaced whole when the incoming time is strictly
     // later (an incoming time that does not parse never wins, one that parses beats a stored one
     // that does not). Always writes.

@@ -215,7 +215,7 @@ nlohmann::ordered_json TotpStore::exportForSync()
 }
 
 std::optional<QList<TotpItem>> TotpStore::reencryptImportedItems(const nlohmann::ordered_json& items,
-                                                                 const QString& importKey)
+                                                                 QByteArrayView importKey)
 {
     if (!items.is_array())
         return std::nullopt;

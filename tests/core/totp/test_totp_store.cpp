@@ -643,7 +643,7 @@ private slots:
     {
         PlatformFixture platform;
         platform.useVaultKey('a');
-        const QString senderKey = EncryptionService::getKeyString();
+        const QByteArray senderKey = EncryptionService::getKeyString().view().toByteArray();
         const QString sealed = EncryptionService::encryptPassword(QStringLiteral("JBSWY3DPEHPK3PXP"));
         platform.useVaultKey('b');
         Json list = Json::array();
@@ -656,9 +656,9 @@ private slots:
         QCOMPARE(items->first().digits, 8);
         QCOMPARE(decrypted(items->first().encryptedSecret), QStringLiteral("JBSWY3DPEHPK3PXP"));
 
-        QVERIFY2(!TotpStore::reencryptImportedItems(list, QString()), "without a key the secret must open here");
+        QVERIFY2(!TotpStore::reencryptImportedItems(list, QByteArrayView()), "without a key the secret must open here");
         list[0]["encryptedSecret"] = items->first().encryptedSecret.toStdString();
-        const auto local = TotpStore::reencryptImportedItems(list, QString());
+        const auto local = TotpStore::reencryptImportedItems(list, QByteArrayView());
         QCOMPARE(local->first().encryptedSecret, items->first().encryptedSecret);
     }
 
@@ -678,8 +678,8 @@ private slots:
         PlatformFixture platform;
         const QString sealed = EncryptionService::encryptPassword(QStringLiteral("JBSWY3DPEHPK3PXP"));
         const Json items = Json::parse(QString(list).replace(QStringLiteral("%1"), sealed).toStdString());
-        QVERIFY(!TotpStore::reencryptImportedItems(items, QString()));
-        QVERIFY(!TotpStore::reencryptImportedItems(items, EncryptionService::getKeyString()));
+        QVERIFY(!TotpStore::reencryptImportedItems(items, QByteArrayView()));
+        QVERIFY(!TotpStore::reencryptImportedItems(items, EncryptionService::getKeyString().view()));
     }
 
     void exportForSyncListsAccountsNewestFirst()
