@@ -2,7 +2,6 @@
 
 #include "core/totp/totp_account_draft.h"
 #include "core/totp/totp_item.h"
-#include "core/vault/vault_entry.h"
 
 #include <QList>
 #include <QString>
@@ -10,6 +9,7 @@
 #include <optional>
 
 class TotpDocument;
+class VaultEntry;
 
 // A vault entry named the way authenticator links name it: category and title.
 struct VaultEntryRef
@@ -35,6 +35,8 @@ struct VaultEntryRef
 // vault side of a link operation then writes nothing. When the store refuses the vault side, the
 // accounts document is put back as it was and PlatformError passes on, so a link is never stored
 // on one side only.
+//
+// The operations that touch the vault document are defined in core/links/totp_store_links.cpp.
 class TotpStore
 {
 public:

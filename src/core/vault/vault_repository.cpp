@@ -1,8 +1,8 @@
 #include "core/vault/vault_repository.h"
 
-#include "key_value_store.h"
-#include "platform.h"
-#include "platform_error.h"
+#include "platform/key_value_store.h"
+#include "platform/platform.h"
+#include "platform/platform_error.h"
 
 #include <QLoggingCategory>
 #include <QSet>

@@ -1,5 +1,5 @@
 #include "fake_qr_codes.h"
-#include "platform.h"
+#include "platform/platform.h"
 #include "screens/authenticator/totp_import_files.h"
 
 #include <QImage>
