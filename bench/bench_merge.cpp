@@ -37,7 +37,7 @@ struct Documents
 {
     QString vault;
     QString exported;
-    QString senderKey;
+    QByteArray senderKey;
 };
 
 // The sender's passwords are sealed under key 's', this device's under key 'l'.
@@ -57,7 +57,7 @@ Documents makeDocuments(PlatformFixture& platform)
     }
 
     platform.useVaultKey('s');
-    const QString senderKey = EncryptionService::getKeyString();
+    const QByteArray senderKey = EncryptionService::getKeyString().view().toByteArray();
     for (int i = kEntries / 2; i < kEntries / 2 + kEntries; ++i) {
         const bool samePassword = i % 2 == 0;
         const QString password =
@@ -66,10 +66,11 @@ Documents makeDocuments(PlatformFixture& platform)
     }
     platform.useVaultKey('l');
 
-    const Json exported = {{"app",
-                            {{"name", "quillbox"},
-                             {"fingerprint", EncryptionService::encryptWithKey(senderKey, kAppSecret).toStdString()}}},
-                           {"data", data}};
+    const Json exported = {
+        {"app",
+         {{"name", "quillbox"},
+          {"fingerprint", EncryptionService::encryptWithKey(senderKey, kAppSecret.toUtf8()).toStdString()}}},
+        {"data", data}};
     return {QString::fromStdString(vault.dump()), QString::fromStdString(exported.dump()), senderKey};
 }
 

@@ -31,7 +31,8 @@ VaultDocument makeVault()
 void BM_ReadVault(benchmark::State& state)
 {
     PlatformFixture platform;
-    makeVault().save();
+    if (!makeVault().save())
+        state.SkipWithError("the vault was not stored");
     for (auto _ : state) {
         const VaultDocument document = VaultDocument::load();
         if (document.categories().size() != kCategories)
@@ -45,15 +46,18 @@ void BM_WriteVault(benchmark::State& state)
 {
     PlatformFixture platform;
     VaultDocument document = makeVault();
-    for (auto _ : state)
-        document.save();
+    for (auto _ : state) {
+        if (!document.save())
+            state.SkipWithError("the vault was not stored");
+    }
 }
 
 // The references: the same stored text read into and written from nlohmann's document alone.
 void BM_NlohmannReadVault(benchmark::State& state)
 {
     PlatformFixture platform;
-    makeVault().save();
+    if (!makeVault().save())
+        state.SkipWithError("the vault was not stored");
     for (auto _ : state) {
         const QByteArray text = platform.keyValueStore().string(VaultDocument::kStorageKey)->toUtf8();
         const auto document = nlohmann::ordered_json::parse(text.cbegin(), text.cend());
@@ -64,7 +68,8 @@ void BM_NlohmannReadVault(benchmark::State& state)
 void BM_NlohmannWriteVault(benchmark::State& state)
 {
     PlatformFixture platform;
-    makeVault().save();
+    if (!makeVault().save())
+        state.SkipWithError("the vault was not stored");
     const QByteArray stored = platform.keyValueStore().string(VaultDocument::kStorageKey)->toUtf8();
     const auto document = nlohmann::ordered_json::parse(stored.cbegin(), stored.cend());
     for (auto _ : state) {

@@ -18,6 +18,7 @@
 #include "platform/url_launcher.h"
 #include "platform/window_control.h"
 
+#include <QThreadPool>
 #include <QtGlobal>
 
 namespace {
@@ -92,5 +93,6 @@ QUILLBOX_FACILITY(ErrorTrackingTransport, errorTrackingTransport, setErrorTracki
 
 void Platform::reset()
 {
+    QThreadPool::globalInstance()->waitForDone();
     facilities() = Facilities{};
 }

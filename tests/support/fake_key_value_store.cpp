@@ -14,7 +14,7 @@ std::optional<KeyValueStore::Value> FakeKeyValueStore::value(const QString& key)
 
 void FakeKeyValueStore::setValue(const QString& key, const Value& value)
 {
-    if (m_failWrites)
+    if (m_failWrites || m_failingKeys.contains(key))
         throw PlatformError("key-value store write failed (test)");
     m_values.insert(key, value);
     ++m_writeCount;
@@ -22,7 +22,7 @@ void FakeKeyValueStore::setValue(const QString& key, const Value& value)
 
 void FakeKeyValueStore::remove(const QString& key)
 {
-    if (m_failWrites)
+    if (m_failWrites || m_failingKeys.contains(key))
         throw PlatformError("key-value store write failed (test)");
     m_values.remove(key);
     ++m_writeCount;

@@ -3,6 +3,7 @@
 #include "platform/key_value_store.h"
 
 #include <QMap>
+#include <QSet>
 
 // In-memory store that can be told to fail, so tests can show what callers do with a broken store.
 class FakeKeyValueStore : public KeyValueStore
@@ -15,11 +16,20 @@ public:
 
     void setFailingReads(bool failing) { m_failReads = failing; }
     void setFailingWrites(bool failing) { m_failWrites = failing; }
+    // Refuses writes under `key` only, as a store that accepts one document and not the next.
+    void setFailingWrites(const QString& key, bool failing)
+    {
+        if (failing)
+            m_failingKeys.insert(key);
+        else
+            m_failingKeys.remove(key);
+    }
     int writeCount() const { return m_writeCount; }
 
 private:
     QMap<QString, Value> m_values;
     bool m_failReads = false;
     bool m_failWrites = false;
+    QSet<QString> m_failingKeys;
     int m_writeCount = 0;
 };

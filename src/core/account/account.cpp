@@ -1,5 +1,6 @@
 #include "core/account/account.h"
 
+#include "core/crypto/secure_bytes.h"
 #include "core/storage/stored_document.h"
 #include "platform/clock.h"
 #include "platform/key_value_store.h"
@@ -8,9 +9,9 @@
 #include "platform/secure_store.h"
 
 #include <QDebug>
+#include <QScopeGuard>
 #include <cstdint>
 #include <limits>
-#include <openssl/crypto.h>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -22,19 +23,6 @@ using Json = nlohmann::ordered_json;
 const QString kRecordKey = QStringLiteral("account");
 const QString kAccessTokenKey = QStringLiteral("account_access_token");
 const QString kFreshTokenKey = QStringLiteral("account_fresh_token");
-
-// Token bytes handed to or taken from the secure store are wiped before they are released.
-class WipedOnExit
-{
-public:
-    explicit WipedOnExit(QByteArray& bytes) : m_bytes(bytes) {}
-    ~WipedOnExit() { OPENSSL_cleanse(m_bytes.data(), static_cast<size_t>(m_bytes.size())); }
-    WipedOnExit(const WipedOnExit&) = delete;
-    WipedOnExit& operator=(const WipedOnExit&) = delete;
-
-private:
-    QByteArray& m_bytes;
-};
 
 // The error texts below name fields only: a stored record holds tokens, so no value may be quoted.
 void requireObject(const Json& json)
@@ -103,19 +91,20 @@ bool holdsTokens(const Json& record)
     return record.contains("accessToken") || record.contains("freshToken");
 }
 
+// Token bytes taken from or handed to the secure store are wiped before they are released.
 std::optional<QString> readToken(const QString& key)
 {
-    auto bytes = Platform::secureStore().read(key);
+    std::optional<QByteArray> bytes = Platform::secureStore().read(key);
     if (!bytes)
         return std::nullopt;
-    WipedOnExit wiped(*bytes);
+    const auto wipe = qScopeGuard([&bytes] { SecureBytes::clear(*bytes); });
     return QString::fromUtf8(*bytes);
 }
 
 void writeToken(const QString& key, const QString& token)
 {
     QByteArray bytes = token.toUtf8();
-    WipedOnExit wiped(bytes);
+    const auto wipe = qScopeGuard([&bytes] { SecureBytes::clear(bytes); });
     Platform::secureStore().write(key, bytes);
 }
 

@@ -1,6 +1,7 @@
 #include "core/config/app_config.h"
 
 #include "build_settings.h"
+#include "core/crypto/secure_bytes.h"
 #include "core/logging/log_categories.h"
 #include "core/text/text_trim.h"
 
@@ -14,7 +15,7 @@ struct Values
     QString serverBaseUrl;
     QString googleClientId;
     QString feature;
-    QString appSecret;
+    SecretBuffer appSecret;
     std::optional<QString> sentryDsn;
 };
 
@@ -93,8 +94,8 @@ void AppConfig::initialize(const QStringList& args, const QProcessEnvironment& e
     current.googleClientId =
         variable(environment, QStringLiteral("GOOGLE_CLIENT_ID"), QString::fromUtf8(BuildSettings::kGoogleClientId));
     current.feature = variable(environment, QStringLiteral("FEATURE"), QStringLiteral("single"));
-    current.appSecret =
-        variable(environment, QStringLiteral("APP_SECRET"), QString::fromUtf8(BuildSettings::kAppSecret));
+    current.appSecret = SecureBytes::fromUtf8(
+        variable(environment, QStringLiteral("APP_SECRET"), QString::fromUtf8(BuildSettings::kAppSecret)));
 
     logValues(current);
 }
@@ -117,10 +118,10 @@ QString AppConfig::feature()
     return values().feature;
 }
 
-QString AppConfig::appSecret()
+SecretBuffer AppConfig::appSecret()
 {
     ensureInitialized();
-    return values().appSecret;
+    return SecretBuffer(values().appSecret.view());
 }
 
 std::optional<QString> AppConfig::sentryDsn()

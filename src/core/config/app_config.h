@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/crypto/secret_buffer.h"
+
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
@@ -21,8 +23,8 @@ public:
     static QString googleClientId();
     // "single" is the edition without a user account; any other text is the account edition.
     static QString feature();
-    // Never show or log it.
-    static QString appSecret();
+    // The app secret's UTF-8 bytes, in a buffer of the caller's own. Never show or log it.
+    static SecretBuffer appSecret();
 
     static std::optional<QString> sentryDsn();
     // Trimmed; a blank text leaves the DSN unset.

@@ -6,6 +6,7 @@
 
 #include <QCryptographicHash>
 #include <QScopeGuard>
+#include <QUtf8StringView>
 #include <algorithm>
 #include <array>
 #include <memory>
@@ -139,21 +140,21 @@ SecretBuffer openSealed(const QString& encryptedText, const unsigned char* key)
 }
 
 // Base64 text to exactly 32 key bytes; every intermediate copy is zeroed.
-VaultKey keyFromBase64(QByteArray base64Text, const char* what)
+VaultKey keyFromBase64(QByteArrayView base64Text, const char* what)
 {
-    auto decoded = QByteArray::fromBase64Encoding(base64Text, QByteArray::AbortOnBase64DecodingErrors);
-    SecureBytes::clear(base64Text);
+    // Read in place: the decoder takes an array, and this one shares the caller's bytes.
+    const QByteArray text = QByteArray::fromRawData(base64Text.data(), base64Text.size());
+    auto decoded = QByteArray::fromBase64Encoding(text, QByteArray::AbortOnBase64DecodingErrors);
     const auto wipeDecoded = qScopeGuard([&decoded] { SecureBytes::clear(decoded.decoded); });
     if (!decoded || decoded.decoded.size() != VaultKey::kSize)
         throw std::runtime_error(std::string(what) + " is not base64 of 32 bytes");
     return VaultKey(decoded.decoded);
 }
 
-SecretBuffer derivedKey(const QString& keyText)
+SecretBuffer derivedKey(QByteArrayView keyText)
 {
-    SecretBuffer keyTextBytes = SecureBytes::fromUtf8(keyText);
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(keyTextBytes.view());
+    hash.addData(keyText);
     QByteArray digest = hash.result();
     SecretBuffer key(digest);
     SecureBytes::clear(digest);
@@ -165,8 +166,9 @@ std::optional<VaultKey> storedVaultKey()
     std::optional<QByteArray> stored = Platform::secureStore().read(kVaultKeyName);
     if (!stored || stored->isEmpty())
         return std::nullopt;
+    const auto wipeStored = qScopeGuard([&stored] { SecureBytes::clear(*stored); });
     try {
-        return keyFromBase64(std::move(*stored), "stored vault key");
+        return keyFromBase64(*stored, "stored vault key");
     } catch (const std::runtime_error& error) {
         throw EncryptionError(error.what());
     }
@@ -208,10 +210,10 @@ const VaultKey* storedSessionVaultKey()
     return held ? &*held : nullptr;
 }
 
-QString base64Of(const VaultKey& key)
+SecretBuffer base64Of(const VaultKey& key)
 {
     QByteArray encoded = QByteArray::fromRawData(reinterpret_cast<const char*>(key.data()), VaultKey::kSize).toBase64();
-    QString text = QString::fromLatin1(encoded);
+    SecretBuffer text(encoded);
     SecureBytes::clear(encoded);
     return text;
 }
@@ -261,18 +263,17 @@ SecretBuffer EncryptionService::decryptPassword(const QString& encryptedText)
     return withPrefix(kDecryptionFailed, [&] { return openSealed(encryptedText, sessionVaultKey().data()); });
 }
 
-SecretBuffer EncryptionService::decryptPasswordWithKeyString(const QString& encryptedText, const QString& keyString)
+SecretBuffer EncryptionService::decryptPasswordWithKeyString(const QString& encryptedText, QByteArrayView keyString)
 {
     if (encryptedText.isEmpty())
         return SecretBuffer();
-    return withPrefix(kKeyStringDecryptionFailed, [&] {
-        return openSealed(encryptedText, keyFromBase64(keyString.toLatin1(), "key string").data());
-    });
+    return withPrefix(kKeyStringDecryptionFailed,
+                      [&] { return openSealed(encryptedText, keyFromBase64(keyString, "key string").data()); });
 }
 
-VaultKey EncryptionService::keyFromString(const QString& keyString)
+VaultKey EncryptionService::keyFromString(QByteArrayView keyString)
 {
-    return withPrefix(kKeyStringDecryptionFailed, [&] { return keyFromBase64(keyString.toLatin1(), "key string"); });
+    return withPrefix(kKeyStringDecryptionFailed, [&] { return keyFromBase64(keyString, "key string"); });
 }
 
 SecretBuffer EncryptionService::decryptPasswordWithKeyString(const QString& encryptedText, const VaultKey& key)
@@ -293,26 +294,22 @@ QString EncryptionService::reencryptForThisDevice(const QString& encryptedText,
     return encryptPasswordBytes(plain.view());
 }
 
-QString EncryptionService::encryptWithKey(const QString& plainText, const QString& keyText)
+QString EncryptionService::encryptWithKey(QByteArrayView plainText, QByteArrayView keyText)
 {
-    const SecretBuffer plain = SecureBytes::fromUtf8(plainText);
-    return encryptBytesWithKey(plain.view(), keyText);
-}
-
-QString EncryptionService::encryptBytesWithKey(QByteArrayView plainBytes, const QString& keyText)
-{
-    if (plainBytes.isEmpty())
+    if (plainText.isEmpty())
         return QString();
-    return withPrefix(kKeyEncryptionFailed, [&] { return sealBytes(plainBytes, asBytes(derivedKey(keyText).data())); });
+    return withPrefix(kKeyEncryptionFailed, [&] { return sealBytes(plainText, asBytes(derivedKey(keyText).data())); });
 }
 
-QString EncryptionService::decryptWithKey(const QString& encryptedText, const QString& keyText)
+SecretBuffer EncryptionService::decryptWithKey(const QString& encryptedText, QByteArrayView keyText)
 {
-    const SecretBuffer plain = decryptBytesWithKey(encryptedText, keyText);
-    return withPrefix(kKeyDecryptionFailed, [&] { return SecureBytes::toUtf8(plain.view()); });
+    SecretBuffer plain = decryptBytesWithKey(encryptedText, keyText);
+    if (!QUtf8StringView(plain.view()).isValidUtf8())
+        throw EncryptionError(std::string(kKeyDecryptionFailed) + InvalidUtf8Error().what());
+    return plain;
 }
 
-SecretBuffer EncryptionService::decryptBytesWithKey(const QString& encryptedText, const QString& keyText)
+SecretBuffer EncryptionService::decryptBytesWithKey(const QString& encryptedText, QByteArrayView keyText)
 {
     if (encryptedText.isEmpty())
         return SecretBuffer();
@@ -320,15 +317,15 @@ SecretBuffer EncryptionService::decryptBytesWithKey(const QString& encryptedText
                       [&] { return openSealed(encryptedText, asBytes(derivedKey(keyText).data())); });
 }
 
-QString EncryptionService::getOrCreateKeyString()
+SecretBuffer EncryptionService::getOrCreateKeyString()
 {
     return base64Of(sessionVaultKey());
 }
 
-QString EncryptionService::getKeyString()
+SecretBuffer EncryptionService::getKeyString()
 {
     const VaultKey* key = storedSessionVaultKey();
-    return key ? base64Of(*key) : QString();
+    return key ? base64Of(*key) : SecretBuffer();
 }
 
 struct CipherPass::State

@@ -46,28 +46,28 @@ public:
 
     // Under another installation's vault key, given as its base64 text, which must decode to 32
     // bytes. Errors begin "Decryption with key string failed: ".
-    static SecretBuffer decryptPasswordWithKeyString(const QString& encryptedText, const QString& keyString);
+    static SecretBuffer decryptPasswordWithKeyString(const QString& encryptedText, QByteArrayView keyString);
     // The same for a pass over many values: the key string decoded once by keyFromString().
-    static VaultKey keyFromString(const QString& keyString);
+    static VaultKey keyFromString(QByteArrayView keyString);
     static SecretBuffer decryptPasswordWithKeyString(const QString& encryptedText, const VaultKey& key);
     // A value from another installation under this one's vault key: re-encrypted from the sender's
     // key, or, without one (the same installation's own document), checked to open and kept as it is.
     static QString reencryptForThisDevice(const QString& encryptedText, const std::optional<VaultKey>& senderKey);
 
-    // Under SHA-256 of the UTF-8 key text (no salt, no iterations), so every installation given the
-    // same key text derives the same key. Errors begin "Encryption with key failed: " and
-    // "Decryption with key failed: ".
-    static QString encryptWithKey(const QString& plainText, const QString& keyText);
-    static QString decryptWithKey(const QString& encryptedText, const QString& keyText);
-    // The same for secrets that must not pass through a QString (the lock passcode).
-    static QString encryptBytesWithKey(QByteArrayView plainBytes, const QString& keyText);
-    static SecretBuffer decryptBytesWithKey(const QString& encryptedText, const QString& keyText);
+    // Under SHA-256 of the key text's bytes (no salt, no iterations), so every installation given
+    // the same key text derives the same key. The plain text is UTF-8; decryptWithKey refuses
+    // bytes that are not. Errors begin "Encryption with key failed: " and "Decryption with key
+    // failed: ".
+    static QString encryptWithKey(QByteArrayView plainText, QByteArrayView keyText);
+    static SecretBuffer decryptWithKey(const QString& encryptedText, QByteArrayView keyText);
+    // decryptWithKey() without the UTF-8 check, for a caller that judges the bytes itself.
+    static SecretBuffer decryptBytesWithKey(const QString& encryptedText, QByteArrayView keyText);
 
-    // The vault key as base64 text, created when none is stored. Secure-store failures throw
+    // The vault key as its base64 text, created when none is stored. Secure-store failures throw
     // PlatformError unchanged; a malformed stored key throws EncryptionError.
-    static QString getOrCreateKeyString();
-    // The stored vault key as base64 text, or the empty text when none is stored; never creates one.
-    static QString getKeyString();
+    static SecretBuffer getOrCreateKeyString();
+    // The stored vault key as base64 text, or empty when none is stored; never creates one.
+    static SecretBuffer getKeyString();
 };
 
 // Many values sealed or opened under one key in a pass, exactly as the single calls above do

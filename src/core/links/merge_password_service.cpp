@@ -14,7 +14,6 @@
 #include <QLoggingCategory>
 #include <QVarLengthArray>
 #include <algorithm>
-#include <openssl/crypto.h>
 #include <stdexcept>
 #include <vector>
 
@@ -30,23 +29,6 @@ QString textOf(const std::exception& error)
 {
     return QString::fromUtf8(error.what());
 }
-
-// Overwrites a text that held key material, so no copy of it is left on the heap.
-class WipedOnExit
-{
-public:
-    explicit WipedOnExit(QString& text) : m_text(text) {}
-    ~WipedOnExit()
-    {
-        if (!m_text.isEmpty())
-            OPENSSL_cleanse(m_text.data(), size_t(m_text.size()) * sizeof(QChar));
-    }
-    WipedOnExit(const WipedOnExit&) = delete;
-    WipedOnExit& operator=(const WipedOnExit&) = delete;
-
-private:
-    QString& m_text;
-};
 
 // The text of the entry's member, or null when it has none. One look at the members, where
 // contains() and value() would look twice and copy the text.
@@ -193,7 +175,7 @@ private:
 class ImportedPasswords
 {
 public:
-    explicit ImportedPasswords(const QString& importKey) : m_importKey(importKey) {}
+    explicit ImportedPasswords(const SecretBuffer& importKey) : m_importKey(importKey) {}
 
     // Checks that the entry's password opens (under the sender's key, or without one under this
     // device's) and drops the inline authenticator fields of older versions. False when the
@@ -204,7 +186,7 @@ public:
         if (!password.isEmpty()) {
             try {
                 if (!m_importKey.isEmpty() && !m_senderPass)
-                    m_senderPass.emplace(CipherPass::underKey(EncryptionService::keyFromString(m_importKey)));
+                    m_senderPass.emplace(CipherPass::underKey(EncryptionService::keyFromString(m_importKey.view())));
                 keep(password, m_senderPass ? m_senderPass->open(password) : m_devicePass.open(password));
             } catch (const std::exception& error) {
                 qCWarning(lcMerge).noquote() << QStringLiteral("Failed to decrypt password: ") + textOf(error);
@@ -257,7 +239,7 @@ private:
         m_plain.push_back(std::move(plain));
     }
 
-    const QString& m_importKey;
+    const SecretBuffer& m_importKey;
     // Set up at the first password that needs it, once for the whole document.
     std::optional<CipherPass> m_senderPass;
     CipherPass m_devicePass = CipherPass::underVaultKey();
@@ -345,7 +327,8 @@ bool saveMergedCategories(quint64 baseRevision, VaultDocument& vault)
 // What the `app` block of a document brings: the sender's key and the accounts.
 struct Envelope
 {
-    QString importKey;
+    // The sender's vault key as base64 text.
+    SecretBuffer importKey;
     const Json* accounts = nullptr;
 };
 
@@ -366,7 +349,7 @@ std::optional<QString> readEnvelope(const Json& app, const Json* totp, Envelope&
     if (fingerprint.is_null() || fingerprint.get_ref<const std::string&>().empty())
         return std::nullopt;
 
-    const QString appSecret = AppConfig::appSecret();
+    const SecretBuffer appSecret = AppConfig::appSecret();
     if (appSecret.isEmpty()) {
         qCWarning(lcMerge).noquote() << QStringLiteral(
             "Fingerprint decryption failed: the app secret is not configured, so the sender's key cannot be read");
@@ -374,7 +357,7 @@ std::optional<QString> readEnvelope(const Json& app, const Json* totp, Envelope&
     }
     try {
         envelope.importKey = EncryptionService::decryptWithKey(
-            QString::fromStdString(fingerprint.get_ref<const std::string&>()), appSecret);
+            QString::fromStdString(fingerprint.get_ref<const std::string&>()), appSecret.view());
     } catch (const std::exception& error) {
         qCWarning(lcMerge).noquote() << QStringLiteral("Fingerprint decryption failed: ") + textOf(error);
         return MergePasswordService::kDecryptionFailed;
@@ -387,9 +370,9 @@ std::optional<QString> readEnvelope(const Json& app, const Json* totp, Envelope&
 }
 
 // The accounts of the document, after the vault was written.
-QString mergeAccounts(const Json& accounts, const QString& importKey)
+QString mergeAccounts(const Json& accounts, const SecretBuffer& importKey)
 {
-    const std::optional<QList<TotpItem>> items = TotpStore::reencryptImportedItems(accounts, importKey);
+    const std::optional<QList<TotpItem>> items = TotpStore::reencryptImportedItems(accounts, importKey.view());
     if (!items) {
         qCWarning(lcMerge).noquote() << QStringLiteral(
             "Merge error: the authenticator accounts cannot be re-encrypted");
@@ -445,7 +428,6 @@ QString mergeIntoVault(const QList<VaultCategory>& categories, ImportedPasswords
 QString mergeRead(ImportedDocumentReader::Document& document)
 {
     Envelope envelope;
-    const WipedOnExit wipeImportKey(envelope.importKey);
     if (document.hasEnvelope) {
         if (const std::optional<QString> refused = readEnvelope(document.app, &document.totp, envelope))
             return *refused;
@@ -460,7 +442,6 @@ QString mergeRead(ImportedDocumentReader::Document& document)
 QString mergeJson(const Json& document)
 {
     Envelope envelope;
-    const WipedOnExit wipeImportKey(envelope.importKey);
     const Json* categories = &document;
     if (document.contains("app") && document.contains("data")) {
         categories = &document.at("data");
@@ -543,14 +524,13 @@ QList<VaultCategory> MergePasswordService::mergeCategories(QList<VaultCategory> 
 
 std::optional<QString> MergePasswordService::createSyncPayload()
 {
-    const QString appSecret = AppConfig::appSecret();
+    const SecretBuffer appSecret = AppConfig::appSecret();
     if (appSecret.isEmpty()) {
         qCWarning(lcMerge).noquote() << QStringLiteral("createSyncPayload failed: the app secret is not configured");
         return std::nullopt;
     }
     try {
-        QString key = EncryptionService::getOrCreateKeyString();
-        const WipedOnExit wipeKey(key);
+        const SecretBuffer key = EncryptionService::getOrCreateKeyString();
         if (key.isEmpty())
             return std::nullopt;
         std::optional<Json> data = VaultDocument::loadJsonObject();
@@ -561,8 +541,8 @@ std::optional<QString> MergePasswordService::createSyncPayload()
         }
 
         Json payload = Json::object();
-        payload["app"] =
-            Json::object({{"fingerprint", EncryptionService::encryptWithKey(key, appSecret).toStdString()}});
+        payload["app"] = Json::object(
+            {{"fingerprint", EncryptionService::encryptWithKey(key.view(), appSecret.view()).toStdString()}});
         payload["data"] = std::move(*data);
         Json accounts = TotpStore::exportForSync();
         if (!accounts.empty())

@@ -9,30 +9,82 @@
 #include "core/totp/totp_store.h"
 #include "core/vault/vault_document.h"
 #include "core/vault/vault_repository.h"
+#include "platform/key_value_store.h"
+#include "platform/platform.h"
+#include "platform/platform_error.h"
 
 #include <QDebug>
 #include <QHash>
 #include <QSet>
+#include <functional>
 
 namespace {
 
 using Json = nlohmann::ordered_json;
 
-// Applies `edit` to the FIRST entry of the category with that title and stores the vault. A vault
-// that is absent or cannot be read, or a missing category or entry, leaves the store untouched.
-template <typename Edit> void editLinkedEntry(const QString& category, const QString& title, Edit&& edit)
+// Stores the vault side of a link operation. A vault that is absent or cannot be read, or that
+// lacks the category or entry, is left alone; a vault the store refuses throws PlatformError.
+void writeVault(const VaultRepository::Edit& edit)
 {
     VaultRepository& repository = VaultRepository::instance();
-    repository.write(repository.revision(), [&](VaultDocument& vault) {
-        VaultCategory* found = vault.category(category);
-        if (!found)
-            return false;
-        const qsizetype index = found->indexOfTitle(title);
-        if (index < 0)
-            return false;
-        edit(found->entries[index]);
-        return true;
-    });
+    if (repository.write(repository.revision(), edit) == VaultRepository::WriteResult::WriteFailed)
+        throw PlatformError("The store refused the vault; the link was not changed");
+}
+
+// The vault side of writing or clearing links: sets or removes `totpId` of the FIRST entry of each
+// named category with that title. Answers whether any entry changed.
+struct LinkEdits
+{
+    struct Edit
+    {
+        QString category;
+        QString title;
+        // None clears the link.
+        std::optional<QString> id;
+    };
+    QList<Edit> edits;
+
+    bool operator()(VaultDocument& vault) const
+    {
+        bool changed = false;
+        for (const Edit& edit : edits) {
+            VaultCategory* found = vault.category(edit.category);
+            if (!found)
+                continue;
+            const qsizetype index = found->indexOfTitle(edit.title);
+            if (index < 0)
+                continue;
+            VaultEntry& entry = found->entries[index];
+            if (edit.id)
+                entry.setValue(VaultEntry::kTotpId, *edit.id);
+            else
+                entry.remove(VaultEntry::kTotpId);
+            entry.removeInlineTotpFields();
+            changed = true;
+        }
+        return changed;
+    }
+};
+
+// Stores the accounts and then the vault side of their links. When the store refuses the vault,
+// the accounts text goes back to what it was, so the two documents never disagree about a link,
+// and the PlatformError passes on.
+void storeLinkChange(const std::function<void()>& storeAccounts, const LinkEdits& vaultSide)
+{
+    KeyValueStore& keyValueStore = Platform::keyValueStore();
+    const std::optional<KeyValueStore::Value> before = keyValueStore.value(TotpDocument::kStorageKey);
+    storeAccounts();
+    if (vaultSide.edits.isEmpty())
+        return;
+    try {
+        writeVault(vaultSide);
+    } catch (const PlatformError&) {
+        if (before)
+            keyValueStore.setValue(TotpDocument::kStorageKey, *before);
+        else
+            keyValueStore.remove(TotpDocument::kStorageKey);
+        throw;
+    }
 }
 
 QString secretTextOf(const Json& object)
@@ -46,35 +98,6 @@ QString secretTextOf(const Json& object)
 }
 
 } // namespace
-
-void TotpStore::writeVaultLink(const QString& id, const QString& category, const QString& title)
-{
-    editLinkedEntry(category, title, [&](VaultEntry& entry) {
-        entry.setValue(VaultEntry::kTotpId, id);
-        entry.removeInlineTotpFields();
-    });
-}
-
-void TotpStore::clearVaultLink(const QString& category, const QString& title)
-{
-    editLinkedEntry(category, title, [](VaultEntry& entry) {
-        entry.remove(VaultEntry::kTotpId);
-        entry.removeInlineTotpFields();
-    });
-}
-
-void TotpStore::remove(const QString& id)
-{
-    TotpDocument document = loadForWriting();
-    const qsizetype index = indexOfId(document.items(), id);
-    std::optional<TotpItem> removed;
-    if (index >= 0)
-        removed = document.items().at(index);
-    document.items().removeIf([&](const TotpItem& item) { return item.id == id; });
-    document.save();
-    if (removed && removed->isLinked())
-        clearVaultLink(*removed->linkedCategory, *removed->linkedTitle);
-}
 
 std::optional<QString> TotpStore::currentCodeFromVaultFields(const VaultEntry& entry)
 {
@@ -92,18 +115,18 @@ void TotpStore::linkToVault(const QString& category, const QString& title, const
     if (index < 0)
         return;
 
+    LinkEdits vaultSide;
     TotpItem& item = items[index];
     if (item.isLinked() && !item.isLinkedTo(category, title))
-        clearVaultLink(*item.linkedCategory, *item.linkedTitle);
+        vaultSide.edits.append({*item.linkedCategory, *item.linkedTitle, std::nullopt});
     for (qsizetype other = 0; other < items.size(); ++other) {
         if (other != index && items.at(other).isLinkedTo(category, title))
             items[other].clearLink();
     }
     item.setLink(category, title);
     item.updatedTime = TimestampText::now();
-
-    document.save();
-    writeVaultLink(id, category, title);
+    vaultSide.edits.append({category, title, id});
+    storeLinkChange([&] { store(document); }, vaultSide);
 }
 
 void TotpStore::unlink(const QString& id)
@@ -114,12 +137,25 @@ void TotpStore::unlink(const QString& id)
         return;
 
     TotpItem& item = document.items()[index];
-    const TotpItem before = item;
+    LinkEdits vaultSide;
+    if (item.isLinked())
+        vaultSide.edits.append({*item.linkedCategory, *item.linkedTitle, std::nullopt});
     item.clearLink();
     item.updatedTime = TimestampText::now();
-    document.save();
-    if (before.isLinked())
-        clearVaultLink(*before.linkedCategory, *before.linkedTitle);
+    storeLinkChange([&] { store(document); }, vaultSide);
+}
+
+void TotpStore::remove(const QString& id)
+{
+    TotpDocument document = loadForWriting();
+    const qsizetype index = indexOfId(document.items(), id);
+    LinkEdits vaultSide;
+    if (index >= 0 && document.items().at(index).isLinked()) {
+        const TotpItem& removed = document.items().at(index);
+        vaultSide.edits.append({*removed.linkedCategory, *removed.linkedTitle, std::nullopt});
+    }
+    document.items().removeIf([&](const TotpItem& item) { return item.id == id; });
+    storeLinkChange([&] { store(document); }, vaultSide);
 }
 
 void TotpStore::updateVaultLinkTarget(const VaultEntryRef& from, const VaultEntryRef& to)
@@ -127,17 +163,16 @@ void TotpStore::updateVaultLinkTarget(const VaultEntryRef& from, const VaultEntr
     if (from == to)
         return;
     TotpDocument document = loadForWriting();
-    bool changed = false;
+    LinkEdits vaultSide;
     for (TotpItem& item : document.items()) {
         if (!item.isLinkedTo(from.category, from.title))
             continue;
         item.setLink(to.category, to.title);
         item.updatedTime = TimestampText::now();
-        writeVaultLink(item.id, to.category, to.title);
-        changed = true;
+        vaultSide.edits.append({to.category, to.title, item.id});
     }
-    if (changed)
-        document.save();
+    if (!vaultSide.edits.isEmpty())
+        storeLinkChange([&] { store(document); }, vaultSide);
 }
 
 std::optional<TotpItem> TotpStore::findByVaultLink(const QString& category, const QString& title)
@@ -164,7 +199,7 @@ void TotpStore::removeInvalidVaultTotpLinks()
     QSet<QString> ids;
     for (const TotpItem& item : accounts.items())
         ids.insert(item.id);
-    repository.write(repository.revision(), [&](VaultDocument& vault) {
+    writeVault([&](VaultDocument& vault) {
         bool changed = false;
         for (VaultCategory& category : vault.categories()) {
             for (qsizetype e = 0; e < category.entries.size(); ++e) {
@@ -190,7 +225,7 @@ nlohmann::ordered_json TotpStore::exportForSync()
 }
 
 std::optional<QList<TotpItem>> TotpStore::reencryptImportedItems(const nlohmann::ordered_json& items,
-                                                                 const QString& importKey)
+                                                                 QByteArrayView importKey)
 {
     if (!items.is_array())
         return std::nullopt;
@@ -236,14 +271,13 @@ void TotpStore::mergeItems(const QList<TotpItem>& incoming)
             continue;
         items[*known] = item;
     }
-    document.save();
+    store(document);
 }
 
 void TotpStore::applyLinksToVaultEntries()
 {
     const QList<TotpItem> accounts = loadAll();
-    VaultRepository& repository = VaultRepository::instance();
-    repository.write(repository.revision(), [&](VaultDocument& vault) {
+    writeVault([&](VaultDocument& vault) {
         bool changed = false;
         for (const TotpItem& item : accounts) {
             if (!item.isLinked())

@@ -34,7 +34,7 @@ bool VaultCategoryOperations::addCategory(const QString& name)
     });
     if (exists)
         m_state->tell({kCategoryExists, trimmed});
-    return VaultTabState::isApplied(result);
+    return result == VaultTabState::ApplyResult::Written;
 }
 
 bool VaultCategoryOperations::renameCategory(QString oldName, QString newName)
@@ -44,22 +44,25 @@ bool VaultCategoryOperations::renameCategory(QString oldName, QString newName)
         return false;
     bool exists = false;
     QList<VaultEntry> entries;
-    const VaultTabState::ApplyResult result = m_state->apply([&](QList<VaultCategory>& categories) {
-        const qsizetype index = indexOfName(categories, oldName);
-        exists = indexOfName(categories, trimmed) >= 0 && trimmed != oldName;
-        if (index < 0 || exists || trimmed == oldName)
-            return false;
-        categories[index].name = trimmed;
-        entries = categories.at(index).entries;
-        return true;
-    });
+    const auto linksFollow = [&] {
+        return std::all_of(entries.cbegin(), entries.cend(), [&](const VaultEntry& entry) {
+            return VaultLinkFollowUp::entryRenamedOrMoved({oldName, entry.title()}, {trimmed, entry.title()});
+        });
+    };
+    const VaultTabState::ApplyResult result = m_state->apply(
+        [&](QList<VaultCategory>& categories) {
+            const qsizetype index = indexOfName(categories, oldName);
+            exists = indexOfName(categories, trimmed) >= 0 && trimmed != oldName;
+            if (index < 0 || exists || trimmed == oldName)
+                return false;
+            categories[index].name = trimmed;
+            entries = categories.at(index).entries;
+            return true;
+        },
+        linksFollow);
     if (exists)
         m_state->tell({kCategoryExists, trimmed});
-    if (result == VaultTabState::ApplyResult::Written) {
-        for (const VaultEntry& entry : std::as_const(entries))
-            VaultLinkFollowUp::entryRenamedOrMoved({oldName, entry.title()}, {trimmed, entry.title()});
-    }
-    return VaultTabState::isApplied(result);
+    return result == VaultTabState::ApplyResult::Written;
 }
 
 void VaultCategoryOperations::deleteCategory(const QString& name, const ConfirmDelete& confirm)
@@ -71,17 +74,20 @@ void VaultCategoryOperations::deleteCategory(const QString& name, const ConfirmD
         if (!state || !confirmed)
             return;
         QList<VaultEntry> removed;
-        const VaultTabState::ApplyResult result = state->apply([&](QList<VaultCategory>& categories) {
-            const qsizetype index = indexOfName(categories, name);
-            if (index < 0)
-                return false;
-            removed = categories.takeAt(index).entries;
-            return true;
-        });
-        if (result != VaultTabState::ApplyResult::Written)
-            return;
-        for (const VaultEntry& entry : std::as_const(removed))
-            VaultLinkFollowUp::entryDeleted(name, entry);
+        // The screen learns of a failure through the notice.
+        static_cast<void>(state->apply(
+            [&](QList<VaultCategory>& categories) {
+                const qsizetype index = indexOfName(categories, name);
+                if (index < 0)
+                    return false;
+                removed = categories.takeAt(index).entries;
+                return true;
+            },
+            [&] {
+                return std::all_of(removed.cbegin(), removed.cend(), [&](const VaultEntry& entry) {
+                    return VaultLinkFollowUp::entryDeleted(name, entry);
+                });
+            }));
     });
 }
 
@@ -137,7 +143,8 @@ QStringList VaultCategoryOperations::mergeColumns(const QStringList& evenNames, 
 
 void VaultCategoryOperations::applyOrder(const QStringList& order)
 {
-    m_state->apply([&](QList<VaultCategory>& categories) {
+    // The screen learns of a failure through the notice; the order shown stays the stored one.
+    static_cast<void>(m_state->apply([&](QList<VaultCategory>& categories) {
         QList<VaultCategory> rest = categories;
         QList<VaultCategory> arranged;
         arranged.reserve(categories.size());
@@ -152,7 +159,7 @@ void VaultCategoryOperations::applyOrder(const QStringList& order)
                         [](const VaultCategory& left, const VaultCategory& right) { return left.name == right.name; });
         categories = std::move(arranged);
         return changed;
-    });
+    }));
 }
 
 bool VaultCategoryOperations::pinFirst(const QString& name)

@@ -66,35 +66,38 @@ void storeUpdate(const QPointer<VaultTabState>& state, quint64 uid, const VaultE
     bool duplicate = false;
     QString category;
     QString oldTitle;
-    const VaultTabState::ApplyResult result = state->apply([&](QList<VaultCategory>& categories) {
-        const std::optional<VaultTabState::EntryPlace> place = VaultTabState::findEntry(categories, uid);
-        if (!place)
-            return false;
-        VaultCategory& found = categories[place->category];
-        if (change.title && MergePasswordService::hasDuplicateTitle(found.entries, *change.title, place->index)) {
-            duplicate = true;
-            return false;
-        }
-        VaultEntry& entry = found.entries[place->index];
-        category = found.name;
-        oldTitle = entry.title();
-        if (change.title)
-            entry.setValue(VaultEntry::kTitle, *change.title);
-        if (encrypted)
-            entry.setValue(VaultEntry::kPassword, *encrypted);
-        if (change.description)
-            entry.setValue(VaultEntry::kDescription, *change.description);
-        if (change.editingFinished)
-            entry.setValue(VaultEntry::kUpdatedTime, now);
-        return true;
-    });
+    const auto linksFollow = [&] {
+        return !change.title || *change.title == oldTitle ||
+               VaultLinkFollowUp::entryRenamedOrMoved({category, oldTitle}, {category, *change.title});
+    };
+    const VaultTabState::ApplyResult result = state->apply(
+        [&](QList<VaultCategory>& categories) {
+            const std::optional<VaultTabState::EntryPlace> place = VaultTabState::findEntry(categories, uid);
+            if (!place)
+                return false;
+            VaultCategory& found = categories[place->category];
+            if (change.title && MergePasswordService::hasDuplicateTitle(found.entries, *change.title, place->index)) {
+                duplicate = true;
+                return false;
+            }
+            VaultEntry& entry = found.entries[place->index];
+            category = found.name;
+            oldTitle = entry.title();
+            if (change.title)
+                entry.setValue(VaultEntry::kTitle, *change.title);
+            if (encrypted)
+                entry.setValue(VaultEntry::kPassword, *encrypted);
+            if (change.description)
+                entry.setValue(VaultEntry::kDescription, *change.description);
+            if (change.editingFinished)
+                entry.setValue(VaultEntry::kUpdatedTime, now);
+            return true;
+        },
+        linksFollow);
 
     if (duplicate)
         state->tell({kDuplicateEntry});
-    const bool stored = VaultTabState::isApplied(result);
-    if (result == VaultTabState::ApplyResult::Written && change.title && *change.title != oldTitle)
-        VaultLinkFollowUp::entryRenamedOrMoved({category, oldTitle}, {category, *change.title});
-    updated(stored);
+    updated(result == VaultTabState::ApplyResult::Written);
 }
 
 } // namespace
@@ -123,7 +126,7 @@ std::optional<quint64> VaultEntryOperations::addEntry(const QString& category, c
     });
     if (duplicate)
         m_state->tell({kDuplicateEntry});
-    if (VaultTabState::isApplied(result))
+    if (result == VaultTabState::ApplyResult::Written)
         return uid;
     return std::nullopt;
 }
@@ -168,16 +171,17 @@ void VaultEntryOperations::deleteEntry(quint64 uid, const ConfirmDelete& confirm
             return;
         QString category;
         VaultEntry removed;
-        const VaultTabState::ApplyResult result = state->apply([&](QList<VaultCategory>& categories) {
-            const std::optional<VaultTabState::EntryPlace> place = VaultTabState::findEntry(categories, uid);
-            if (!place)
-                return false;
-            category = categories.at(place->category).name;
-            removed = categories[place->category].entries.takeAt(place->index);
-            return true;
-        });
-        if (result == VaultTabState::ApplyResult::Written)
-            VaultLinkFollowUp::entryDeleted(category, removed);
+        // The screen learns of a failure through the notice.
+        static_cast<void>(state->apply(
+            [&](QList<VaultCategory>& categories) {
+                const std::optional<VaultTabState::EntryPlace> place = VaultTabState::findEntry(categories, uid);
+                if (!place)
+                    return false;
+                category = categories.at(place->category).name;
+                removed = categories[place->category].entries.takeAt(place->index);
+                return true;
+            },
+            [&] { return VaultLinkFollowUp::entryDeleted(category, removed); }));
     });
 }
 
@@ -206,34 +210,38 @@ void VaultEntryOperations::moveEntry(quint64 uid, QString toCategory)
     QString fromCategory;
     QString title;
     bool duplicate = false;
-    const VaultTabState::ApplyResult result = m_state->apply([&](QList<VaultCategory>& categories) {
-        const std::optional<VaultTabState::EntryPlace> place = VaultTabState::findEntry(categories, uid);
-        if (!place)
-            return false;
-        const auto target = std::find_if(categories.begin(), categories.end(),
-                                         [&](const VaultCategory& category) { return category.name == toCategory; });
-        if (target == categories.end() || categories.at(place->category).name == toCategory)
-            return false;
-        const VaultEntry& entry = categories.at(place->category).entries.at(place->index);
-        if (MergePasswordService::hasDuplicateTitle(target->entries, entry.title())) {
-            duplicate = true;
-            return false;
-        }
-        fromCategory = categories.at(place->category).name;
-        title = entry.title();
-        VaultEntry moved = categories[place->category].entries.takeAt(place->index);
-        moved.setValue(VaultEntry::kUpdatedTime, TimestampText::now());
-        // The index of `target` still holds: the source list shrank, not the list of categories.
-        categories[target - categories.begin()].entries.prepend(std::move(moved));
-        return true;
-    });
+    const auto linksFollow = [&] {
+        return VaultLinkFollowUp::entryRenamedOrMoved({fromCategory, title}, {toCategory, title});
+    };
+    const VaultTabState::ApplyResult result = m_state->apply(
+        [&](QList<VaultCategory>& categories) {
+            const std::optional<VaultTabState::EntryPlace> place = VaultTabState::findEntry(categories, uid);
+            if (!place)
+                return false;
+            const auto target = std::find_if(categories.begin(), categories.end(), [&](const VaultCategory& category) {
+                return category.name == toCategory;
+            });
+            if (target == categories.end() || categories.at(place->category).name == toCategory)
+                return false;
+            const VaultEntry& entry = categories.at(place->category).entries.at(place->index);
+            if (MergePasswordService::hasDuplicateTitle(target->entries, entry.title())) {
+                duplicate = true;
+                return false;
+            }
+            fromCategory = categories.at(place->category).name;
+            title = entry.title();
+            VaultEntry moved = categories[place->category].entries.takeAt(place->index);
+            moved.setValue(VaultEntry::kUpdatedTime, TimestampText::now());
+            // The index of `target` still holds: the source list shrank, not the list of categories.
+            categories[target - categories.begin()].entries.prepend(std::move(moved));
+            return true;
+        },
+        linksFollow);
 
     if (duplicate) {
         m_state->tell({kDuplicateEntry});
         return;
     }
     if (result == VaultTabState::ApplyResult::Written)
-        VaultLinkFollowUp::entryRenamedOrMoved({fromCategory, title}, {toCategory, title});
-    if (VaultTabState::isApplied(result))
         m_state->tell({QStringLiteral("vaultMoveEntrySnackbar"), toCategory});
 }

@@ -25,6 +25,7 @@ void linkAccount(const QPointer<VaultTabState>& state, quint64 uid, const QStrin
         } catch (const std::exception& error) {
             qCWarning(lcVaultTotp).noquote()
                 << QStringLiteral("TotpStore.linkToVault failed: ") + QString::fromUtf8(error.what());
+            state->tell({VaultNotice::kSaveFailedKey, QString(), VaultNotice::Tone::Error});
         }
     }
     state->load();

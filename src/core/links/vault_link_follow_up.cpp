@@ -1,5 +1,7 @@
 #include "core/links/vault_link_follow_up.h"
 
+#include "core/storage/unreadable_document_error.h"
+
 #include <QLoggingCategory>
 #include <exception>
 
@@ -7,28 +9,35 @@ Q_LOGGING_CATEGORY(lcVaultLinks, "quillbox.vault.links")
 
 namespace {
 
-template <typename Call> void logged(const char* operation, Call&& call)
+template <typename Call> bool logged(const char* operation, Call&& call)
 {
-    try {
-        call();
-    } catch (const std::exception& error) {
+    const auto log = [operation](const std::exception& error) {
         qCWarning(lcVaultLinks).noquote()
             << QStringLiteral("%1 failed: %2").arg(QLatin1StringView(operation), QString::fromUtf8(error.what()));
+    };
+    try {
+        call();
+    } catch (const UnreadableDocumentError& error) {
+        log(error);
+    } catch (const std::exception& error) {
+        log(error);
+        return false;
     }
+    return true;
 }
 
 } // namespace
 
-void VaultLinkFollowUp::entryRenamedOrMoved(const VaultEntryRef& from, const VaultEntryRef& to)
+bool VaultLinkFollowUp::entryRenamedOrMoved(const VaultEntryRef& from, const VaultEntryRef& to)
 {
     if (from.title.isEmpty())
-        return;
-    logged("TotpStore.updateVaultLinkTarget", [&] { TotpStore::updateVaultLinkTarget(from, to); });
+        return true;
+    return logged("TotpStore.updateVaultLinkTarget", [&] { TotpStore::updateVaultLinkTarget(from, to); });
 }
 
-void VaultLinkFollowUp::entryDeleted(const QString& category, const VaultEntry& entry)
+bool VaultLinkFollowUp::entryDeleted(const QString& category, const VaultEntry& entry)
 {
-    logged("TotpStore.unlink", [&] {
+    return logged("TotpStore.unlink", [&] {
         const QString id = entry.totpId();
         if (!id.isEmpty()) {
             TotpStore::unlink(id);

@@ -79,7 +79,8 @@ void VaultTabState::load()
             failLoad();
         } else if (document.state() == VaultDocument::State::Absent) {
             m_loadFailed = false;
-            seedSampleCategories(true);
+            if (!seedSampleCategories(true))
+                failLoad();
         } else {
             m_loadFailed = false;
             m_revision = m_repository.revision();
@@ -133,18 +134,18 @@ const VaultCategory* VaultTabState::category(QStringView name) const
     return nullptr;
 }
 
-VaultTabState::ApplyResult VaultTabState::apply(const Edit& edit)
+VaultTabState::ApplyResult VaultTabState::apply(const Edit& edit, const FollowUp& followUp)
 {
     if (m_loadFailed) {
-        if (!edit(m_categories))
-            return ApplyResult::Unchanged;
-        readAsTheTabShows(m_categories);
-        emit categoriesChanged();
-        return ApplyResult::KeptInMemory;
+        tell({VaultNotice::kNotSavedKey, QString(), VaultNotice::Tone::Error});
+        return ApplyResult::Failed;
     }
 
-    VaultRepository::WriteResult result;
+    std::optional<VaultDocument> before;
+    VaultRepository::WriteResult result = VaultRepository::WriteResult::WriteFailed;
     try {
+        if (followUp)
+            before = m_repository.document();
         result = m_repository.write(m_revision, [&](VaultDocument& document) {
             if (!edit(document.categories()))
                 return false;
@@ -153,21 +154,39 @@ VaultTabState::ApplyResult VaultTabState::apply(const Edit& edit)
         });
     } catch (const std::exception& error) {
         qCWarning(lcVaultTab).noquote() << QStringLiteral("Error saving categories: ") + textOf(error);
-        tell({VaultNotice::kSaveFailedKey, QString(), VaultNotice::Tone::Error});
-        return ApplyResult::Failed;
     }
     switch (result) {
     case VaultRepository::WriteResult::Written:
-        return ApplyResult::Written;
+        if (!followUp || followUp())
+            return ApplyResult::Written;
+        undo(std::move(*before));
+        break;
     case VaultRepository::WriteResult::Unchanged:
         return ApplyResult::Unchanged;
     case VaultRepository::WriteResult::Unreadable:
+        qCWarning(lcVaultTab).noquote() << QStringLiteral("Error saving categories: the stored vault cannot be read");
+        break;
     case VaultRepository::WriteResult::Stale:
+    case VaultRepository::WriteResult::WriteFailed:
         break;
     }
-    qCWarning(lcVaultTab).noquote() << QStringLiteral("Error saving categories: the stored vault cannot be read");
     tell({VaultNotice::kSaveFailedKey, QString(), VaultNotice::Tone::Error});
     return ApplyResult::Failed;
+}
+
+// Puts back the document as it was before a change whose links could not follow it, so the entry
+// and its authenticator account keep naming each other.
+void VaultTabState::undo(VaultDocument before)
+{
+    try {
+        const VaultRepository::WriteResult result = m_repository.save(m_repository.revision(), std::move(before));
+        if (result == VaultRepository::WriteResult::Written)
+            return;
+    } catch (const std::exception& error) {
+        qCWarning(lcVaultTab).noquote() << QStringLiteral("Error undoing a change: ") + textOf(error);
+        return;
+    }
+    qCWarning(lcVaultTab).noquote() << QStringLiteral("Error undoing a change: the vault was not written");
 }
 
 void VaultTabState::tell(const VaultNotice& notice)
@@ -215,22 +234,28 @@ void VaultTabState::failLoad()
     }
 }
 
-void VaultTabState::seedSampleCategories(bool save)
+bool VaultTabState::seedSampleCategories(bool save)
 {
     // The vault key exists from the first run on, whether or not anything is encrypted yet.
     EncryptionService::getOrCreateKeyString();
     QList<VaultCategory> samples = sampleCategories();
     if (!save) {
         m_categories = std::move(samples);
-        return;
-    }
-    m_repository.write(m_repository.revision(), [&](VaultDocument& document) {
-        // Only a vault that is still absent gets the samples; whatever another writer stored wins.
-        if (document.state() != VaultDocument::State::Absent)
-            return false;
-        document.categories() = samples;
         return true;
-    });
+    }
+    const VaultRepository::WriteResult result =
+        m_repository.write(m_repository.revision(), [&](VaultDocument& document) {
+            // Only a vault that is still absent gets the samples; whatever another writer stored wins.
+            if (document.state() != VaultDocument::State::Absent)
+                return false;
+            document.categories() = samples;
+            return true;
+        });
+    if (result != VaultRepository::WriteResult::Written && result != VaultRepository::WriteResult::Unchanged) {
+        qCWarning(lcVaultTab).noquote() << QStringLiteral("Error saving the sample categories: the store refused them");
+        return false;
+    }
     m_revision = m_repository.revision();
     show(m_repository.document().categories());
+    return true;
 }

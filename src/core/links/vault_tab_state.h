@@ -17,8 +17,8 @@ using VaultAnswer = std::function<void(bool confirmed)>;
 
 // The data of the vault tab: the categories it shows, newest entry first in each, kept in step with
 // the vault repository. The tab's operations change the vault through apply(), which writes through
-// the repository; while the stored vault cannot be read, the tab shows sample data and keeps every
-// change in memory only, so the stored text stays exactly as it is.
+// the repository; while the stored vault cannot be read, the tab shows sample data and refuses every
+// change, so the stored text stays exactly as it is and nothing shows that is not stored.
 //
 // Nothing here throws: failures are logged without secrets and told through notice().
 class VaultTabState : public QObject
@@ -30,13 +30,14 @@ public:
     // document newer than the one the tab showed when the user acted, so it finds entries by uid
     // and categories by name.
     using Edit = std::function<bool(QList<VaultCategory>& categories)>;
+    // What a stored change does to the authenticator side of its links; false when that could not
+    // be stored, and the change is then undone.
+    using FollowUp = std::function<bool()>;
 
-    enum class ApplyResult {
+    enum class [[nodiscard]] ApplyResult{
         Written,
-        // The stored vault cannot be read; the change lives in the tab's memory only.
-        KeptInMemory,
         Unchanged,
-        // Nothing was written; the notice told why.
+        // Nothing was written, or what was written is undone; the notice told why.
         Failed,
     };
 
@@ -70,13 +71,9 @@ public:
     const VaultCategory* category(QStringView name) const;
 
     // Applies `edit` to the stored vault as the tab's change: afterwards every category stands
-    // newest first and every entry has a `password`, as the tab shows them.
-    ApplyResult apply(const Edit& edit);
-    // Whether the change now shows, stored or kept in memory.
-    static bool isApplied(ApplyResult result)
-    {
-        return result == ApplyResult::Written || result == ApplyResult::KeptInMemory;
-    }
+    // newest first and every entry has a `password`, as the tab shows them. A written change then
+    // runs `followUp`, when there is one, and is undone when that answers false.
+    ApplyResult apply(const Edit& edit, const FollowUp& followUp = {});
 
     void tell(const VaultNotice& notice);
 
@@ -92,7 +89,9 @@ private:
     void followRepository();
     void show(QList<VaultCategory> categories);
     void failLoad();
-    void seedSampleCategories(bool save);
+    // False when the samples were to be stored and the store refused them.
+    bool seedSampleCategories(bool save);
+    void undo(VaultDocument before);
 
     VaultRepository& m_repository;
     QList<VaultCategory> m_categories;

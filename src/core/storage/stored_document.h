@@ -71,7 +71,7 @@ public:
     // When the stored document cannot be read (as loaded, or as found now for a document that was
     // not loaded from the store), nothing is written and the answer is false. Store failures throw
     // PlatformError; the stored text then stays the previous one.
-    bool save(const QString& key)
+    [[nodiscard]] bool save(const QString& key)
     {
         if (m_state == DocumentState::Unreadable || (!m_fromStore && load(key).isUnreadable()))
             return false;

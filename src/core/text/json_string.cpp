@@ -1,5 +1,11 @@
 #include "core/text/json_string.h"
 
+#include <algorithm>
+#include <bit>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 bool needsEscape(char16_t character)
@@ -7,14 +13,30 @@ bool needsEscape(char16_t character)
     return (character < 0x20) | (character == u'"') | (character == u'\\');
 }
 
-// Most texts need no escape and are appended as one piece.
-bool containsCharacterToEscape(QStringView value)
+// The first character from `begin` on that a JSON string cannot hold as itself (a quotation mark,
+// a backslash or a control character), or `end`. Every string of a stored or imported vault passes
+// through here, so eight characters are looked at in one step where the processor allows.
+const char16_t* firstToEscape(const char16_t* begin, const char16_t* end)
 {
-    const char16_t* characters = value.utf16();
-    bool found = false;
-    for (qsizetype i = 0; i < value.size(); ++i)
-        found |= needsEscape(characters[i]);
-    return found;
+#ifdef __SSE2__
+    const __m128i quotes = _mm_set1_epi16(u'"');
+    const __m128i backslashes = _mm_set1_epi16(u'\\');
+    // A character below 0x20 has no bit set above the lowest five.
+    const __m128i aboveControls = _mm_set1_epi16(short(0xFFE0));
+    const __m128i zero = _mm_setzero_si128();
+    for (; end - begin >= 8; begin += 8) {
+        const __m128i characters = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin));
+        const __m128i found =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(characters, quotes), _mm_cmpeq_epi16(characters, backslashes)),
+                         _mm_cmpeq_epi16(_mm_and_si128(characters, aboveControls), zero));
+        const auto mask = static_cast<unsigned>(_mm_movemask_epi8(found));
+        if (mask != 0)
+            return begin + std::countr_zero(mask) / 2;
+    }
+#endif
+    while (begin != end && !needsEscape(*begin))
+        ++begin;
+    return begin;
 }
 
 // The characters that JSON escapes with a letter after the backslash, and their letters.
@@ -108,23 +130,28 @@ namespace JsonString {
 
 void append(QString& text, QStringView value)
 {
-    text.append(u'"');
-    if (!containsCharacterToEscape(value)) {
-        text.append(value);
-        text.append(u'"');
+    const char16_t* run = value.utf16();
+    const char16_t* const end = run + value.size();
+    const char16_t* special = firstToEscape(run, end);
+    if (special == end) {
+        // One step for the whole string: most hold nothing to escape.
+        const qsizetype at = text.size();
+        text.resize(at + value.size() + 2);
+        char16_t* out = reinterpret_cast<char16_t*>(text.data()) + at;
+        *out = u'"';
+        std::copy_n(run, value.size(), out + 1);
+        out[value.size() + 1] = u'"';
         return;
     }
+    text.append(u'"');
     char16_t escape[6] = {};
-    qsizetype runStart = 0;
-    for (qsizetype i = 0; i < value.size(); ++i) {
-        const char16_t character = value.at(i).unicode();
-        if (!needsEscape(character))
-            continue;
-        text.append(value.sliced(runStart, i - runStart));
-        text.append(escapeOf(character, escape));
-        runStart = i + 1;
+    while (special != end) {
+        text.append(QStringView(run, special));
+        text.append(escapeOf(*special, escape));
+        run = special + 1;
+        special = firstToEscape(run, end);
     }
-    text.append(value.sliced(runStart));
+    text.append(QStringView(run, end));
     text.append(u'"');
 }
 
@@ -134,14 +161,10 @@ std::optional<QString> read(QStringView text, qsizetype& position)
         return std::nullopt;
     const qsizetype start = ++position;
     // Most strings hold no escape and are taken as one piece.
-    while (position < text.size()) {
-        const char16_t character = text.at(position).unicode();
-        if (character == u'"')
-            return text.sliced(start, position++ - start).toString();
-        if (character == u'\\' || character < 0x20)
-            break;
-        ++position;
-    }
+    const char16_t* const characters = text.utf16();
+    position = firstToEscape(characters + start, characters + text.size()) - characters;
+    if (position < text.size() && characters[position] == u'"')
+        return text.sliced(start, position++ - start).toString();
 
     QString value = text.sliced(start, position - start).toString();
     while (position < text.size()) {

@@ -39,7 +39,7 @@ public:
     // Stores the items as the whole document and answers true. When the stored document cannot be
     // read (as loaded, or as found now for a document made in memory), nothing is written and the
     // answer is false. Store failures throw PlatformError.
-    bool save();
+    [[nodiscard]] bool save();
 
     // Compact JSON array in list order, characters outside ASCII written as themselves.
     static QString toText(const QList<TotpItem>& items);

@@ -86,6 +86,12 @@ TotpDocument TotpStore::loadForWriting()
     return document;
 }
 
+void TotpStore::store(TotpDocument& document)
+{
+    if (!document.save())
+        throw UnreadableDocumentError("The stored authenticator accounts cannot be read; nothing was written");
+}
+
 qsizetype TotpStore::indexOfId(const QList<TotpItem>& items, const QString& id)
 {
     const auto found = std::find_if(items.cbegin(), items.cend(), [&](const TotpItem& item) { return item.id == id; });
@@ -109,7 +115,7 @@ void TotpStore::saveAll(const QList<TotpItem>& items)
 {
     TotpDocument document = loadForWriting();
     document.items() = items;
-    document.save();
+    store(document);
 }
 
 std::optional<TotpItem> TotpStore::findById(const QString& id)
@@ -128,7 +134,7 @@ TotpItem TotpStore::addFromDraft(const TotpAccountDraft& draft)
     TotpDocument document = loadForWriting();
     const TotpItem item = newItem(draft, EncryptionService::encryptPassword(draft.secret));
     document.items().prepend(item);
-    document.save();
+    store(document);
     return item;
 }
 
@@ -159,7 +165,7 @@ QList<TotpItem> TotpStore::addFromDrafts(const QList<TotpAccountDraft>& drafts)
         names.insert(name);
     }
     if (!added.isEmpty())
-        document.save();
+        store(document);
     return added;
 }
 
@@ -172,7 +178,7 @@ void TotpStore::update(const TotpItem& item)
     TotpItem changed = item;
     changed.updatedTime = TimestampText::now();
     document.items()[index] = changed;
-    document.save();
+    store(document);
 }
 
 QString TotpStore::currentCodeForItem(const TotpItem& item)

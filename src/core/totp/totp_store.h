@@ -32,7 +32,9 @@ struct VaultEntryRef
 // caller. A stored accounts document that cannot be read shows no accounts, and every operation
 // that would write it throws UnreadableDocumentError and writes nothing, so accounts this version
 // cannot read are never lost to a write. A vault document that cannot be read is left alone: the
-// vault side of a link operation then writes nothing.
+// vault side of a link operation then writes nothing. When the store refuses the vault side, the
+// accounts document is put back as it was and PlatformError passes on, so a link is never stored
+// on one side only.
 //
 // The operations that touch the vault document are defined in core/links/totp_store_links.cpp.
 class TotpStore
@@ -88,7 +90,7 @@ public:
     // are re-encrypted under this device's key; without one they must already open under it. None
     // when any element fails; nothing is logged or thrown then.
     static std::optional<QList<TotpItem>> reencryptImportedItems(const nlohmann::ordered_json& items,
-                                                                 const QString& importKey);
+                                                                 QByteArrayView importKey);
     // Adds unknown ids at the end; a known id is replaced whole when the incoming time is strictly
     // later (an incoming time that does not parse never wins, one that parses beats a stored one
     // that does not). Always writes.
@@ -102,6 +104,7 @@ private:
     // UnreadableDocumentError when the stored document cannot be read.
     static TotpDocument loadForWriting();
     static qsizetype indexOfId(const QList<TotpItem>& items, const QString& id);
-    static void writeVaultLink(const QString& id, const QString& category, const QString& title);
-    static void clearVaultLink(const QString& category, const QString& title);
+    // Writes the accounts document whole. Throws UnreadableDocumentError when the stored document
+    // is found unreadable, and PlatformError when the store refuses the write.
+    static void store(TotpDocument& document);
 };

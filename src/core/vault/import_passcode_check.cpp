@@ -18,12 +18,12 @@ ImportPasscodeCheck ImportPasscodeCheck::inspect(const QString& text)
     if (passCode == app->end() || !passCode->is_string() || passCode->get_ref<const std::string&>().empty())
         return ImportPasscodeCheck(Verdict::NothingToCheck);
 
-    const QString appSecret = AppConfig::appSecret();
+    const SecretBuffer appSecret = AppConfig::appSecret();
     if (appSecret.isEmpty())
         return ImportPasscodeCheck(Verdict::AppSecretMissing);
     try {
         SecretBuffer expected = EncryptionService::decryptBytesWithKey(
-            QString::fromStdString(passCode->get_ref<const std::string&>()), appSecret);
+            QString::fromStdString(passCode->get_ref<const std::string&>()), appSecret.view());
         return ImportPasscodeCheck(Verdict::PasscodeRequired, std::move(expected));
     } catch (const EncryptionError&) {
         return ImportPasscodeCheck(Verdict::DecryptionFailed);

@@ -60,7 +60,7 @@ public:
     // document cannot be read (as loaded, or as found now for a document made in memory), nothing
     // is written and the answer is false. Store failures throw PlatformError; the stored text then
     // stays the previous one.
-    bool save();
+    [[nodiscard]] bool save();
 
     // Compact JSON: no whitespace, characters outside ASCII written as themselves, categories,
     // entries and members in their order.

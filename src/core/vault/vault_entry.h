@@ -31,6 +31,8 @@ public:
     QString value(QStringView key) const;
     // An existing member keeps its place; a new one is appended.
     void setValue(const QString& key, const QString& text);
+    // Room for that many members, for a reader that expects them, so they are stored in one piece.
+    void reserve(qsizetype members) { m_members.reserve(members); }
     // True when the member was there.
     bool remove(QStringView key);
     // Drops the authenticator fields that older versions kept inline in the entry. Whoever writes

@@ -32,11 +32,11 @@ std::optional<Json> storedVault()
     return vault;
 }
 
-QString encryptedPassCode(const QString& appSecret)
+QString encryptedPassCode(const SecretBuffer& appSecret)
 {
     const std::optional<SecretBuffer> passcode = LockService::getStoredPasscode();
     if (passcode)
-        return EncryptionService::encryptBytesWithKey(passcode->view(), appSecret);
+        return EncryptionService::encryptWithKey(passcode->view(), appSecret.view());
     // The lock service answers none for a store it cannot read as well; a file written then would
     // open on another device without asking for the passcode.
     if (LockService::setupState() == LockService::Setup::Unknown)
@@ -54,9 +54,9 @@ std::optional<QByteArray> VaultExport::document()
     const QString version = Platform::packageInfo().version();
     QString fingerprint;
     QString passCode;
-    const QString appSecret = AppConfig::appSecret();
+    const SecretBuffer appSecret = AppConfig::appSecret();
     if (!appSecret.isEmpty()) {
-        fingerprint = EncryptionService::encryptWithKey(EncryptionService::getKeyString(), appSecret);
+        fingerprint = EncryptionService::encryptWithKey(EncryptionService::getKeyString().view(), appSecret.view());
         passCode = encryptedPassCode(appSecret);
     }
     return compose(version, fingerprint, passCode, *vault);

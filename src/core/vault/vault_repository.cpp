@@ -2,6 +2,7 @@
 
 #include "platform/key_value_store.h"
 #include "platform/platform.h"
+#include "platform/platform_error.h"
 
 #include <QLoggingCategory>
 #include <QSet>
@@ -102,8 +103,14 @@ void VaultRepository::refresh()
 VaultRepository::WriteResult VaultRepository::commit(VaultDocument document)
 {
     giveUids(document.categories());
-    if (!document.save())
-        return WriteResult::Unreadable;
+    try {
+        if (!document.save())
+            return WriteResult::Unreadable;
+    } catch (const PlatformError& error) {
+        qCWarning(lcVaultRepository).noquote()
+            << QStringLiteral("the store refused the vault: ") + QString::fromUtf8(error.what());
+        return WriteResult::WriteFailed;
+    }
     // Read back rather than encoded a second time: the next refresh compares against exactly what
     // the store holds.
     m_storedText = storedText();

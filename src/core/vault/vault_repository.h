@@ -22,7 +22,7 @@ class VaultRepository : public QObject
     Q_OBJECT
 
 public:
-    enum class WriteResult {
+    enum class [[nodiscard]] WriteResult{
         Written,
         // The edit changed nothing; nothing was written.
         Unchanged,
@@ -30,6 +30,8 @@ public:
         Unreadable,
         // A whole document based on an older revision; nothing was written over the newer one.
         Stale,
+        // The store refused the write; the stored document and the repository stay as they were.
+        WriteFailed,
     };
 
     // Changes the document in place and answers whether it changed anything. It runs on a copy of
@@ -46,12 +48,13 @@ public:
     // Applies `edit` to the current document and writes it. A writer names the revision its change
     // was based on; when the document moved on since, the edit is applied to the newer document
     // all the same, so it must find its entries again (by uid, or by the category and title of a
-    // link) rather than by position. Store failures throw PlatformError and write nothing;
-    // exceptions of the edit pass on.
-    WriteResult write(quint64 baseRevision, const Edit& edit);
+    // link) rather than by position. A store that cannot be read throws PlatformError; one that
+    // refuses the write answers WriteFailed. Either way nothing is written; exceptions of the edit
+    // pass on.
+    [[nodiscard]] WriteResult write(quint64 baseRevision, const Edit& edit);
     // Writes `document` whole when `baseRevision` is still the current revision; a document made
     // from an older revision is refused (Stale) so nothing another writer stored is lost.
-    WriteResult save(quint64 baseRevision, VaultDocument document);
+    [[nodiscard]] WriteResult save(quint64 baseRevision, VaultDocument document);
 
     // A uid never given before in this process.
     static quint64 newUid();

@@ -3,6 +3,7 @@
 #include "core/text/json_string.h"
 
 #include <QHash>
+#include <iterator>
 
 namespace {
 
@@ -79,6 +80,7 @@ bool VaultTextReader::readEntries(QList<VaultEntry>& entries)
 
 bool VaultTextReader::readEntry(VaultEntry& entry)
 {
+    entry.reserve(std::size(kKnownMemberNames));
     return readSequence(u'{', u'}', [&] {
         std::optional<QString> name = readEntryMemberName();
         const std::optional<QString> value = name ? readString() : std::nullopt;

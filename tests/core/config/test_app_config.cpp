@@ -41,7 +41,7 @@ private slots:
         QTest::addColumn<QString>("serverBaseUrl");
         QTest::addColumn<QString>("googleClientId");
         QTest::addColumn<QString>("feature");
-        QTest::addColumn<QString>("appSecret");
+        QTest::addColumn<QByteArray>("appSecret");
 
         const QString buildServer = QString::fromUtf8(BuildSettings::kServerBaseUrl);
         const QString buildClientId = QString::fromUtf8(BuildSettings::kGoogleClientId);
@@ -51,24 +51,31 @@ private slots:
             << QStringList{QStringLiteral("SERVER_BASE_URL=http://env:2"), QStringLiteral("GOOGLE_CLIENT_ID=gid"),
                            QStringLiteral("FEATURE=team"), QStringLiteral("APP_SECRET=s3cr3t")}
             << QStringLiteral("http://arg:1") << QStringLiteral("gid") << QStringLiteral("team")
-            << QStringLiteral("s3cr3t");
+            << QByteArray("s3cr3t");
         QTest::newRow("first of two server arguments wins, empty kept")
             << QStringList{QStringLiteral("--server-url="), QStringLiteral("--server-url=http://second")}
             << QStringList{QStringLiteral("SERVER_BASE_URL=http://env")} << QString() << buildClientId
-            << QStringLiteral("single") << QString();
+            << QStringLiteral("single") << QByteArray();
         QTest::newRow("argument text is not trimmed")
             << QStringList{QStringLiteral("--server-url= http://x ")} << QStringList() << QStringLiteral(" http://x ")
-            << buildClientId << QStringLiteral("single") << QString();
+            << buildClientId << QStringLiteral("single") << QByteArray();
         QTest::newRow("environment without argument")
             << QStringList{QStringLiteral("--other=1")} << QStringList{QStringLiteral("SERVER_BASE_URL=http://env")}
-            << QStringLiteral("http://env") << buildClientId << QStringLiteral("single") << QString();
+            << QStringLiteral("http://env") << buildClientId << QStringLiteral("single") << QByteArray();
         QTest::newRow("nothing set gives build defaults and no app secret")
-            << QStringList() << QStringList() << buildServer << buildClientId << QStringLiteral("single") << QString();
+            << QStringList() << QStringList() << buildServer << buildClientId << QStringLiteral("single")
+            << QByteArray();
         QTest::newRow("empty variables give empty texts, FEATURE empty is the account edition")
             << QStringList()
             << QStringList{QStringLiteral("SERVER_BASE_URL="), QStringLiteral("GOOGLE_CLIENT_ID="),
                            QStringLiteral("FEATURE="), QStringLiteral("APP_SECRET=")}
-            << QString() << QString() << QString() << QString();
+            << QString() << QString() << QString() << QByteArray();
+        QTest::newRow("app secret as its UTF-8 bytes")
+            << QStringList() << QStringList{QStringLiteral("APP_SECRET=s\u00e9cr\u00e8t")} << buildServer
+            << buildClientId << QStringLiteral("single")
+            << QByteArray("s\xc3\xa9"
+                          "cr\xc3\xa8"
+                          "t");
     }
 
     void readsArgumentsBeforeEnvironment()
@@ -81,7 +88,7 @@ private slots:
         QTEST(AppConfig::serverBaseUrl(), "serverBaseUrl");
         QTEST(AppConfig::googleClientId(), "googleClientId");
         QTEST(AppConfig::feature(), "feature");
-        QTEST(AppConfig::appSecret(), "appSecret");
+        QTEST(AppConfig::appSecret().view().toByteArray(), "appSecret");
     }
 
     void sentryDsn_data()

@@ -10,10 +10,10 @@ namespace {
 const QString kKeyName = QStringLiteral("vault_aes_key");
 
 // Made with an independent AES-GCM implementation: key bytes 32..63, IV bytes 0..11.
-const QString kForeignKeyString = QStringLiteral("ICEiIyQlJicoKSorLC0uLzAxMjM0NTY3ODk6Ozw9Pj8=");
+const QByteArray kForeignKeyString = QByteArrayLiteral("ICEiIyQlJicoKSorLC0uLzAxMjM0NTY3ODk6Ozw9Pj8=");
 const QString kHunter2UnderForeignKey = QStringLiteral("AAECAwQFBgcICQoLNCcz0y9H2X2aOvCgcuXx7P3ypB7Jcgo=");
 // Under SHA-256("shared app secret"), IV bytes 0..11.
-const QString kSharedKeyText = QStringLiteral("shared app secret");
+const QByteArray kSharedKeyText = QByteArrayLiteral("shared app secret");
 const QString kPasscodeUnderSharedKey =
     QStringLiteral("AAECAwQFBgcICQoL9iyeI+bUoLMBk60YGrJq6xgh7szBlBQp7S22+5IwgpT6r+/qeLoMVp4=");
 const QString kInvalidUtf8UnderSharedKey = QStringLiteral("AAECAwQFBgcICQoLyk4PP4u/H/KK/GnXt2c4pEpO");
@@ -24,9 +24,14 @@ QString decryptToText(const QString& encrypted)
     return SecureBytes::toUtf8(plain.view());
 }
 
-QString storedKey(PlatformFixture& platform)
+QByteArray storedKey(PlatformFixture& platform)
 {
-    return QString::fromLatin1(platform.secureStore().read(kKeyName).value_or(QByteArray()));
+    return platform.secureStore().read(kKeyName).value_or(QByteArray());
+}
+
+QByteArray bytesOf(const SecretBuffer& buffer)
+{
+    return buffer.view().toByteArray();
 }
 
 // Flips one bit in the decoded bytes at `position` (negative counts from the end).
@@ -89,9 +94,9 @@ private slots:
         QCOMPARE(EncryptionService::encryptPassword(QString()), QString());
         QCOMPARE(EncryptionService::encryptPasswordBytes(QByteArrayView()), QString());
         QVERIFY(EncryptionService::decryptPassword(QString()).isEmpty());
-        QVERIFY(EncryptionService::decryptPasswordWithKeyString(QString(), QStringLiteral("not a key")).isEmpty());
-        QCOMPARE(EncryptionService::encryptWithKey(QString(), kSharedKeyText), QString());
-        QCOMPARE(EncryptionService::decryptWithKey(QString(), kSharedKeyText), QString());
+        QVERIFY(EncryptionService::decryptPasswordWithKeyString(QString(), "not a key").isEmpty());
+        QCOMPARE(EncryptionService::encryptWithKey(QByteArrayView(), kSharedKeyText), QString());
+        QVERIFY(EncryptionService::decryptWithKey(QString(), kSharedKeyText).isEmpty());
 
         QCOMPARE(platform.secureStore().readCount(), 0);
         QCOMPARE(platform.secureStore().writeCount(), 0);
@@ -100,26 +105,26 @@ private slots:
     void createsTheKeyOnFirstUseAndKeepsIt()
     {
         PlatformFixture platform;
-        QCOMPARE(EncryptionService::getKeyString(), QString());
+        QVERIFY(EncryptionService::getKeyString().isEmpty());
         QCOMPARE(platform.secureStore().writeCount(), 0);
 
         const QString encrypted = EncryptionService::encryptPassword(QStringLiteral("first"));
-        const QString key = storedKey(platform);
+        const QByteArray key = storedKey(platform);
         QCOMPARE(key.size(), 44);
-        QCOMPARE(QByteArray::fromBase64(key.toLatin1()).size(), 32);
+        QCOMPARE(QByteArray::fromBase64(key).size(), 32);
 
         QCOMPARE(decryptToText(encrypted), QStringLiteral("first"));
-        QCOMPARE(EncryptionService::getOrCreateKeyString(), key);
-        QCOMPARE(EncryptionService::getKeyString(), key);
+        QCOMPARE(bytesOf(EncryptionService::getOrCreateKeyString()), key);
+        QCOMPARE(bytesOf(EncryptionService::getKeyString()), key);
         QCOMPARE(platform.secureStore().writeCount(), 1);
     }
 
     void getOrCreateKeyStringCreatesTheKey()
     {
         PlatformFixture platform;
-        const QString key = EncryptionService::getOrCreateKeyString();
+        const QByteArray key = bytesOf(EncryptionService::getOrCreateKeyString());
         QCOMPARE(key, storedKey(platform));
-        QCOMPARE(QByteArray::fromBase64(key.toLatin1()).size(), 32);
+        QCOMPARE(QByteArray::fromBase64(key).size(), 32);
     }
 
     void decryptingWithoutAKeyCreatesOneAndFails()
@@ -135,7 +140,7 @@ private slots:
         QTest::addColumn<QString>("encrypted");
         QTest::addColumn<QByteArray>("storedKey");
 
-        const QByteArray foreignKey = kForeignKeyString.toLatin1();
+        const QByteArray foreignKey = kForeignKeyString;
         const QString good = kHunter2UnderForeignKey;
         QTest::newRow("altered IV") << tampered(good, 0) << foreignKey;
         QTest::newRow("altered ciphertext") << tampered(good, 12) << foreignKey;
@@ -154,7 +159,7 @@ private slots:
         QFETCH(QString, encrypted);
         QFETCH(QByteArray, storedKey);
         PlatformFixture platform;
-        platform.secureStore().write(kKeyName, kForeignKeyString.toLatin1());
+        platform.secureStore().write(kKeyName, kForeignKeyString);
         QCOMPARE(decryptToText(kHunter2UnderForeignKey), QStringLiteral("hunter2"));
         platform.secureStore().write(kKeyName, storedKey);
         EncryptionService::forgetVaultKey();
@@ -204,7 +209,7 @@ private slots:
 
         // Nothing of the failure is held: once the keyring opens, its key is read.
         platform.secureStore().setFailingReads(false);
-        platform.secureStore().write(kKeyName, kForeignKeyString.toLatin1());
+        platform.secureStore().write(kKeyName, kForeignKeyString);
         QCOMPARE(decryptToText(kHunter2UnderForeignKey), QStringLiteral("hunter2"));
     }
 
@@ -217,7 +222,7 @@ private slots:
                  QStringLiteral("Encryption failed: keyring is locked (test)"));
         QVERIFY_THROWS_EXCEPTION(PlatformError, EncryptionService::getOrCreateKeyString());
         platform.secureStore().setFailingWrites(false);
-        QCOMPARE(EncryptionService::getKeyString(), QString());
+        QVERIFY(EncryptionService::getKeyString().isEmpty());
     }
 
     void vaultKeyIsReadOnceForTheSession()
@@ -228,8 +233,8 @@ private slots:
             encrypted << EncryptionService::encryptPassword(QString::number(i));
         for (int i = 0; i < 20; ++i)
             QCOMPARE(decryptToText(encrypted.at(i)), QString::number(i));
-        const QString key = EncryptionService::getKeyString();
-        QCOMPARE(EncryptionService::getOrCreateKeyString(), key);
+        const QByteArray key = bytesOf(EncryptionService::getKeyString());
+        QCOMPARE(bytesOf(EncryptionService::getOrCreateKeyString()), key);
         QCOMPARE(platform.secureStore().readCount(), 1);
         QCOMPARE(platform.secureStore().writeCount(), 1);
         QCOMPARE(key, storedKey(platform));
@@ -243,8 +248,8 @@ private slots:
     void aStoredKeyIsHeldOnceRead()
     {
         PlatformFixture platform;
-        platform.secureStore().write(kKeyName, kForeignKeyString.toLatin1());
-        QCOMPARE(EncryptionService::getKeyString(), kForeignKeyString);
+        platform.secureStore().write(kKeyName, kForeignKeyString);
+        QCOMPARE(bytesOf(EncryptionService::getKeyString()), kForeignKeyString);
         QCOMPARE(decryptToText(kHunter2UnderForeignKey), QStringLiteral("hunter2"));
         QCOMPARE(platform.secureStore().readCount(), 1);
     }
@@ -266,12 +271,11 @@ private slots:
     void keyStringFailures_data()
     {
         QTest::addColumn<QString>("encrypted");
-        QTest::addColumn<QString>("keyString");
-        QTest::newRow("key not base64") << kHunter2UnderForeignKey << QStringLiteral("###");
-        QTest::newRow("key of 16 bytes") << kHunter2UnderForeignKey
-                                         << QString::fromLatin1(QByteArray(16, 'k').toBase64());
-        QTest::newRow("empty key") << kHunter2UnderForeignKey << QString();
-        QTest::newRow("wrong key") << kHunter2UnderForeignKey << QString::fromLatin1(QByteArray(32, 'k').toBase64());
+        QTest::addColumn<QByteArray>("keyString");
+        QTest::newRow("key not base64") << kHunter2UnderForeignKey << QByteArray("###");
+        QTest::newRow("key of 16 bytes") << kHunter2UnderForeignKey << QByteArray(16, 'k').toBase64();
+        QTest::newRow("empty key") << kHunter2UnderForeignKey << QByteArray();
+        QTest::newRow("wrong key") << kHunter2UnderForeignKey << QByteArray(32, 'k').toBase64();
         QTest::newRow("text too short") << QStringLiteral("AAAA") << kForeignKeyString;
         QTest::newRow("text not base64") << QStringLiteral("@@@@") << kForeignKeyString;
     }
@@ -279,7 +283,7 @@ private slots:
     void keyStringFailures()
     {
         QFETCH(QString, encrypted);
-        QFETCH(QString, keyString);
+        QFETCH(QByteArray, keyString);
         PlatformFixture platform;
 
         const QString error = errorOf([&] { EncryptionService::decryptPasswordWithKeyString(encrypted, keyString); });
@@ -297,7 +301,7 @@ private slots:
     void cipherPassUnderTheVaultKey()
     {
         PlatformFixture platform;
-        platform.secureStore().write(kKeyName, kForeignKeyString.toLatin1());
+        platform.secureStore().write(kKeyName, kForeignKeyString);
         CipherPass pass = CipherPass::underVaultKey();
 
         QSet<QByteArray> ivs;
@@ -334,21 +338,25 @@ private slots:
     void derivedKeyRoundTripAndInteroperates()
     {
         PlatformFixture platform;
-        const QString passcode = QStringLiteral(u"Ünïcode passcode 123456");
+        const QByteArray passcode = QStringLiteral(u"Ünïcode passcode 123456").toUtf8();
         const QString encrypted = EncryptionService::encryptWithKey(passcode, kSharedKeyText);
 
         QVERIFY(encrypted != EncryptionService::encryptWithKey(passcode, kSharedKeyText));
-        QCOMPARE(EncryptionService::decryptWithKey(encrypted, kSharedKeyText), passcode);
-        QCOMPARE(EncryptionService::decryptWithKey(kPasscodeUnderSharedKey, kSharedKeyText), passcode);
+        QCOMPARE(bytesOf(EncryptionService::decryptWithKey(encrypted, kSharedKeyText)), passcode);
+        QCOMPARE(bytesOf(EncryptionService::decryptWithKey(kPasscodeUnderSharedKey, kSharedKeyText)), passcode);
+        // The key text is taken as the bytes it is carried in.
+        QCOMPARE(bytesOf(EncryptionService::decryptWithKey(
+                     encrypted, SecureBytes::fromUtf8(QString::fromUtf8(kSharedKeyText)).view())),
+                 passcode);
         QCOMPARE(platform.secureStore().readCount(), 0);
     }
 
     void derivedKeyFailures_data()
     {
         QTest::addColumn<QString>("encrypted");
-        QTest::addColumn<QString>("keyText");
-        QTest::newRow("other key text") << kPasscodeUnderSharedKey << QStringLiteral("another secret");
-        QTest::newRow("empty key text") << kPasscodeUnderSharedKey << QString();
+        QTest::addColumn<QByteArray>("keyText");
+        QTest::newRow("other key text") << kPasscodeUnderSharedKey << QByteArray("another secret");
+        QTest::newRow("empty key text") << kPasscodeUnderSharedKey << QByteArray();
         QTest::newRow("damaged tag") << tampered(kPasscodeUnderSharedKey, -1) << kSharedKeyText;
         QTest::newRow("too short") << QStringLiteral("AAECAwQFBgcICQoL") << kSharedKeyText;
         QTest::newRow("bad base64") << QStringLiteral("AAECAwQFBgcICQoL!") << kSharedKeyText;
@@ -358,7 +366,7 @@ private slots:
     void derivedKeyFailures()
     {
         QFETCH(QString, encrypted);
-        QFETCH(QString, keyText);
+        QFETCH(QByteArray, keyText);
         const QString error = errorOf([&] { EncryptionService::decryptWithKey(encrypted, keyText); });
         QVERIFY2(error.startsWith(QStringLiteral("Decryption with key failed: ")), qPrintable(error));
     }
@@ -366,8 +374,7 @@ private slots:
     void errorsNeverCarryTheSecrets()
     {
         PlatformFixture platform;
-        const QString error =
-            errorOf([] { EncryptionService::decryptWithKey(kPasscodeUnderSharedKey, QStringLiteral("guess")); });
+        const QString error = errorOf([] { EncryptionService::decryptWithKey(kPasscodeUnderSharedKey, "guess"); });
         QVERIFY(!error.contains(QStringLiteral("guess")));
         QVERIFY(!error.contains(QStringLiteral("passcode")));
     }

@@ -59,7 +59,7 @@ public:
     explicit SenderDevice(PlatformFixture& platform) : m_platform(platform)
     {
         platform.useVaultKey('s');
-        m_key = EncryptionService::getKeyString();
+        m_key = EncryptionService::getKeyString().view().toByteArray();
         platform.useVaultKey('l');
     }
 
@@ -71,7 +71,7 @@ public:
         return sealed;
     }
 
-    QString fingerprint() const { return EncryptionService::encryptWithKey(m_key, kAppSecret); }
+    QString fingerprint() const { return EncryptionService::encryptWithKey(m_key, kAppSecret.toUtf8()); }
 
     QString document(const Json& data, const Json& totp = Json()) const
     {
@@ -83,7 +83,7 @@ public:
 
 private:
     PlatformFixture& m_platform;
-    QString m_key;
+    QByteArray m_key;
 };
 
 VaultEntry vaultEntry(std::initializer_list<VaultEntry::Member> members)
@@ -565,8 +565,10 @@ private slots:
         QCOMPARE(QString::fromStdString(parsed["data"].dump(-1, ' ', false)), vault);
         QVERIFY(!parsed.contains("totp"));
         QCOMPARE(EncryptionService::decryptWithKey(
-                     QString::fromStdString(parsed["app"]["fingerprint"].get<std::string>()), kAppSecret),
-                 EncryptionService::getKeyString());
+                     QString::fromStdString(parsed["app"]["fingerprint"].get<std::string>()), kAppSecret.toUtf8())
+                     .view()
+                     .toByteArray(),
+                 EncryptionService::getKeyString().view().toByteArray());
         QVERIFY(payload->startsWith(QStringLiteral("{\"app\":{\"fingerprint\":\"")));
         QVERIFY(payload->endsWith(QStringLiteral(u",\"data\":{\"B\":[{\"title\":\"é\",\"n\":1}],\"A\":[]}}")));
     }

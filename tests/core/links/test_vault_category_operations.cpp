@@ -117,6 +117,34 @@ private slots:
         QVERIFY(TotpStore::findById(QStringLiteral("c"))->isLinked());
     }
 
+    void linksThatCannotFollowUndoTheChange_data()
+    {
+        QTest::addColumn<bool>("remove");
+        QTest::newRow("rename") << false;
+        QTest::newRow("delete") << true;
+    }
+
+    void linksThatCannotFollowUndoTheChange()
+    {
+        QFETCH(bool, remove);
+        const QString vault = QStringLiteral(R"({"Work":[{"title":"git","password":"","totpId":"a"}],"Home":[]})");
+        VaultTabFixture tab(vault, {account(QStringLiteral("a"), QStringLiteral("Work"), QStringLiteral("git"))});
+        tab.platform.keyValueStore().setFailingWrites(QStringLiteral("vault_totp"), true);
+        VaultCategoryOperations operations(tab.state);
+
+        if (remove) {
+            operations.deleteCategory(QStringLiteral("Work"),
+                                      [](const QString&, qsizetype, const VaultAnswer& answer) { answer(true); });
+        } else {
+            QVERIFY(!operations.renameCategory(QStringLiteral("Work"), QStringLiteral("Job")));
+        }
+
+        QCOMPARE(tab.stored(), vault);
+        QCOMPARE(tab.categoryNames(), QStringList({QStringLiteral("Work"), QStringLiteral("Home")}));
+        QVERIFY(TotpStore::findById(QStringLiteral("a"))->isLinkedTo(QStringLiteral("Work"), QStringLiteral("git")));
+        QCOMPARE(tab.notices, QList<VaultNotice>({{VaultNotice::kSaveFailedKey, QString(), VaultNotice::Tone::Error}}));
+    }
+
     void aCancelledDeleteKeepsTheCategory()
     {
         VaultTabFixture tab(QStringLiteral(R"({"Work":[{"title":"git","password":""}]})"));

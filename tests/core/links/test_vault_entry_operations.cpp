@@ -403,6 +403,42 @@ private slots:
         QVERIFY(!TotpStore::findById(QStringLiteral("a"))->isLinked());
     }
 
+    // The entry and its account name each other: when the store refuses the account's side, the
+    // entry's change is undone and the failure told.
+    void aLinkThatCannotFollowUndoesTheChange_data()
+    {
+        QTest::addColumn<int>("operation");
+        QTest::newRow("rename") << 0;
+        QTest::newRow("move") << 1;
+        QTest::newRow("delete") << 2;
+    }
+
+    void aLinkThatCannotFollowUndoesTheChange()
+    {
+        QFETCH(int, operation);
+        const QString vault = QStringLiteral(R"({"Work":[{"title":"git","password":"","totpId":"a"}],"Home":[]})");
+        VaultTabFixture tab(vault, {account(QStringLiteral("a"), QStringLiteral("Work"), QStringLiteral("git"))});
+        tab.platform.keyValueStore().setFailingWrites(QStringLiteral("vault_totp"), true);
+        VaultEntryOperations operations(tab.state);
+        const quint64 git = tab.uid(QStringLiteral("Work"), 0);
+        UpdateProbe probe;
+
+        if (operation == 0)
+            operations.updateEntry(git, {QStringLiteral("gitlab"), std::nullopt, std::nullopt, true}, probe.confirm(),
+                                   probe.updated());
+        else if (operation == 1)
+            operations.moveEntry(git, QStringLiteral("Home"));
+        else
+            operations.deleteEntry(git, answering(true));
+
+        QCOMPARE(tab.stored(), vault);
+        QCOMPARE(tab.titles(QStringLiteral("Work")), QStringList({QStringLiteral("git")}));
+        QVERIFY(TotpStore::findById(QStringLiteral("a"))->isLinkedTo(QStringLiteral("Work"), QStringLiteral("git")));
+        QCOMPARE(tab.notices, QList<VaultNotice>({{VaultNotice::kSaveFailedKey, QString(), VaultNotice::Tone::Error}}));
+        if (operation == 0)
+            QCOMPARE(probe.stored, std::optional<bool>(false));
+    }
+
     void movingPutsTheEntryFirstInTheTarget()
     {
         VaultTabFixture tab(

@@ -114,6 +114,33 @@ private slots:
         QVERIFY(!tab.state.entry(wiki)->contains(VaultEntry::kTotpId));
     }
 
+    void aLinkTheStoreRefusesIsToldAndLeavesBothSides_data()
+    {
+        QTest::addColumn<QString>("refusedKey");
+        QTest::newRow("vault refused") << QStringLiteral("vault_categories");
+        QTest::newRow("accounts refused") << QStringLiteral("vault_totp");
+    }
+
+    void aLinkTheStoreRefusesIsToldAndLeavesBothSides()
+    {
+        QFETCH(QString, refusedKey);
+        VaultTabFixture tab(kVault, {account(QStringLiteral("b"), QStringLiteral("2025-01-01T00:00:00.000"),
+                                             QStringLiteral("Work"), QStringLiteral("wiki"))});
+        const QString accounts = *tab.platform.keyValueStore().string(QStringLiteral("vault_totp"));
+        tab.platform.keyValueStore().setFailingWrites(refusedKey, true);
+        StepsProbe probe;
+        probe.choice = VaultEntryTotpLinks::Choice::Attach;
+        probe.pick = QStringLiteral("b");
+        const quint64 git = tab.uid(QStringLiteral("Work"), 0);
+
+        VaultEntryTotpLinks(tab.state).manageEntryTotp(git, probe.steps());
+
+        QCOMPARE(tab.notices, QList<VaultNotice>({{VaultNotice::kSaveFailedKey, QString(), VaultNotice::Tone::Error}}));
+        QCOMPARE(tab.stored(), kVault);
+        QCOMPARE(tab.platform.keyValueStore().string(QStringLiteral("vault_totp")), accounts);
+        QVERIFY(!tab.state.entry(git)->contains(VaultEntry::kTotpId));
+    }
+
     void createAndLinkTakesOnlyAnAccountAddedOnThePage_data()
     {
         QTest::addColumn<bool>("addAccount");

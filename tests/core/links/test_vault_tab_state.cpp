@@ -63,9 +63,11 @@ private slots:
         QCOMPARE(tab.categoryNames(), QStringList({QStringLiteral("Email"), QStringLiteral("Social Media")}));
         QCOMPARE(tab.notices, QList<VaultNotice>({{VaultNotice::kNotSavedKey, QString(), VaultNotice::Tone::Warning}}));
 
-        // Edits stay possible and show, but never reach the store.
-        QVERIFY(VaultCategoryOperations(tab.state).addCategory(QStringLiteral("Work")));
-        QCOMPARE(tab.categoryNames().first(), QStringLiteral("Work"));
+        // An edit is refused in red rather than shown as if it were stored.
+        tab.notices.clear();
+        QVERIFY(!VaultCategoryOperations(tab.state).addCategory(QStringLiteral("Work")));
+        QCOMPARE(tab.notices, QList<VaultNotice>({{VaultNotice::kNotSavedKey, QString(), VaultNotice::Tone::Error}}));
+        QCOMPARE(tab.categoryNames(), QStringList({QStringLiteral("Email"), QStringLiteral("Social Media")}));
         QCOMPARE(tab.stored(), text);
 
         // Once the stored text reads again, the next selection of the tab shows it.
@@ -87,8 +89,21 @@ private slots:
         QVERIFY(state.loadFailed());
         QCOMPARE(state.categories().size(), 2);
         QVERIFY(!state.isLoading());
-        QVERIFY(VaultCategoryOperations(state).addCategory(QStringLiteral("Work")));
+        QVERIFY(!VaultCategoryOperations(state).addCategory(QStringLiteral("Work")));
         QCOMPARE(platform.keyValueStore().string(VaultTabFixture::kVaultKey), QStringLiteral(R"({"Home":[]})"));
+    }
+
+    // The first run's samples that cannot be stored are shown as data that is not being saved.
+    void samplesThatCannotBeStoredAreShownAsNotSaved()
+    {
+        VaultTabFixture tab;
+        tab.platform.keyValueStore().setFailingWrites(VaultTabFixture::kVaultKey, true);
+        tab.load(std::nullopt);
+
+        QVERIFY(tab.state.loadFailed());
+        QCOMPARE(tab.categoryNames(), QStringList({QStringLiteral("Email"), QStringLiteral("Social Media")}));
+        QCOMPARE(tab.notices, QList<VaultNotice>({{VaultNotice::kNotSavedKey, QString(), VaultNotice::Tone::Warning}}));
+        QCOMPARE(tab.stored(), QStringLiteral("<absent>"));
     }
 
     void entriesStandNewestFirstAndKeepTheirMembers()

@@ -550,6 +550,51 @@ private slots:
         QCOMPARE(platform.keyValueStore().writeCount(), writes);
     }
 
+    // A link spans both documents: when the store refuses the vault, the accounts stay as they
+    // were too, and the caller hears of it.
+    void aRefusedVaultWriteLeavesBothSidesAsTheyWere_data()
+    {
+        QTest::addColumn<int>("writer");
+        QTest::newRow("linkToVault") << 0;
+        QTest::newRow("unlink") << 1;
+        QTest::newRow("remove") << 2;
+        QTest::newRow("updateVaultLinkTarget") << 3;
+        QTest::newRow("applyLinksToVaultEntries") << 4;
+        QTest::newRow("removeInvalidVaultTotpLinks") << 5;
+    }
+
+    void aRefusedVaultWriteLeavesBothSidesAsTheyWere()
+    {
+        QFETCH(int, writer);
+        const std::function<void()> writers[] = {
+            [] { TotpStore::linkToVault(QStringLiteral("Mail"), QStringLiteral("inbox"), QStringLiteral("c")); },
+            [] { TotpStore::unlink(QStringLiteral("a")); },
+            [] { TotpStore::remove(QStringLiteral("a")); },
+            [] {
+                TotpStore::updateVaultLinkTarget({QStringLiteral("Work"), QStringLiteral("git")},
+                                                 {QStringLiteral("Work"), QStringLiteral("code")});
+            },
+            [] { TotpStore::applyLinksToVaultEntries(); },
+            [] { TotpStore::removeInvalidVaultTotpLinks(); },
+        };
+        PlatformFixture platform;
+        const QString vault = QStringLiteral(R"({"Work":[{"title":"git","password":"","totpId":"a"},)"
+                                             R"({"title":"code","password":"","totpId":"gone"}],)"
+                                             R"("Mail":[{"title":"inbox","password":""}]})");
+        platform.keyValueStore().setString(kVaultKey, vault);
+        storeAccounts(platform,
+                      {account(QStringLiteral("a"), kLater, QStringLiteral("Work"), QStringLiteral("git")),
+                       account(QStringLiteral("b"), kEarlier, QStringLiteral("Mail"), QStringLiteral("inbox")),
+                       account(QStringLiteral("c"), kEarlier)});
+        const QString accounts = storedAccounts(platform);
+        platform.keyValueStore().setFailingWrites(kVaultKey, true);
+
+        QVERIFY_THROWS_EXCEPTION(PlatformError, writers[writer]());
+
+        QCOMPARE(storedVault(platform), vault);
+        QCOMPARE(storedAccounts(platform), accounts);
+    }
+
     // --- accounts from another device -----------------------------------------------------------
 
     void mergeItems_data()
@@ -598,7 +643,7 @@ private slots:
     {
         PlatformFixture platform;
         platform.useVaultKey('a');
-        const QString senderKey = EncryptionService::getKeyString();
+        const QByteArray senderKey = EncryptionService::getKeyString().view().toByteArray();
         const QString sealed = EncryptionService::encryptPassword(QStringLiteral("JBSWY3DPEHPK3PXP"));
         platform.useVaultKey('b');
         Json list = Json::array();
@@ -611,9 +656,9 @@ private slots:
         QCOMPARE(items->first().digits, 8);
         QCOMPARE(decrypted(items->first().encryptedSecret), QStringLiteral("JBSWY3DPEHPK3PXP"));
 
-        QVERIFY2(!TotpStore::reencryptImportedItems(list, QString()), "without a key the secret must open here");
+        QVERIFY2(!TotpStore::reencryptImportedItems(list, QByteArrayView()), "without a key the secret must open here");
         list[0]["encryptedSecret"] = items->first().encryptedSecret.toStdString();
-        const auto local = TotpStore::reencryptImportedItems(list, QString());
+        const auto local = TotpStore::reencryptImportedItems(list, QByteArrayView());
         QCOMPARE(local->first().encryptedSecret, items->first().encryptedSecret);
     }
 
@@ -633,8 +678,8 @@ private slots:
         PlatformFixture platform;
         const QString sealed = EncryptionService::encryptPassword(QStringLiteral("JBSWY3DPEHPK3PXP"));
         const Json items = Json::parse(QString(list).replace(QStringLiteral("%1"), sealed).toStdString());
-        QVERIFY(!TotpStore::reencryptImportedItems(items, QString()));
-        QVERIFY(!TotpStore::reencryptImportedItems(items, EncryptionService::getKeyString()));
+        QVERIFY(!TotpStore::reencryptImportedItems(items, QByteArrayView()));
+        QVERIFY(!TotpStore::reencryptImportedItems(items, EncryptionService::getKeyString().view()));
     }
 
     void exportForSyncListsAccountsNewestFirst()

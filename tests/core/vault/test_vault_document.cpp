@@ -275,7 +275,7 @@ private slots:
         VaultDocument document = storedAndLoaded(platform, QStringLiteral(R"({"A":[]})"));
         document.categories().append(VaultCategory{QStringLiteral("B"), {}});
         platform.keyValueStore().setFailingWrites(true);
-        QVERIFY_THROWS_EXCEPTION(PlatformError, document.save());
+        QVERIFY_THROWS_EXCEPTION(PlatformError, static_cast<void>(document.save()));
         QCOMPARE(stored(platform), QStringLiteral(R"({"A":[]})"));
     }
 

@@ -93,10 +93,14 @@ private slots:
         QVERIFY(LockService::setLockPassword(kPasscode));
         m_platform.keyValueStore().setString(kVaultKey, QStringLiteral("{}"));
         const Json document = exportedJson();
-        QCOMPARE(EncryptionService::decryptWithKey(member(document, "fingerprint"), kAppSecret),
-                 EncryptionService::getKeyString());
-        QCOMPARE(EncryptionService::decryptWithKey(member(document, "encryptedPassCode"), kAppSecret),
-                 QString::fromLatin1(kPasscode));
+        QCOMPARE(EncryptionService::decryptWithKey(member(document, "fingerprint"), kAppSecret.toUtf8())
+                     .view()
+                     .toByteArray(),
+                 EncryptionService::getKeyString().view().toByteArray());
+        QCOMPARE(EncryptionService::decryptWithKey(member(document, "encryptedPassCode"), kAppSecret.toUtf8())
+                     .view()
+                     .toByteArray(),
+                 kPasscode);
         QCOMPARE(QString::fromStdString(document.at("data").dump()), QStringLiteral("{}"));
     }
 
@@ -227,8 +231,8 @@ private slots:
 
     void asksForThePasscodeOnlyWhenTheFileCarriesOne_data()
     {
-        const QString wrapped = EncryptionService::encryptWithKey(QString::fromLatin1(kPasscode), kAppSecret);
-        const QString foreign = EncryptionService::encryptWithKey(QString::fromLatin1(kPasscode), QStringLiteral("x"));
+        const QString wrapped = EncryptionService::encryptWithKey(kPasscode, kAppSecret.toUtf8());
+        const QString foreign = EncryptionService::encryptWithKey(kPasscode, "x");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("appSecret");
         QTest::addColumn<ImportPasscodeCheck::Verdict>("verdict");

@@ -1,5 +1,4 @@
 #include "core/vault/vault_repository.h"
-#include "platform/platform_error.h"
 #include "platform_fixture.h"
 
 #include <QSignalSpy>
@@ -88,10 +87,13 @@ private slots:
     {
         PlatformFixture platform;
         VaultRepository& repository = repositoryReading(platform, kTwoEntries);
-        repository.write(repository.revision(), [](VaultDocument& document) {
-            document.category(u"Mail")->entries.append(document.category(u"Work")->entries.at(0));
-            return true;
-        });
+        QCOMPARE(repository.write(repository.revision(),
+                                  [](VaultDocument& document) {
+                                      document.category(u"Mail")->entries.append(
+                                          document.category(u"Work")->entries.at(0));
+                                      return true;
+                                  }),
+                 VaultRepository::WriteResult::Written);
         QCOMPARE(repository.document().category(u"Mail")->entries.at(0),
                  repository.document().category(u"Work")->entries.at(0));
         QVERIFY(uidOf(QStringLiteral("Mail"), 0) != uidOf(QStringLiteral("Work"), 0));
@@ -145,7 +147,8 @@ private slots:
         VaultDocument copy = repository.document();
         copy.categories().clear();
 
-        repository.write(base, appendEntry(QStringLiteral("Mail"), QStringLiteral("merged")));
+        QCOMPARE(repository.write(base, appendEntry(QStringLiteral("Mail"), QStringLiteral("merged"))),
+                 VaultRepository::WriteResult::Written);
         const QString newer = stored(platform);
 
         QCOMPARE(repository.save(base, copy), VaultRepository::WriteResult::Stale);
@@ -161,32 +164,43 @@ private slots:
         const quint64 base = repository.revision();
         const quint64 wiki = uidOf(QStringLiteral("Work"), 1);
 
-        repository.write(base, [](VaultDocument& document) {
-            document.category(u"Work")->entries.removeFirst();
-            return true;
-        });
-        repository.write(base, [wiki](VaultDocument& document) {
-            for (VaultEntry& entry : document.category(u"Work")->entries) {
-                if (entry.uid() == wiki)
-                    entry.setValue(VaultEntry::kDescription, QStringLiteral("team"));
-            }
-            return true;
-        });
+        QCOMPARE(repository.write(base,
+                                  [](VaultDocument& document) {
+                                      document.category(u"Work")->entries.removeFirst();
+                                      return true;
+                                  }),
+                 VaultRepository::WriteResult::Written);
+        QCOMPARE(repository.write(base,
+                                  [wiki](VaultDocument& document) {
+                                      for (VaultEntry& entry : document.category(u"Work")->entries) {
+                                          if (entry.uid() == wiki)
+                                              entry.setValue(VaultEntry::kDescription, QStringLiteral("team"));
+                                      }
+                                      return true;
+                                  }),
+                 VaultRepository::WriteResult::Written);
         QCOMPARE(stored(platform),
                  QStringLiteral(R"({"Work":[{"title":"wiki","password":"","description":"team"}],"Mail":[]})"));
     }
 
-    void aFailingStoreLeavesTheRepositoryAsItWas()
+    // A store that refuses the write is told apart from a document that cannot be read, for
+    // writes of an edit and of a whole document alike.
+    void aRefusedWriteIsToldAndLeavesTheRepositoryAsItWas()
     {
         PlatformFixture platform;
         VaultRepository& repository = repositoryReading(platform, kTwoEntries);
         const quint64 base = repository.revision();
+        QSignalSpy changed(&repository, &VaultRepository::changed);
         platform.keyValueStore().setFailingWrites(true);
 
-        QVERIFY_THROWS_EXCEPTION(PlatformError,
-                                 repository.write(base, appendEntry(QStringLiteral("Mail"), QStringLiteral("x"))));
+        QCOMPARE(repository.write(base, appendEntry(QStringLiteral("Mail"), QStringLiteral("x"))),
+                 VaultRepository::WriteResult::WriteFailed);
+        QCOMPARE(repository.save(base, VaultDocument()), VaultRepository::WriteResult::WriteFailed);
         platform.keyValueStore().setFailingWrites(false);
+
         QCOMPARE(repository.revision(), base);
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(stored(platform), kTwoEntries);
         QVERIFY(repository.document().category(u"Mail")->entries.isEmpty());
     }
 };

@@ -229,13 +229,13 @@ private slots:
         lock.platform.clock().advance(awayFor);
         lock.setSecurity(autoLockOnReturn);
         lock.platform.useVaultKey('a');
-        const QString keyBefore = EncryptionService::getKeyString();
+        const QByteArray keyBefore = EncryptionService::getKeyString().view().toByteArray();
         lock.platform.secureStore().write(QStringLiteral("vault_aes_key"), QByteArray(32, 'b').toBase64());
         returnToForeground();
 
         QCOMPARE(shownBy(wrapped), shownOnReturn);
         // Behind a lock screen nothing stays decryptable: the key is read from the store again.
-        QCOMPARE(EncryptionService::getKeyString() != keyBefore, shownOnReturn != Shown::Child);
+        QCOMPARE(EncryptionService::getKeyString().view() != keyBefore, shownOnReturn != Shown::Child);
         if (shownAtStart == shownOnReturn) {
             // Nothing is rebuilt: the app keeps its state, the lock screen its digits.
             QCOMPARE(wrapped.childrenMade, shownAtStart == Shown::Child ? 1 : 0);

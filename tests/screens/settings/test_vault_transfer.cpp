@@ -52,7 +52,7 @@ void configureAppSecret(const QString& secret)
 
 QString wrappedPasscode(const char* passcode, const QString& secret = kAppSecret)
 {
-    return EncryptionService::encryptWithKey(QString::fromLatin1(passcode), secret);
+    return EncryptionService::encryptWithKey(passcode, secret.toUtf8());
 }
 
 } // namespace
@@ -175,7 +175,7 @@ private slots:
                                    << u"Error importing passwords: the file is not valid UTF-8 text"_s;
         QTest::newRow("foreign fingerprint")
             << QStringLiteral(R"({"app":{"fingerprint":"%1"},"data":{"A":[{"title":"t","password":"%2"}]}})")
-                   .arg(EncryptionService::encryptWithKey(QStringLiteral("not a key"), kAppSecret), password)
+                   .arg(EncryptionService::encryptWithKey("not a key", kAppSecret.toUtf8()), password)
                    .toUtf8()
             << u"Failed to decrypt imported passwords. Please ensure the file was exported from this app."_s;
         QTest::newRow("passcode under another secret")

@@ -1,0 +1,37 @@
+#include "fake_qr_codes.h"
+#include "platform/platform.h"
+#include "screens/authenticator/totp_import_files.h"
+
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThreadPool>
+
+// The app quits while a picture is still being decoded on the thread pool: the host drops the
+// facilities then, and the decode must not reach a facility that is gone.
+class TestTotpImportShutdown : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void quittingDuringADecodeWaitsForIt()
+    {
+        QTemporaryDir directory;
+        const QString path = directory.filePath(QStringLiteral("large.png"));
+        FakeQrCodes codes;
+        QVERIFY(codes.render(QStringLiteral("otpauth://totp/a?secret=JBSWY3DPEHPK3PXP"), 5000).save(path));
+        Platform::setQrCodes(std::make_unique<FakeQrCodes>());
+
+        QObject context;
+        QString decoded = QStringLiteral("<not answered>");
+        TotpImportFiles::readQrFromImageAsync(&context, path, [&](const QString& text) { decoded = text; });
+        Platform::reset();
+
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        QCOMPARE(decoded, QStringLiteral("otpauth://totp/a?secret=JBSWY3DPEHPK3PXP"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTotpImportShutdown)
+#include "test_totp_import_shutdown.moc"
