@@ -9,15 +9,27 @@
 #include <memory>
 #include <optional>
 
-// A user server on loopback, scripted per test: each request takes the next queued answer (the
-// last one repeats), or gets none at all when the queue is empty. It records every request.
+// An HTTP server on loopback (the user server, a sync peer, a token endpoint), scripted per test:
+// each request takes the next queued answer (the last one repeats), or gets none at all when the
+// queue is empty. It records every request it has read whole, however it then answers.
 class UserServer : public QTcpServer
 {
 public:
+    enum class Delivery {
+        Whole,
+        // The connection is closed once the request has been read.
+        Unanswered,
+        // The head and half the body, then the connection is closed.
+        HalfBody,
+        // Nothing at all, with the connection left open.
+        Silent,
+    };
+
     struct Answer
     {
         int httpStatus = 200;
         QByteArray body;
+        Delivery delivery = Delivery::Whole;
     };
 
     struct Request
@@ -75,9 +87,15 @@ private:
             if (answers.isEmpty())
                 return;
             const Answer answer = answers.size() > 1 ? answers.takeFirst() : answers.front();
-            socket->write("HTTP/1.1 " + QByteArray::number(answer.httpStatus) + " Scripted\r\n" +
-                          "Content-Type: application/json\r\nContent-Length: " +
-                          QByteArray::number(answer.body.size()) + "\r\nConnection: close\r\n\r\n" + answer.body);
+            if (answer.delivery == Delivery::Silent)
+                return;
+            if (answer.delivery != Delivery::Unanswered) {
+                const QByteArray body =
+                    answer.delivery == Delivery::HalfBody ? answer.body.left(answer.body.size() / 2) : answer.body;
+                socket->write("HTTP/1.1 " + QByteArray::number(answer.httpStatus) + " Scripted\r\n" +
+                              "Content-Type: application/json\r\nContent-Length: " +
+                              QByteArray::number(answer.body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+            }
             socket->disconnectFromHost();
         });
     }
