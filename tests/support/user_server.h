@@ -6,6 +6,7 @@
 #include <QMap>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -30,6 +31,8 @@ public:
         int httpStatus = 200;
         QByteArray body;
         Delivery delivery = Delivery::Whole;
+        // Further header lines, each ending in CRLF.
+        QByteArray headers{};
     };
 
     struct Request
@@ -43,6 +46,8 @@ public:
 
     QList<Answer> answers;
     QList<Request> requests;
+    // When set, answers every request in place of the queue.
+    std::function<Answer(const Request&)> respond;
 
     UserServer()
     {
@@ -84,16 +89,18 @@ private:
             request.body = received->mid(headEnd + 4, length);
             received->clear();
             requests.append(request);
-            if (answers.isEmpty())
+            if (!respond && answers.isEmpty())
                 return;
-            const Answer answer = answers.size() > 1 ? answers.takeFirst() : answers.front();
+            const Answer answer = respond              ? respond(request)
+                                  : answers.size() > 1 ? answers.takeFirst()
+                                                       : answers.front();
             if (answer.delivery == Delivery::Silent)
                 return;
             if (answer.delivery != Delivery::Unanswered) {
                 const QByteArray body =
                     answer.delivery == Delivery::HalfBody ? answer.body.left(answer.body.size() / 2) : answer.body;
                 socket->write("HTTP/1.1 " + QByteArray::number(answer.httpStatus) + " Scripted\r\n" +
-                              "Content-Type: application/json\r\nContent-Length: " +
+                              "Content-Type: application/json\r\n" + answer.headers + "Content-Length: " +
                               QByteArray::number(answer.body.size()) + "\r\nConnection: close\r\n\r\n" + body);
             }
             socket->disconnectFromHost();
