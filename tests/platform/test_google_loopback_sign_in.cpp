@@ -1,6 +1,6 @@
 #include "build_settings.h"
 #include "fake_authorization_server.h"
-#include "google_loopback_sign_in.h"
+#include "platform/linux/google_loopback_sign_in.h"
 
 #include <QCryptographicHash>
 #include <QElapsedTimer>
