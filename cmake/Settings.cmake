@@ -1,6 +1,10 @@
 # Values the builder of a deliverable supplies. None of them is written into the source.
 set(QUILLBOX_SERVER_BASE_URL "http://127.0.0.1:8888" CACHE STRING "Default user-server address (a local server)")
 set(QUILLBOX_GOOGLE_CLIENT_ID "" CACHE STRING "Google OAuth client identifier")
+set(QUILLBOX_GOOGLE_AUTHORIZATION_URL "https://accounts.google.com/o/oauth2/v2/auth" CACHE STRING
+    "Google OAuth authorization endpoint; a test run may set QUILLBOX_GOOGLE_AUTHORIZATION_URL instead")
+set(QUILLBOX_GOOGLE_TOKEN_URL "https://oauth2.googleapis.com/token" CACHE STRING
+    "Google OAuth token endpoint; a test run may set QUILLBOX_GOOGLE_TOKEN_URL instead")
 set(QUILLBOX_GOOGLE_CLIENT_SECRET "" CACHE STRING "Google OAuth client secret, for client types that have one")
 set(QUILLBOX_APP_SECRET "" CACHE STRING "Secret shared by installations that exchange exports and sync payloads")
 set(QUILLBOX_SENTRY_DSN "" CACHE STRING "Crash-report DSN; empty leaves crash reports off")

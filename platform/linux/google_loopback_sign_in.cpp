@@ -1,5 +1,7 @@
 #include "platform/linux/google_loopback_sign_in.h"
 
+#include "build_settings.h"
+
 #include <QCryptographicHash>
 #include <QHostAddress>
 #include <QOAuth2AuthorizationCodeFlow>
@@ -58,8 +60,14 @@ SignInResult failure(SignInResult::Status status, const QString& message)
 
 GoogleLoopbackSignIn::Endpoints GoogleLoopbackSignIn::googleEndpoints()
 {
-    return {QUrl(QStringLiteral("https://accounts.google.com/o/oauth2/v2/auth")),
-            QUrl(QStringLiteral("https://oauth2.googleapis.com/token"))};
+    // A test run may send the whole flow to an authorization server of its own; nothing else may.
+    const bool testRun = qEnvironmentVariable("QUILLBOX_TEST_MODE") == QLatin1String("true");
+    const auto address = [testRun](const char* variable, const char* built) {
+        const QString overridden = testRun ? qEnvironmentVariable(variable) : QString();
+        return QUrl(overridden.isEmpty() ? QString::fromUtf8(built) : overridden);
+    };
+    return {address("QUILLBOX_GOOGLE_AUTHORIZATION_URL", BuildSettings::kGoogleAuthorizationUrl),
+            address("QUILLBOX_GOOGLE_TOKEN_URL", BuildSettings::kGoogleTokenUrl)};
 }
 
 GoogleLoopbackSignIn::GoogleLoopbackSignIn(QString clientId, QString clientSecret, OpenBrowser openBrowser,
@@ -102,6 +110,19 @@ void GoogleLoopbackSignIn::signIn(AsyncReply<SignInResult> reply)
     }
     m_flow = flow;
     m_reply = std::move(reply);
+    const QString state = QString::fromLatin1(randomToken(16));
+    // Heard before the flow hears it. The flow would ignore a redirect that does not answer this
+    // request in silence and keep waiting; the user is told at once instead, and the listener goes.
+    QObject::connect(listener, &QAbstractOAuthReplyHandler::callbackReceived, flow,
+                     [this, state](const QVariantMap& values) {
+                         if (values.value(QStringLiteral("state")).toString() != state)
+                             finish(failure(SignInResult::Status::Failed,
+                                            QStringLiteral("the browser's answer does not belong to this sign-in")));
+                         else if (!values.contains(QStringLiteral("error")) &&
+                                  values.value(QStringLiteral("code")).toString().isEmpty())
+                             finish(failure(SignInResult::Status::Failed,
+                                            QStringLiteral("the browser's answer holds no authorization code")));
+                     });
     flow->setReplyHandler(listener);
     flow->setAuthorizationUrl(m_endpoints.authorization);
     flow->setAccessTokenUrl(m_endpoints.token);
@@ -109,7 +130,7 @@ void GoogleLoopbackSignIn::signIn(AsyncReply<SignInResult> reply)
     if (!m_clientSecret.isEmpty())
         flow->setClientIdentifierSharedKey(m_clientSecret);
     flow->setScope(QStringLiteral("openid email profile"));
-    flow->setState(QString::fromLatin1(randomToken(16)));
+    flow->setState(state);
 
     const QByteArray verifier = randomToken(32);
     const QByteArray challenge = base64Url(QCryptographicHash::hash(verifier, QCryptographicHash::Sha256));
@@ -146,7 +167,7 @@ void GoogleLoopbackSignIn::signIn(AsyncReply<SignInResult> reply)
         finish(failure(SignInResult::Status::Failed, QStringLiteral("the token request failed")));
     });
     // A browser tab the user closed never answers; the flow ends after the time limit.
-    QTimer::singleShot(m_timeLimit, flow, [this] {
+    QTimer::singleShot(m_timeLimit, Qt::PreciseTimer, flow, [this] {
         finish(failure(SignInResult::Status::Cancelled, QStringLiteral("the sign-in was not completed in time")));
     });
     flow->grant();
@@ -156,7 +177,10 @@ void GoogleLoopbackSignIn::finish(const SignInResult& result)
 {
     if (!m_flow)
         return;
-    // Closes the listener; deleted later as the flow may be inside one of its own signals.
+    // The listener stops taking connections at once; the flow goes later, as this may run inside
+    // one of its own signals.
+    if (auto* listener = qobject_cast<QOAuthHttpServerReplyHandler*>(m_flow->replyHandler()))
+        listener->close();
     m_flow->deleteLater();
     m_flow.clear();
     AsyncReply<SignInResult> reply = std::move(m_reply);

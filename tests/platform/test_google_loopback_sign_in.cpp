@@ -1,7 +1,9 @@
+#include "build_settings.h"
+#include "fake_authorization_server.h"
 #include "platform/linux/google_loopback_sign_in.h"
-#include "user_server.h"
 
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QNetworkInterface>
 #include <QNetworkReply>
@@ -17,44 +19,65 @@ const QByteArray kIdToken = "header." +
                                 .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals) +
                             ".signature";
 
-// A sign-in against a token endpoint on loopback, with the browser played by the test.
+// A sign-in against a fake authorization server on loopback, reached through the addresses a
+// test run may set, with the browser played by the test.
 struct Flow
 {
-    UserServer tokenServer;
+    FakeAuthorizationServer authority;
     QUrl authorizationUrl;
     std::optional<SignInResult> result;
+    // Whether the redirect listener still took connections when the result came.
+    std::optional<bool> listeningAtResult;
     QNetworkAccessManager browser;
-    GoogleLoopbackSignIn signIn{QStringLiteral("client-1"),
-                                QString(),
-                                [this](const QUrl& url) { authorizationUrl = url; },
-                                {QUrl(QStringLiteral("https://accounts.example.com/auth")),
-                                 QUrl(tokenServer.baseUrl() + QStringLiteral("/token"))},
-                                std::chrono::milliseconds(1500)};
+    std::unique_ptr<GoogleLoopbackSignIn> signIn;
+
+    explicit Flow(std::chrono::milliseconds timeLimit = GoogleLoopbackSignIn::kTimeLimit)
+    {
+        authority.idToken = kIdToken;
+        qputenv("QUILLBOX_TEST_MODE", "true");
+        qputenv("QUILLBOX_GOOGLE_AUTHORIZATION_URL", authority.authorizationUrl().toEncoded());
+        qputenv("QUILLBOX_GOOGLE_TOKEN_URL", authority.tokenUrl().toEncoded());
+        signIn = std::make_unique<GoogleLoopbackSignIn>(
+            QStringLiteral("client-1"), QString(), [this](const QUrl& url) { authorizationUrl = url; },
+            GoogleLoopbackSignIn::googleEndpoints(), timeLimit);
+    }
+
+    ~Flow()
+    {
+        qunsetenv("QUILLBOX_GOOGLE_AUTHORIZATION_URL");
+        qunsetenv("QUILLBOX_GOOGLE_TOKEN_URL");
+    }
 
     QString parameter(const char* name) const
     {
         return QUrlQuery(authorizationUrl).queryItemValue(QLatin1String(name), QUrl::FullyDecoded);
     }
 
+    quint16 redirectPort() const { return static_cast<quint16>(QUrl(parameter("redirect_uri")).port()); }
+
     void start()
     {
-        signIn.signIn(AsyncReply<SignInResult>(nullptr, [this](const SignInResult& answer) { result = answer; }));
+        authorizationUrl.clear();
+        result.reset();
+        signIn->signIn(AsyncReply<SignInResult>(nullptr, [this](const SignInResult& answer) {
+            QTcpSocket probe;
+            probe.connectToHost(QHostAddress::LocalHost, redirectPort());
+            listeningAtResult = probe.waitForConnected(1000);
+            result = answer;
+        }));
     }
 
-    // What the browser does once the user agreed: it follows the redirect with the code.
-    void redirect(const QString& state)
+    // What the browser does: it opens the authorization page and follows where that sends it.
+    void openInBrowser()
     {
-        QUrl url(parameter("redirect_uri"));
-        QUrlQuery query;
-        query.addQueryItem(QStringLiteral("code"), QStringLiteral("4%2Fcode-1"));
-        query.addQueryItem(QStringLiteral("state"), state);
-        url.setQuery(query);
-        QNetworkReply* reply = browser.get(QNetworkRequest(url));
+        QNetworkReply* reply = browser.get(QNetworkRequest(authorizationUrl));
         QObject::connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
     }
 };
 
 } // namespace
+
+Q_DECLARE_METATYPE(FakeAuthorizationServer::Decision)
 
 class TestGoogleLoopbackSignIn : public QObject
 {
@@ -64,44 +87,130 @@ private slots:
     void signsInWithStateAndPkce()
     {
         Flow flow;
-        flow.tokenServer.answer(R"({"access_token":"at","token_type":"Bearer","expires_in":3600,"id_token":")" +
-                                kIdToken + R"("})");
         flow.start();
         QTRY_VERIFY(flow.authorizationUrl.isValid());
+        QCOMPARE(flow.authorizationUrl.adjusted(QUrl::RemoveQuery), flow.authority.authorizationUrl());
         QCOMPARE(flow.parameter("client_id"), QStringLiteral("client-1"));
         QCOMPARE(flow.parameter("code_challenge_method"), QStringLiteral("S256"));
         QVERIFY(flow.parameter("scope").contains(QStringLiteral("email")));
         QVERIFY(flow.parameter("state").size() >= 16);
 
-        flow.redirect(flow.parameter("state"));
+        flow.openInBrowser();
 
         QTRY_VERIFY(flow.result);
         QCOMPARE(flow.result->status, SignInResult::Status::Success);
         QCOMPARE(flow.result->idToken, QString::fromLatin1(kIdToken));
         QCOMPARE(flow.result->email, QStringLiteral("g@example.com"));
         QCOMPARE(flow.result->displayName, QStringLiteral("Grace Hopper"));
-        QCOMPARE(flow.tokenServer.requests.size(), 1);
-        const QUrlQuery token(QString::fromLatin1(flow.tokenServer.requests.front().body));
-        QCOMPARE(token.queryItemValue(QStringLiteral("code"), QUrl::FullyDecoded), QStringLiteral("4/code-1"));
-        const QByteArray verifier = token.queryItemValue(QStringLiteral("code_verifier")).toLatin1();
-        QVERIFY(verifier.size() >= 43);
-        QCOMPARE(QCryptographicHash::hash(verifier, QCryptographicHash::Sha256)
-                     .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals),
-                 flow.parameter("code_challenge").toLatin1());
+        QCOMPARE(flow.authority.tokenRequests.size(), 1);
+        const QUrlQuery& token = flow.authority.tokenRequests.front();
+        QCOMPARE(token.queryItemValue(QStringLiteral("code"), QUrl::FullyDecoded), QStringLiteral("4/issued-code"));
+        QVERIFY(token.queryItemValue(QStringLiteral("code_verifier")).size() >= 43);
+        QCOMPARE(flow.listeningAtResult, std::optional<bool>(false));
     }
 
-    void refusesARedirectWithAnotherState()
+    // A redirect that does not answer this flow's request ends it at once, and the next press
+    // starts a flow of its own.
+    void aRedirectThatDoesNotMatchEndsTheFlow_data()
+    {
+        QTest::addColumn<FakeAuthorizationServer::Decision>("decision");
+        QTest::newRow("another state") << FakeAuthorizationServer::Decision::GrantWithOtherState;
+        QTest::newRow("no state") << FakeAuthorizationServer::Decision::GrantWithoutState;
+    }
+
+    void aRedirectThatDoesNotMatchEndsTheFlow()
+    {
+        QFETCH(FakeAuthorizationServer::Decision, decision);
+        Flow flow;
+        flow.authority.decision = decision;
+        flow.start();
+        QTRY_VERIFY(flow.authorizationUrl.isValid());
+        const QString firstState = flow.parameter("state");
+
+        flow.openInBrowser();
+
+        QTRY_VERIFY_WITH_TIMEOUT(flow.result, 5000);
+        QCOMPARE(flow.result->status, SignInResult::Status::Failed);
+        QVERIFY(!flow.result->errorMessage.isEmpty());
+        QVERIFY(flow.authority.tokenRequests.isEmpty());
+        QCOMPARE(flow.listeningAtResult, std::optional<bool>(false));
+
+        flow.authority.decision = FakeAuthorizationServer::Decision::Grant;
+        flow.start();
+        QTRY_VERIFY(flow.authorizationUrl.isValid());
+        QVERIFY(flow.parameter("state") != firstState);
+        flow.openInBrowser();
+        QTRY_VERIFY(flow.result);
+        QCOMPARE(flow.result->status, SignInResult::Status::Success);
+    }
+
+    void aDeniedAuthorizationIsACancellation()
     {
         Flow flow;
-        flow.tokenServer.answer(R"({"access_token":"at","token_type":"Bearer"})");
+        flow.authority.decision = FakeAuthorizationServer::Decision::Deny;
         flow.start();
         QTRY_VERIFY(flow.authorizationUrl.isValid());
 
-        flow.redirect(QStringLiteral("forged"));
+        flow.openInBrowser();
 
         QTRY_VERIFY_WITH_TIMEOUT(flow.result, 5000);
         QCOMPARE(flow.result->status, SignInResult::Status::Cancelled);
-        QVERIFY(flow.tokenServer.requests.isEmpty());
+        QVERIFY(flow.authority.tokenRequests.isEmpty());
+        QCOMPARE(flow.listeningAtResult, std::optional<bool>(false));
+    }
+
+    void anUnfinishedSignInEndsAtTheTimeLimit()
+    {
+        constexpr auto kTimeLimit = std::chrono::milliseconds(400);
+        Flow flow(kTimeLimit);
+        flow.authority.decision = FakeAuthorizationServer::Decision::Linger;
+        QElapsedTimer elapsed;
+        elapsed.start();
+        flow.start();
+        QTRY_VERIFY(flow.authorizationUrl.isValid());
+        flow.openInBrowser();
+
+        QTRY_VERIFY_WITH_TIMEOUT(flow.result, 5000);
+        QVERIFY(elapsed.elapsed() >= kTimeLimit.count());
+        QCOMPARE(flow.result->status, SignInResult::Status::Cancelled);
+        QCOMPARE(flow.listeningAtResult, std::optional<bool>(false));
+
+        flow.start();
+        QTRY_VERIFY(flow.authorizationUrl.isValid());
+    }
+
+    void endpointsAreGooglesUnlessATestRunSetsOthers_data()
+    {
+        QTest::addColumn<bool>("testMode");
+        QTest::addColumn<bool>("overridden");
+        QTest::newRow("test run with addresses") << true << true;
+        QTest::newRow("test run without addresses") << true << false;
+        QTest::newRow("addresses outside a test run") << false << true;
+    }
+
+    void endpointsAreGooglesUnlessATestRunSetsOthers()
+    {
+        QFETCH(bool, testMode);
+        QFETCH(bool, overridden);
+        qputenv("QUILLBOX_TEST_MODE", testMode ? "true" : "false");
+        if (overridden) {
+            qputenv("QUILLBOX_GOOGLE_AUTHORIZATION_URL", "http://127.0.0.1:9/auth");
+            qputenv("QUILLBOX_GOOGLE_TOKEN_URL", "http://127.0.0.1:9/token");
+        }
+        const GoogleLoopbackSignIn::Endpoints endpoints = GoogleLoopbackSignIn::googleEndpoints();
+        qputenv("QUILLBOX_TEST_MODE", "true");
+        qunsetenv("QUILLBOX_GOOGLE_AUTHORIZATION_URL");
+        qunsetenv("QUILLBOX_GOOGLE_TOKEN_URL");
+
+        const bool used = testMode && overridden;
+        QCOMPARE(endpoints.authorization, used ? QUrl(QStringLiteral("http://127.0.0.1:9/auth"))
+                                               : QUrl(QString::fromUtf8(BuildSettings::kGoogleAuthorizationUrl)));
+        QCOMPARE(endpoints.token, used ? QUrl(QStringLiteral("http://127.0.0.1:9/token"))
+                                       : QUrl(QString::fromUtf8(BuildSettings::kGoogleTokenUrl)));
+        QCOMPARE(QString::fromUtf8(BuildSettings::kGoogleAuthorizationUrl),
+                 QStringLiteral("https://accounts.google.com/o/oauth2/v2/auth"));
+        QCOMPARE(QString::fromUtf8(BuildSettings::kGoogleTokenUrl),
+                 QStringLiteral("https://oauth2.googleapis.com/token"));
     }
 
     void listensOnLoopbackOnly()
@@ -127,7 +236,7 @@ private slots:
         flow.start();
         QTRY_VERIFY(flow.authorizationUrl.isValid());
         std::optional<SignInResult> second;
-        flow.signIn.signIn(AsyncReply<SignInResult>(nullptr, [&](const SignInResult& answer) { second = answer; }));
+        flow.signIn->signIn(AsyncReply<SignInResult>(nullptr, [&](const SignInResult& answer) { second = answer; }));
         QVERIFY(second);
         QCOMPARE(second->status, SignInResult::Status::Failed);
         QVERIFY(!flow.result);

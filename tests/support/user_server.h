@@ -6,18 +6,33 @@
 #include <QMap>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <functional>
 #include <memory>
 #include <optional>
 
-// A user server on loopback, scripted per test: each request takes the next queued answer (the
-// last one repeats), or gets none at all when the queue is empty. It records every request.
+// An HTTP server on loopback (the user server, a sync peer, a token endpoint), scripted per test:
+// each request takes the next queued answer (the last one repeats), or gets none at all when the
+// queue is empty. It records every request it has read whole, however it then answers.
 class UserServer : public QTcpServer
 {
 public:
+    enum class Delivery {
+        Whole,
+        // The connection is closed once the request has been read.
+        Unanswered,
+        // The head and half the body, then the connection is closed.
+        HalfBody,
+        // Nothing at all, with the connection left open.
+        Silent,
+    };
+
     struct Answer
     {
         int httpStatus = 200;
         QByteArray body;
+        Delivery delivery = Delivery::Whole;
+        // Further header lines, each ending in CRLF.
+        QByteArray headers{};
     };
 
     struct Request
@@ -31,6 +46,8 @@ public:
 
     QList<Answer> answers;
     QList<Request> requests;
+    // When set, answers every request in place of the queue.
+    std::function<Answer(const Request&)> respond;
 
     UserServer()
     {
@@ -72,12 +89,20 @@ private:
             request.body = received->mid(headEnd + 4, length);
             received->clear();
             requests.append(request);
-            if (answers.isEmpty())
+            if (!respond && answers.isEmpty())
                 return;
-            const Answer answer = answers.size() > 1 ? answers.takeFirst() : answers.front();
-            socket->write("HTTP/1.1 " + QByteArray::number(answer.httpStatus) + " Scripted\r\n" +
-                          "Content-Type: application/json\r\nContent-Length: " +
-                          QByteArray::number(answer.body.size()) + "\r\nConnection: close\r\n\r\n" + answer.body);
+            const Answer answer = respond              ? respond(request)
+                                  : answers.size() > 1 ? answers.takeFirst()
+                                                       : answers.front();
+            if (answer.delivery == Delivery::Silent)
+                return;
+            if (answer.delivery != Delivery::Unanswered) {
+                const QByteArray body =
+                    answer.delivery == Delivery::HalfBody ? answer.body.left(answer.body.size() / 2) : answer.body;
+                socket->write("HTTP/1.1 " + QByteArray::number(answer.httpStatus) + " Scripted\r\n" +
+                              "Content-Type: application/json\r\n" + answer.headers + "Content-Length: " +
+                              QByteArray::number(answer.body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+            }
             socket->disconnectFromHost();
         });
     }

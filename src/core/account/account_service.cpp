@@ -2,10 +2,8 @@
 
 #include "core/config/app_config.h"
 #include "core/logging/log_categories.h"
+#include "core/net/http_exchange.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QTimer>
 #include <openssl/crypto.h>
 #include <stdexcept>
@@ -13,6 +11,9 @@
 namespace {
 
 using Json = nlohmann::ordered_json;
+
+// An envelope is a few hundred bytes; a user-info answer a few kilobytes.
+constexpr qsizetype kMaxAnswerBytes = 1024 * 1024;
 
 std::chrono::milliseconds& timeout()
 {
@@ -39,49 +40,34 @@ QUrl urlOf(const QString& path)
     return QUrl(AppConfig::serverBaseUrl() + path);
 }
 
-// Sends one request with a client of its own, which goes with the answer.
+// Sends one request on a connection of its own, which goes with the answer.
 void send(const QByteArray& method, const QString& path, const QList<Header>& headers, const std::optional<Json>& body,
           std::function<void(const HttpAnswer&)> done)
 {
-    auto* network = new QNetworkAccessManager;
-    QNetworkRequest request(urlOf(path));
-    request.setRawHeader("Content-Type", "application/json");
+    HttpExchange::Request request{method, urlOf(path), {{"Content-Type", "application/json"}}, {}};
     for (const Header& header : headers)
-        request.setRawHeader(header.name, header.value);
-
-    QNetworkReply* reply = nullptr;
-    if (method == "GET") {
-        reply = network->get(request);
-    } else {
-        // The body may hold a password or a code: the intermediate text is wiped once Qt has it.
-        std::string text = body ? body->dump() : std::string();
-        reply = network->post(request, QByteArray(text.data(), static_cast<qsizetype>(text.size())));
+        request.headers.append({header.name, header.value});
+    if (body) {
+        // The body may hold a password or a code: the intermediate text is wiped, the exchange
+        // wipes its own copy once it is sent.
+        std::string text = body->dump();
+        request.body = QByteArray(text.data(), static_cast<qsizetype>(text.size()));
         OPENSSL_cleanse(text.data(), text.size());
     }
 
-    auto* deadline = new QTimer(network);
-    deadline->setSingleShot(true);
-    auto timedOut = std::make_shared<bool>(false);
-    QObject::connect(deadline, &QTimer::timeout, reply, [reply, timedOut] {
-        *timedOut = true;
-        reply->abort();
-    });
-    deadline->start(timeout());
-
-    QObject::connect(reply, &QNetworkReply::finished, network, [network, reply, timedOut, done = std::move(done)] {
+    auto* exchange = new HttpExchange(std::move(request), {timeout(), kMaxAnswerBytes});
+    QObject::connect(exchange, &HttpExchange::finished, exchange, [exchange, done = std::move(done)] {
+        exchange->deleteLater();
         HttpAnswer answer;
-        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (*timedOut)
-            answer.failure = QStringLiteral("the server did not answer in time");
-        else if (!status.isValid())
-            answer.failure = reply->errorString();
-        else {
-            answer.httpStatus = status.toInt();
-            answer.body = reply->readAll();
+        if (exchange->failure() == HttpExchange::Failure::None) {
+            answer.httpStatus = exchange->status();
+            answer.body = exchange->body();
+        } else {
+            answer.failure = HttpExchange::failureText(exchange->failure(), QStringLiteral("server"));
         }
-        network->deleteLater();
         done(answer);
     });
+    exchange->start();
 }
 
 Json parsedObject(const HttpAnswer& answer)

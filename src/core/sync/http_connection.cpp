@@ -32,6 +32,8 @@ QByteArray reasonPhrase(int status)
         return "Request Header Fields Too Large";
     case 500:
         return "Internal Server Error";
+    case 505:
+        return "HTTP Version Not Supported";
     default:
         return "Status";
     }
@@ -61,13 +63,18 @@ HttpConnection::HttpConnection(QTcpSocket* socket, HttpRoutes& routes, const Htt
     m_idleTimer.setInterval(m_limits.idleTimeout);
     connect(&m_headTimer, &QTimer::timeout, this, &HttpConnection::abort);
     connect(&m_idleTimer, &QTimer::timeout, this, &HttpConnection::abort);
+    // A connection that never sends a byte is held no longer than one that sends half a head.
+    m_headTimer.start();
     m_idleTimer.start();
 
     connect(m_socket, &QTcpSocket::readyRead, this, &HttpConnection::readAvailable);
     connect(m_socket, &QTcpSocket::bytesWritten, this, [this] {
         m_idleTimer.start();
-        if (m_socket->bytesToWrite() == 0)
-            runAfterSent();
+        if (m_socket->bytesToWrite() > 0)
+            return;
+        runAfterSent();
+        if (!m_finished)
+            resumeReading();
     });
     connect(m_socket, &QTcpSocket::disconnected, this, &HttpConnection::finish);
     connect(m_socket, &QTcpSocket::errorOccurred, this, [this] {
@@ -122,16 +129,41 @@ const http_parser_settings& HttpConnection::parserSettings()
 void HttpConnection::readAvailable()
 {
     m_idleTimer.start();
-    while (m_socket->bytesAvailable() > 0) {
-        const QByteArray chunk = m_socket->read(kReadChunkBytes);
-        if (m_closing)
+    while (!m_answerPending && m_socket->bytesAvailable() > 0) {
+        if (m_closing) {
+            m_socket->skip(m_socket->bytesAvailable());
             continue;
-        http_parser_execute(&m_parser, &parserSettings(), chunk.constData(), static_cast<size_t>(chunk.size()));
+        }
+        const QByteArray chunk = m_socket->peek(kReadChunkBytes);
+        const size_t parsed =
+            http_parser_execute(&m_parser, &parserSettings(), chunk.constData(), static_cast<size_t>(chunk.size()));
         if (m_finished)
             return;
-        if (!m_closing && HTTP_PARSER_ERRNO(&m_parser) != HPE_OK)
+        if (!m_answerPending && HTTP_PARSER_ERRNO(&m_parser) != HPE_OK)
             refuse(400);
+        if (m_answerPending) {
+            // The request's last byte stays in the socket's buffer, which may hold no more, so
+            // the socket reads nothing further until the answer is out. A peer that has closed
+            // its side after the request would otherwise be seen gone, and Qt would drop the
+            // part of the answer not yet written.
+            m_socket->skip(static_cast<qint64>(std::max<size_t>(parsed, 1)) - 1);
+            m_socket->setReadBufferSize(1);
+            return;
+        }
+        m_socket->skip(static_cast<qint64>(parsed));
     }
+}
+
+void HttpConnection::resumeReading()
+{
+    if (!m_answerPending)
+        return;
+    m_answerPending = false;
+    m_socket->skip(1);
+    m_socket->setReadBufferSize(kReadChunkBytes);
+    if (HTTP_PARSER_ERRNO(&m_parser) == HPE_PAUSED)
+        http_parser_pause(&m_parser, 0);
+    readAvailable();
 }
 
 void HttpConnection::resetRequest()
@@ -215,6 +247,10 @@ int HttpConnection::headersComplete()
     if (!m_field.isEmpty())
         commitHeader();
     m_headTimer.stop();
+    if (m_parser.http_major != 1 || m_parser.http_minor > 1) {
+        refuse(505);
+        return kStopParsing;
+    }
     m_head.method = http_method_str(static_cast<http_method>(m_parser.method));
     const qsizetype queryStart = m_url.indexOf('?');
     m_head.path = queryStart < 0 ? m_url : m_url.left(queryStart);
@@ -309,6 +345,10 @@ void HttpConnection::send(HttpResponse response, bool close)
     if (response.afterSent)
         m_afterSent.append(std::move(response.afterSent));
     m_socket->write(message);
+    // One answer at a time: the parser waits until this one is out (resumeReading).
+    m_answerPending = true;
+    if (HTTP_PARSER_ERRNO(&m_parser) == HPE_OK)
+        http_parser_pause(&m_parser, 1);
     if (close) {
         m_closing = true;
         m_socket->disconnectFromHost();

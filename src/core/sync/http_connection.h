@@ -11,9 +11,10 @@ class QTcpSocket;
 
 // One client connection of the sync server: reads HTTP/1.1 requests one after another (keep-alive
 // or close, Content-Length or chunked bodies, Expect: 100-continue), has each judged by the routes
-// and writes the answers in order. Nothing a peer sends is held beyond the limits: a head that is
-// too large, a body over its route's limit or a malformed request is answered and the connection
-// closed; a request that is refused by its head alone has its body read and thrown away.
+// and writes the answers in order, each before the next request is read. A peer that closes its
+// side once its request is sent still gets the whole answer. Nothing a peer sends is held beyond the limits: a head
+// that is too large, a body over its route's limit or a malformed request is answered and the connection closed; a
+// request that is refused by its head alone has its body read and thrown away.
 class HttpConnection : public QObject
 {
     Q_OBJECT
@@ -40,6 +41,7 @@ private:
     static const http_parser_settings& parserSettings();
 
     void readAvailable();
+    void resumeReading();
     bool countHeadBytes(size_t length);
     void commitHeader();
     int headersComplete();
@@ -71,6 +73,7 @@ private:
     qsizetype m_discardedBytes = 0;
 
     QList<std::function<void()>> m_afterSent;
+    bool m_answerPending = false;
     bool m_closing = false;
     bool m_finished = false;
 };

@@ -47,7 +47,7 @@ void LocalNetworkSyncService::syncWithDevice(const DiscoveredDevice&, AsyncReply
 void LocalNetworkSyncService::syncWithPairing(const SyncPairingPayload& payload, SecretBuffer passcode,
                                               AsyncReply<SyncResult> reply)
 {
-    auto* run = new SyncPairingRun(payload, std::move(passcode), this);
+    auto* run = new SyncPairingRun(payload, std::move(passcode), m_requestDeadline, this);
     connect(run, &SyncPairingRun::finished, this, [run, reply](const SyncResult& result) {
         run->deleteLater();
         reply(result);

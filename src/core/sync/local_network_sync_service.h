@@ -2,6 +2,7 @@
 
 #include "core/sync/device_sync_service.h"
 #include "core/sync/http_server_limits.h"
+#include "core/sync/sync_pairing_run.h"
 #include "core/sync/sync_receive_routes.h"
 
 #include <QObject>
@@ -34,6 +35,9 @@ public:
     void stopAdvertising() override;
     std::optional<SyncPairingPayload> currentPayload() const override { return m_payload; }
 
+    // How long each request of a sending run may take; a test shortens it.
+    void setRequestDeadline(std::chrono::milliseconds deadline) { m_requestDeadline = deadline; }
+
     // Too many wrong passcodes were sent for the current token: receive mode must start again.
     bool isTokenBurnt() const { return m_routes.isTokenBurnt(); }
 
@@ -46,6 +50,7 @@ private:
     static QString localAddress();
 
     quint16 m_port;
+    std::chrono::milliseconds m_requestDeadline = SyncPairingRun::kRequestDeadline;
     HttpServerLimits m_limits;
     SyncReceiveRoutes m_routes;
     QPointer<SyncHttpServer> m_server;

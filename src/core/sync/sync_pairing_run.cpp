@@ -2,17 +2,17 @@
 
 #include "core/crypto/secure_bytes.h"
 #include "core/links/merge_password_service.h"
+#include "core/net/http_exchange.h"
 #include "core/sync/sync_receive_routes.h"
 #include "core/sync/vault_counts.h"
 
 #include <QHostAddress>
-#include <QNetworkProxy>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 
 namespace {
 
 const QByteArray kJsonContentType = "application/json; charset=utf-8";
+// Only the data answer has a body; the others are bounded all the same.
+constexpr qsizetype kMaxEmptyAnswerBytes = 64 * 1024;
 
 // The texts of the merge's result codes, as the sending side reports them.
 QString mergeFailureText(const QString& code)
@@ -59,25 +59,12 @@ bool isUsableAddress(const SyncPairingPayload& payload)
            address.toString() == *payload.host;
 }
 
-std::optional<int> statusOf(QNetworkReply* reply)
-{
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    return status.isValid() ? std::optional<int>(status.toInt()) : std::nullopt;
-}
-
 } // namespace
 
-SyncPairingRun::SyncPairingRun(const SyncPairingPayload& payload, SecretBuffer passcode, QObject* parent)
-    : QObject(parent), m_payload(payload), m_passcode(std::move(passcode))
+SyncPairingRun::SyncPairingRun(const SyncPairingPayload& payload, SecretBuffer passcode,
+                               std::chrono::milliseconds requestDeadline, QObject* parent)
+    : QObject(parent), m_payload(payload), m_passcode(std::move(passcode)), m_requestDeadline(requestDeadline)
 {
-    m_network.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-    // The peer is on the local network; no proxy gets to see the passcode on its way there.
-    m_network.setProxy(QNetworkProxy::NoProxy);
-}
-
-SyncPairingRun::~SyncPairingRun()
-{
-    SecureBytes::clear(m_verifyBody);
 }
 
 void SyncPairingRun::start()
@@ -90,63 +77,68 @@ void SyncPairingRun::start()
     m_base.setHost(*m_payload.host);
     m_base.setPort(*m_payload.port);
 
-    // Room for every byte escaped, so the body is never moved and no copy of the passcode is left.
-    m_verifyBody.reserve(64 + 6 * (m_payload.token.size() * 3 + m_passcode.size()));
-    m_verifyBody += "{\"token\":";
-    appendJsonString(m_verifyBody, m_payload.token.toUtf8());
-    m_verifyBody += ",\"passcode\":";
-    appendJsonString(m_verifyBody, m_passcode.view());
-    m_verifyBody += '}';
+    // Room for every byte escaped, so the body is never moved and no copy of the passcode is left;
+    // the exchange zeroes it once it is sent.
+    QByteArray verifyBody;
+    verifyBody.reserve(64 + 6 * (m_payload.token.size() * 3 + m_passcode.size()));
+    verifyBody += "{\"token\":";
+    appendJsonString(verifyBody, m_payload.token.toUtf8());
+    verifyBody += ",\"passcode\":";
+    appendJsonString(verifyBody, m_passcode.view());
+    verifyBody += '}';
     m_passcode.zero();
 
-    QNetworkReply* reply = send(QStringLiteral("/sync/verify"), "POST", m_verifyBody);
-    connect(reply, &QNetworkReply::finished, this, [this, reply] { verified(reply); });
+    HttpExchange* verify = send(QStringLiteral("/sync/verify"), "POST", kMaxEmptyAnswerBytes, std::move(verifyBody));
+    connect(verify, &HttpExchange::finished, this, [this, verify] { verified(*verify); });
 }
 
-QNetworkReply* SyncPairingRun::send(const QString& path, const QByteArray& method, const QByteArray& body)
+HttpExchange* SyncPairingRun::send(const QString& path, const QByteArray& method, qsizetype maxAnswerBytes,
+                                   QByteArray body)
 {
     QUrl url = m_base;
     url.setPath(path);
-    QNetworkRequest request(url);
-    request.setTransferTimeout(kTransferTimeoutMilliseconds);
+    HttpExchange::Request request{method, url, {}, std::move(body)};
     if (method == "POST")
-        request.setHeader(QNetworkRequest::ContentTypeHeader, kJsonContentType);
+        request.headers.append({"Content-Type", kJsonContentType});
     if (path != QLatin1String("/sync/verify"))
-        request.setRawHeader(SyncReceiveRoutes::kTokenHeader, m_payload.token.toUtf8());
-    QNetworkReply* reply = method == "POST" ? m_network.post(request, body) : m_network.get(request);
-    reply->setParent(this);
-    return reply;
+        request.headers.append({SyncReceiveRoutes::kTokenHeader, m_payload.token.toUtf8()});
+    auto* exchange = new HttpExchange(std::move(request), {m_requestDeadline, maxAnswerBytes}, this);
+    // The exchange is done with once its answer has been read below.
+    connect(exchange, &HttpExchange::finished, exchange, &QObject::deleteLater);
+    exchange->start();
+    return exchange;
 }
 
-void SyncPairingRun::verified(QNetworkReply* reply)
+bool SyncPairingRun::failed(const HttpExchange& exchange)
 {
-    reply->deleteLater();
-    SecureBytes::clear(m_verifyBody);
-    const std::optional<int> status = statusOf(reply);
-    if (!status) {
-        finish(SyncResult::failure(reply->errorString()));
-        return;
-    }
-    if (*status != 200) {
-        finish(SyncResult::failure(*status == 401   ? QStringLiteral("Invalid passcode")
-                                   : *status == 403 ? QStringLiteral("Target device has no lock passcode")
-                                                    : QStringLiteral("Verification failed (%1)").arg(*status)));
-        return;
-    }
-    QNetworkReply* pull = send(QStringLiteral("/sync/data"), "GET");
-    connect(pull, &QNetworkReply::finished, this, [this, pull] { pulled(pull); });
+    if (exchange.failure() == HttpExchange::Failure::None)
+        return false;
+    finish(SyncResult::failure(HttpExchange::failureText(exchange.failure(), QStringLiteral("device"))));
+    return true;
 }
 
-void SyncPairingRun::pulled(QNetworkReply* reply)
+void SyncPairingRun::verified(const HttpExchange& exchange)
 {
-    reply->deleteLater();
-    if (!statusOf(reply)) {
-        finish(SyncResult::failure(reply->errorString()));
+    if (failed(exchange))
+        return;
+    const int status = exchange.status();
+    if (status != 200) {
+        finish(SyncResult::failure(status == 401   ? QStringLiteral("Invalid passcode")
+                                   : status == 403 ? QStringLiteral("Target device has no lock passcode")
+                                                   : QStringLiteral("Verification failed (%1)").arg(status)));
         return;
     }
+    HttpExchange* pull = send(QStringLiteral("/sync/data"), "GET", SyncReceiveRoutes::kMaxReceiveBodyBytes);
+    connect(pull, &HttpExchange::finished, this, [this, pull] { pulled(*pull); });
+}
+
+void SyncPairingRun::pulled(const HttpExchange& exchange)
+{
+    if (failed(exchange))
+        return;
     QString received;
     try {
-        received = SecureBytes::toUtf8(reply->readAll());
+        received = SecureBytes::toUtf8(exchange.body());
     } catch (const InvalidUtf8Error& error) {
         finish(SyncResult::failure(QString::fromLatin1(error.what())));
         return;
@@ -162,19 +154,15 @@ void SyncPairingRun::pulled(QNetworkReply* reply)
         finish(SyncResult::failure(QStringLiteral("Failed to create sync payload")));
         return;
     }
-    QNetworkReply* push = send(QStringLiteral("/sync/receive"), "POST", payload->toUtf8());
-    connect(push, &QNetworkReply::finished, this, [this, push, chars = payload->size()] { pushed(push, chars); });
+    HttpExchange* push = send(QStringLiteral("/sync/receive"), "POST", kMaxEmptyAnswerBytes, payload->toUtf8());
+    connect(push, &HttpExchange::finished, this, [this, push, chars = payload->size()] { pushed(*push, chars); });
 }
 
-void SyncPairingRun::pushed(QNetworkReply* reply, qsizetype payloadChars)
+void SyncPairingRun::pushed(const HttpExchange& exchange, qsizetype payloadChars)
 {
-    reply->deleteLater();
-    const std::optional<int> status = statusOf(reply);
-    if (!status) {
-        finish(SyncResult::failure(reply->errorString()));
+    if (failed(exchange))
         return;
-    }
-    if (*status != 200) {
+    if (exchange.status() != 200) {
         finish(SyncResult::failure(QStringLiteral("Failed to save merged data on target device")));
         return;
     }

@@ -4,11 +4,11 @@
 #include "core/sync/sync_pairing_payload.h"
 #include "core/sync/sync_result.h"
 
-#include <QNetworkAccessManager>
 #include <QObject>
 #include <QUrl>
+#include <chrono>
 
-class QNetworkReply;
+class HttpExchange;
 
 // One sync as the sending side: proves the receiver's passcode, pulls the receiver's vault and
 // merges it here, then pushes this device's merged vault back. Answers finished() exactly once,
@@ -18,10 +18,10 @@ class SyncPairingRun : public QObject
     Q_OBJECT
 
 public:
-    static constexpr int kTransferTimeoutMilliseconds = 30'000;
+    static constexpr std::chrono::milliseconds kRequestDeadline{30'000};
 
-    SyncPairingRun(const SyncPairingPayload& payload, SecretBuffer passcode, QObject* parent = nullptr);
-    ~SyncPairingRun() override;
+    SyncPairingRun(const SyncPairingPayload& payload, SecretBuffer passcode,
+                   std::chrono::milliseconds requestDeadline = kRequestDeadline, QObject* parent = nullptr);
 
     void start();
 
@@ -29,16 +29,17 @@ signals:
     void finished(const SyncResult& result);
 
 private:
-    QNetworkReply* send(const QString& path, const QByteArray& method, const QByteArray& body = {});
-    void verified(QNetworkReply* reply);
-    void pulled(QNetworkReply* reply);
-    void pushed(QNetworkReply* reply, qsizetype payloadChars);
+    HttpExchange* send(const QString& path, const QByteArray& method, qsizetype maxAnswerBytes, QByteArray body = {});
+    // Ends the run with the transfer's failure when the exchange had no whole answer.
+    bool failed(const HttpExchange& exchange);
+    void verified(const HttpExchange& exchange);
+    void pulled(const HttpExchange& exchange);
+    void pushed(const HttpExchange& exchange, qsizetype payloadChars);
     void finish(const SyncResult& result);
 
     SyncPairingPayload m_payload;
     SecretBuffer m_passcode;
-    QByteArray m_verifyBody;
+    std::chrono::milliseconds m_requestDeadline;
     QUrl m_base;
-    QNetworkAccessManager m_network;
     bool m_finished = false;
 };

@@ -2,13 +2,11 @@
 
 #include "build_settings.h"
 #include "core/logging/log_categories.h"
+#include "core/net/http_exchange.h"
 #include "core/text/text_trim.h"
 #include "platform/package_info.h"
 #include "platform/platform.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QTimer>
 #include <algorithm>
 #include <exception>
@@ -101,28 +99,14 @@ QString loggedBody(const QByteArray& body)
 } // namespace
 
 AppUpdateService::AppUpdateService(QObject* parent)
-    : QObject(parent), m_network(new QNetworkAccessManager(this)), m_deadlineTimer(new QTimer(this)),
-      m_schemaUrl(QUrl(QString::fromUtf8(BuildSettings::kUpdateSchemaUrl)))
+    : QObject(parent), m_schemaUrl(QUrl(QString::fromUtf8(BuildSettings::kUpdateSchemaUrl)))
 {
-    // Qt's own transfer time-out only measures silence; a host that trickles bytes would outlast it.
-    m_deadlineTimer->setSingleShot(true);
-    m_deadlineTimer->setInterval(kDefaultDeadline);
-    connect(m_deadlineTimer, &QTimer::timeout, this, [this] {
-        if (!m_reply)
-            return;
-        m_timedOut = true;
-        m_reply->abort();
-    });
 }
 
 AppUpdateService::~AppUpdateService()
 {
-    if (!m_reply)
-        return;
-    // abort() emits finished() at once; nobody may hear an answer from a service being destroyed.
-    disconnect(m_reply, nullptr, this, nullptr);
-    m_reply->abort();
-    delete m_reply;
+    // Nobody may hear an answer from a service being destroyed.
+    delete m_exchange;
 }
 
 void AppUpdateService::setSchemaUrl(const QUrl& url)
@@ -132,12 +116,12 @@ void AppUpdateService::setSchemaUrl(const QUrl& url)
 
 void AppUpdateService::setDeadline(std::chrono::milliseconds deadline)
 {
-    m_deadlineTimer->setInterval(deadline);
+    m_deadline = deadline;
 }
 
 void AppUpdateService::check()
 {
-    if (m_reply)
+    if (m_exchange)
         return;
     // The UI test runner drives the app without a network and must never meet the update dialog.
     if (qEnvironmentVariable("QUILLBOX_TEST_MODE") == QLatin1String("true")) {
@@ -145,55 +129,43 @@ void AppUpdateService::check()
         return;
     }
 
-    QNetworkRequest request(m_schemaUrl);
-    request.setRawHeader("Accept", "application/json");
-    request.setRawHeader("Cache-Control", "no-cache");
-    m_timedOut = false;
-    m_tooLarge = false;
-    m_reply = m_network->get(request);
-    connect(m_reply, &QNetworkReply::finished, this, &AppUpdateService::onReplyFinished);
-    // Qt keeps the whole body in memory until it is read; a host may send far more than a schema.
-    connect(m_reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64 total) {
-        if (!m_reply || (received <= kMaxSchemaBytes && total <= kMaxSchemaBytes))
-            return;
-        m_tooLarge = true;
-        m_reply->abort();
-    });
-    m_deadlineTimer->start();
+    // The deadline counts for the whole exchange: a host that trickles bytes does not outlast it.
+    HttpExchange::Request request{
+        "GET", m_schemaUrl, {{"Accept", "application/json"}, {"Cache-Control", "no-cache"}}, {}};
+    m_exchange = new HttpExchange(std::move(request), {m_deadline, kMaxSchemaBytes}, this);
+    connect(m_exchange, &HttpExchange::finished, this, &AppUpdateService::onExchangeFinished);
+    m_exchange->start();
 }
 
-void AppUpdateService::onReplyFinished()
+void AppUpdateService::onExchangeFinished()
 {
-    m_deadlineTimer->stop();
-    QNetworkReply* reply = m_reply;
-    m_reply = nullptr;
-    reply->deleteLater();
+    HttpExchange* exchange = std::exchange(m_exchange, nullptr);
+    exchange->deleteLater();
 
     std::optional<AppUpdateOffer> offer;
     try {
-        offer = offerFromReply(*reply);
+        offer = offerFrom(*exchange);
     } catch (const std::exception&) {
         // A platform failure while reading the running version is a failed check like any other.
     }
     emit checked(offer);
 }
 
-std::optional<AppUpdateOffer> AppUpdateService::offerFromReply(QNetworkReply& reply) const
+std::optional<AppUpdateOffer> AppUpdateService::offerFrom(const HttpExchange& exchange)
 {
-    const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    // No status means no answer at all (no network, refused, the deadline): nothing to log.
-    if (m_timedOut || !status.isValid())
-        return std::nullopt;
-
-    const QByteArray body = reply.read(kMaxSchemaBytes + 1);
-    if (m_tooLarge || body.size() > kMaxSchemaBytes) {
+    const QString status = QString::number(exchange.status());
+    if (exchange.failure() == HttpExchange::Failure::TooLarge) {
         qCDebug(lcUpdate).noquote() << QStringLiteral("Update schema status %1, body larger than %2 bytes")
-                                           .arg(QString::number(status.toInt()), QString::number(kMaxSchemaBytes));
+                                           .arg(status, QString::number(kMaxSchemaBytes));
         return std::nullopt;
     }
-    qCDebug(lcUpdate).noquote()
-        << QStringLiteral("Update schema status %1, body: %2").arg(QString::number(status.toInt()), loggedBody(body));
-    if (status.toInt() != 200 || reply.error() != QNetworkReply::NoError)
+    // No whole answer (no network, refused, cut off, the deadline): nothing to log.
+    if (exchange.failure() != HttpExchange::Failure::None)
+        return std::nullopt;
+
+    const QByteArray& body = exchange.body();
+    qCDebug(lcUpdate).noquote() << QStringLiteral("Update schema status %1, body: %2").arg(status, loggedBody(body));
+    if (exchange.status() != 200)
         return std::nullopt;
 
     const Json schema = parsedSchema(body);

@@ -7,9 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
-class QNetworkAccessManager;
-class QNetworkReply;
-class QTimer;
+class HttpExchange;
 
 // A newer version that the maker's version schema requires, and the page to download it from.
 struct AppUpdateOffer
@@ -47,7 +45,7 @@ public:
     // Sends the one request and answers through checked(), always later on the event loop. While
     // a check runs, another call does nothing.
     void check();
-    bool isChecking() const { return m_reply != nullptr; }
+    bool isChecking() const { return m_exchange != nullptr; }
 
     static std::optional<AppUpdateOffer> offerFor(const QString& runningVersion, const QString& platformName,
                                                   const nlohmann::ordered_json& schema);
@@ -64,13 +62,10 @@ signals:
     void checked(const std::optional<AppUpdateOffer>& offer);
 
 private:
-    void onReplyFinished();
-    std::optional<AppUpdateOffer> offerFromReply(QNetworkReply& reply) const;
+    void onExchangeFinished();
+    static std::optional<AppUpdateOffer> offerFrom(const HttpExchange& exchange);
 
-    QNetworkAccessManager* m_network;
-    QTimer* m_deadlineTimer;
-    QNetworkReply* m_reply = nullptr;
+    HttpExchange* m_exchange = nullptr;
     QUrl m_schemaUrl;
-    bool m_timedOut = false;
-    bool m_tooLarge = false;
+    std::chrono::milliseconds m_deadline = kDefaultDeadline;
 };

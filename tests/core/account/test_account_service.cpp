@@ -3,6 +3,7 @@
 #include "edition.h"
 #include "user_server.h"
 
+#include <QElapsedTimer>
 #include <QTest>
 #include <functional>
 
@@ -63,6 +64,7 @@ const QByteArray kFlagAnswer = R"({"data":true,"status":200,"message":"ok"})";
 } // namespace
 
 Q_DECLARE_METATYPE(Operation)
+Q_DECLARE_METATYPE(UserServer::Delivery)
 
 class TestAccountService : public QObject
 {
@@ -274,6 +276,88 @@ private slots:
         QCOMPARE(m_server->requests.size(), 1);
         QCOMPARE(response.status, 500);
         QCOMPARE(response.message, QStringLiteral("Error during registration: the server did not answer in time"));
+    }
+
+    // A second login or registration would be a second session or a second account.
+    void aCloseBeforeTheAnswerEndsTheRequestUnrepeated_data() { sendsTheRequestOfEachOperation_data(); }
+
+    void aCloseBeforeTheAnswerEndsTheRequestUnrepeated()
+    {
+        QFETCH(Operation, operation);
+        QFETCH(QByteArray, path);
+        m_server->answers = {{200, kFlagAnswer, UserServer::Delivery::Unanswered}};
+
+        const auto response = answerOf<bool>(operation);
+        QTest::qWait(100);
+
+        QCOMPARE(m_server->requests.size(), 1);
+        QCOMPARE(m_server->requests.front().path, path);
+        QCOMPARE(response.status, 500);
+        QVERIFY2(response.message.startsWith(QLatin1String("Error ")) &&
+                     response.message.endsWith(QLatin1String(": the server closed the connection before answering")),
+                 qPrintable(response.message));
+    }
+
+    void aProviderLoginClosedBeforeTheAnswerIsSentOnce()
+    {
+        m_server->answers = {{200, kFlagAnswer, UserServer::Delivery::Unanswered}};
+
+        std::optional<std::optional<BaseResponse<Account>>> received;
+        AccountService::validateWithServer(
+            u"id-token"_s, u"g@example.com"_s, LoginPlatform::google,
+            AccountService::ProviderReply(nullptr, [&](auto response) { received = std::move(response); }));
+        QTRY_VERIFY(received.has_value());
+        QTest::qWait(100);
+
+        QCOMPARE(m_server->requests.size(), 1);
+        QCOMPARE(m_server->requests.front().path, QByteArray("/user/v1/node/third-party-login"));
+        QVERIFY(!received->has_value());
+    }
+
+    void reportsABrokenAnswerAsWhatHappened_data()
+    {
+        QTest::addColumn<UserServer::Delivery>("delivery");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("closed unanswered")
+            << UserServer::Delivery::Unanswered << u"the server closed the connection before answering"_s;
+        QTest::newRow("cut off in the body") << UserServer::Delivery::HalfBody
+                                             << u"the connection to the server broke before its whole answer arrived"_s;
+        QTest::newRow("silent") << UserServer::Delivery::Silent << u"the server did not answer in time"_s;
+    }
+
+    void reportsABrokenAnswerAsWhatHappened()
+    {
+        QFETCH(UserServer::Delivery, delivery);
+        QFETCH(QString, reason);
+        AccountService::setTimeout(std::chrono::milliseconds(300));
+        m_server->answers = {{200, kFlagAnswer, delivery}};
+
+        const auto response = answerOf<bool>([](auto reply) { AccountService::logout(u"k"_s, reply); });
+
+        QCOMPARE(m_server->requests.size(), 1);
+        QCOMPARE(response.status, 500);
+        QCOMPARE(response.message, u"Error during logout: "_s + reason);
+    }
+
+    // A coarse timer may fire a twentieth of its interval early, depending on the moment it was
+    // started; requests started at several moments make that show.
+    void neverGivesUpBeforeTheTimeout()
+    {
+        constexpr qint64 kTimeout = 1000;
+        AccountService::setTimeout(std::chrono::milliseconds(kTimeout));
+        m_server->answers = {{200, {}, UserServer::Delivery::Silent}};
+        QList<qint64> waited;
+        for (int i = 0; i < 8; ++i) {
+            QElapsedTimer started;
+            started.start();
+            AccountService::logout(u"k"_s, AccountService::Reply<bool>(nullptr, [&waited, started](auto) {
+                                       waited.append(started.elapsed());
+                                   }));
+            QTest::qWait(17);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(waited.size(), 8, 5000);
+        for (const qint64 milliseconds : std::as_const(waited))
+            QVERIFY2(milliseconds >= kTimeout, qPrintable(QString::number(milliseconds)));
     }
 
     void sendsAndReadsTheProviderLogin_data()

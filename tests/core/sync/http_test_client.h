@@ -4,6 +4,7 @@
 #include <QList>
 #include <QTcpSocket>
 #include <QTest>
+#include <sys/socket.h>
 
 // A raw HTTP/1.1 client over loopback that sends exactly the bytes a test gives and reads the
 // answers back one by one, so that malformed, partial and pipelined requests can be sent.
@@ -27,6 +28,13 @@ public:
     {
         m_socket.write(bytes);
         m_socket.flush();
+    }
+
+    // Closes this side for sending while still reading, as a client that has said all it has to say.
+    void finishSending()
+    {
+        m_socket.flush();
+        ::shutdown(static_cast<int>(m_socket.socketDescriptor()), SHUT_WR);
     }
 
     // The next complete answer, or one with status 0 when none comes within the time.

@@ -8,10 +8,13 @@
 #include "log_capture.h"
 #include "pairing_payload_of.h"
 #include "platform/network_info.h"
+#include "user_server.h"
 
 #include <QSignalSpy>
 #include <QTest>
 #include <nlohmann/json.hpp>
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
@@ -97,6 +100,9 @@ public:
 };
 
 } // namespace
+
+Q_DECLARE_METATYPE(QList<UserServer::Answer>)
+Q_DECLARE_METATYPE(UserServer::Delivery)
 
 class TestLocalNetworkSyncService : public QObject
 {
@@ -483,6 +489,75 @@ private slots:
             sendWith(sender, {QStringLiteral("tok123"), QStringLiteral("127.0.0.1"), server.serverPort(), {}});
         QVERIFY(!result.success);
         QCOMPARE(result.message, std::optional<QString>(message));
+    }
+
+    // A second passcode check would count twice toward the receiver's limit of wrong passcodes.
+    void eachRequestGoesOutOnceWhenThePeerClosesUnanswered_data()
+    {
+        QTest::addColumn<QList<UserServer::Answer>>("answers");
+        QTest::addColumn<QByteArrayList>("paths");
+        const UserServer::Answer closed{200, {}, UserServer::Delivery::Unanswered};
+        QTest::newRow("verify") << QList<UserServer::Answer>{closed} << QByteArrayList{"/sync/verify"};
+        QTest::newRow("data") << QList<UserServer::Answer>{{200, {}}, closed}
+                              << QByteArrayList{"/sync/verify", "/sync/data"};
+        QTest::newRow("receive") << QList<UserServer::Answer>{{200, {}}, {200, {}}, closed}
+                                 << QByteArrayList{"/sync/verify", "/sync/data", "/sync/receive"};
+    }
+
+    void eachRequestGoesOutOnceWhenThePeerClosesUnanswered()
+    {
+        QFETCH(QList<UserServer::Answer>, answers);
+        QFETCH(QByteArrayList, paths);
+        platform().keyValueStore().setString(kVaultKey, vaultOf({QStringLiteral("Peer")}));
+        const QByteArray peerPayload = MergePasswordService::createSyncPayload()->toUtf8();
+        if (answers.size() == 3)
+            answers[1].body = peerPayload;
+        UserServer peer;
+        peer.answers = answers;
+        LocalNetworkSyncService sender(0);
+
+        const SyncResult result =
+            sendWith(sender, {QStringLiteral("tok123"), QStringLiteral("127.0.0.1"), peer.serverPort(), {}});
+        QTest::qWait(100);
+
+        QByteArrayList recorded;
+        for (const UserServer::Request& request : std::as_const(peer.requests))
+            recorded.append(request.path);
+        QCOMPARE(recorded, paths);
+        QVERIFY(!result.success);
+        QCOMPARE(result.message, std::optional<QString>(u"the device closed the connection before answering"_s));
+    }
+
+    // Half a payload is not an empty one: nothing is merged and the transfer's failure is reported.
+    void aBrokenPullIsReportedAsWhatHappened_data()
+    {
+        QTest::addColumn<UserServer::Delivery>("delivery");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("cut off in the body") << UserServer::Delivery::HalfBody
+                                             << u"the connection to the device broke before its whole answer arrived"_s;
+        QTest::newRow("silent") << UserServer::Delivery::Silent << u"the device did not answer in time"_s;
+    }
+
+    void aBrokenPullIsReportedAsWhatHappened()
+    {
+        QFETCH(UserServer::Delivery, delivery);
+        QFETCH(QString, message);
+        platform().keyValueStore().setString(kVaultKey, vaultOf({QStringLiteral("Peer")}));
+        const QByteArray peerPayload = MergePasswordService::createSyncPayload()->toUtf8();
+        const QString mine = vaultOf({QStringLiteral("Mine")});
+        platform().keyValueStore().setString(kVaultKey, mine);
+        UserServer peer;
+        peer.answers = {{200, {}}, {200, peerPayload, delivery}};
+        LocalNetworkSyncService sender(0);
+        sender.setRequestDeadline(std::chrono::milliseconds(300));
+
+        const SyncResult result =
+            sendWith(sender, {QStringLiteral("tok123"), QStringLiteral("127.0.0.1"), peer.serverPort(), {}});
+
+        QCOMPARE(peer.requests.size(), 2);
+        QVERIFY(!result.success);
+        QCOMPARE(result.message.value_or(QString()), message);
+        QCOMPARE(platform().keyValueStore().string(kVaultKey), std::optional<QString>(mine));
     }
 
     void theSenderRefusesPayloadsItCannotReach_data()

@@ -5,8 +5,10 @@
 
 namespace {
 
-// POST /echo answers its body (at most 64 bytes, else 413); GET /refused is answered 401 from its
-// head alone; anything else 404.
+// POST /echo answers its body (at most 64 bytes, else 413); GET /large answers 8 MiB, more than
+// the socket buffers hold; GET /refused is answered 401 from its head alone; anything else 404.
+const QByteArray kLargeBody(8 * 1024 * 1024, 'x');
+
 class EchoRoutes : public HttpRoutes
 {
 public:
@@ -21,6 +23,8 @@ public:
     {
         if (head.method == "POST" && head.path == "/echo")
             return {200, "text/plain", body, [this] { ++sent; }};
+        if (head.method == "GET" && head.path == "/large")
+            return {200, "text/plain", kLargeBody, {}};
         return {404, {}, {}, {}};
     }
 
@@ -92,6 +96,12 @@ private slots:
             << "GET /x HTTP/1.1\r\n" + QByteArray("a:\r\n").repeated(5000) + "\r\n"
             << QList<int>{431} << QList<QByteArray>{""} << true;
         QTest::newRow("malformed") << QByteArray("BLAH\r\n\r\n") << QList<int>{400} << QList<QByteArray>{""} << true;
+        QTest::newRow("HTTP/1.2") << QByteArray("POST /echo HTTP/1.2\r\nContent-Length: 2\r\n\r\nhi") << QList<int>{505}
+                                  << QList<QByteArray>{""} << true;
+        QTest::newRow("HTTP/2.0") << QByteArray("GET /echo HTTP/2.0\r\n\r\n") << QList<int>{505}
+                                  << QList<QByteArray>{""} << true;
+        QTest::newRow("HTTP/0.9") << QByteArray("GET /echo HTTP/0.9\r\n\r\n") << QList<int>{505}
+                                  << QList<QByteArray>{""} << true;
         QTest::newRow("length and chunked together")
             << QByteArray("POST /echo HTTP/1.1\r\nContent-Length: 3\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n")
             << QList<int>{400} << QList<QByteArray>{""} << true;
@@ -143,14 +153,44 @@ private slots:
         QTRY_COMPARE(m_routes.sent, 1);
     }
 
+    void answersAPeerThatHalfClosesAfterItsRequest_data()
+    {
+        QTest::addColumn<QByteArray>("request");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("small answer") << post("ping") << QByteArray("ping");
+        QTest::newRow("answer larger than the socket buffers")
+            << QByteArray("GET /large HTTP/1.1\r\nHost: x\r\n\r\n") << kLargeBody;
+        QTest::newRow("refused by its head") << kGetRefused << QByteArray();
+    }
+
+    void answersAPeerThatHalfClosesAfterItsRequest()
+    {
+        QFETCH(QByteArray, request);
+        QFETCH(QByteArray, body);
+        HttpTestClient client(startServer());
+        client.send(request);
+        client.finishSending();
+        const HttpTestClient::Answer answer = client.next();
+        QVERIFY(answer.status != 0);
+        QCOMPARE(answer.body.size(), body.size());
+        QCOMPARE(answer.body, body);
+        QVERIFY(client.closedWithin());
+    }
+
+    // A connection that has not sent a whole head in time is closed, whether it sent part of one
+    // or nothing at all; between requests a connection may stay quiet until the idle limit.
     void closesSlowAndIdleConnections()
     {
         const quint16 port =
-            startServer({.headTimeout = std::chrono::milliseconds(100), .idleTimeout = std::chrono::milliseconds(300)});
+            startServer({.headTimeout = std::chrono::milliseconds(100), .idleTimeout = std::chrono::milliseconds(600)});
         HttpTestClient slowHead(port);
         slowHead.send("GET /echo HTTP/1.1\r\nHost:");
+        HttpTestClient silent(port);
         HttpTestClient idle(port);
-        QVERIFY(slowHead.closedWithin(250));
+        idle.send(post("x"));
+        QCOMPARE(idle.next().status, 200);
+        QVERIFY(slowHead.closedWithin(300));
+        QVERIFY(silent.closedWithin(300));
         QVERIFY(idle.isConnected());
         QVERIFY(idle.closedWithin(1000));
     }

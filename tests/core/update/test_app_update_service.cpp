@@ -2,6 +2,7 @@
 #include "log_capture.h"
 #include "platform_fixture.h"
 #include "schema_server.h"
+#include "user_server.h"
 
 #include <QElapsedTimer>
 #include <QLoggingCategory>
@@ -72,6 +73,7 @@ private slots:
     void checkLogsAtMost64CharactersOfTheVersion();
     void checkGivesUpAtTheDeadline_data();
     void checkGivesUpAtTheDeadline();
+    void aCloseBeforeTheAnswerSendsTheCheckOnce();
     void testModeSkipsTheRequest();
     void destroyingTheServiceMidRequestAnswersNothing();
 
@@ -350,6 +352,25 @@ void TestAppUpdateService::checkGivesUpAtTheDeadline()
     QCOMPARE(answer, kNoOffer);
     QVERIFY2(elapsed.elapsed() >= 250, "answered before the deadline");
     QCOMPARE(server.requests.size(), 1);
+}
+
+void TestAppUpdateService::aCloseBeforeTheAnswerSendsTheCheckOnce()
+{
+    UserServer server;
+    server.answers = {
+        {200, schemaFor(R"({"name":"linux","url":"https://example.com/d"})"), UserServer::Delivery::Unanswered}};
+    AppUpdateService service;
+    service.setSchemaUrl(QUrl(server.baseUrl() + QStringLiteral("/schema.json")));
+    QSignalSpy spy(&service, &AppUpdateService::checked);
+
+    service.check();
+
+    QVERIFY(spy.wait(5000));
+    QTest::qWait(100);
+    QCOMPARE(spy.size(), 1);
+    QCOMPARE(spy.front().at(0).value<std::optional<AppUpdateOffer>>(), kNoOffer);
+    QCOMPARE(server.requests.size(), 1);
+    QCOMPARE(server.requests.front().path, QByteArray("/schema.json"));
 }
 
 void TestAppUpdateService::testModeSkipsTheRequest()

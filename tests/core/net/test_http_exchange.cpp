@@ -1,0 +1,259 @@
+#include "core/net/http_exchange.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
+#include <QSslSocket>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace std::chrono_literals;
+using Failure = HttpExchange::Failure;
+
+namespace {
+
+// A peer on loopback that answers the first request it reads whole (its head, and as much body as
+// it announces) with the given bytes, then closes the connection. It keeps what it read.
+class RawPeer
+{
+public:
+    explicit RawPeer(QTcpServer& server) : m_server(server)
+    {
+        QObject::connect(&m_server, &QTcpServer::pendingConnectionAvailable, &m_server, [this] {
+            while (QTcpSocket* socket = m_server.nextPendingConnection())
+                serve(socket);
+        });
+    }
+
+    QByteArray answer;
+    QByteArray received;
+
+private:
+    void serve(QTcpSocket* socket)
+    {
+        QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+            received += socket->readAll();
+            const qsizetype headEnd = received.indexOf("\r\n\r\n");
+            const qsizetype lengthAt = received.toLower().indexOf("content-length: ");
+            const qsizetype length =
+                lengthAt < 0
+                    ? 0
+                    : received.mid(lengthAt + 16, received.indexOf('\r', lengthAt) - lengthAt - 16).toLongLong();
+            if (headEnd < 0 || received.size() < headEnd + 4 + length)
+                return;
+            socket->write(answer);
+            socket->disconnectFromHost();
+        });
+    }
+
+    QTcpServer& m_server;
+};
+
+struct Outcome
+{
+    Failure failure = Failure::None;
+    int status = 0;
+    QByteArray body;
+};
+
+Outcome exchange(HttpExchange::Request request, HttpExchange::Limits limits = {2s, 64})
+{
+    HttpExchange exchange(std::move(request), limits);
+    QSignalSpy finished(&exchange, &HttpExchange::finished);
+    exchange.start();
+    if (!finished.wait(5000))
+        qFatal("the exchange never finished");
+    QTest::qWait(20);
+    if (finished.size() != 1)
+        qFatal("the exchange finished more than once");
+    return {exchange.failure(), exchange.status(), exchange.body()};
+}
+
+QUrl urlOf(const QTcpServer& server, const char* path)
+{
+    return QUrl(QStringLiteral("%1://127.0.0.1:%2%3")
+                    .arg(qobject_cast<const QSslServer*>(&server) ? QStringLiteral("https") : QStringLiteral("http"))
+                    .arg(server.serverPort())
+                    .arg(QLatin1String(path)));
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Failure)
+
+class TestHttpExchange : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void sendsTheRequestAsGiven()
+    {
+        QTcpServer server;
+        server.listen(QHostAddress::LocalHost);
+        RawPeer peer(server);
+        peer.answer = "HTTP/1.1 204 No Content\r\n\r\n";
+
+        const Outcome outcome =
+            exchange({"POST", urlOf(server, "/path?q=a%20b"), {{"X-Token", "t1"}}, QByteArray("{\"a\":1}")});
+
+        QCOMPARE(outcome.failure, Failure::None);
+        QCOMPARE(outcome.status, 204);
+        QCOMPARE(peer.received,
+                 "POST /path?q=a%20b HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(server.serverPort()) +
+                     "\r\nConnection: close\r\nX-Token: t1\r\nContent-Length: 7\r\n\r\n{\"a\":1}");
+    }
+
+    void readsEachFormOfAnswer_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<Failure>("failure");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+
+        QTest::newRow("with a length") << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello")
+                                       << Failure::None << 200 << QByteArray("hello");
+        QTest::newRow("chunked") << QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+                                               "3\r\nhel\r\n2\r\nlo\r\n0\r\n\r\n")
+                                 << Failure::None << 200 << QByteArray("hello");
+        QTest::newRow("ended by the close")
+            << QByteArray("HTTP/1.0 500 Oops\r\n\r\npartial?") << Failure::None << 500 << QByteArray("partial?");
+        QTest::newRow("after an interim answer")
+            << QByteArray("HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 401 No\r\nContent-Length: 0\r\n\r\n") << Failure::None
+            << 401 << QByteArray();
+        QTest::newRow("closed unanswered") << QByteArray() << Failure::ClosedBeforeAnswer << 0 << QByteArray();
+        QTest::newRow("cut off in the head")
+            << QByteArray("HTTP/1.1 200 OK\r\nContent-") << Failure::CutOff << 0 << QByteArray();
+        QTest::newRow("cut off in the body")
+            << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 9\r\n\r\nhalf") << Failure::CutOff << 200 << QByteArray();
+        QTest::newRow("cut off in a chunk")
+            << QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n9\r\nhalf") << Failure::CutOff << 200
+            << QByteArray();
+        QTest::newRow("declared body over the bound")
+            << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 65\r\n\r\n") + QByteArray(65, 'x') << Failure::TooLarge
+            << 200 << QByteArray();
+        QTest::newRow("chunked body over the bound")
+            << QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n41\r\n") + QByteArray(65, 'x') +
+                   "\r\n0\r\n\r\n"
+            << Failure::TooLarge << 200 << QByteArray();
+        QTest::newRow("body ended by the close over the bound")
+            << QByteArray("HTTP/1.0 200 OK\r\n\r\n") + QByteArray(65, 'x') << Failure::TooLarge << 200 << QByteArray();
+        QTest::newRow("head over the bound")
+            << QByteArray("HTTP/1.1 200 OK\r\nX-Big: ") + QByteArray(17 * 1024, 'a') + "\r\n\r\n"
+            << Failure::TooLarge << 0 << QByteArray();
+        QTest::newRow("not HTTP") << QByteArray("hello there\r\n\r\n") << Failure::Unreadable << 0 << QByteArray();
+    }
+
+    void readsEachFormOfAnswer()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(Failure, failure);
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QTcpServer server;
+        server.listen(QHostAddress::LocalHost);
+        RawPeer peer(server);
+        peer.answer = answer;
+
+        const Outcome outcome = exchange({"GET", urlOf(server, "/"), {}, {}});
+
+        QCOMPARE(outcome.failure, failure);
+        QCOMPARE(outcome.status, status);
+        QCOMPARE(outcome.body, body);
+    }
+
+    void givesUpAtTheDeadline()
+    {
+        // A peer that trickles its answer does not outlast the deadline either.
+        QTcpServer server;
+        server.listen(QHostAddress::LocalHost);
+        QObject::connect(&server, &QTcpServer::pendingConnectionAvailable, &server, [&server] {
+            QTcpSocket* socket = server.nextPendingConnection();
+            auto* trickle = new QTimer(socket);
+            QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            QObject::connect(trickle, &QTimer::timeout, socket, [socket] { socket->write(" "); });
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, trickle] {
+                socket->readAll();
+                socket->write("HTTP/1.1 200 OK\r\nX-Slow: ");
+                trickle->start(50);
+            });
+        });
+        QElapsedTimer elapsed;
+        elapsed.start();
+
+        const Outcome outcome = exchange({"GET", urlOf(server, "/"), {}, {}}, {400ms, 64});
+
+        QCOMPARE(outcome.failure, Failure::TimedOut);
+        QVERIFY2(elapsed.elapsed() >= 400, qPrintable(QString::number(elapsed.elapsed())));
+    }
+
+    void anAddressItCannotUseIsUnreachable_data()
+    {
+        QTest::addColumn<QUrl>("url");
+        QTcpServer closed;
+        closed.listen(QHostAddress::LocalHost);
+        const QUrl refused = urlOf(closed, "/");
+        QTest::newRow("connection refused") << refused;
+        QTest::newRow("another scheme") << QUrl(QStringLiteral("ftp://127.0.0.1/x"));
+        QTest::newRow("no host") << QUrl(QStringLiteral("http:///x"));
+    }
+
+    void anAddressItCannotUseIsUnreachable()
+    {
+        QFETCH(QUrl, url);
+        QCOMPARE(exchange({"GET", url, {}, {}}).failure, Failure::Unreachable);
+    }
+
+    // The account server and the update schema are reached over TLS, with the peer verified.
+    void speaksTlsToAVerifiedPeerOnly()
+    {
+        const QString openssl = QStandardPaths::findExecutable(QStringLiteral("openssl"));
+        if (openssl.isEmpty())
+            QSKIP("no openssl program to make a certificate with");
+        QTemporaryDir dir;
+        QProcess make;
+        make.start(openssl,
+                   {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),
+                    QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"),
+                    QStringLiteral("-nodes"), QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
+                    QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"),
+                    QStringLiteral("subjectAltName=IP:127.0.0.1"), QStringLiteral("-keyout"),
+                    dir.filePath(QStringLiteral("key.pem")), QStringLiteral("-out"),
+                    dir.filePath(QStringLiteral("cert.pem"))});
+        QVERIFY(make.waitForFinished(10000) && make.exitCode() == 0);
+        const QList<QSslCertificate> certificates = QSslCertificate::fromPath(dir.filePath(QStringLiteral("cert.pem")));
+        QFile keyFile(dir.filePath(QStringLiteral("key.pem")));
+        QVERIFY(keyFile.open(QIODevice::ReadOnly) && certificates.size() == 1);
+
+        QSslServer server;
+        QSslConfiguration serverConfiguration = QSslConfiguration::defaultConfiguration();
+        serverConfiguration.setLocalCertificate(certificates.front());
+        serverConfiguration.setPrivateKey(QSslKey(keyFile.readAll(), QSsl::Ec));
+        server.setSslConfiguration(serverConfiguration);
+        server.listen(QHostAddress::LocalHost);
+        RawPeer peer(server);
+        peer.answer = "HTTP/1.1 200 OK\r\nContent-Length: 6\r\n\r\nsecret";
+
+        QCOMPARE(exchange({"GET", urlOf(server, "/"), {}, {}}).failure, Failure::Unreachable);
+        QVERIFY(peer.received.isEmpty());
+
+        const QSslConfiguration before = QSslConfiguration::defaultConfiguration();
+        QSslConfiguration trusting = before;
+        trusting.addCaCertificate(certificates.front());
+        QSslConfiguration::setDefaultConfiguration(trusting);
+        const Outcome outcome = exchange({"GET", urlOf(server, "/"), {}, {}});
+        QSslConfiguration::setDefaultConfiguration(before);
+
+        QCOMPARE(outcome.failure, Failure::None);
+        QCOMPARE(outcome.body, QByteArray("secret"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestHttpExchange)
+#include "test_http_exchange.moc"
