@@ -1,6 +1,7 @@
 #include "app/app_entry.h"
 #include "application_identity.h"
 #include "autostart_entry.h"
+#include "core_dumps.h"
 #include "data_directory.h"
 #include "desktop_shell_handler.h"
 #include "launch_at_startup_handler.h"
@@ -18,6 +19,9 @@
 
 int main(int argc, char* argv[])
 {
+    // Before anything is read: a core file of an unlocked session would hold its secrets.
+    if (!disableCoreDumps())
+        std::fprintf(stderr, "quillbox: core dumps could not be turned off\n");
     // Without TZ, glibc re-reads /etc/localtime on every local-time conversion, which makes each
     // clock reading (one per one-time code, every second) cost microseconds instead of nanoseconds.
     if (qEnvironmentVariableIsEmpty("TZ"))
