@@ -1,6 +1,8 @@
 #include "ui/controls/secret_line_edit.h"
 
 #include "core/clipboard/clipboard_service.h"
+#include "core/crypto/secure_bytes.h"
+#include "core/lock/lock_service.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -8,6 +10,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QSignalBlocker>
 
 namespace {
 
@@ -25,6 +28,24 @@ SecretLineEdit::SecretLineEdit(QWidget* parent) : QLineEdit(parent)
 {
     // A drag would hand the secret to whatever takes the drop.
     setDragEnabled(false);
+    LockService::listenToLockState(this, [this](bool locked) {
+        if (locked)
+            clear();
+    });
+}
+
+SecretLineEdit::~SecretLineEdit()
+{
+    // Whoever listens to the text may already be half destroyed.
+    const QSignalBlocker silence(this);
+    clear();
+}
+
+void SecretLineEdit::clear()
+{
+    QString held = text();
+    setText(QString());
+    SecureBytes::discard(held);
 }
 
 void SecretLineEdit::contextMenuEvent(QContextMenuEvent* event)
@@ -64,7 +85,7 @@ void SecretLineEdit::mouseReleaseEvent(QMouseEvent* event)
 
 void SecretLineEdit::copySelection()
 {
-    if (!hasSelectedText())
+    if (!hasSelectedText() || echoMode() != QLineEdit::Normal)
         return;
     try {
         ClipboardService::copySecret(selectedText());
@@ -75,7 +96,7 @@ void SecretLineEdit::copySelection()
 
 void SecretLineEdit::cutSelection()
 {
-    if (!hasSelectedText() || isReadOnly())
+    if (!hasSelectedText() || isReadOnly() || echoMode() != QLineEdit::Normal)
         return;
     copySelection();
     del();
