@@ -46,9 +46,15 @@ extern "C" void* __libc_realloc(void* block, std::size_t size);
 
 namespace {
 
+// A block that the C library mapped on its own (the second bit of the size word before it says so)
+// is unmapped when freed, and the kernel hands out only zeroed pages: it needs no scrub, and
+// scrubbing it would touch every page of a large reservation that was never used.
+constexpr std::size_t kMappedOnItsOwn = 0x2;
+
 std::size_t liveSize(void* block)
 {
-    return malloc_usable_size(block);
+    const std::size_t sizeWord = static_cast<const std::size_t*>(block)[-1];
+    return (sizeWord & kMappedOnItsOwn) != 0 ? 0 : malloc_usable_size(block);
 }
 
 void release(void* block)

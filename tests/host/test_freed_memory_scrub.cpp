@@ -15,9 +15,10 @@ private slots:
         QTest::addColumn<int>("size");
         QTest::newRow("small") << 24;
         QTest::newRow("page") << 4096;
-        QTest::newRow("mapped on its own") << (1 << 20);
+        QTest::newRow("large") << (1 << 20);
     }
 
+    // A large block may be unmapped when freed instead; then nothing of it can be read at all.
     void aFreedBlockKeepsNoneOfItsBytes()
     {
         QFETCH(int, size);
@@ -25,10 +26,9 @@ private slots:
         QVERIFY(block != nullptr);
         std::memset(block, 'S', static_cast<std::size_t>(size));
         const auto address = reinterpret_cast<quintptr>(block);
+        QCOMPARE(peekProcessMemory(address, size).count('S'), size);
         std::free(block);
-        const QByteArray after = peekProcessMemory(address, size);
-        QCOMPARE(after.size(), size);
-        QCOMPARE(after.count('S'), 0);
+        QCOMPARE(peekProcessMemory(address, size).count('S'), 0);
     }
 
     void aBlockThatMovesLeavesNothingBehind()
