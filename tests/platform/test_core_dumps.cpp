@@ -1,4 +1,4 @@
-#include "core_dumps.h"
+#include "platform/linux/core_dumps.h"
 
 #include <QTest>
 #include <sys/prctl.h>
