@@ -4,6 +4,7 @@
 #include "desktop_shell_handler.h"
 #include "launch_at_startup_handler.h"
 #include "main_host_window.h"
+#include "platform/linux/core_dumps.h"
 #include "platform/linux/data_directory.h"
 #include "platform/method_channel.h"
 #include "platform/platform.h"
@@ -18,6 +19,9 @@
 
 int main(int argc, char* argv[])
 {
+    // Before anything is read: a core file of an unlocked session would hold its secrets.
+    if (!disableCoreDumps())
+        std::fprintf(stderr, "quillbox: core dumps could not be turned off\n");
     // Without TZ, glibc re-reads /etc/localtime on every local-time conversion, which makes each
     // clock reading (one per one-time code, every second) cost microseconds instead of nanoseconds.
     if (qEnvironmentVariableIsEmpty("TZ"))

@@ -66,7 +66,8 @@ void runWipe()
     // The user has moved on when the clipboard holds anything else; a failing wipe is not retried.
     try {
         Clipboard& clipboard = Platform::clipboard();
-        const QString current = clipboard.text();
+        QString current = clipboard.text();
+        const auto discardCurrent = qScopeGuard([&current] { SecureBytes::discard(current); });
         if (current.isEmpty() || !SecureBytes::equals(digestOf(current).toLatin1(), digest.toLatin1()))
             return;
         // Overwriting first keeps the secret out of clipboard managers that only record the last
@@ -117,7 +118,8 @@ bool ClipboardService::copyPasswordBytes(SecretBuffer& passwordUtf8)
     const auto zeroOnExit = qScopeGuard([&passwordUtf8] { passwordUtf8.zero(); });
 
     const QString digest = SecureBytes::hashBase64(passwordUtf8.view());
-    const QString text = SecureBytes::toUtf8(passwordUtf8.view());
+    QString text = SecureBytes::toUtf8(passwordUtf8.view());
+    const auto discardText = qScopeGuard([&text] { SecureBytes::discard(text); });
     return place(text, digest, false);
 }
 

@@ -18,6 +18,13 @@ void SecureBytes::clear(std::string& bytes) noexcept
         OPENSSL_cleanse(bytes.data(), bytes.size());
 }
 
+void SecureBytes::discard(QString& text) noexcept
+{
+    if (!text.isEmpty() && text.isDetached())
+        OPENSSL_cleanse(text.data(), static_cast<size_t>(text.size()) * sizeof(QChar));
+    text.clear();
+}
+
 bool SecureBytes::equals(QByteArrayView left, QByteArrayView right) noexcept
 {
     if (left.size() != right.size())

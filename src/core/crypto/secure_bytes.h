@@ -25,6 +25,10 @@ public:
     static void clear(SecretBuffer& bytes) noexcept { bytes.zero(); }
     // For a secret that a parser handed over as a standard string.
     static void clear(std::string& bytes) noexcept;
+    // Empties `text`, zeroing its characters first when no other string shares them. Shared
+    // characters are left to their last holder, which may still need them; the app's
+    // freed-memory scrub zeroes them when that holder lets go.
+    static void discard(QString& text) noexcept;
 
     // True when both have the same length and bytes. The time taken depends on the length only,
     // never on where the first difference lies.

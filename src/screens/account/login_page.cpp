@@ -18,6 +18,7 @@
 #include "screens/account/welcome_card.h"
 #include "ui/controls/brand_mark.h"
 #include "ui/controls/card.h"
+#include "ui/controls/secret_line_edit.h"
 #include "ui/controls/text_label.h"
 #include "ui/dialogs/waiting_dialog.h"
 #include "ui/layout/breakpoint.h"
@@ -51,7 +52,7 @@ void showError(QWidget* page, const QString& text, int milliseconds = SnackBar::
 
 LoginPage::LoginPage(QWidget* parent)
     : QWidget(parent), m_breakpoint(new Breakpoint(this)), m_emailController(new QLineEdit(this)),
-      m_passwordController(new QLineEdit(this)), m_scroll(new QScrollArea), m_column(new QWidget),
+      m_passwordController(new SecretLineEdit(this)), m_scroll(new QScrollArea), m_column(new QWidget),
       m_columnLayout(new QVBoxLayout(m_column)), m_appHeader(new AppHeader), m_brandRow(new QWidget),
       m_brandTitle(new TextLabel(TextRole::Headline, AppColors::onSurface())),
       m_tagline(new TextLabel(TextRole::Body, AppColors::onSurfaceVariant())),

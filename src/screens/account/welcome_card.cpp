@@ -8,6 +8,7 @@
 #include "screens/account/email_field.h"
 #include "screens/account/password_field.h"
 #include "ui/controls/busy_button.h"
+#include "ui/controls/secret_line_edit.h"
 #include "ui/snack_bar/snack_bar.h"
 #include "ui/theme/app_theme.h"
 
@@ -23,9 +24,9 @@ QString trimmed(const QLineEdit* edit)
     return TextTrim::trimmed(edit->text()).toString();
 }
 
-QLineEdit* newEdit(const QString& objectName)
+template <typename Edit = QLineEdit> QLineEdit* newEdit(const QString& objectName)
 {
-    auto* edit = new QLineEdit;
+    auto* edit = new Edit;
     edit->setObjectName(objectName);
     return edit;
 }
@@ -36,7 +37,7 @@ WelcomeCard::WelcomeCard(QLineEdit* emailController, QLineEdit* passwordControll
                          std::function<void()> onRegister, bool isLogin, QWidget* parent)
     : Card(parent), m_emailController(emailController), m_passwordController(passwordController),
       m_onLogin(std::move(onLogin)), m_onRegister(std::move(onRegister)), m_isLogin(isLogin),
-      m_confirmationController(newEdit(QStringLiteral("confirmPasswordInput"))),
+      m_confirmationController(newEdit<SecretLineEdit>(QStringLiteral("confirmPasswordInput"))),
       m_codeController(newEdit(QStringLiteral("registrationCodeInput"))),
       m_confirmationField(new PasswordField(m_confirmationController, &AppLocalizations::confirmPasswordLabel)),
       m_codeField(new LabelledField(m_codeController)), m_sendCodeButton(new QPushButton),

@@ -8,10 +8,10 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QMouseEvent>
 
 TotpSecretField::TotpSecretField(QWidget* parent)
-    : QLineEdit(parent), m_visibility(new IconButton(AppIcon::Visibility, {}, QStringLiteral("totpSecretVisibility"))),
+    : SecretLineEdit(parent),
+      m_visibility(new IconButton(AppIcon::Visibility, {}, QStringLiteral("totpSecretVisibility"))),
       m_copy(new IconButton(AppIcon::Copy, {}, QStringLiteral("totpSecretCopy")))
 {
     setContextMenuPolicy(Qt::NoContextMenu);
@@ -48,7 +48,7 @@ void TotpSecretField::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LanguageChange)
         retranslate();
-    QLineEdit::changeEvent(event);
+    SecretLineEdit::changeEvent(event);
 }
 
 void TotpSecretField::keyPressEvent(QKeyEvent* event)
@@ -63,16 +63,6 @@ void TotpSecretField::keyPressEvent(QKeyEvent* event)
         return;
     }
     QLineEdit::keyPressEvent(event);
-}
-
-void TotpSecretField::mouseReleaseEvent(QMouseEvent* event)
-{
-    // On this button the line edit would only copy the selection to the primary selection.
-    if (event->button() == Qt::LeftButton) {
-        QWidget::mouseReleaseEvent(event);
-        return;
-    }
-    QLineEdit::mouseReleaseEvent(event);
 }
 
 void TotpSecretField::retranslate()

@@ -1,14 +1,13 @@
 #pragma once
 
-#include <QLineEdit>
+#include "ui/controls/secret_line_edit.h"
 
 class IconButton;
 
 // A field that holds an authenticator secret: masked until the user shows it, with the show/hide
 // and copy buttons at its end. Copies go through the clipboard service, marked secret and wiped
-// after 30 seconds, and a mouse selection is never published to the X11 primary selection, where
-// nothing would wipe it.
-class TotpSecretField : public QLineEdit
+// after 30 seconds whatever the auto-clear setting says.
+class TotpSecretField : public SecretLineEdit
 {
     Q_OBJECT
 
@@ -25,7 +24,6 @@ signals:
 protected:
     void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     void retranslate();

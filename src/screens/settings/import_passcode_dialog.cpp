@@ -4,11 +4,11 @@
 #include "core/crypto/secure_bytes.h"
 #include "core/l10n/localizations_holder.h"
 #include "ui/controls/icon_button.h"
+#include "ui/controls/secret_line_edit.h"
 #include "ui/controls/text_label.h"
 #include "ui/snack_bar/snack_bar.h"
 
 #include <QHBoxLayout>
-#include <QLineEdit>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
@@ -19,7 +19,7 @@ constexpr int kPasscodeLength = 6;
 } // namespace
 
 ImportPasscodeDialog::ImportPasscodeDialog(QWidget* parent, SecretBuffer expectedPasscode)
-    : DialogCard(parent), m_expectedPasscode(std::move(expectedPasscode)), m_field(new QLineEdit),
+    : DialogCard(parent), m_expectedPasscode(std::move(expectedPasscode)), m_field(new SecretLineEdit),
       m_eye(new IconButton(AppIcon::Visibility, {}, QStringLiteral("importPasscodeVisibilityButton")))
 {
     setObjectName(QStringLiteral("importPasscodeDialog"));

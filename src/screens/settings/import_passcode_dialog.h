@@ -4,7 +4,7 @@
 #include "ui/dialogs/dialog_card.h"
 
 class IconButton;
-class QLineEdit;
+class SecretLineEdit;
 
 // Asks for the lock passcode of the device that made an export before the import goes on. Wrong
 // passcodes may be tried again as often as the user likes; each one shows a snack bar and keeps
@@ -27,7 +27,7 @@ private:
     void setPasscodeHidden(bool hidden);
 
     SecretBuffer m_expectedPasscode;
-    QLineEdit* m_field;
+    SecretLineEdit* m_field;
     IconButton* m_eye;
     bool m_hidden = true;
 };

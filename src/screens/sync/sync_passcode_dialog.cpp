@@ -4,11 +4,11 @@
 #include "core/crypto/secure_bytes.h"
 #include "core/l10n/localizations_holder.h"
 #include "core/lock/lock_service.h"
+#include "ui/controls/secret_line_edit.h"
 #include "ui/controls/text_label.h"
 #include "ui/theme/app_colors.h"
 
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QRegularExpression>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -24,7 +24,7 @@ bool isSixDigits(const QString& text)
 } // namespace
 
 SyncPasscodeDialog::SyncPasscodeDialog(QWidget* parent, std::function<void(SecretBuffer passcode)> onPasscode)
-    : DialogCard(parent), m_field(new QLineEdit)
+    : DialogCard(parent), m_field(new SecretLineEdit)
 {
     setObjectName(QStringLiteral("syncPasscodeDialog"));
     const AppLocalizations& texts = LocalizationsHolder::of(parent);

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-class QLineEdit;
+class SecretLineEdit;
 
 // Asks for the lock passcode of the device whose pairing code was scanned. Enter takes any six
 // characters (the other device judges them); OK takes six digits only. Cancel or Escape answer
@@ -22,6 +22,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QLineEdit* m_field;
+    SecretLineEdit* m_field;
     bool m_enteredWithKey = false;
 };

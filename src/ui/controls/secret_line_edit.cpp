@@ -1,12 +1,15 @@
 #include "ui/controls/secret_line_edit.h"
 
 #include "core/clipboard/clipboard_service.h"
+#include "core/crypto/secure_bytes.h"
+#include "core/lock/lock_service.h"
 
 #include <QClipboard>
 #include <QDebug>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QSignalBlocker>
 
 SecretLineEdit::SecretLineEdit(QWidget* parent) : QLineEdit(parent)
 {
@@ -15,6 +18,24 @@ SecretLineEdit::SecretLineEdit(QWidget* parent) : QLineEdit(parent)
     // Qt's own menu copies and cuts straight to the clipboard, past the secret hint and the wipe;
     // the shortcuts do what it would offer.
     setContextMenuPolicy(Qt::NoContextMenu);
+    LockService::listenToLockState(this, [this](bool locked) {
+        if (locked)
+            clear();
+    });
+}
+
+SecretLineEdit::~SecretLineEdit()
+{
+    // Whoever listens to the text may already be half destroyed.
+    const QSignalBlocker silence(this);
+    clear();
+}
+
+void SecretLineEdit::clear()
+{
+    QString held = text();
+    setText(QString());
+    SecureBytes::discard(held);
 }
 
 void SecretLineEdit::keyPressEvent(QKeyEvent* event)
@@ -54,7 +75,7 @@ void SecretLineEdit::mouseReleaseEvent(QMouseEvent* event)
 
 void SecretLineEdit::copySelection()
 {
-    if (!hasSelectedText())
+    if (!hasSelectedText() || echoMode() != QLineEdit::Normal)
         return;
     try {
         ClipboardService::copySecret(selectedText());
@@ -65,7 +86,7 @@ void SecretLineEdit::copySelection()
 
 void SecretLineEdit::cutSelection()
 {
-    if (!hasSelectedText() || isReadOnly())
+    if (!hasSelectedText() || isReadOnly() || echoMode() != QLineEdit::Normal)
         return;
     copySelection();
     del();

@@ -1,4 +1,5 @@
 #include "core/crypto/secure_bytes.h"
+#include "process_memory.h"
 
 #include <QtTest>
 
@@ -52,6 +53,27 @@ private slots:
         QByteArray empty;
         SecureBytes::clear(empty);
         QVERIFY(empty.isEmpty());
+    }
+
+    // Once discarded, the characters are freed: what was left in the freed block is read through
+    // the kernel.
+    void discardZeroesCharactersNoOtherStringShares()
+    {
+        QString alone = QStringLiteral("Dz5-discard-probe").repeated(2);
+        const auto characters = reinterpret_cast<quintptr>(alone.constData());
+        const qsizetype size = alone.size();
+        SecureBytes::discard(alone);
+        QVERIFY(alone.isEmpty());
+        QCOMPARE(peekProcessMemory(characters, size * qsizetype(sizeof(QChar))).count('D'), 0);
+    }
+
+    void discardLeavesSharedCharactersToTheirOtherHolder()
+    {
+        QString text = QStringLiteral("Sh6-shared-probe").repeated(2);
+        const QString other = text;
+        SecureBytes::discard(text);
+        QVERIFY(text.isEmpty());
+        QCOMPARE(other, QStringLiteral("Sh6-shared-probe").repeated(2));
     }
 
     void utf8RoundTrip_data()

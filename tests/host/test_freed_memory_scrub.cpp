@@ -1,0 +1,62 @@
+#include "process_memory.h"
+
+#include <QString>
+#include <QTest>
+#include <cstdlib>
+#include <cstring>
+
+class TestFreedMemoryScrub : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void aFreedBlockKeepsNoneOfItsBytes_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::newRow("small") << 24;
+        QTest::newRow("page") << 4096;
+        QTest::newRow("large") << (1 << 20);
+    }
+
+    // A large block may be unmapped when freed instead; then nothing of it can be read at all.
+    void aFreedBlockKeepsNoneOfItsBytes()
+    {
+        QFETCH(int, size);
+        auto* block = static_cast<char*>(std::malloc(static_cast<std::size_t>(size)));
+        QVERIFY(block != nullptr);
+        std::memset(block, 'S', static_cast<std::size_t>(size));
+        const auto address = reinterpret_cast<quintptr>(block);
+        QCOMPARE(peekProcessMemory(address, size).count('S'), size);
+        std::free(block);
+        QCOMPARE(peekProcessMemory(address, size).count('S'), 0);
+    }
+
+    void aBlockThatMovesLeavesNothingBehind()
+    {
+        auto* block = static_cast<char*>(std::malloc(32));
+        QVERIFY(block != nullptr);
+        std::memset(block, 'R', 32);
+        const auto address = reinterpret_cast<quintptr>(block);
+        auto* moved = static_cast<char*>(std::realloc(block, 1 << 16));
+        QVERIFY(moved != nullptr);
+        QCOMPARE(QByteArray(moved, 32), QByteArray(32, 'R'));
+        if (reinterpret_cast<quintptr>(moved) != address)
+            QCOMPARE(peekProcessMemory(address, 32).count('R'), 0);
+        std::free(moved);
+    }
+
+    void aStringsCharactersGoWithIt()
+    {
+        quintptr characters = 0;
+        qsizetype size = 0;
+        {
+            const QString secret = QStringLiteral("Zk4-freed-string-probe").repeated(3);
+            characters = reinterpret_cast<quintptr>(secret.constData());
+            size = secret.size();
+        }
+        QCOMPARE(peekProcessMemory(characters, size * 2).count('Z'), 0);
+    }
+};
+
+QTEST_MAIN(TestFreedMemoryScrub)
+#include "test_freed_memory_scrub.moc"
