@@ -37,8 +37,9 @@ void BM_TotpTabRefresh500(benchmark::State& state)
     QList<TotpItem> items;
     for (const TotpAccountDraft& draft : drafts)
         items.append(TotpStore::addFromDraft(draft));
+    const qint64 now = platform.clock().now().toSecsSinceEpoch();
     for (auto _ : state)
-        benchmark::DoNotOptimize(TotpCodePass::compute(items));
+        benchmark::DoNotOptimize(TotpCodePass::compute(items, now));
 }
 BENCHMARK(BM_TotpTabRefresh500)->Unit(benchmark::kMillisecond);
 
