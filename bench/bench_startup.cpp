@@ -2,7 +2,8 @@
 // first painted frame over 10,000 entries, when no lock is due; the reference is a process that
 // shows a bare Qt window. And inside one process, the unlock: from the tab frame's creation to the
 // vault's first painted frame, with 0, 500 and 2,000 authenticator accounts. All in wall-clock
-// time, as the user waits for the frame.
+// time, as the user waits for the frame; the CPU time the frame took beside it, as a counter,
+// which a loaded machine stretches less.
 #include "app/startup_sequence.h"
 #include "core/settings/settings_storage.h"
 #include "first_frame_probe.h"
@@ -72,12 +73,22 @@ int showFirstFrame(int argc, char** argv)
     return QApplication::exec();
 }
 
-double childCpuMilliseconds()
+double cpuMilliseconds(int who)
 {
     rusage usage{};
-    getrusage(RUSAGE_CHILDREN, &usage);
+    getrusage(who, &usage);
     return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
            (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+double childCpuMilliseconds()
+{
+    return cpuMilliseconds(RUSAGE_CHILDREN);
+}
+
+double processCpuMilliseconds()
+{
+    return cpuMilliseconds(RUSAGE_SELF);
 }
 
 void startProcess(benchmark::State& state, const QStringList& arguments)
@@ -92,7 +103,8 @@ void startProcess(benchmark::State& state, const QStringList& arguments)
         QElapsedTimer clock;
         clock.start();
         child.start(QCoreApplication::applicationFilePath(), arguments);
-        while (!child.canReadLine() && child.waitForReadyRead(10'000)) {
+        // A generous bound: a loaded machine stretches the wall-clock time many times over.
+        while (!child.canReadLine() && child.waitForReadyRead(60'000)) {
         }
         const qint64 elapsed = clock.nsecsElapsed();
         if (!child.readLine().startsWith("painted")) {
@@ -135,6 +147,7 @@ void BM_UnlockToVaultFirstFrame(benchmark::State& state)
     platform.useVaultKey(kVaultKeyFill);
     platform.keyValueStore().setString(QStringLiteral("vault_categories"), SeededStores::largeVault());
     SeededStores::addAccounts(int(state.range(0)));
+    double cpu = 0;
     for (auto _ : state) {
         QWidget window;
         window.resize(1200, 800);
@@ -142,6 +155,7 @@ void BM_UnlockToVaultFirstFrame(benchmark::State& state)
         layout->setContentsMargins(0, 0, 0, 0);
         bool painted = false;
         const FirstFrameProbe probe(isVaultList, [&painted] { painted = true; });
+        const double cpuBefore = processCpuMilliseconds();
         QElapsedTimer clock;
         clock.start();
         layout->addWidget(new MainNavigation);
@@ -149,7 +163,9 @@ void BM_UnlockToVaultFirstFrame(benchmark::State& state)
         while (!painted)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        cpu += processCpuMilliseconds() - cpuBefore;
     }
+    state.counters["cpuMs"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_UnlockToVaultFirstFrame)
     ->ArgName("accounts")
