@@ -4,11 +4,11 @@
 // vault's first painted frame, with 0, 500 and 2,000 authenticator accounts. All in wall-clock
 // time, as the user waits for the frame; the CPU time the frame took beside it, as a counter,
 // which a loaded machine stretches less.
+#include "app/main_navigation.h"
 #include "app/startup_sequence.h"
 #include "core/settings/settings_storage.h"
 #include "first_frame_probe.h"
 #include "platform_fixture.h"
-#include "screens/shell/main_navigation.h"
 #include "seeded_stores.h"
 #include "ui/theme/app_theme.h"
 

@@ -3,10 +3,10 @@
 // keystroke and the search cleared (each with its repaint), and its one-second tick.
 #include "core/totp/totp_code_pass.h"
 #include "core/totp/totp_store.h"
+#include "platform/linux/zxing_qr_codes.h"
 #include "platform_fixture.h"
 #include "screens/authenticator/totp_page.h"
 #include "seeded_stores.h"
-#include "zxing_qr_codes.h"
 
 #include <QApplication>
 #include <QImage>

@@ -3,7 +3,7 @@
 #include "core/totp/totp_code_cache.h"
 #include "core/totp/totp_item.h"
 #include "screens/authenticator/totp_grid.h"
-#include "screens/shell/tab_page.h"
+#include "ui/navigation/tab_page.h"
 
 #include <QSet>
 #include <functional>

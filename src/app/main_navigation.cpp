@@ -1,0 +1,179 @@
+#include "app/main_navigation.h"
+
+#include "screens/account/profile_page.h"
+#include "screens/authenticator/totp_page.h"
+#include "screens/generator/password_generator_page.h"
+#include "screens/security/security_page.h"
+#include "screens/settings/settings_page.h"
+#include "screens/sync/sync_data_page.h"
+#include "screens/sync/sync_qr_scanner_page.h"
+#include "screens/vault/vault_page.h"
+#include "ui/layout/breakpoint.h"
+#include "ui/navigation/bottom_nav_bar.h"
+
+#include <QEvent>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace TabNavigation;
+
+MainNavigation::MainNavigation(QWidget* parent)
+    : QWidget(parent), m_tabs(new QStackedWidget(this)), m_breakpoint(new Breakpoint(this))
+{
+    setObjectName(QStringLiteral("mainNavigation"));
+    m_tabs->setObjectName(QStringLiteral("mainNavigationTabs"));
+
+    const Navigate navigate = [this](int index) { onItemTapped(index); };
+    const auto registrar = [this](void (MainNavigation::*registration)(TabSelectedCallback)) {
+        return RegisterTabSelectedCallback(
+            [this, registration](TabSelectedCallback callback) { (this->*registration)(std::move(callback)); });
+    };
+    m_makers = {
+        [=] { return new VaultPage(navigate, registrar(&MainNavigation::registerVaultTabSelectedCallback)); },
+        [=] { return new PasswordGeneratorPage(navigate); },
+        [=] { return new SecurityPage(navigate, registrar(&MainNavigation::registerSecurityTabSelectedCallback)); },
+        [=] { return new TotpPage(navigate, registrar(&MainNavigation::registerTotpTabSelectedCallback)); },
+        [=] {
+            auto* sync = new SyncDataPage(navigate, registrar(&MainNavigation::registerSyncTabSelectedCallback));
+            sync->setPairingScanner(&SyncQrScannerPage::scan);
+            return sync;
+        },
+        [=] { return new SettingsPage(navigate, registrar(&MainNavigation::registerSettingsTabSelectedCallback)); },
+    };
+    if (hasProfileTab())
+        m_makers.push_back(
+            [=] { return new ProfilePage(navigate, registrar(&MainNavigation::registerProfileRefreshCallback)); });
+    m_pages.assign(m_makers.size(), nullptr);
+    for (std::size_t index = 0; index < m_makers.size(); ++index)
+        m_tabs->addWidget(new QWidget);
+
+    m_bottomBar = new BottomNavBar(m_selectedIndex, navigate, this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_tabs, 1);
+    layout->addWidget(m_bottomBar);
+
+    connect(m_breakpoint, &Breakpoint::wideChanged, this, &MainNavigation::updateView);
+    updateView();
+    currentTab()->installEventFilter(this);
+}
+
+void MainNavigation::onItemTapped(int index)
+{
+    if (index == kProfile && !hasProfileTab())
+        return;
+    m_selectedIndex = index;
+    updateView();
+    if (index >= 0 && index < static_cast<int>(m_tabSelectedCallbacks.size()) && m_tabSelectedCallbacks[index])
+        m_tabSelectedCallbacks[index]();
+}
+
+void MainNavigation::registerVaultTabSelectedCallback(TabSelectedCallback callback)
+{
+    m_tabSelectedCallbacks[kVault] = std::move(callback);
+}
+
+void MainNavigation::registerSecurityTabSelectedCallback(TabSelectedCallback callback)
+{
+    m_tabSelectedCallbacks[kSecurity] = std::move(callback);
+}
+
+void MainNavigation::registerTotpTabSelectedCallback(TabSelectedCallback callback)
+{
+    m_tabSelectedCallbacks[kAuthenticator] = std::move(callback);
+}
+
+void MainNavigation::registerSyncTabSelectedCallback(TabSelectedCallback callback)
+{
+    m_tabSelectedCallbacks[kSyncData] = std::move(callback);
+}
+
+void MainNavigation::registerSettingsTabSelectedCallback(TabSelectedCallback callback)
+{
+    m_tabSelectedCallbacks[kSettings] = std::move(callback);
+}
+
+void MainNavigation::registerProfileRefreshCallback(TabSelectedCallback callback)
+{
+    m_tabSelectedCallbacks[kProfile] = std::move(callback);
+}
+
+int MainNavigation::tabCount() const
+{
+    return m_tabs->count();
+}
+
+QWidget* MainNavigation::tab(int index)
+{
+    if (index < 0 || index >= tabCount())
+        return nullptr;
+    makeTab(index);
+    return m_pages[std::size_t(index)];
+}
+
+void MainNavigation::makeTab(int index)
+{
+    QWidget*& page = m_pages[std::size_t(index)];
+    if (page)
+        return;
+    page = m_makers[std::size_t(index)]();
+    QWidget* standIn = m_tabs->widget(index);
+    m_tabs->insertWidget(index, page);
+    m_tabs->removeWidget(standIn);
+    delete standIn;
+}
+
+void MainNavigation::makeNextTab()
+{
+    const auto next = std::find(m_pages.cbegin(), m_pages.cend(), nullptr);
+    if (next == m_pages.cend())
+        return;
+    makeTab(int(next - m_pages.cbegin()));
+    QTimer::singleShot(0, this, &MainNavigation::makeNextTab);
+}
+
+bool MainNavigation::eventFilter(QObject* watched, QEvent* event)
+{
+    // The first frame of the shown tab is painted: the other tabs may come now.
+    if (event->type() == QEvent::Paint) {
+        watched->removeEventFilter(this);
+        QTimer::singleShot(0, this, &MainNavigation::makeNextTab);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+QWidget* MainNavigation::currentTab() const
+{
+    return m_tabs->currentWidget();
+}
+
+void MainNavigation::updateView()
+{
+    int shown = m_selectedIndex;
+    if (shown < 0 || shown >= m_tabs->count()) {
+        shown = kVault;
+        selectAfterDrawing(m_selectedIndex, kVault);
+    }
+    const bool wide = m_breakpoint->isWide();
+    // The bottom bar has no authenticator item; the security tab stands in for it.
+    if (!wide && shown == kAuthenticator) {
+        shown = kSecurity;
+        selectAfterDrawing(kAuthenticator, kSecurity);
+    }
+    makeTab(shown);
+    m_tabs->setCurrentIndex(shown);
+    m_bottomBar->setVisible(!wide);
+    m_bottomBar->setCurrentIndex(m_selectedIndex == kAuthenticator ? kSecurity : m_selectedIndex);
+}
+
+void MainNavigation::selectAfterDrawing(int expected, int corrected)
+{
+    QTimer::singleShot(0, this, [this, expected, corrected] {
+        if (m_selectedIndex != expected)
+            return;
+        m_selectedIndex = corrected;
+        updateView();
+    });
+}
