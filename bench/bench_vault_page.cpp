@@ -1,50 +1,18 @@
 // The vault tab with a large vault (10,000 entries in 200 categories), offscreen: from making the
 // page to its first painted frame, and one keystroke in its search field (filter, layout and the
 // repaint). The counters give the widgets alive in the page and the process's resident memory.
-#include "core/crypto/encryption_service.h"
 #include "core/vault/vault_repository.h"
 #include "platform_fixture.h"
 #include "screens/vault/vault_list_view.h"
 #include "screens/vault/vault_page.h"
+#include "seeded_stores.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <benchmark/benchmark.h>
-#include <nlohmann/json.hpp>
 
 namespace {
-
-constexpr int kCategories = 200;
-constexpr int kEntriesPerCategory = 50;
-
-const char* const kWords[] = {"mail",  "bank",   "shop", "cloud", "forum", "game",  "travel", "work",
-                              "photo", "social", "news", "music", "video", "store", "school", "health"};
-
-// Ten thousand entries with real cipher texts, made once; `variant` changes one title so that each
-// run reads the document anew rather than the repository's copy.
-QString largeVault(int variant)
-{
-    static const nlohmann::ordered_json base = [] {
-        const QString password = EncryptionService::encryptPassword(QStringLiteral("S3cret-passw0rd!"));
-        nlohmann::ordered_json vault = nlohmann::ordered_json::object();
-        for (int c = 0; c < kCategories; ++c) {
-            nlohmann::ordered_json entries = nlohmann::ordered_json::array();
-            for (int e = 0; e < kEntriesPerCategory; ++e) {
-                const std::string title = std::string(kWords[(c + e) % 16]) + " account " + std::to_string(e);
-                entries.push_back({{"title", title},
-                                   {"password", password.toStdString()},
-                                   {"description", std::string("login for ") + kWords[(c * 7 + e) % 16]},
-                                   {"updatedTime", "2026-01-01T10:00:00.000"}});
-            }
-            vault[std::string(kWords[c % 16]) + " " + std::to_string(c)] = entries;
-        }
-        return vault;
-    }();
-    nlohmann::ordered_json vault = base;
-    vault.begin().value()[0]["title"] = "first " + std::to_string(variant);
-    return QString::fromStdString(vault.dump());
-}
 
 double residentMegabytes()
 {
@@ -74,7 +42,7 @@ void BM_VaultPageFirstFrame(benchmark::State& state)
     int variant = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        platform.keyValueStore().setString(QStringLiteral("vault_categories"), largeVault(++variant));
+        platform.keyValueStore().setString(QStringLiteral("vault_categories"), SeededStores::largeVault(++variant));
         std::unique_ptr<VaultPage> page;
         state.ResumeTiming();
         openPage(page);
@@ -91,7 +59,7 @@ BENCHMARK(BM_VaultPageFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(10)
 void BM_VaultSearchKeystroke(benchmark::State& state)
 {
     PlatformFixture platform;
-    platform.keyValueStore().setString(QStringLiteral("vault_categories"), largeVault(0));
+    platform.keyValueStore().setString(QStringLiteral("vault_categories"), SeededStores::largeVault(0));
     std::unique_ptr<VaultPage> page;
     openPage(page);
     auto* field = page->findChild<QLineEdit*>(QStringLiteral("vaultSearchField"));

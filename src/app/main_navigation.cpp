@@ -12,6 +12,7 @@
 #include "ui/layout/breakpoint.h"
 #include "ui/navigation/bottom_nav_bar.h"
 
+#include <QEvent>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -29,17 +30,25 @@ MainNavigation::MainNavigation(QWidget* parent)
         return RegisterTabSelectedCallback(
             [this, registration](TabSelectedCallback callback) { (this->*registration)(std::move(callback)); });
     };
-    m_tabs->addWidget(new VaultPage(navigate, registrar(&MainNavigation::registerVaultTabSelectedCallback)));
-    m_tabs->addWidget(new PasswordGeneratorPage(navigate));
-    m_tabs->addWidget(new SecurityPage(navigate, registrar(&MainNavigation::registerSecurityTabSelectedCallback)));
-    m_tabs->addWidget(new TotpPage(navigate, registrar(&MainNavigation::registerTotpTabSelectedCallback)));
-    auto* sync = new SyncDataPage(navigate, registrar(&MainNavigation::registerSyncTabSelectedCallback),
-                                  std::make_unique<LocalNetworkSyncService>(LocalNetworkSyncService::kPort));
-    sync->setPairingScanner(&SyncQrScannerPage::scan);
-    m_tabs->addWidget(sync);
-    m_tabs->addWidget(new SettingsPage(navigate, registrar(&MainNavigation::registerSettingsTabSelectedCallback)));
+    m_makers = {
+        [=] { return new VaultPage(navigate, registrar(&MainNavigation::registerVaultTabSelectedCallback)); },
+        [=] { return new PasswordGeneratorPage(navigate); },
+        [=] { return new SecurityPage(navigate, registrar(&MainNavigation::registerSecurityTabSelectedCallback)); },
+        [=] { return new TotpPage(navigate, registrar(&MainNavigation::registerTotpTabSelectedCallback)); },
+        [=] {
+            auto* sync = new SyncDataPage(navigate, registrar(&MainNavigation::registerSyncTabSelectedCallback),
+                                          std::make_unique<LocalNetworkSyncService>(LocalNetworkSyncService::kPort));
+            sync->setPairingScanner(&SyncQrScannerPage::scan);
+            return sync;
+        },
+        [=] { return new SettingsPage(navigate, registrar(&MainNavigation::registerSettingsTabSelectedCallback)); },
+    };
     if (hasProfileTab())
-        m_tabs->addWidget(new ProfilePage(navigate, registrar(&MainNavigation::registerProfileRefreshCallback)));
+        m_makers.push_back(
+            [=] { return new ProfilePage(navigate, registrar(&MainNavigation::registerProfileRefreshCallback)); });
+    m_pages.assign(m_makers.size(), nullptr);
+    for (std::size_t index = 0; index < m_makers.size(); ++index)
+        m_tabs->addWidget(new QWidget);
 
     m_bottomBar = new BottomNavBar(m_selectedIndex, navigate, this);
     auto* layout = new QVBoxLayout(this);
@@ -50,6 +59,7 @@ MainNavigation::MainNavigation(QWidget* parent)
 
     connect(m_breakpoint, &Breakpoint::wideChanged, this, &MainNavigation::updateView);
     updateView();
+    currentTab()->installEventFilter(this);
 }
 
 void MainNavigation::onItemTapped(int index)
@@ -97,9 +107,43 @@ int MainNavigation::tabCount() const
     return m_tabs->count();
 }
 
-QWidget* MainNavigation::tab(int index) const
+QWidget* MainNavigation::tab(int index)
 {
-    return m_tabs->widget(index);
+    if (index < 0 || index >= tabCount())
+        return nullptr;
+    makeTab(index);
+    return m_pages[std::size_t(index)];
+}
+
+void MainNavigation::makeTab(int index)
+{
+    QWidget*& page = m_pages[std::size_t(index)];
+    if (page)
+        return;
+    page = m_makers[std::size_t(index)]();
+    QWidget* standIn = m_tabs->widget(index);
+    m_tabs->insertWidget(index, page);
+    m_tabs->removeWidget(standIn);
+    delete standIn;
+}
+
+void MainNavigation::makeNextTab()
+{
+    const auto next = std::find(m_pages.cbegin(), m_pages.cend(), nullptr);
+    if (next == m_pages.cend())
+        return;
+    makeTab(int(next - m_pages.cbegin()));
+    QTimer::singleShot(0, this, &MainNavigation::makeNextTab);
+}
+
+bool MainNavigation::eventFilter(QObject* watched, QEvent* event)
+{
+    // The first frame of the shown tab is painted: the other tabs may come now.
+    if (event->type() == QEvent::Paint) {
+        watched->removeEventFilter(this);
+        QTimer::singleShot(0, this, &MainNavigation::makeNextTab);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QWidget* MainNavigation::currentTab() const
@@ -120,6 +164,7 @@ void MainNavigation::updateView()
         shown = kSecurity;
         selectAfterDrawing(kAuthenticator, kSecurity);
     }
+    makeTab(shown);
     m_tabs->setCurrentIndex(shown);
     m_bottomBar->setVisible(!wide);
     m_bottomBar->setCurrentIndex(m_selectedIndex == kAuthenticator ? kSecurity : m_selectedIndex);

@@ -4,14 +4,17 @@
 
 #include <QWidget>
 #include <array>
+#include <functional>
+#include <vector>
 
 class BottomNavBar;
 class Breakpoint;
 class QStackedWidget;
 
-// The tab frame. It creates every tab page at once and keeps them all alive, showing one, so each
-// tab keeps its state while another is shown. Wide windows show each page with its own sidebar;
-// narrow windows add the bottom bar, which has no authenticator item, so there the authenticator
+// The tab frame. It creates every tab page and keeps them all alive, showing one, so each tab keeps
+// its state while another is shown. The shown tab is made at once; the others right after its
+// first frame, one per turn of the event loop, or at once when they are asked for first. Wide windows show each page
+// with its own sidebar; narrow windows add the bottom bar, which has no authenticator item, so there the authenticator
 // tab gives way to the security tab.
 class MainNavigation : public QWidget
 {
@@ -33,11 +36,17 @@ public:
 
     int selectedIndex() const { return m_selectedIndex; }
     int tabCount() const;
-    QWidget* tab(int index) const;
+    // Makes the tab first if it is still to come.
+    QWidget* tab(int index);
     QWidget* currentTab() const;
     BottomNavBar* bottomNavBar() const { return m_bottomBar; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void makeTab(int index);
+    void makeNextTab();
     void updateView();
     // Corrections of the selection wait until the view drawn from it is finished.
     void selectAfterDrawing(int expected, int corrected);
@@ -46,6 +55,9 @@ private:
     BottomNavBar* m_bottomBar;
     Breakpoint* m_breakpoint;
     int m_selectedIndex = 0;
+    // What makes each tab page, by index; a tab's slot in the stack holds a stand-in until then.
+    std::vector<std::function<QWidget*()>> m_makers;
+    std::vector<QWidget*> m_pages;
     // One slot per tab index; the generator tab's stays empty.
     std::array<TabNavigation::TabSelectedCallback, TabNavigation::kProfile + 1> m_tabSelectedCallbacks;
 };

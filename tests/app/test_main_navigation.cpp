@@ -42,6 +42,27 @@ struct Frame
     std::vector<std::unique_ptr<QSignalSpy>> selections;
 };
 
+// Runs `painted` whenever the widget is painted.
+class PaintProbe : public QObject
+{
+public:
+    PaintProbe(QWidget* widget, std::function<void()> painted) : m_painted(std::move(painted))
+    {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            m_painted();
+        return false;
+    }
+
+private:
+    std::function<void()> m_painted;
+};
+
 } // namespace
 
 class TestMainNavigation : public QObject
@@ -77,6 +98,28 @@ private slots:
         QCOMPARE(names, pages);
         QCOMPARE(navigation.selectedIndex(), 0);
         QCOMPARE(navigation.currentTab(), navigation.tab(0));
+    }
+
+    // The first frame waits for nothing it does not show; the other tabs follow right after it.
+    void theVaultIsDrawnBeforeTheOtherTabsAreMade()
+    {
+        PlatformFixture platform;
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* navigation = new MainNavigation;
+        layout->addWidget(navigation);
+        window.resize(1200, 700);
+        qsizetype pagesAtFirstFrame = -1;
+        PaintProbe probe(navigation->currentTab(), [&] {
+            if (pagesAtFirstFrame < 0)
+                pagesAtFirstFrame = navigation->findChildren<TabPage*>().size();
+        });
+
+        window.show();
+
+        QTRY_COMPARE(pagesAtFirstFrame, 1);
+        QTRY_COMPARE(navigation->findChildren<TabPage*>().size(), qsizetype(navigation->tabCount()));
+        QCOMPARE(navigation->currentTab(), navigation->tab(0));
     }
 
     void runsATabsCallbackOnEverySelection_data()

@@ -2,8 +2,6 @@
 
 #include "core/crypto/encryption_service.h"
 #include "core/totp/totp_service.h"
-#include "platform/clock.h"
-#include "platform/platform.h"
 
 #include <QLatin1StringView>
 
@@ -35,14 +33,12 @@ TotpLiveCode liveCode(const TotpItem& item, const VaultKey& key, qint64 now)
 
 } // namespace
 
-QHash<QString, TotpLiveCode> TotpCodePass::compute(const QList<TotpItem>& items)
+QHash<QString, TotpLiveCode> TotpCodePass::compute(const QList<TotpItem>& items, qint64 now)
 {
     QHash<QString, TotpLiveCode> codes;
     if (items.isEmpty())
         return codes;
     const std::optional<VaultKey> key = vaultKeyForPass();
-    // One reading of the clock for the whole pass: every code of a tick belongs to the same second.
-    const qint64 now = Platform::clock().now().toSecsSinceEpoch();
     codes.reserve(items.size());
     for (const TotpItem& item : items)
         codes.insert(item.id, key ? liveCode(item, *key, now) : TotpLiveCode{kUnavailableCode, 0});

@@ -26,5 +26,7 @@ public:
 
     // By account id. An account that fails gets kUnavailableCode and 0 seconds left; the others
     // are unaffected. Nothing is thrown.
-    static QHash<QString, TotpLiveCode> compute(const QList<TotpItem>& items);
+    // One moment for the whole pass, `now` in seconds since the Unix epoch, so that every code
+    // belongs to the same second.
+    static QHash<QString, TotpLiveCode> compute(const QList<TotpItem>& items, qint64 now);
 };

@@ -29,6 +29,15 @@ LinkedVaultChip::LinkedVaultChip(const QString& category, const QString& title, 
     retranslate();
 }
 
+void LinkedVaultChip::setLink(const QString& category, const QString& title)
+{
+    if (category == m_category && title == m_title)
+        return;
+    m_category = category;
+    m_title = title;
+    retranslate();
+}
+
 void LinkedVaultChip::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LanguageChange)

@@ -12,6 +12,9 @@ class LinkedVaultChip : public QFrame
 public:
     LinkedVaultChip(const QString& category, const QString& title, QWidget* parent = nullptr);
 
+    // Names another entry, for a chip kept while its card shows another account.
+    void setLink(const QString& category, const QString& title);
+
 protected:
     void changeEvent(QEvent* event) override;
 

@@ -17,13 +17,14 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-TotpCard::TotpCard(const TotpItem& item, QWidget* parent)
-    : QFrame(parent), m_item(item), m_secondsLeft(item.period),
+TotpCard::TotpCard(QWidget* parent)
+    : QFrame(parent), m_secondsLeft(m_item.period),
       m_title(new ElidedLabel(AppTheme::font(TextRole::TitleSmall), AppColors::onSurface())),
       m_subtitle(new ElidedLabel(AppTheme::font(TextRole::Caption), AppColors::onSurfaceVariant())),
       m_codeText(new QLabel), m_reveal(new IconButton(AppIcon::Visibility, {}, QStringLiteral("totpCardReveal"))),
       m_copy(new IconButton(AppIcon::Copy, {}, QStringLiteral("totpCardCopy"))),
-      m_delete(new IconButton(AppIcon::Delete, {}, QStringLiteral("totpCardDelete"))), m_countdown(new TotpCountdown)
+      m_delete(new IconButton(AppIcon::Delete, {}, QStringLiteral("totpCardDelete"))), m_countdown(new TotpCountdown),
+      m_chip(new LinkedVaultChip({}, {}))
 {
     setObjectName(QStringLiteral("totpCard"));
     setFocusPolicy(Qt::StrongFocus);
@@ -51,29 +52,37 @@ TotpCard::TotpCard(const TotpItem& item, QWidget* parent)
     layout->addWidget(m_subtitle);
     layout->addLayout(codeLine);
     layout->addWidget(m_countdown);
+    layout->addWidget(m_chip);
     m_countdown->hide();
+    m_chip->hide();
 
     connect(m_reveal, &IconButton::clicked, this, &TotpCard::revealToggled);
     connect(m_copy, &IconButton::clicked, this, &TotpCard::copyRequested);
     connect(m_delete, &IconButton::clicked, this, &TotpCard::deleteRequested);
-    setItem(item);
+    showNames();
     showCode();
     retranslate();
 }
 
+int TotpCard::shapeOf(const TotpItem& item, bool revealed)
+{
+    int shape = Plain;
+    if (!item.issuer.isEmpty() && !item.label.isEmpty())
+        shape |= WithSubtitle;
+    if (revealed)
+        shape |= Revealed;
+    if (item.isLinked())
+        shape |= Linked;
+    return shape;
+}
+
 void TotpCard::setItem(const TotpItem& item)
 {
-    const bool linkChanged = item.linkedCategory != m_item.linkedCategory || item.linkedTitle != m_item.linkedTitle;
     m_item = item;
     showNames();
-    if (linkChanged || (!m_chip && m_item.isLinked())) {
-        delete m_chip;
-        m_chip = nullptr;
-        if (m_item.isLinked()) {
-            m_chip = new LinkedVaultChip(*m_item.linkedCategory, *m_item.linkedTitle);
-            layout()->addWidget(m_chip);
-        }
-    }
+    m_chip->setVisible(m_item.isLinked());
+    if (m_item.isLinked())
+        m_chip->setLink(*m_item.linkedCategory, *m_item.linkedTitle);
 }
 
 void TotpCard::setLiveCode(const std::optional<TotpLiveCode>& live)
@@ -82,9 +91,12 @@ void TotpCard::setLiveCode(const std::optional<TotpLiveCode>& live)
     const int seconds = live ? live->secondsLeft : m_item.period;
     if (code == m_code && seconds == m_secondsLeft)
         return;
+    const bool codeChanged = code != m_code;
     m_code = code;
     m_secondsLeft = seconds;
-    showCode();
+    // A hidden code shows neither the code nor the seconds: only a new length of its dots.
+    if (m_revealed || codeChanged)
+        showCode();
 }
 
 void TotpCard::setRevealed(bool revealed)

@@ -12,14 +12,26 @@ class QLabel;
 class TotpCountdown;
 
 // One account on the authenticator tab: its names, its code (dots until revealed), the reveal,
-// copy and delete buttons, the countdown while revealed and the linked entry. The card is kept
-// across the tab's reloads and ticks and only updated, so hover and focus stay where they are.
+// copy and delete buttons, the countdown while revealed and the linked entry. The tab keeps a
+// card across its reloads and ticks and only updates it, so hover and focus stay where they are,
+// and gives it to another account once its own scrolls out of view.
 class TotpCard : public QFrame
 {
     Q_OBJECT
 
 public:
-    explicit TotpCard(const TotpItem& item, QWidget* parent = nullptr);
+    // What decides a card's height, besides the fonts: flags of Shape.
+    enum Shape {
+        Plain = 0,
+        WithSubtitle = 1,
+        Revealed = 2,
+        Linked = 4,
+    };
+    static constexpr int kShapeCount = 8;
+
+    explicit TotpCard(QWidget* parent = nullptr);
+
+    static int shapeOf(const TotpItem& item, bool revealed);
 
     const TotpItem& item() const { return m_item; }
     void setItem(const TotpItem& item);
@@ -65,5 +77,5 @@ private:
     IconButton* m_copy;
     IconButton* m_delete;
     TotpCountdown* m_countdown;
-    LinkedVaultChip* m_chip = nullptr;
+    LinkedVaultChip* m_chip;
 };

@@ -3,12 +3,13 @@
 #include "app_localizations.h"
 #include "core/l10n/localizations_holder.h"
 #include "core/totp/totp_store.h"
+#include "platform/clock.h"
+#include "platform/platform.h"
 #include "screens/account/logout_utils.h"
 #include "screens/authenticator/totp_card.h"
 #include "screens/authenticator/totp_copy.h"
 #include "screens/authenticator/totp_editor_sheet.h"
 #include "screens/authenticator/totp_focus_request.h"
-#include "screens/authenticator/totp_grid.h"
 #include "screens/authenticator/totp_importer.h"
 #include "screens/authenticator/totp_view_sheet.h"
 #include "ui/controls/empty_state.h"
@@ -58,7 +59,7 @@ TotpPage::TotpPage(TabNavigation::Navigate onNavigate,
       m_pushed(!onNavigate), m_breakpoint(new Breakpoint(this)), m_actionBar(new QWidget),
       m_subtitle(new TextLabel(TextRole::Body, AppColors::onSurfaceVariant())), m_body(new QStackedWidget),
       m_empty(new EmptyState(AppIcon::Shield, {})), m_emptyTips(new QPushButton), m_search(new QLineEdit),
-      m_noResults(new EmptyState(AppIcon::SearchOff, {})), m_grid(new TotpGrid(m_search, m_noResults)),
+      m_noResults(new EmptyState(AppIcon::SearchOff, {})), m_grid(new TotpGrid(*this, m_search, m_noResults)),
       m_scroll(new QScrollArea), m_add(new QPushButton), m_timer(new QTimer(this)),
       m_importer(new TotpImporter(
           this, [this] { load(); }, [this] { openEditor(std::nullopt); }))
@@ -130,6 +131,15 @@ TotpPage::TotpPage(TabNavigation::Navigate onNavigate,
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidget(m_grid);
+    connect(m_grid, &TotpGrid::openRequested, this, [this](const QString& id) {
+        const auto item = std::find_if(m_items.cbegin(), m_items.cend(),
+                                       [&id](const TotpItem& candidate) { return candidate.id == id; });
+        if (item != m_items.cend())
+            openViewer(*item);
+    });
+    connect(m_grid, &TotpGrid::revealToggled, this, &TotpPage::toggleReveal);
+    connect(m_grid, &TotpGrid::copyRequested, this, &TotpPage::copyCode);
+    connect(m_grid, &TotpGrid::deleteRequested, this, &TotpPage::deleteItem);
     m_body->addWidget(m_scroll);
     contentLayout()->addWidget(m_body, 1);
 
@@ -163,15 +173,23 @@ void TotpPage::load()
 {
     m_items = TotpStore::loadAll();
     m_loading = false;
-    refreshCodes();
+    m_now = Platform::clock().now().toSecsSinceEpoch();
+    m_codes.setItems(m_items, m_now);
     showItems();
     consumePendingFocus();
 }
 
 void TotpPage::refreshCodes()
 {
-    m_codes = TotpCodePass::compute(m_items);
-    showCodes();
+    m_now = Platform::clock().now().toSecsSinceEpoch();
+    m_codes.advanceTo(m_now);
+    for (TotpCard* card : m_grid->cards())
+        card->setLiveCode(liveCode(card->item().id));
+}
+
+std::optional<TotpLiveCode> TotpPage::liveCode(const QString& id) const
+{
+    return m_codes.liveCode(id, m_now);
 }
 
 QList<TotpCard*> TotpPage::shownCards() const
@@ -179,68 +197,57 @@ QList<TotpCard*> TotpPage::shownCards() const
     return m_grid->cards();
 }
 
-QList<TotpItem> TotpPage::filteredItems() const
+QString TotpPage::cardKey(qsizetype index) const
+{
+    return shownItem(index).id;
+}
+
+int TotpPage::cardShape(qsizetype index) const
+{
+    const TotpItem& item = shownItem(index);
+    return TotpCard::shapeOf(item, m_revealed.contains(item.id));
+}
+
+void TotpPage::bindCard(TotpCard* card, qsizetype index)
+{
+    const TotpItem& item = shownItem(index);
+    card->setItem(item);
+    card->setRevealed(m_revealed.contains(item.id));
+    card->setHighlighted(item.id == m_highlightedId);
+    card->setLiveCode(liveCode(item.id));
+}
+
+QList<qsizetype> TotpPage::filteredItems() const
 {
     const QString query = m_search->text().trimmed().toLower();
-    QList<TotpItem> items;
-    for (const TotpItem& item : m_items) {
+    QList<qsizetype> shown;
+    shown.reserve(m_items.size());
+    for (qsizetype index = 0; index < m_items.size(); ++index) {
+        const TotpItem& item = m_items[index];
         const auto matches = [&query](const std::optional<QString>& text) {
             return text && text->toLower().contains(query);
         };
         if (query.isEmpty() || matches(item.issuer) || matches(item.label) || matches(item.displayName()) ||
             matches(item.linkedCategory) || matches(item.linkedTitle))
-            items.append(item);
+            shown.append(index);
     }
     const QString focusId = m_highlightedId.isEmpty() ? m_pendingId : m_highlightedId;
-    if (!focusId.isEmpty() && items.size() >= 2) {
-        for (qsizetype index = 1; index < items.size(); ++index) {
-            if (items[index].id == focusId) {
-                items.move(index, 0);
+    if (!focusId.isEmpty() && shown.size() >= 2) {
+        for (qsizetype position = 1; position < shown.size(); ++position) {
+            if (m_items[shown[position]].id == focusId) {
+                shown.move(position, 0);
                 break;
             }
         }
     }
-    return items;
+    return shown;
 }
 
 void TotpPage::showItems()
 {
     m_body->setCurrentIndex(m_loading ? Loading : m_items.isEmpty() ? Empty : List);
-    const QList<TotpItem> items = filteredItems();
-    QHash<QString, TotpCard*> kept;
-    QList<TotpCard*> cards;
-    for (const TotpItem& item : items) {
-        TotpCard* card = m_cards.take(item.id);
-        if (!card) {
-            card = new TotpCard(item, m_grid);
-            const QString id = item.id;
-            connect(card, &TotpCard::openRequested, this, [this, card] { openViewer(card->item()); });
-            connect(card, &TotpCard::revealToggled, this, [this, id] { toggleReveal(id); });
-            connect(card, &TotpCard::copyRequested, this, [this, id] { copyCode(id); });
-            connect(card, &TotpCard::deleteRequested, this, [this, id] { deleteItem(id); });
-        }
-        card->setItem(item);
-        card->setRevealed(m_revealed.contains(item.id));
-        card->setHighlighted(item.id == m_highlightedId);
-        card->setLiveCode(m_codes.contains(item.id) ? std::optional(m_codes.value(item.id)) : std::nullopt);
-        kept.insert(item.id, card);
-        cards.append(card);
-    }
-    // Cards of accounts gone or filtered out; later, as one of them may be running this call.
-    for (TotpCard* card : std::as_const(m_cards)) {
-        card->hide();
-        card->deleteLater();
-    }
-    m_cards = kept;
-    m_grid->setCards(cards);
-}
-
-void TotpPage::showCodes()
-{
-    for (auto card = m_cards.cbegin(); card != m_cards.cend(); ++card) {
-        const auto live = m_codes.constFind(card.key());
-        (*card)->setLiveCode(live == m_codes.cend() ? std::nullopt : std::optional(*live));
-    }
+    m_shown = filteredItems();
+    m_grid->reload();
 }
 
 void TotpPage::takeFocusRequest()
@@ -280,20 +287,26 @@ void TotpPage::consumePendingFocus()
             else
                 openViewer(*item, finish);
         };
-        TotpCard* card = m_cards.value(id);
-        if (card && card->isVisible())
-            scrollToCard(card, open);
+        if (m_scroll->isVisible())
+            scrollToCard(id, open);
         else
             open();
     });
 }
 
-void TotpPage::scrollToCard(TotpCard* card, std::function<void()> done)
+void TotpPage::scrollToCard(const QString& id, std::function<void()> done)
 {
+    const auto shown = std::find_if(m_shown.cbegin(), m_shown.cend(),
+                                    [this, &id](qsizetype index) { return m_items[index].id == id; });
+    if (shown == m_shown.cend()) {
+        done();
+        return;
+    }
+    const QRect card = m_grid->cardRect(shown - m_shown.cbegin());
     QScrollBar* bar = m_scroll->verticalScrollBar();
     const int viewport = m_scroll->viewport()->height();
     const int target =
-        qBound(bar->minimum(), int(card->y() - kScrollAlignment * (viewport - card->height())), bar->maximum());
+        qBound(bar->minimum(), int(card.y() - kScrollAlignment * (viewport - card.height())), bar->maximum());
     auto* animation = new QVariantAnimation(this);
     animation->setDuration(kScrollMilliseconds);
     animation->setEasingCurve(QEasingCurve::OutCubic);
@@ -356,14 +369,16 @@ void TotpPage::toggleReveal(const QString& id)
 {
     if (!m_revealed.remove(id))
         m_revealed.insert(id);
-    if (TotpCard* card = m_cards.value(id))
+    if (TotpCard* card = m_grid->card(id))
         card->setRevealed(m_revealed.contains(id));
     m_grid->relayout();
 }
 
 void TotpPage::copyCode(const QString& id)
 {
-    const QString code = m_codes.value(id).code;
+    // The code of this very second, also when the tick that starts its period is still to come.
+    refreshCodes();
+    const QString code = liveCode(id).value_or(TotpLiveCode{}).code;
     if (code.isEmpty() || code == TotpCodePass::kUnavailableCode)
         return;
     copyTotpText(this, code, LocalizationsHolder::of(this).totpCodeCopied());

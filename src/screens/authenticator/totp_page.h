@@ -1,10 +1,10 @@
 #pragma once
 
-#include "core/totp/totp_code_pass.h"
+#include "core/totp/totp_code_cache.h"
 #include "core/totp/totp_item.h"
+#include "screens/authenticator/totp_grid.h"
 #include "ui/navigation/tab_page.h"
 
-#include <QHash>
 #include <QSet>
 #include <functional>
 #include <optional>
@@ -17,16 +17,14 @@ class QPushButton;
 class QScrollArea;
 class QStackedWidget;
 class QTimer;
-class TotpCard;
-class TotpGrid;
 class TotpImporter;
 
-// The authenticator tab: the stored authenticator accounts as cards with their codes, refreshed
-// every second in place, with search, reveal, copy and delete, the viewer and editor sheets, and
-// the imports by scan, file and paste. Shown as a tab it gets the tab frame's operations; pushed
-// as a page of its own it gets none, draws no sidebar and offers a back button, and with an
-// account id it opens that account once the accounts are loaded.
-class TotpPage : public TabPage
+// The authenticator tab: the stored authenticator accounts as cards with their codes, each code
+// computed once per period and its countdown moved every second, with search, reveal, copy and
+// delete, the viewer and editor sheets, and the imports by scan, file and paste. Shown as a tab it gets the tab frame's
+// operations; pushed as a page of its own it gets none, draws no sidebar and offers a back button, and with an account
+// id it opens that account once the accounts are loaded.
+class TotpPage : public TabPage, private TotpGridSource
 {
     Q_OBJECT
 
@@ -39,12 +37,13 @@ public:
 
     // Reads the accounts again and shows them.
     void load();
-    // Every account's code again; the cards are updated, not rebuilt.
+    // The tick: the codes whose period has begun are computed, every countdown moves; the cards
+    // are updated, not rebuilt.
     void refreshCodes();
     void openEditor(const std::optional<TotpItem>& item, std::function<void()> done = {});
 
     const QList<TotpItem>& items() const { return m_items; }
-    // The cards in the order shown.
+    // The cards in view, in the order shown.
     QList<TotpCard*> shownCards() const;
     TotpImporter* importer() const { return m_importer; }
 
@@ -53,12 +52,20 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    QList<TotpItem> filteredItems() const;
+    // TotpGridSource
+    qsizetype cardCount() const override { return m_shown.size(); }
+    QString cardKey(qsizetype index) const override;
+    int cardShape(qsizetype index) const override;
+    void bindCard(TotpCard* card, qsizetype index) override;
+
+    const TotpItem& shownItem(qsizetype index) const { return m_items[m_shown[index]]; }
+    // Positions in the account list, in the order shown.
+    QList<qsizetype> filteredItems() const;
     void showItems();
-    void showCodes();
+    std::optional<TotpLiveCode> liveCode(const QString& id) const;
     void consumePendingFocus();
     void takeFocusRequest();
-    void scrollToCard(TotpCard* card, std::function<void()> done);
+    void scrollToCard(const QString& id, std::function<void()> done);
     void openViewer(const TotpItem& item, std::function<void()> done = {});
     void toggleReveal(const QString& id);
     void copyCode(const QString& id);
@@ -71,13 +78,15 @@ private:
     bool m_pushed;
     QList<TotpItem> m_items;
     bool m_loading = true;
-    QHash<QString, TotpLiveCode> m_codes;
+    QList<qsizetype> m_shown;
+    TotpCodeCache m_codes;
+    // The clock's seconds at the last tick, for the cards bound in between.
+    qint64 m_now = 0;
     QSet<QString> m_revealed;
     QString m_lastQuery;
     QString m_highlightedId;
     QString m_pendingId;
     bool m_focusBusy = false;
-    QHash<QString, TotpCard*> m_cards;
 
     Breakpoint* m_breakpoint;
     IconButton* m_back = nullptr;

@@ -20,6 +20,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -35,6 +38,19 @@ TotpAccountDraft draft(const QString& issuer, const QString& label, const QStrin
     account.label = label;
     account.secret = secret;
     return account;
+}
+
+// `count` accounts "Service 0" to "Service count-1", each with a secret of its own.
+void storeAccounts(int count)
+{
+    QList<TotpAccountDraft> drafts;
+    for (int index = 0; index < count; ++index) {
+        QString secret = QStringLiteral("GEZDGNBVGY3TQOJQGEZDGNBVGY3T");
+        for (int digit = 0, rest = index; digit < 4; ++digit, rest /= 32)
+            secret += QLatin1Char("ABCDEFGHIJKLMNOPQRSTUVWXYZ234567"[rest % 32]);
+        drafts.append(draft(QStringLiteral("Service %1").arg(index), QString(), secret));
+    }
+    QCOMPARE(TotpStore::addFromDrafts(drafts).size(), count);
 }
 
 struct ShownPage
@@ -168,6 +184,92 @@ private slots:
         // Selecting the tab reloads the list; the card stays the same widget too.
         shown.select();
         QCOMPARE(shown.card(0), card);
+    }
+
+    // The key changes behind the page's back: a code computed after that shows dashes.
+    void theTickComputesACodeOnlyWhenItsPeriodBegins()
+    {
+        TotpStore::addFromDraft(draft(QStringLiteral("ACME"), QString()));
+        m_platform.clock().setNow(QDateTime::fromSecsSinceEpoch(31, Qt::UTC));
+        ShownPage shown;
+        findNamed<IconButton>(*shown.card(0), "totpCardReveal")->click();
+        m_platform.useVaultKey('x');
+
+        m_platform.clock().setNow(QDateTime::fromSecsSinceEpoch(45, Qt::UTC));
+        shown.page.refreshCodes();
+        QCOMPARE(shown.card(0)->shownCode(), QStringLiteral("287082"));
+        QCOMPARE(shown.card(0)->countdown()->fraction(), 15.0 / 30.0);
+
+        m_platform.clock().setNow(QDateTime::fromSecsSinceEpoch(60, Qt::UTC));
+        shown.page.refreshCodes();
+        QCOMPARE(shown.card(0)->shownCode(), QStringLiteral("------"));
+    }
+
+    void onlyTheCardsInViewHaveWidgets()
+    {
+        storeAccounts(300);
+        ShownPage shown;
+        const QList<TotpCard*> cards = shown.cards();
+        QVERIFY2(cards.size() < 100, qPrintable(QString::number(cards.size())));
+        // Newest first: the last stored account leads.
+        QCOMPARE(cards.first()->item().issuer, QStringLiteral("Service 299"));
+
+        // The scroll area takes the grid's height from its layout requests.
+        QCoreApplication::processEvents();
+        QScrollBar* bar = findNamed<QScrollArea>(shown.page, "totpScroll")->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        QCOMPARE(shown.cards().last()->item().issuer, QStringLiteral("Service 0"));
+        QVERIFY(shown.cards().last()->isVisible());
+        QVERIFY(shown.page.findChildren<TotpCard*>().size() < 150);
+    }
+
+    void searchingAndClearingReuseTheSameCards()
+    {
+        storeAccounts(300);
+        ShownPage shown;
+        const auto alive = [&shown] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            const QList<TotpCard*> cards = shown.page.findChildren<TotpCard*>();
+            return QSet<TotpCard*>(cards.cbegin(), cards.cend());
+        };
+        const QSet<TotpCard*> before = alive();
+        auto* search = findNamed<QLineEdit>(shown.page, "totpSearch");
+
+        search->setText(QStringLiteral("7"));
+        QCOMPARE(shown.card(0)->item().issuer, QStringLiteral("Service 297"));
+        QCOMPARE(alive(), before);
+
+        search->clear();
+        QCOMPARE(shown.card(0)->item().issuer, QStringLiteral("Service 299"));
+        QCOMPARE(alive(), before);
+    }
+
+    void cardsAreAsTallAsWhatTheyShow_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<bool>("linked");
+        QTest::addColumn<bool>("revealed");
+        QTest::newRow("plain") << "" << false << false;
+        QTest::newRow("subtitle") << "alice" << false << false;
+        QTest::newRow("linked") << "" << true << false;
+        QTest::newRow("revealed") << "" << false << true;
+        QTest::newRow("everything") << "alice" << true << true;
+    }
+
+    void cardsAreAsTallAsWhatTheyShow()
+    {
+        QFETCH(QString, label);
+        QFETCH(bool, linked);
+        QFETCH(bool, revealed);
+        TotpItem item = TotpStore::addFromDraft(draft(QStringLiteral("ACME"), label));
+        if (linked) {
+            item.setLink(QStringLiteral("Finance"), QStringLiteral("Checking"));
+            TotpStore::update(item);
+        }
+        ShownPage shown;
+        if (revealed)
+            findNamed<IconButton>(*shown.card(0), "totpCardReveal")->click();
+        QCOMPARE(shown.card(0)->height(), shown.card(0)->sizeHint().height());
     }
 
     void theCountdownTurnsOrangeForTheLastFiveSeconds_data()
