@@ -19,6 +19,7 @@
 #include "sign_in.h"
 #include "ui/controls/brand_mark.h"
 #include "ui/controls/card.h"
+#include "ui/controls/focus_scroll.h"
 #include "ui/controls/text_label.h"
 #include "ui/dialogs/waiting_dialog.h"
 #include "ui/navigation/breakpoint.h"
@@ -109,6 +110,7 @@ LoginPage::LoginPage(QWidget* parent)
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_scroll->viewport()->setAutoFillBackground(false);
+    FocusScroll::keepFocusVisible(m_scroll);
     centred->setAutoFillBackground(false);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

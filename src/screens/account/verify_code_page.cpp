@@ -11,6 +11,8 @@
 #include "screens/shell/app_header.h"
 #include "ui/controls/busy_button.h"
 #include "ui/controls/card.h"
+#include "ui/controls/focus_scroll.h"
+#include "ui/controls/form_submit.h"
 #include "ui/controls/spinner.h"
 #include "ui/controls/text_label.h"
 #include "ui/navigation/breakpoint.h"
@@ -115,6 +117,7 @@ VerifyCodePage::VerifyCodePage(const QString& email, QWidget* parent)
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->viewport()->setAutoFillBackground(false);
+    FocusScroll::keepFocusVisible(scroll);
     centred->setAutoFillBackground(false);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -126,7 +129,7 @@ VerifyCodePage::VerifyCodePage(const QString& email, QWidget* parent)
     applyWidth(breakpoint->isWide());
 
     connect(m_verifyButton, &QPushButton::clicked, this, &VerifyCodePage::handleVerify);
-    connect(m_codeController, &QLineEdit::returnPressed, this, &VerifyCodePage::handleVerify);
+    FormSubmit::pressOnEnter(m_codeController, m_verifyButton);
     connect(m_resendButton, &QPushButton::clicked, this, &VerifyCodePage::sendVerificationCode);
     connect(m_countdown, &CodeCountdown::changed, this, &VerifyCodePage::updateControls);
     retranslate();

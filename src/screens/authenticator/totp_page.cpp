@@ -68,6 +68,7 @@ TotpPage::TotpPage(TabNavigation::Navigate onNavigate,
     if (m_pushed) {
         m_back = new IconButton(AppIcon::Back, {}, QStringLiteral("totpBack"));
         titleBarLayout()->insertWidget(0, m_back);
+        Navigator::setCloseButton(m_back);
         connect(m_back, &IconButton::clicked, this, [this] {
             if (Navigator* navigator = Navigator::of(this))
                 navigator->pop();
