@@ -17,6 +17,7 @@
 #include "screens/account/welcome_card.h"
 #include "screens/shell/app_header.h"
 #include "sign_in.h"
+#include "ui/controls/accessible_control.h"
 #include "ui/controls/brand_mark.h"
 #include "ui/controls/card.h"
 #include "ui/controls/focus_scroll.h"
@@ -111,6 +112,7 @@ LoginPage::LoginPage(QWidget* parent)
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_scroll->viewport()->setAutoFillBackground(false);
     FocusScroll::keepFocusVisible(m_scroll);
+    AccessibleControl::markRegion(m_scroll, &AppLocalizations::signIn);
     centred->setAutoFillBackground(false);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -9,6 +9,7 @@
 #include "screens/account/account_routes.h"
 #include "screens/account/code_countdown.h"
 #include "screens/shell/app_header.h"
+#include "ui/controls/accessible_control.h"
 #include "ui/controls/busy_button.h"
 #include "ui/controls/card.h"
 #include "ui/controls/focus_scroll.h"
@@ -118,6 +119,7 @@ VerifyCodePage::VerifyCodePage(const QString& email, QWidget* parent)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->viewport()->setAutoFillBackground(false);
     FocusScroll::keepFocusVisible(scroll);
+    AccessibleControl::markRegion(scroll, &AppLocalizations::verifyEmailTitle);
     centred->setAutoFillBackground(false);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -11,6 +11,7 @@
 #include "screens/authenticator/totp_grid.h"
 #include "screens/authenticator/totp_importer.h"
 #include "screens/authenticator/totp_view_sheet.h"
+#include "ui/controls/accessible_control.h"
 #include "ui/controls/empty_state.h"
 #include "ui/controls/icon_button.h"
 #include "ui/controls/list_row.h"
@@ -128,6 +129,8 @@ TotpPage::TotpPage(TabNavigation::Navigate onNavigate,
         showItems();
     });
     m_scroll->setObjectName(QStringLiteral("totpScroll"));
+    AccessibleControl::markRegion(m_scroll, &AppLocalizations::totpAuthenticatorTitle);
+    AccessibleControl::nameAfter(m_search, &AppLocalizations::totpSearchHint);
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidget(m_grid);

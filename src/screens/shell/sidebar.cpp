@@ -5,6 +5,7 @@
 #include "core/l10n/localizations_holder.h"
 #include "screens/account/account_routes.h"
 #include "screens/shell/nav_item_button.h"
+#include "ui/controls/accessible_control.h"
 #include "ui/controls/brand_mark.h"
 #include "ui/controls/elided_label.h"
 #include "ui/controls/text_label.h"
@@ -114,6 +115,7 @@ QWidget* Sidebar::buildItems()
     // A short window scrolls the items rather than squeezing them.
     auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("sidebarItems"));
+    AccessibleControl::markRegion(scroll, &AppLocalizations::appName);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -257,11 +259,6 @@ bool Sidebar::eventFilter(QObject* watched, QEvent* event)
     case Qt::Key_Down:
         if (at + 1 < m_items.size())
             m_items[at + 1].button->setFocus(Qt::TabFocusReason);
-        return true;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (!key->isAutoRepeat())
-            m_items[at].button->click();
         return true;
     default:
         return QWidget::eventFilter(watched, event);

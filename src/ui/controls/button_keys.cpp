@@ -22,8 +22,8 @@ bool ButtonKeys::eventFilter(QObject* watched, QEvent* event)
         return false;
     auto* button = qobject_cast<QAbstractButton*>(watched);
     // A key the focused widget left alone travels up through its parents; only the button that
-    // has the focus answers it.
-    if (!button || !button->hasFocus())
+    // has its window's focus answers it.
+    if (!button || button->window()->focusWidget() != button)
         return false;
     const auto* key = static_cast<const QKeyEvent*>(event);
     if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) || (key->modifiers() & ~Qt::KeypadModifier))

@@ -12,7 +12,7 @@ namespace {
 class Follower : public QObject
 {
 public:
-    explicit Follower(QScrollArea* area) : QObject(area), m_area(area)
+    explicit Follower(QScrollArea* area) : QObject(area)
     {
         area->viewport()->installEventFilter(this);
         connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { reveal(now); });
@@ -22,20 +22,23 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         // After the area has laid its content out for the new size.
-        if (watched == m_area->viewport() && event->type() == QEvent::Resize)
+        const QScrollArea* scrollArea = area();
+        if (scrollArea && watched == scrollArea->viewport() && event->type() == QEvent::Resize)
             QTimer::singleShot(0, this, [this] { reveal(QApplication::focusWidget()); });
         return QObject::eventFilter(watched, event);
     }
 
 private:
+    // Null while the area is being destroyed: its viewport and focus still change then.
+    QScrollArea* area() const { return qobject_cast<QScrollArea*>(parent()); }
+
     void reveal(QWidget* focused)
     {
-        const QWidget* content = m_area->widget();
+        QScrollArea* scrollArea = area();
+        const QWidget* content = scrollArea ? scrollArea->widget() : nullptr;
         if (focused && content && content->isAncestorOf(focused))
-            m_area->ensureWidgetVisible(focused);
+            scrollArea->ensureWidgetVisible(focused);
     }
-
-    QScrollArea* m_area;
 };
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "screens/shell/nav_item_button.h"
 #include "screens/shell/sidebar.h"
 #include "typed_key.h"
+#include "ui/controls/button_keys.h"
 #include "ui/controls/elided_label.h"
 
 #include <QGuiApplication>
@@ -90,6 +91,9 @@ class TestSidebar : public QObject
     Q_OBJECT
 
 private slots:
+    // Enter presses a focused item through the toolkit, as in the app.
+    void initTestCase() { ButtonKeys::installOn(*qApp); }
+
     void init() { useEdition(QStringLiteral("full")); }
 
     void theSingleEditionHasNoProfileItemAndNoAccountBox()
