@@ -3,8 +3,8 @@
 #include "build_settings.h"
 #include "core/logging/log_categories.h"
 #include "core/text/text_trim.h"
-#include "package_info.h"
-#include "platform.h"
+#include "platform/package_info.h"
+#include "platform/platform.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
