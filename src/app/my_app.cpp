@@ -7,6 +7,7 @@
 #include "core/l10n/system_locale.h"
 #include "platform/platform_error.h"
 #include "screens/account/account_routes.h"
+#include "ui/controls/button_keys.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/sidebar.h"
 #include "ui/theme/app_theme.h"
@@ -42,8 +43,10 @@ MyApp::MyApp(std::optional<AppLocale> savedLocale, QWidget* parent)
     setObjectName(QStringLiteral("myApp"));
     runningApp() = this;
     becomeRunning(this);
-    if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance()))
+    if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance())) {
         AppTheme::lightTheme().applyTo(*application);
+        ButtonKeys::installOn(*application);
+    }
     applyLocale(resolveLocale(m_chosenLocale ? m_chosenLocale : SystemLocale::preferred(), supportedLocales()));
 
     m_navigator = new Navigator(this);

@@ -1,9 +1,14 @@
+#include "ui/dialogs/dialog_card.h"
 #include "ui/navigation/navigator.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 class TestNavigator : public QObject
 {
@@ -101,6 +106,74 @@ private slots:
         QCOMPARE(Navigator::of(widget), &navigator);
         QWidget outside;
         QCOMPARE(Navigator::of(&outside), nullptr);
+    }
+    void escapePressesTheCloseButtonOfTheTopPage_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("focus in a field of the page") << "" << true;
+        QTest::newRow("page without a close button") << "unmarked" << false;
+        QTest::newRow("close button hidden") << "hidden" << false;
+        QTest::newRow("close button disabled") << "disabled" << false;
+        QTest::newRow("a dialog open on the page closes first") << "dialog" << false;
+    }
+
+    void escapePressesTheCloseButtonOfTheTopPage()
+    {
+        QFETCH(QString, setup);
+        QFETCH(bool, closes);
+        Navigator navigator;
+        navigator.push(page("root"));
+        auto* detail = new QWidget;
+        auto* layout = new QVBoxLayout(detail);
+        auto* back = new QToolButton;
+        auto* field = new QLineEdit;
+        layout->addWidget(back);
+        layout->addWidget(field);
+        connect(back, &QToolButton::clicked, &navigator, &Navigator::pop);
+        if (setup != QLatin1String("unmarked"))
+            Navigator::setCloseButton(back);
+        back->setVisible(setup != QLatin1String("hidden"));
+        back->setEnabled(setup != QLatin1String("disabled"));
+        navigator.push(detail);
+        navigator.resize(400, 300);
+        navigator.show();
+        QApplication::setActiveWindow(&navigator);
+        field->setFocus();
+        QPointer<DialogCard> dialog;
+        if (setup == QLatin1String("dialog")) {
+            dialog = new DialogCard(field, QStringLiteral("Delete"));
+            dialog->addAction(QStringLiteral("Cancel"), DialogCard::ActionRole::Reject, QStringLiteral("cancel"));
+            dialog->open();
+        }
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+
+        QCOMPARE(navigator.depth(), closes ? 1 : 2);
+        if (setup == QLatin1String("dialog"))
+            QTRY_VERIFY2(dialog.isNull(), "Escape closes the dialog on the page");
+    }
+
+    void aPageInAnInnerNavigatorIsClosedByThatNavigatorOnly()
+    {
+        Navigator outer;
+        outer.push(page("outer root"));
+        auto* inner = new Navigator;
+        outer.push(inner);
+        inner->push(page("inner root"));
+        auto* innerPage = new QWidget;
+        auto* close = new QToolButton(innerPage);
+        Navigator::setCloseButton(close);
+        connect(close, &QToolButton::clicked, inner, &Navigator::pop);
+        inner->push(innerPage);
+        outer.show();
+
+        QTest::keyClick(close, Qt::Key_Escape);
+        QCOMPARE(inner->depth(), 1);
+        QCOMPARE(outer.depth(), 2);
+
+        QTest::keyClick(inner->currentPage(), Qt::Key_Escape);
+        QCOMPARE(outer.depth(), 2);
     }
 };
 

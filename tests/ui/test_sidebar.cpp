@@ -3,6 +3,7 @@
 #include "edition.h"
 #include "platform_fixture.h"
 #include "typed_key.h"
+#include "ui/controls/button_keys.h"
 #include "ui/controls/elided_label.h"
 #include "ui/navigation/nav_item_button.h"
 #include "ui/navigation/sidebar.h"
@@ -90,6 +91,9 @@ class TestSidebar : public QObject
     Q_OBJECT
 
 private slots:
+    // Enter presses a focused item through the toolkit, as in the app.
+    void initTestCase() { ButtonKeys::installOn(*qApp); }
+
     void init() { useEdition(QStringLiteral("full")); }
 
     void theSingleEditionHasNoProfileItemAndNoAccountBox()

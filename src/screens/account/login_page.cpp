@@ -16,8 +16,10 @@
 #include "screens/account/social_login_button.h"
 #include "screens/account/verify_code_page.h"
 #include "screens/account/welcome_card.h"
+#include "ui/controls/accessible_control.h"
 #include "ui/controls/brand_mark.h"
 #include "ui/controls/card.h"
+#include "ui/controls/focus_scroll.h"
 #include "ui/controls/secret_line_edit.h"
 #include "ui/controls/text_label.h"
 #include "ui/dialogs/waiting_dialog.h"
@@ -110,6 +112,8 @@ LoginPage::LoginPage(QWidget* parent)
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_scroll->viewport()->setAutoFillBackground(false);
+    FocusScroll::keepFocusVisible(m_scroll);
+    AccessibleControl::markRegion(m_scroll, &AppLocalizations::signIn);
     centred->setAutoFillBackground(false);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

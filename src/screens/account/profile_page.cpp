@@ -9,6 +9,7 @@
 #include "screens/account/account_routes.h"
 #include "screens/account/logout_utils.h"
 #include "screens/account/profile_format.h"
+#include "ui/controls/accessible_control.h"
 #include "ui/controls/brand_mark.h"
 #include "ui/controls/card.h"
 #include "ui/controls/icon_button.h"
@@ -145,6 +146,7 @@ ProfilePage::ProfilePage(TabNavigation::Navigate onNavigate,
     columnLayout->addStretch(1);
     auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("profileScroll"));
+    AccessibleControl::markRegion(scroll, &AppLocalizations::navProfile);
     scroll->setWidget(column);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -358,6 +360,9 @@ void ProfilePage::retranslate()
 {
     const AppLocalizations& messages = LocalizationsHolder::of(this);
     m_headerTitle->setText(messages.profileTitle());
+    // An icon alone: its tool tip says what it does, and assistive technology reads the same.
+    m_helpButton->setToolTip(messages.settingsHelpSupport());
+    m_helpButton->setAccessibleName(messages.settingsHelpSupport());
     m_headerSubtitle->setText(messages.profileSubtitle());
     m_guestTitle->setText(messages.profileUnlockCloudServices());
     m_guestMessage->setText(messages.profileRegisterOrLoginMessage());

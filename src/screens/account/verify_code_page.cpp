@@ -8,8 +8,11 @@
 #include "core/text/text_trim.h"
 #include "screens/account/account_routes.h"
 #include "screens/account/code_countdown.h"
+#include "ui/controls/accessible_control.h"
 #include "ui/controls/busy_button.h"
 #include "ui/controls/card.h"
+#include "ui/controls/focus_scroll.h"
+#include "ui/controls/form_submit.h"
 #include "ui/controls/spinner.h"
 #include "ui/controls/text_label.h"
 #include "ui/layout/breakpoint.h"
@@ -115,6 +118,8 @@ VerifyCodePage::VerifyCodePage(const QString& email, QWidget* parent)
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->viewport()->setAutoFillBackground(false);
+    FocusScroll::keepFocusVisible(scroll);
+    AccessibleControl::markRegion(scroll, &AppLocalizations::verifyEmailTitle);
     centred->setAutoFillBackground(false);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -126,7 +131,7 @@ VerifyCodePage::VerifyCodePage(const QString& email, QWidget* parent)
     applyWidth(breakpoint->isWide());
 
     connect(m_verifyButton, &QPushButton::clicked, this, &VerifyCodePage::handleVerify);
-    connect(m_codeController, &QLineEdit::returnPressed, this, &VerifyCodePage::handleVerify);
+    FormSubmit::pressOnEnter(m_codeController, m_verifyButton);
     connect(m_resendButton, &QPushButton::clicked, this, &VerifyCodePage::sendVerificationCode);
     connect(m_countdown, &CodeCountdown::changed, this, &VerifyCodePage::updateControls);
     retranslate();

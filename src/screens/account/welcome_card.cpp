@@ -8,6 +8,7 @@
 #include "screens/account/email_field.h"
 #include "screens/account/password_field.h"
 #include "ui/controls/busy_button.h"
+#include "ui/controls/form_submit.h"
 #include "ui/controls/secret_line_edit.h"
 #include "ui/snack_bar/snack_bar.h"
 #include "ui/theme/app_theme.h"
@@ -62,6 +63,12 @@ WelcomeCard::WelcomeCard(QLineEdit* emailController, QLineEdit* passwordControll
     connect(m_sendCodeButton, &QPushButton::clicked, this, &WelcomeCard::sendVerificationCode);
     connect(m_primaryButton, &QPushButton::clicked, this, &WelcomeCard::handlePrimaryAction);
     connect(m_countdown, &CodeCountdown::changed, this, &WelcomeCard::updateControls);
+    // The password closes the login form, the verification code the registration form.
+    FormSubmit::runOnEnter(m_passwordController, [this] {
+        if (m_isLogin)
+            m_primaryButton->click();
+    });
+    FormSubmit::pressOnEnter(m_codeController, m_primaryButton);
     setWide(false);
     retranslate();
 }

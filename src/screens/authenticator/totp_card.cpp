@@ -133,6 +133,7 @@ void TotpCard::showNames()
     m_title->setText(hasIssuer ? m_item.issuer : m_item.displayName());
     const bool hasSubtitle = hasIssuer && !m_item.label.isEmpty();
     m_subtitle->setText(hasSubtitle ? m_item.label : QString());
+    setAccessibleName(m_item.displayName());
     m_subtitle->setVisible(hasSubtitle);
 }
 

@@ -12,6 +12,7 @@
 #include "screens/authenticator/totp_focus_request.h"
 #include "screens/authenticator/totp_importer.h"
 #include "screens/authenticator/totp_view_sheet.h"
+#include "ui/controls/accessible_control.h"
 #include "ui/controls/empty_state.h"
 #include "ui/controls/icon_button.h"
 #include "ui/controls/list_row.h"
@@ -69,6 +70,7 @@ TotpPage::TotpPage(TabNavigation::Navigate onNavigate,
     if (m_pushed) {
         m_back = new IconButton(AppIcon::Back, {}, QStringLiteral("totpBack"));
         titleBarLayout()->insertWidget(0, m_back);
+        Navigator::setCloseButton(m_back);
         connect(m_back, &IconButton::clicked, this, [this] {
             if (Navigator* navigator = Navigator::of(this))
                 navigator->pop();
@@ -128,6 +130,8 @@ TotpPage::TotpPage(TabNavigation::Navigate onNavigate,
         showItems();
     });
     m_scroll->setObjectName(QStringLiteral("totpScroll"));
+    AccessibleControl::markRegion(m_scroll, &AppLocalizations::totpAuthenticatorTitle);
+    AccessibleControl::nameAfter(m_search, &AppLocalizations::totpSearchHint);
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidget(m_grid);

@@ -6,6 +6,7 @@
 #include "screens/account/logout_utils.h"
 #include "screens/authenticator/authenticator_link_card.h"
 #include "screens/generator/generated_password_field.h"
+#include "ui/controls/accessible_control.h"
 #include "ui/controls/card.h"
 #include "ui/controls/icon_button.h"
 #include "ui/controls/text_label.h"
@@ -183,6 +184,8 @@ PasswordGeneratorPage::PasswordGeneratorPage(TabNavigation::Navigate onNavigate,
 
     auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("passwordGeneratorScroll"));
+    AccessibleControl::markRegion(scroll, &AppLocalizations::passwordGeneratorTitle);
+    AccessibleControl::nameAfter(m_passwordField, &AppLocalizations::generatedPasswordTitle);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(column);

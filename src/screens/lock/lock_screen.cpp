@@ -207,12 +207,6 @@ void LockScreen::keyPressEvent(QKeyEvent* event)
         enterDigit(*digit);
         return;
     }
-    // Buttons outside dialogs leave Enter alone; here it presses the focused one, as Space does.
-    auto* focused = qobject_cast<QAbstractButton*>(focusWidget());
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && focused && !event->isAutoRepeat()) {
-        focused->click();
-        return;
-    }
     QWidget::keyPressEvent(event);
 }
 

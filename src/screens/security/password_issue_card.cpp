@@ -52,6 +52,7 @@ PasswordIssueCard::PasswordIssueCard(const PasswordIssue& issue, const AppLocali
     auto* title = new ElidedLabel(AppTheme::font(TextRole::BodyStrong), AppColors::onSurface());
     title->setObjectName(QStringLiteral("passwordIssueTitle"));
     title->setText(issue.title);
+    setAccessibleName(issue.title);
     auto* changed = new ElidedLabel(AppTheme::font(TextRole::Caption), AppColors::onSurfaceVariant());
     changed->setText(QStringLiteral("• ") + texts.securityIssueLastChanged(issue.age, QString()));
 

@@ -11,6 +11,7 @@
 #include "screens/security/password_issue_card.h"
 #include "screens/security/score_card.h"
 #include "screens/security/security_entry_dialog.h"
+#include "ui/controls/accessible_control.h"
 #include "ui/controls/card.h"
 #include "ui/controls/section_header.h"
 #include "ui/controls/spinner.h"
@@ -145,6 +146,7 @@ SecurityPage::SecurityPage(TabNavigation::Navigate onNavigate,
     m_column->setSpacing(16);
     auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("securityScroll"));
+    AccessibleControl::markRegion(scroll, &AppLocalizations::securityDashboardTitle);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(column);

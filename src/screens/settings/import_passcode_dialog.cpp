@@ -3,12 +3,15 @@
 #include "app_localizations.h"
 #include "core/crypto/secure_bytes.h"
 #include "core/l10n/localizations_holder.h"
+#include "ui/controls/form_submit.h"
 #include "ui/controls/icon_button.h"
 #include "ui/controls/secret_line_edit.h"
 #include "ui/controls/text_label.h"
 #include "ui/snack_bar/snack_bar.h"
 
 #include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
@@ -55,8 +58,8 @@ ImportPasscodeDialog::ImportPasscodeDialog(QWidget* parent, SecretBuffer expecte
     setContent(body);
 
     addAction(texts.commonCancel(), ActionRole::Reject, QStringLiteral("importPasscodeCancelButton"));
-    addAction(texts.settingsImportVerifyPasscodeConfirm(), ActionRole::Accept,
-              QStringLiteral("importPasscodeVerifyButton"));
+    FormSubmit::pressOnEnter(m_field, addAction(texts.settingsImportVerifyPasscodeConfirm(), ActionRole::Accept,
+                                                QStringLiteral("importPasscodeVerifyButton")));
     setAcceptGuard([this] { return tryPasscode(); });
     setInitialFocus(m_field);
     setPasscodeHidden(true);

@@ -1,5 +1,6 @@
 #include "screens/settings/info_dialog.h"
 
+#include "ui/controls/accessible_control.h"
 #include "ui/dialogs/dialog_card.h"
 
 #include <QScrollArea>
@@ -12,6 +13,7 @@ DialogCard* InfoDialog::open(QWidget* parent, const QString& title, QWidget* bod
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(body);
+    AccessibleControl::markRegion(scroll, title);
     dialog->setContent(scroll);
     dialog->addAction(buttonText, DialogCard::ActionRole::Reject, buttonObjectName);
     dialog->setScrimDismisses(true);

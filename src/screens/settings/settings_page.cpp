@@ -18,6 +18,7 @@
 #include "screens/settings/device_section.h"
 #include "screens/settings/language_section.h"
 #include "screens/settings/relative_time.h"
+#include "ui/controls/accessible_control.h"
 #include "ui/controls/card.h"
 #include "ui/controls/list_row.h"
 #include "ui/controls/text_label.h"
@@ -185,6 +186,7 @@ SettingsPage::SettingsPage(TabNavigation::Navigate onNavigate,
 
     auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("settingsScroll"));
+    AccessibleControl::markRegion(scroll, &AppLocalizations::settingsTitle);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto* centred = new QWidget;

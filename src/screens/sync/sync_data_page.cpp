@@ -8,6 +8,7 @@
 #include "platform/platform.h"
 #include "platform/qr_codes.h"
 #include "screens/sync/sync_passcode_dialog.h"
+#include "ui/controls/accessible_control.h"
 #include "ui/controls/card.h"
 #include "ui/controls/spinner.h"
 #include "ui/controls/text_label.h"
@@ -169,6 +170,7 @@ SyncDataPage::SyncDataPage(TabNavigation::Navigate onNavigate,
 
     auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("syncDataScroll"));
+    AccessibleControl::markRegion(scroll, &AppLocalizations::navSyncData);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(column);

@@ -4,11 +4,13 @@
 #include "core/crypto/secure_bytes.h"
 #include "core/l10n/localizations_holder.h"
 #include "core/lock/lock_service.h"
+#include "ui/controls/form_submit.h"
 #include "ui/controls/secret_line_edit.h"
 #include "ui/controls/text_label.h"
 #include "ui/theme/app_colors.h"
 
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -45,7 +47,11 @@ SyncPasscodeDialog::SyncPasscodeDialog(QWidget* parent, std::function<void(Secre
     m_field->setAccessibleName(texts.syncEnterTargetPasscode());
     // A passcode reads left to right in every language.
     m_field->setLayoutDirection(Qt::LeftToRight);
-    m_field->installEventFilter(this);
+    FormSubmit::runOnEnter(m_field, [this] {
+        m_enteredWithKey = true;
+        accept();
+        m_enteredWithKey = false;
+    });
     layout->addWidget(m_field);
     setContent(content);
 
@@ -66,18 +72,4 @@ SyncPasscodeDialog::SyncPasscodeDialog(QWidget* parent, std::function<void(Secre
         // The answer comes once the dialog is gone, after the step that closed it.
         QTimer::singleShot(0, parent, [onPasscode, passcode] { onPasscode(std::move(*passcode)); });
     });
-}
-
-bool SyncPasscodeDialog::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_field && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            m_enteredWithKey = true;
-            accept();
-            m_enteredWithKey = false;
-            return true;
-        }
-    }
-    return DialogCard::eventFilter(watched, event);
 }

@@ -18,9 +18,6 @@ public:
     // `onPasscode` runs once, after the dialog has closed, only when a passcode was given.
     SyncPasscodeDialog(QWidget* parent, std::function<void(SecretBuffer passcode)> onPasscode);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     SecretLineEdit* m_field;
     bool m_enteredWithKey = false;

@@ -2,6 +2,7 @@
 
 #include "app_localizations.h"
 #include "core/l10n/localizations_holder.h"
+#include "ui/controls/accessible_control.h"
 
 #include <QLineEdit>
 
@@ -12,6 +13,7 @@ AddCategoryDialog::AddCategoryDialog(QWidget* parent) : DialogCard(parent), m_na
     setTitle(texts.vaultAddCategoryCta());
     m_name->setObjectName(QStringLiteral("vaultCategoryNameField"));
     m_name->setPlaceholderText(texts.vaultCategoryNameHint());
+    AccessibleControl::nameAfter(m_name, &AppLocalizations::vaultCategoryNameHint);
     m_name->setMinimumWidth(280);
     setContent(m_name);
     addAction(texts.commonCancel(), ActionRole::Reject, QStringLiteral("vaultAddCategoryCancel"));

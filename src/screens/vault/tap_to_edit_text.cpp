@@ -1,5 +1,6 @@
 #include "screens/vault/tap_to_edit_text.h"
 
+#include "ui/controls/accessible_control.h"
 #include "ui/controls/activation.h"
 #include "ui/theme/app_colors.h"
 
@@ -11,6 +12,7 @@
 TapToEditText::TapToEditText(const QFont& font, const QColor& color, QWidget* parent) : QWidget(parent), m_color(color)
 {
     setFont(font);
+    AccessibleControl::setRole(this, QAccessible::Button);
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::IBeamCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

@@ -14,6 +14,7 @@
 #include "screens/vault/vault_entry_item.h"
 #include "screens/vault/vault_header.h"
 #include "screens/vault/vault_notice_text.h"
+#include "ui/controls/accessible_control.h"
 #include "ui/controls/empty_state.h"
 #include "ui/controls/icon_button.h"
 #include "ui/controls/text_label.h"
@@ -52,6 +53,8 @@ VaultPage::VaultPage(TabNavigation::Navigate onNavigate,
       m_list(new VaultListView(*this)), m_noResults(new EmptyState(AppIcon::SearchOff, QString()))
 {
     setObjectName(QStringLiteral("vaultPage"));
+    AccessibleControl::markRegion(m_list, &AppLocalizations::vaultTitle);
+    AccessibleControl::nameAfter(m_searchField, &AppLocalizations::vaultSearchHint);
 
     m_statusChip->setObjectName(QStringLiteral("vaultStatusChip"));
     m_statusChip->setStyleSheet(QStringLiteral("background: %1; border-radius: 12px; padding: 4px 10px;")

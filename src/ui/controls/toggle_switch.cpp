@@ -10,7 +10,7 @@ namespace {
 
 constexpr int kTrackWidth = 52;
 constexpr int kTrackHeight = 32;
-// Room around the track for the focus ring.
+// Room around the track for the thumb's hover halo.
 constexpr int kMargin = 4;
 constexpr qreal kThumbOff = 16;
 constexpr qreal kThumbOn = 24;
@@ -98,12 +98,6 @@ void ToggleSwitch::paintEvent(QPaintEvent*)
     const qreal radius = kTrackHeight / 2.0;
     const bool enabled = isEnabled();
     const qreal on = m_position;
-
-    if (hasFocus()) {
-        painter.setPen(QPen(primary(), 2));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(track.adjusted(-3, -3, 3, 3), radius + 3, radius + 3);
-    }
 
     QColor trackFill = mix(surfaceVariant(), primary(), on);
     QColor trackBorder = mix(outline(), primary(), on);

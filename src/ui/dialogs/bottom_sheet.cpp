@@ -1,5 +1,6 @@
 #include "ui/dialogs/bottom_sheet.h"
 
+#include "ui/controls/accessible_control.h"
 #include "ui/controls/icon_button.h"
 #include "ui/controls/text_label.h"
 #include "ui/dialogs/modal_overlay.h"
@@ -40,6 +41,8 @@ BottomSheet::BottomSheet(QWidget* parent, const QString& title)
       m_scrollArea(new QScrollArea(this))
 {
     setObjectName(QStringLiteral("bottomSheet"));
+    // Before setTitle() names it: assistive technology keeps the first description it is given.
+    AccessibleControl::setRole(m_scrollArea, QAccessible::Pane);
     // Room above the header for the drag handle.
     m_layout->setContentsMargins(kSidePadding, kHandleTop + kHandleHeight + 12, kSidePadding, kBottomPadding);
     m_layout->setSpacing(kSpacing);
@@ -70,6 +73,7 @@ void BottomSheet::setTitle(const QString& title)
 {
     m_title->setText(title);
     m_title->setVisible(!title.isEmpty());
+    m_scrollArea->setAccessibleName(title);
     m_header->setVisible(!title.isEmpty() || !m_closeButton->isHidden());
 }
 

@@ -2,8 +2,16 @@
 
 #include "ui/dialogs/modal_overlay.h"
 
+#include <QAbstractButton>
+#include <QKeyEvent>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+
+namespace {
+
+constexpr char kCloseButtonProperty[] = "quillboxClosesPage";
+
+} // namespace
 
 Navigator::Navigator(QWidget* parent) : QWidget(parent), m_stack(new QStackedWidget(this))
 {
@@ -20,6 +28,11 @@ Navigator* Navigator::of(const QWidget* widget)
             return navigator;
     }
     return nullptr;
+}
+
+void Navigator::setCloseButton(QAbstractButton* button)
+{
+    button->setProperty(kCloseButtonProperty, true);
 }
 
 void Navigator::push(QWidget* page)
@@ -83,4 +96,32 @@ void Navigator::discard(QWidget* page)
     page->deleteLater();
     if (m_stack->count() > 0)
         m_stack->setCurrentIndex(m_stack->count() - 1);
+}
+
+QAbstractButton* Navigator::closeButtonOfCurrentPage() const
+{
+    QWidget* page = currentPage();
+    if (!page)
+        return nullptr;
+    for (auto* button : page->findChildren<QAbstractButton*>()) {
+        // A navigator inside the page answers for its own pages.
+        if (button->property(kCloseButtonProperty).toBool() && Navigator::of(button) == this &&
+            button->isVisibleTo(page) && button->isEnabled())
+            return button;
+    }
+    return nullptr;
+}
+
+void Navigator::keyPressEvent(QKeyEvent* event)
+{
+    // Keys reach the navigator only when nothing on the page used them, and an open dialog or
+    // sheet keeps them to itself.
+    if (event->key() == Qt::Key_Escape && !(event->modifiers() & ~Qt::KeypadModifier)) {
+        if (QAbstractButton* close = closeButtonOfCurrentPage()) {
+            if (!event->isAutoRepeat())
+                close->click();
+            return;
+        }
+    }
+    QWidget::keyPressEvent(event);
 }

@@ -2,12 +2,14 @@
 
 #include <QWidget>
 
+class QAbstractButton;
 class QStackedWidget;
 
 // A stack of full pages, of which only the top one is shown. The navigator owns its pages:
 // a page taken off the stack is hidden at once and deleted on the next turn of the event loop,
 // so a page may pop itself from its own slot. Whatever a page opens (sheets, dialogs) lives
-// inside that page and goes with it.
+// inside that page and goes with it. Escape on the top page presses the button that closes it,
+// where the page has one.
 class Navigator : public QWidget
 {
     Q_OBJECT
@@ -17,6 +19,9 @@ public:
 
     // The nearest navigator that holds the given widget, or null.
     static Navigator* of(const QWidget* widget);
+    // Marks the button that leaves its page (a back arrow, a close cross), which Escape presses,
+    // so the keyboard leaves the page exactly as that button does.
+    static void setCloseButton(QAbstractButton* button);
 
     void push(QWidget* page);
     // Takes the top page off; the last page stays, as there would be nothing to show.
@@ -32,7 +37,11 @@ public:
 signals:
     void routeChanged();
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
+    QAbstractButton* closeButtonOfCurrentPage() const;
     void adopt(QWidget* page);
     void discard(QWidget* page);
 

@@ -3,6 +3,7 @@
 #include "app_localizations.h"
 #include "core/account/stored_user.h"
 #include "core/l10n/localizations_holder.h"
+#include "ui/controls/accessible_control.h"
 #include "ui/controls/brand_mark.h"
 #include "ui/controls/elided_label.h"
 #include "ui/controls/text_label.h"
@@ -124,6 +125,7 @@ QWidget* Sidebar::buildItems()
     // A short window scrolls the items rather than squeezing them.
     auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("sidebarItems"));
+    AccessibleControl::markRegion(scroll, &AppLocalizations::appName);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -270,11 +272,6 @@ bool Sidebar::eventFilter(QObject* watched, QEvent* event)
     case Qt::Key_Down:
         if (at + 1 < m_items.size())
             m_items[at + 1].button->setFocus(Qt::TabFocusReason);
-        return true;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (!key->isAutoRepeat())
-            m_items[at].button->click();
         return true;
     default:
         return QWidget::eventFilter(watched, event);

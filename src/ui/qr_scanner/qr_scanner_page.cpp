@@ -30,6 +30,7 @@ QrScannerPage::QrScannerPage(const Messages& messages, QWidget* parent)
     auto* close = new IconButton(AppIcon::Close, QCoreApplication::translate("QPlatformTheme", "Close"),
                                  QStringLiteral("qrScannerClose"));
     connect(close, &IconButton::clicked, this, &QrScannerPage::closePage);
+    Navigator::setCloseButton(close);
     auto* appBar = new QHBoxLayout;
     appBar->setContentsMargins(8, 8, 16, 8);
     appBar->setSpacing(8);

@@ -99,6 +99,16 @@ QColor scrim()
     return QColor::fromRgba(0x52000000);
 }
 
+QColor focusRing()
+{
+    return QColor::fromRgba(0xFF001A41);
+}
+
+QColor focusRingGap()
+{
+    return QColor::fromRgba(0xFFFFFFFF);
+}
+
 QColor error()
 {
     return QColor::fromRgba(0xFFD32F2F);

@@ -25,6 +25,10 @@ QColor outlineVariant();
 QColor inverseSurface();
 QColor inverseOnSurface();
 QColor scrim();
+// The keyboard focus ring: a dark band around the control with a light band between them, so
+// that one of the two stands out from any surface the control sits on, light or dark.
+QColor focusRing();
+QColor focusRingGap();
 
 QColor error();
 QColor errorHover();

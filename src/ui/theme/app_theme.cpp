@@ -2,6 +2,7 @@
 
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_style.h"
+#include "ui/theme/focus_ring.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -196,6 +197,7 @@ void AppTheme::applyTo(QApplication& application) const
     base.setPixelSize(kBodyPixelSize);
     QApplication::setFont(base);
     application.setStyleSheet(styleSheet());
+    FocusRing::installOn(application);
 }
 
 QFont AppTheme::font(TextRole role)

@@ -38,7 +38,7 @@ public:
 
     const QPalette& palette() const { return m_palette; }
     QString styleSheet() const;
-    // Installs the style, palette, font and style sheet for the whole application.
+    // Installs the style, palette, font, style sheet and focus ring for the whole application.
     void applyTo(QApplication& application) const;
 
     static QFont font(TextRole role);

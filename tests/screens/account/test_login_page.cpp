@@ -6,8 +6,11 @@
 #include "screens/account/verify_code_page.h"
 #include "ui/controls/busy_button.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
@@ -310,6 +313,69 @@ private slots:
 
         QCOMPARE(m_fixture->takeSnackBar(), message);
         QVERIFY(m_fixture->server.requests.isEmpty());
+    }
+
+    void enterInTheLastFieldPressesTheMainButton_data()
+    {
+        QTest::addColumn<bool>("registration");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("message");
+        // The main button's first check answers, which shows that it was pressed.
+        QTest::newRow("login: password") << false << "loginPasswordInput"
+                                         << "Please enter your email";
+        QTest::newRow("registration: verification code") << true << "registrationCodeInput"
+                                                         << "Please enter your email";
+        QTest::newRow("registration: the password is not its last field") << true << "loginPasswordInput"
+                                                                          << "";
+    }
+
+    void enterInTheLastFieldPressesTheMainButton()
+    {
+        QFETCH(bool, registration);
+        QFETCH(QString, field);
+        QFETCH(QString, message);
+        if (registration)
+            click("authTabRegister");
+
+        QTest::keyClick(find<QLineEdit>(field.toLatin1().constData()), Qt::Key_Return);
+
+        QCOMPARE(m_fixture->takeSnackBar(), message);
+        QVERIFY(m_fixture->server.requests.isEmpty());
+    }
+
+    void theFieldTypedInIsScrolledIntoViewOnANarrowWindow_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<bool>("shrinkAfterwards");
+        QTest::newRow("password focused") << "loginPasswordInput" << false;
+        QTest::newRow("e-mail focused") << "loginEmailInput" << false;
+        QTest::newRow("window shrinks while typing") << "loginPasswordInput" << true;
+    }
+
+    void theFieldTypedInIsScrolledIntoViewOnANarrowWindow()
+    {
+        QFETCH(QString, field);
+        QFETCH(bool, shrinkAfterwards);
+        auto* scroll = m_page->findChild<QScrollArea*>();
+        auto* edit = find<QLineEdit>(field.toLatin1().constData());
+        m_fixture->window.resize(560, shrinkAfterwards ? 1400 : 520);
+        QApplication::setActiveWindow(&m_fixture->window);
+        QVERIFY(QTest::qWaitForWindowActive(&m_fixture->window));
+        QCoreApplication::processEvents();
+        scroll->verticalScrollBar()->setValue(0);
+
+        edit->setFocus(Qt::OtherFocusReason);
+        if (shrinkAfterwards) {
+            QTest::keyClicks(edit, QStringLiteral("pw"));
+            m_fixture->window.resize(560, 520);
+        }
+
+        const auto shown = [&] {
+            const QRect area = scroll->viewport()->rect();
+            const QRect placed(edit->mapTo(scroll->viewport(), QPoint(0, 0)), edit->size());
+            return area.contains(placed);
+        };
+        QTRY_VERIFY2(shown(), "the focused field lies outside the visible part of the page");
     }
 
     void registersWithAnEmailedCode()

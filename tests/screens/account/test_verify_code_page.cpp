@@ -93,8 +93,16 @@ private slots:
         QVERIFY(!Account::load());
     }
 
+    void logsInWithTheCode_data()
+    {
+        QTest::addColumn<bool>("byEnter");
+        QTest::newRow("verify button") << false;
+        QTest::newRow("Enter in the code field") << true;
+    }
+
     void logsInWithTheCode()
     {
+        QFETCH(bool, byEnter);
         open(R"({"data":true,"status":200})");
         QTRY_COMPARE(m_fixture->server.requests.size(), 1);
         m_fixture->server.answers = {
@@ -102,7 +110,10 @@ private slots:
         find<QLineEdit>("verifyCodeInput")->setText(QStringLiteral(" 1234 "));
         const qint64 now = m_fixture->platform.clock().now().toMSecsSinceEpoch();
 
-        find<QPushButton>("verifyButton")->click();
+        if (byEnter)
+            QTest::keyClick(find<QLineEdit>("verifyCodeInput"), Qt::Key_Return);
+        else
+            find<QPushButton>("verifyButton")->click();
 
         QTRY_COMPARE(m_fixture->route(), QStringLiteral("homeTree"));
         QCOMPARE(m_fixture->navigator->depth(), 1);

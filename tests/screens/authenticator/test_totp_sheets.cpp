@@ -16,6 +16,7 @@
 #include "ui/dialogs/confirm_dialog.h"
 #include "ui/navigation/navigator.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -292,6 +293,26 @@ private slots:
         QTRY_COMPARE(scanned.count(), 1);
         QCOMPARE(scanned.first().first().toString(), QStringLiteral("OTPAUTH-MIGRATION://offline?data=AA"));
         QTRY_COMPARE(navigator.depth(), 1);
+    }
+
+    void escapeClosesTheScannerAsItsCrossDoes()
+    {
+        auto camera = std::make_unique<FakeQrCamera>();
+        FakeQrCamera* fake = camera.get();
+        QrCamera::install(std::move(camera));
+        Navigator navigator;
+        navigator.push(new QWidget);
+        auto* scanner = new TotpQrScannerPage;
+        QSignalSpy scanned(scanner, &TotpQrScannerPage::scanned);
+        navigator.push(scanner);
+        navigator.show();
+        QApplication::setActiveWindow(&navigator);
+
+        QTest::keyClick(scanner, Qt::Key_Escape);
+
+        QTRY_COMPARE(navigator.depth(), 1);
+        QVERIFY2(!fake->lastSource(), "the camera stops with the page");
+        QCOMPARE(scanned.count(), 0);
     }
 
     void aMachineWithoutACameraSaysSo()

@@ -2,6 +2,7 @@
 #include "screens/lock/lock_screen.h"
 #include "screens/lock/passcode_dots.h"
 #include "typed_key.h"
+#include "ui/controls/button_keys.h"
 #include "ui/controls/ui_animations.h"
 #include "ui/snack_bar/snack_bar_host.h"
 
@@ -92,7 +93,12 @@ class TestLockScreen : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { UiAnimations::setEnabled(false); }
+    void initTestCase()
+    {
+        UiAnimations::setEnabled(false);
+        // Enter presses a focused button through the toolkit, as in the app.
+        ButtonKeys::installOn(*qApp);
+    }
 
     void setupAsksTwiceAndStoresThePasscode()
     {

@@ -5,6 +5,7 @@
 #include "ui/navigation/navigator.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
 #include <QTest>
 
@@ -121,15 +122,24 @@ private slots:
         QTest::addColumn<QString>("button");
         QTest::newRow("close button") << false << "qrScannerClose";
         QTest::newRow("cancel of the error view") << true << "qrScannerCancel";
+        // Escape leaves as the close button does, wherever the focus is on the page.
+        QTest::newRow("Escape") << false << "";
+        QTest::newRow("Escape on the error view") << true << "";
     }
 
     void closingByHandAnswersNothing()
     {
         QFETCH(bool, cameraFailed);
         QFETCH(QString, button);
+        QApplication::setActiveWindow(m_navigator.get());
         if (cameraFailed)
             source()->fail(QrFrameSource::Failure::PermissionDenied);
-        findNamed<QAbstractButton>(*m_scanner, button.toLatin1().constData())->click();
+        if (button.isEmpty()) {
+            QWidget* focus = m_scanner->focusWidget();
+            QTest::keyClick(focus ? focus : m_scanner, Qt::Key_Escape);
+        } else {
+            findNamed<QAbstractButton>(*m_scanner, button.toLatin1().constData())->click();
+        }
         QTRY_COMPARE(m_navigator->depth(), 1);
         QVERIFY(m_scanned.isEmpty());
         QVERIFY(!source());

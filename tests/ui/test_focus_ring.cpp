@@ -1,0 +1,200 @@
+#include "ui/controls/icon_button.h"
+#include "ui/controls/toggle_switch.h"
+#include "ui/theme/app_colors.h"
+#include "ui/theme/app_theme.h"
+#include "ui/theme/focus_ring.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace {
+
+// The contrast ratio of two opaque colours, as the accessibility guidelines define it.
+double relativeLuminance(const QColor& color)
+{
+    const auto linear = [](double channel) {
+        return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(color.redF()) + 0.7152 * linear(color.greenF()) + 0.0722 * linear(color.blueF());
+}
+
+double contrast(const QColor& a, const QColor& b)
+{
+    const double la = relativeLuminance(a);
+    const double lb = relativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// A window on the page background with the given controls, the first of them focused by Tab.
+struct Shown
+{
+    explicit Shown(const QList<QWidget*>& controls)
+    {
+        window.setAutoFillBackground(true);
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(24, 24, 24, 24);
+        layout->setSpacing(16);
+        for (QWidget* control : controls)
+            layout->addWidget(control);
+        window.resize(320, 80 * controls.size());
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+    }
+
+    QWidget window;
+};
+
+FocusRing& ring()
+{
+    return *FocusRing::of(*qApp);
+}
+
+} // namespace
+
+class TestFocusRing : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { AppTheme::lightTheme().applyTo(*qApp); }
+
+    void theRingStandsOutFromEverySurface_data()
+    {
+        using namespace AppColors;
+        QTest::addColumn<QColor>("surface");
+        // What a focused control can sit on, and the fills of the controls the ring hugs.
+        QTest::newRow("page background") << pageBackground();
+        QTest::newRow("card, sheet, dialog") << surface();
+        QTest::newRow("surface container") << surfaceContainer();
+        QTest::newRow("surface variant") << surfaceVariant();
+        QTest::newRow("tonal button") << primaryContainer();
+        QTest::newRow("filled button") << primary();
+        QTest::newRow("pressed filled button") << primaryPressed();
+        QTest::newRow("destructive button") << error();
+        QTest::newRow("snack bar") << inverseSurface();
+        QTest::newRow("camera view") << QColor(Qt::black);
+    }
+
+    void theRingStandsOutFromEverySurface()
+    {
+        QFETCH(QColor, surface);
+        const double ring = contrast(AppColors::focusRing(), surface);
+        const double gap = contrast(AppColors::focusRingGap(), surface);
+        QVERIFY2(std::max(ring, gap) >= 3.0, qPrintable(QStringLiteral("ring %1:1, gap %2:1 against %3")
+                                                            .arg(ring, 0, 'f', 2)
+                                                            .arg(gap, 0, 'f', 2)
+                                                            .arg(surface.name())));
+    }
+
+    void theTwoBandsStandOutFromEachOther()
+    {
+        QVERIFY(contrast(AppColors::focusRing(), AppColors::focusRingGap()) >= 3.0);
+    }
+
+    void tabShowsTheRingAroundTheFocusedControl_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("outlined button") << "outlined";
+        QTest::newRow("text button") << "text";
+        QTest::newRow("filled button") << "filled";
+        QTest::newRow("icon button") << "icon";
+        QTest::newRow("switch") << "switch";
+        QTest::newRow("field") << "field";
+    }
+
+    void tabShowsTheRingAroundTheFocusedControl()
+    {
+        QFETCH(QString, kind);
+        QWidget* control = nullptr;
+        if (kind == QLatin1String("icon")) {
+            control = new IconButton(AppIcon::Lock, QStringLiteral("Lock"), QStringLiteral("lock"));
+        } else if (kind == QLatin1String("switch")) {
+            control = new ToggleSwitch;
+        } else if (kind == QLatin1String("field")) {
+            control = new QLineEdit;
+        } else {
+            auto* button = new QPushButton(QStringLiteral("Add New Category"));
+            AppTheme::setButtonVariant(button, kind == QLatin1String("text")     ? ButtonVariant::Text
+                                               : kind == QLatin1String("filled") ? ButtonVariant::Filled
+                                                                                 : ButtonVariant::Outlined);
+            control = button;
+        }
+        auto* before = new QLineEdit;
+        Shown shown({before, control});
+        before->setFocus(Qt::OtherFocusReason);
+
+        QTest::keyClick(before, Qt::Key_Tab);
+
+        QVERIFY(control->hasFocus());
+        QCOMPARE(ring().target(), control);
+        const QRect around = ring().frame()->geometry();
+        QVERIFY(around.contains(control->geometry()));
+        // The dark band, halfway along the control's top edge, as the screen shows it.
+        const QImage image = shown.window.grab().toImage();
+        const QPoint probe(control->geometry().center().x(), around.top());
+        const QColor drawn = image.pixelColor(probe);
+        const QColor page = image.pixelColor(probe.x(), around.top() - 3);
+        QVERIFY2(contrast(drawn, page) >= 3.0,
+                 qPrintable(QStringLiteral("ring %1 on %2").arg(drawn.name(), page.name())));
+    }
+
+    void aClickMovesTheFocusWithoutARing()
+    {
+        auto* button = new QPushButton(QStringLiteral("Generate New Password"));
+        auto* field = new QLineEdit;
+        Shown shown({field, button});
+        field->setFocus(Qt::TabFocusReason);
+        QCOMPARE(ring().target(), field);
+
+        QTest::mouseClick(button, Qt::LeftButton);
+
+        QVERIFY(button->hasFocus());
+        QCOMPARE(ring().target(), nullptr);
+    }
+
+    void theRingGoesWithTheFocusAndTheControl()
+    {
+        auto* first = new QPushButton(QStringLiteral("First"));
+        auto* second = new QPushButton(QStringLiteral("Second"));
+        Shown shown({first, second});
+        first->setFocus(Qt::TabFocusReason);
+
+        second->hide();
+        first->hide();
+        QCOMPARE(ring().target(), nullptr);
+        QVERIFY(!ring().frame()->isVisible());
+
+        second->show();
+        second->setFocus(Qt::TabFocusReason);
+        QCOMPARE(ring().target(), second);
+        delete second;
+        QCOMPARE(ring().target(), nullptr);
+    }
+
+    void theRingOutlivesTheParentOfItsControl()
+    {
+        {
+            auto* holder = new QWidget;
+            auto* layout = new QVBoxLayout(holder);
+            auto* button = new QPushButton(QStringLiteral("Gone"));
+            layout->addWidget(button);
+            Shown shown({holder});
+            button->setFocus(Qt::TabFocusReason);
+            QVERIFY(ring().frame());
+        }
+        QVERIFY(!ring().frame());
+        auto* next = new QPushButton(QStringLiteral("Next"));
+        Shown shown({next});
+        next->setFocus(Qt::TabFocusReason);
+        QCOMPARE(ring().target(), next);
+    }
+};
+
+QTEST_MAIN(TestFocusRing)
+#include "test_focus_ring.moc"
