@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QStringView>
+#include <nlohmann/json.hpp>
+
+// The one reading of JSON text that comes from outside the app: import files, sync bodies, the
+// pairing payload and server answers. The JSON library builds its tree as deep as the text nests,
+// and a file of nothing but "[" took gigabytes before it was refused; it also takes a NUL for the
+// end of the text and would accept whatever follows. So the text is scanned first, in one pass
+// that allocates nothing, and only text within these bounds reaches the library.
+namespace BoundedJson {
+
+// Arrays and objects inside one another; no document of this app comes near it.
+constexpr int kMaxNesting = 256;
+
+// No NUL anywhere (JSON allows none, not even in strings), no more than kMaxNesting levels, and no
+// closing bracket without its opening one. Quotation marks and escapes are followed, so brackets
+// inside strings do not count.
+bool isWithinBounds(QByteArrayView utf8);
+bool isWithinBounds(QStringView text);
+
+// The document, or a discarded value when the text is not JSON or not within bounds; never throws
+// for the text. A callback, as the library takes it, can drop what the caller does not need while
+// it is read.
+template <typename Json = nlohmann::ordered_json>
+Json parse(QByteArrayView utf8, typename Json::parser_callback_t callback = nullptr)
+{
+    if (!isWithinBounds(utf8))
+        return Json(Json::value_t::discarded);
+    return Json::parse(utf8.begin(), utf8.end(), std::move(callback), false);
+}
+
+// UTF-16 text is scanned before it is converted, so text out of bounds costs no copy either.
+template <typename Json = nlohmann::ordered_json>
+Json parse(QStringView text, typename Json::parser_callback_t callback = nullptr)
+{
+    if (!isWithinBounds(text))
+        return Json(Json::value_t::discarded);
+    const QByteArray utf8 = text.toUtf8();
+    return Json::parse(utf8.begin(), utf8.end(), std::move(callback), false);
+}
+
+} // namespace BoundedJson
