@@ -200,6 +200,11 @@ private slots:
         QTest::newRow("truncated sequence") << QByteArray("{\"a\":\"\xe2\x82\"}") << false;
         QTest::newRow("overlong slash") << QByteArray("{\"a\":\"\xc0\xaf\"}") << false;
         QTest::newRow("surrogate") << QByteArray("{\"a\":\"\xed\xa0\x80\"}") << false;
+        // The file is read a megabyte at a time: these put a sequence across the first boundary.
+        const QByteArray spaces(1024 * 1024 - 3, ' ');
+        QTest::newRow("character across the first megabyte") << "[" + spaces + "\"\xf0\x9f\x98\x80\"]" << true;
+        QTest::newRow("byte-order mark across the first megabyte") << "[ " + spaces + "\xef\xbb\xbf]" << true;
+        QTest::newRow("truncated sequence at the end of a megabyte") << "[ " + spaces + "\xe2\x82" << false;
     }
 
     void readsOnlyStrictUtf8Files()
