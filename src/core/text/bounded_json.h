@@ -32,12 +32,16 @@ Json parse(QByteArrayView utf8, typename Json::parser_callback_t callback = null
     return Json::parse(utf8.begin(), utf8.end(), std::move(callback), false);
 }
 
-// UTF-16 text is scanned before it is converted, so text out of bounds costs no copy either.
+// UTF-16 text goes to the library as it is, which turns it into UTF-8 as it reads: a copy of an
+// import file would cost as much memory again as its bytes. Only a text with a lone surrogate,
+// which the library would join to the next character, is converted by Qt first, which replaces it.
 template <typename Json = nlohmann::ordered_json>
 Json parse(QStringView text, typename Json::parser_callback_t callback = nullptr)
 {
     if (!isWithinBounds(text))
         return Json(Json::value_t::discarded);
+    if (text.isValidUtf16())
+        return Json::parse(text.utf16(), text.utf16() + text.size(), std::move(callback), false);
     const QByteArray utf8 = text.toUtf8();
     return Json::parse(utf8.begin(), utf8.end(), std::move(callback), false);
 }

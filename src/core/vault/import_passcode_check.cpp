@@ -11,10 +11,12 @@ namespace {
 
 using Json = nlohmann::json;
 
-// The passcode is all this check reads; the rest of a file as large as a vault is dropped as it is
-// read instead of being held as a tree.
+// The passcode is all this check reads; the rest of a file as large as a vault (and all of one
+// that is an array) is dropped as it is read instead of being held as a tree.
 bool keepOnlyApp(int depth, Json::parse_event_t event, Json& parsed)
 {
+    if (depth == 0)
+        return event != Json::parse_event_t::array_start;
     return depth != 1 || event != Json::parse_event_t::key || parsed == "app";
 }
 

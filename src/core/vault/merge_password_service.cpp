@@ -457,6 +457,12 @@ QString mergeRead(ImportedDocumentReader::Document& document)
     return mergeIntoVault(document.categories, passwords, envelope);
 }
 
+// Only an object is merged: an array is refused as it is read, without building its tree.
+bool onlyAnObject(int depth, Json::parse_event_t event, Json&)
+{
+    return depth > 0 || event != Json::parse_event_t::array_start;
+}
+
 // Any other JSON object, checked as it is read.
 QString mergeJson(const Json& document)
 {
@@ -490,7 +496,7 @@ QString MergePasswordService::mergeImportedPasswords(const QString& text)
         if (std::optional<ImportedDocumentReader::Document> read = ImportedDocumentReader::read(text)) {
             result = mergeRead(*read);
         } else {
-            const Json document = BoundedJson::parse(QStringView(text));
+            const Json document = BoundedJson::parse(QStringView(text), onlyAnObject);
             result = document.is_object() ? mergeJson(document) : kInvalidJson;
         }
     } catch (const std::exception& error) {

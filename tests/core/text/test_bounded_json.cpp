@@ -43,10 +43,27 @@ private slots:
         QCOMPARE(!BoundedJson::parse(QStringView(utf16)).is_discarded(), parses);
     }
 
-    void theWholeTextIsRead()
+    // UTF-16 text is read without a UTF-8 copy; it must come out as that copy would.
+    void textIsReadAsItsUtf8_data()
     {
-        const nlohmann::ordered_json document = BoundedJson::parse(QStringView(u"{\"é\":[1,\"[\"]}"_s));
-        QCOMPARE(document.dump(), std::string("{\"\xc3\xa9\":[1,\"[\"]}"));
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("document");
+
+        QTest::newRow("accented name") << u"{\"é\":[1,\"[\"]}"_s << QByteArray("{\"\xc3\xa9\":[1,\"[\"]}");
+        QTest::newRow("surrogate pair") << u"[\"\U0001F600\"]"_s << QByteArray("[\"\xf0\x9f\x98\x80\"]");
+        QTest::newRow("escaped surrogate pair") << u"[\"\\ud83d\\ude00\"]"_s << QByteArray("[\"\xf0\x9f\x98\x80\"]");
+        const QString lone(QChar(0xD800));
+        QTest::newRow("lone surrogate replaced as in UTF-8")
+            << u"[\""_s + lone + u"A\"]"_s << "[\"" + lone.toUtf8() + "A\"]";
+    }
+
+    void textIsReadAsItsUtf8()
+    {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, document);
+
+        const nlohmann::ordered_json parsed = BoundedJson::parse(QStringView(text));
+        QCOMPARE(QByteArray::fromStdString(parsed.dump()), document);
     }
 
     // A text of nothing but opening brackets, as a hostile import file is: refused at the first
