@@ -123,7 +123,9 @@ void HttpConnection::readAvailable()
 {
     m_idleTimer.start();
     while (m_socket->bytesAvailable() > 0) {
-        const QByteArray chunk = m_socket->read(kReadChunkBytes);
+        // What has arrived, up to the chunk size: a read of the whole chunk size allocates all of it
+        // for every few bytes a peer sends.
+        const QByteArray chunk = m_socket->read(std::min(m_socket->bytesAvailable(), kReadChunkBytes));
         if (m_closing)
             continue;
         http_parser_execute(&m_parser, &parserSettings(), chunk.constData(), static_cast<size_t>(chunk.size()));
