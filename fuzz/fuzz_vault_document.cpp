@@ -8,6 +8,31 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
+// Whether every value the JSON library reads has its place in the vault's form, also one that a
+// later value of the same name replaces: the vault reader refuses a text with such a value.
+struct VaultForm
+{
+    bool kept = true;
+
+    bool operator()(int depth, Json::parse_event_t event, const Json& parsed)
+    {
+        switch (event) {
+        case Json::parse_event_t::object_start:
+            kept = kept && (depth == 0 || depth == 2);
+            break;
+        case Json::parse_event_t::array_start:
+            kept = kept && depth == 1;
+            break;
+        case Json::parse_event_t::value:
+            kept = kept && depth == 3 && parsed.is_string();
+            break;
+        default:
+            break;
+        }
+        return true;
+    }
+};
+
 // The categories as the JSON library reads the text, when it has the vault's form.
 std::optional<QList<VaultCategory>> generalReading(const Json& json)
 {
@@ -44,10 +69,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (text.isEmpty())
         return 0;
     const VaultDocument document = VaultDocument::fromText(text);
-    const Json json = BoundedJson::parse(QStringView(text));
+    VaultForm form;
+    const Json json =
+        BoundedJson::parse(QStringView(text), [&form](int depth, Json::parse_event_t event, Json& parsed) {
+            return form(depth, event, parsed);
+        });
     const std::optional<QList<VaultCategory>> general = generalReading(json);
     if (document.isUnreadable()) {
-        require(!general, "the vault reader refuses no text of the vault's form that the JSON library reads");
+        require(!general || !form.kept,
+                "the vault reader refuses no text of the vault's form that the JSON library reads");
         return 0;
     }
     require(general.has_value(), "the vault reader takes only what the JSON library reads as a vault");

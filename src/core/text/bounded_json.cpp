@@ -1,44 +1,45 @@
 #include "core/text/bounded_json.h"
 
-namespace {
-
-template <typename Character> bool scanWithinBounds(const Character* begin, const Character* end)
+template <typename Character> bool BoundedJson::Scanner::scan(const Character* begin, const Character* end)
 {
-    int depth = 0;
-    bool inString = false;
-    bool escaped = false;
-    for (const Character* at = begin; at != end; ++at) {
+    for (const Character* at = begin; m_within && at != end; ++at) {
         const Character character = *at;
-        if (character == 0)
-            return false;
-        if (inString) {
-            if (escaped)
-                escaped = false;
+        if (character == 0) {
+            m_within = false;
+        } else if (m_inString) {
+            if (m_escaped)
+                m_escaped = false;
             else if (character == '\\')
-                escaped = true;
+                m_escaped = true;
             else if (character == '"')
-                inString = false;
+                m_inString = false;
         } else if (character == '"') {
-            inString = true;
+            m_inString = true;
         } else if (character == '[' || character == '{') {
-            if (++depth > BoundedJson::kMaxNesting)
-                return false;
+            m_within = ++m_depth <= kMaxNesting;
         } else if (character == ']' || character == '}') {
-            if (--depth < 0)
-                return false;
+            m_within = --m_depth >= 0;
         }
     }
-    return true;
+    return m_within;
 }
 
-} // namespace
+bool BoundedJson::Scanner::feed(QByteArrayView utf8)
+{
+    return scan(utf8.data(), utf8.data() + utf8.size());
+}
+
+bool BoundedJson::Scanner::feed(QStringView text)
+{
+    return scan(text.utf16(), text.utf16() + text.size());
+}
 
 bool BoundedJson::isWithinBounds(QByteArrayView utf8)
 {
-    return scanWithinBounds(utf8.data(), utf8.data() + utf8.size());
+    return Scanner().feed(utf8);
 }
 
 bool BoundedJson::isWithinBounds(QStringView text)
 {
-    return scanWithinBounds(text.utf16(), text.utf16() + text.size());
+    return Scanner().feed(text);
 }

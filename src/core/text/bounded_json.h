@@ -21,6 +21,23 @@ constexpr int kMaxNesting = 256;
 bool isWithinBounds(QByteArrayView utf8);
 bool isWithinBounds(QStringView text);
 
+// The same bounds for a text that arrives in pieces, such as a file read a chunk at a time.
+class Scanner
+{
+public:
+    // False from the piece on where the text so far leaves the bounds.
+    bool feed(QByteArrayView utf8);
+    bool feed(QStringView text);
+
+private:
+    template <typename Character> bool scan(const Character* begin, const Character* end);
+
+    int m_depth = 0;
+    bool m_inString = false;
+    bool m_escaped = false;
+    bool m_within = true;
+};
+
 // The document, or a discarded value when the text is not JSON or not within bounds; never throws
 // for the text. A callback, as the library takes it, can drop what the caller does not need while
 // it is read.

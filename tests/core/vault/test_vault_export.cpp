@@ -2,6 +2,7 @@
 #include "core/crypto/encryption_service.h"
 #include "core/crypto/secure_bytes.h"
 #include "core/lock/lock_service.h"
+#include "core/text/bounded_json.h"
 #include "core/vault/import_file_reader.h"
 #include "core/vault/import_passcode_check.h"
 #include "core/vault/merge_password_service.h"
@@ -218,6 +219,19 @@ private slots:
             QCOMPARE(ImportFileReader::read(path), std::optional<QString>(QString::fromUtf8(bytes)));
         else
             QVERIFY_THROWS_EXCEPTION(ImportFileError, ImportFileReader::read(path));
+    }
+
+    void aFileNestedPastTheBoundIsReadNoFurther()
+    {
+        QTemporaryDir directory;
+        const QString path = directory.filePath(QStringLiteral("deep.json"));
+        writeFile(path, QByteArray(8 * 1024 * 1024, '['));
+
+        const std::optional<QString> text = ImportFileReader::read(path);
+
+        QVERIFY(text);
+        QVERIFY2(text->size() <= 1024 * 1024, qPrintable(QString::number(text->size())));
+        QVERIFY(!BoundedJson::isWithinBounds(QStringView(*text)));
     }
 
     void refusesMissingAndOversizedFiles()
