@@ -6,9 +6,9 @@
 // Files: 64 MiB of "[" (refused for its nesting), a flat export of that size (merged), and a flat
 // array of texts of that size (refused: no export is an array).
 #include "core/config/app_config.h"
+#include "core/links/merge_password_service.h"
 #include "core/vault/import_file_reader.h"
 #include "core/vault/import_passcode_check.h"
-#include "core/vault/merge_password_service.h"
 #include "platform_fixture.h"
 
 #include <QElapsedTimer>

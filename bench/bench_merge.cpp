@@ -1,6 +1,6 @@
 #include "core/config/app_config.h"
 #include "core/crypto/encryption_service.h"
-#include "core/vault/merge_password_service.h"
+#include "core/links/merge_password_service.h"
 #include "platform_fixture.h"
 
 #include <QLoggingCategory>

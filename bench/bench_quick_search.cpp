@@ -1,7 +1,7 @@
 #include "core/desktop/auto_start_service.h"
 #include "core/desktop/desktop_shell_service.h"
 #include "core/vault/vault_repository.h"
-#include "method_channel.h"
+#include "platform/method_channel.h"
 #include "platform_fixture.h"
 #include "screens/desktop/desktop_shell_host.h"
 #include "screens/desktop/quick_password_search_panel.h"

@@ -3,7 +3,7 @@
 #include "core/lock/lock_service.h"
 #include "core/sync/local_network_sync_service.h"
 #include "core/vault/vault_document.h"
-#include "key_value_store.h"
+#include "platform/key_value_store.h"
 #include "platform_fixture.h"
 
 #include <QCoreApplication>

@@ -1,10 +1,10 @@
-#include "clock.h"
 #include "core/crypto/encryption_service.h"
 #include "core/totp/totp_item.h"
 #include "core/totp/totp_service.h"
 #include "core/totp/totp_store.h"
-#include "libsecret_secure_store.h"
-#include "platform.h"
+#include "platform/clock.h"
+#include "platform/linux/libsecret_secure_store.h"
+#include "platform/platform.h"
 
 #include <QDateTime>
 #include <benchmark/benchmark.h>

@@ -1,7 +1,7 @@
 #include "core/totp/totp_code_pass.h"
 #include "core/totp/totp_store.h"
+#include "platform/linux/zxing_qr_codes.h"
 #include "platform_fixture.h"
-#include "zxing_qr_codes.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,6 +1,6 @@
-#include "core/vault/vault_entry_operations.h"
+#include "core/links/vault_entry_operations.h"
+#include "core/links/vault_tab_state.h"
 #include "core/vault/vault_repository.h"
-#include "core/vault/vault_tab_state.h"
 #include "platform_fixture.h"
 
 #include <benchmark/benchmark.h>

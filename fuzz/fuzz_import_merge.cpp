@@ -1,10 +1,10 @@
 // An import file or a peer's sync payload, as the import and the sync hand it to the merge: the
 // passcode check, then the merge itself into a small stored vault.
 #include "core/config/app_config.h"
+#include "core/links/merge_password_service.h"
 #include "core/text/bounded_json.h"
 #include "core/vault/import_passcode_check.h"
 #include "core/vault/imported_document_reader.h"
-#include "core/vault/merge_password_service.h"
 #include "core/vault/vault_document.h"
 #include "fuzz_support.h"
 #include "platform_fixture.h"

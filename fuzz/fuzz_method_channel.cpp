@@ -1,7 +1,7 @@
 // Bytes on a method channel, read as a call and as an answer: a message that decodes encodes again
 // to bytes that decode to the same message.
 #include "fuzz_support.h"
-#include "method_channel.h"
+#include "platform/method_channel.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {

@@ -1,6 +1,6 @@
 #include "autostart_entry.h"
 
-#include "platform_error.h"
+#include "platform/platform_error.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "method_channel.h"
+#include "platform/method_channel.h"
 
 // Answers the app's quillbox/desktop_shell channel.
 class DesktopShellHandler

@@ -1,6 +1,6 @@
 #include "launch_at_startup_handler.h"
 
-#include "platform_error.h"
+#include "platform/platform_error.h"
 
 #include <QCborMap>
 #include <QDebug>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "autostart_entry.h"
-#include "method_channel.h"
+#include "platform/method_channel.h"
 
 // Answers the app's launch_at_startup channel from the autostart entry.
 class LaunchAtStartupHandler

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "file_dialogs.h"
+#include "platform/file_dialogs.h"
 
 // The file dialogs of Qt (the desktop's own where a platform theme provides them), opened with
 // open() over the active window: they never run an event loop of their own.

@@ -1,6 +1,6 @@
 #include "single_instance.h"
 
-#include "data_directory.h"
+#include "platform/linux/data_directory.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "async_reply.h"
+#include "platform/async_reply.h"
 
 #include <QByteArray>
 #include <QUrl>

@@ -1,4 +1,4 @@
-#include "qr_camera.h"
+#include "platform/qr_camera.h"
 
 #include <QtGlobal>
 

@@ -1,4 +1,4 @@
-#include "build_package_info.h"
+#include "platform/linux/build_package_info.h"
 
 #include "build_settings.h"
 

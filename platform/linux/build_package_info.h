@@ -1,6 +1,6 @@
 #pragma once
 
-#include "package_info.h"
+#include "platform/package_info.h"
 
 // Version and build number as the build recorded them.
 class BuildPackageInfo : public PackageInfo

@@ -1,4 +1,4 @@
-#include "data_directory.h"
+#include "platform/linux/data_directory.h"
 
 #include <QFileInfo>
 #include <QStandardPaths>

@@ -1,7 +1,7 @@
-#include "fprintd_biometrics.h"
+#include "platform/linux/fprintd_biometrics.h"
 
-#include "fprintd_dbus.h"
-#include "fprintd_verification.h"
+#include "platform/linux/fprintd_dbus.h"
+#include "platform/linux/fprintd_verification.h"
 
 #include <QDBusObjectPath>
 #include <QTimer>

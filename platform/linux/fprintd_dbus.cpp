@@ -1,4 +1,4 @@
-#include "fprintd_dbus.h"
+#include "platform/linux/fprintd_dbus.h"
 
 Q_LOGGING_CATEGORY(lcFprintd, "quillbox.biometrics")
 

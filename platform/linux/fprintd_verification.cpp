@@ -1,6 +1,6 @@
-#include "fprintd_verification.h"
+#include "platform/linux/fprintd_verification.h"
 
-#include "fprintd_dbus.h"
+#include "platform/linux/fprintd_dbus.h"
 
 #include <QDBusPendingCallWatcher>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "google_loopback_sign_in.h"
+#include "platform/linux/google_loopback_sign_in.h"
 
 #include <QCryptographicHash>
 #include <QHostAddress>

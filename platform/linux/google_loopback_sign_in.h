@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sign_in.h"
+#include "platform/sign_in.h"
 
 #include <QPointer>
 #include <QUrl>

@@ -1,4 +1,4 @@
-#include "hotkey_debounce.h"
+#include "platform/linux/hotkey_debounce.h"
 
 #include <utility>
 

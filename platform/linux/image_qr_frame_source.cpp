@@ -1,7 +1,7 @@
-#include "image_qr_frame_source.h"
+#include "platform/linux/image_qr_frame_source.h"
 
-#include "platform.h"
-#include "qr_frame_decoder.h"
+#include "platform/linux/qr_frame_decoder.h"
+#include "platform/platform.h"
 
 #include <QImageReader>
 #include <QTimer>

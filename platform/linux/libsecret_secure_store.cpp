@@ -1,6 +1,6 @@
-#include "libsecret_secure_store.h"
+#include "platform/linux/libsecret_secure_store.h"
 
-#include "platform_error.h"
+#include "platform/platform_error.h"
 
 #include <memory>
 

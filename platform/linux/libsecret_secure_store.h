@@ -1,6 +1,6 @@
 #pragma once
 
-#include "secure_store.h"
+#include "platform/secure_store.h"
 
 // Secrets as items of the Secret Service (GNOME Keyring, KWallet), found by this app's schema
 // with the service and the key as attributes. Values travel as bytes, so any content survives.

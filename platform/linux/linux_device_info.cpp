@@ -1,4 +1,4 @@
-#include "linux_device_info.h"
+#include "platform/linux/linux_device_info.h"
 
 #include <QDir>
 #include <QFile>

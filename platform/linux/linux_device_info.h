@@ -1,6 +1,6 @@
 #pragma once
 
-#include "device_info.h"
+#include "platform/device_info.h"
 
 // The machine's model from the firmware's DMI tables and its identity from systemd's machine id.
 // The root folder is a constructor argument so tests can lay out their own /sys and /etc.

@@ -1,7 +1,7 @@
-#include "linux_qr_camera.h"
+#include "platform/linux/linux_qr_camera.h"
 
-#include "camera_qr_frame_source.h"
-#include "image_qr_frame_source.h"
+#include "platform/linux/camera_qr_frame_source.h"
+#include "platform/linux/image_qr_frame_source.h"
 
 #include <QtGlobal>
 

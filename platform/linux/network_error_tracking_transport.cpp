@@ -1,4 +1,4 @@
-#include "network_error_tracking_transport.h"
+#include "platform/linux/network_error_tracking_transport.h"
 
 #include <QNetworkReply>
 #include <QNetworkRequest>

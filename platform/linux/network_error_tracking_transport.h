@@ -1,6 +1,6 @@
 #pragma once
 
-#include "error_tracking_transport.h"
+#include "platform/error_tracking_transport.h"
 
 #include <QNetworkAccessManager>
 #include <chrono>

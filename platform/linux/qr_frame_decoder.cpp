@@ -1,6 +1,6 @@
-#include "qr_frame_decoder.h"
+#include "platform/linux/qr_frame_decoder.h"
 
-#include "qr_codes.h"
+#include "platform/qr_codes.h"
 
 #include <QCoreApplication>
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "qt_network_info.h"
+#include "platform/linux/qt_network_info.h"
 
 #include <QNetworkInterface>
 

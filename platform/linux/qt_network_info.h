@@ -1,6 +1,6 @@
 #pragma once
 
-#include "network_info.h"
+#include "platform/network_info.h"
 
 // The machine's interfaces and their IPv4 addresses as Qt's network layer lists them.
 class QtNetworkInfo : public NetworkInfo

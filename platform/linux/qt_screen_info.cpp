@@ -1,4 +1,4 @@
-#include "qt_screen_info.h"
+#include "platform/linux/qt_screen_info.h"
 
 #include <QGuiApplication>
 #include <QScreen>

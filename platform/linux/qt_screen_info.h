@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screen_info.h"
+#include "platform/screen_info.h"
 
 // The displays as the toolkit knows them, in logical pixels.
 class QtScreenInfo : public ScreenInfo

@@ -1,7 +1,7 @@
-#include "sqlite_key_value_store.h"
+#include "platform/linux/sqlite_key_value_store.h"
 
-#include "data_directory.h"
-#include "platform_error.h"
+#include "platform/linux/data_directory.h"
+#include "platform/platform_error.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "unavailable_apple_sign_in.h"
+#include "platform/linux/unavailable_apple_sign_in.h"
 
 void UnavailableAppleSignIn::signIn(AsyncReply<SignInResult> reply)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sign_in.h"
+#include "platform/sign_in.h"
 
 // Sign in with Apple does not exist on Linux: the facility says so and every request answers
 // "not available".

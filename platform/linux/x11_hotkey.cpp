@@ -1,6 +1,6 @@
-#include "x11_hotkey.h"
+#include "platform/linux/x11_hotkey.h"
 
-#include "platform_error.h"
+#include "platform/platform_error.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

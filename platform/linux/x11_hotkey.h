@@ -1,7 +1,7 @@
 #pragma once
 
-#include "hotkey.h"
-#include "hotkey_debounce.h"
+#include "platform/hotkey.h"
+#include "platform/linux/hotkey_debounce.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QKeySequence>

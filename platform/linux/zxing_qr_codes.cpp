@@ -1,4 +1,4 @@
-#include "zxing_qr_codes.h"
+#include "platform/linux/zxing_qr_codes.h"
 
 #include <ZXing/BitMatrix.h>
 #include <ZXing/MultiFormatWriter.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "qr_codes.h"
+#include "platform/qr_codes.h"
 
 // QR codes through ZXing-cpp. Decoding works on a grey copy of the image and may run on any
 // thread: the object holds no state.

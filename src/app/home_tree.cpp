@@ -1,10 +1,10 @@
 #include "app/home_tree.h"
 
+#include "app/main_navigation.h"
 #include "core/desktop/desktop_shell_service.h"
 #include "screens/desktop/desktop_hide_tip_scope.h"
 #include "screens/desktop/desktop_shell_host.h"
 #include "screens/lock/lock_wrapper.h"
-#include "screens/shell/main_navigation.h"
 #include "screens/update/app_update_gate.h"
 #include "ui/navigation/navigator.h"
 

@@ -5,9 +5,10 @@
 #include "app_localizations_delegate.h"
 #include "core/l10n/saved_app_locale.h"
 #include "core/l10n/system_locale.h"
-#include "platform_error.h"
+#include "platform/platform_error.h"
 #include "screens/account/account_routes.h"
 #include "ui/navigation/navigator.h"
+#include "ui/navigation/sidebar.h"
 #include "ui/theme/app_theme.h"
 
 #include <QApplication>
@@ -51,6 +52,7 @@ MyApp::MyApp(std::optional<AppLocale> savedLocale, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_navigator);
     AccountRoutes::setHomeTreeBuilder(&HomeTree::build);
+    Sidebar::setLoginRoute(&AccountRoutes::pushLoginPage);
     m_navigator->push(HomeTree::build());
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app_locale.h"
-#include "platform_error.h"
+#include "platform/platform_error.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,3 +1,4 @@
+#include "app/main_navigation.h"
 #include "app/my_app.h"
 #include "app_localizations.h"
 #include "app_localizations_lookup.h"
@@ -5,10 +6,9 @@
 #include "core/l10n/system_locale.h"
 #include "core/settings/settings_storage.h"
 #include "platform_fixture.h"
-#include "screens/shell/main_navigation.h"
-#include "screens/shell/sidebar.h"
 #include "ui/controls/text_label.h"
 #include "ui/navigation/navigator.h"
+#include "ui/navigation/sidebar.h"
 
 #include <QAbstractButton>
 #include <QGuiApplication>

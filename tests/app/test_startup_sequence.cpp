@@ -4,9 +4,9 @@
 #include "app/startup_sequence.h"
 #include "core/config/app_config.h"
 #include "core/device/mobile_uuid_service.h"
-#include "platform_error.h"
+#include "platform/linux/sqlite_key_value_store.h"
+#include "platform/platform_error.h"
 #include "platform_fixture.h"
-#include "sqlite_key_value_store.h"
 
 #include <QAbstractButton>
 #include <QMainWindow>

@@ -1,13 +1,13 @@
-#include "clock.h"
-#include "device_info.h"
-#include "key_value_store.h"
-#include "network_info.h"
-#include "package_info.h"
-#include "platform.h"
-#include "platform_error.h"
+#include "platform/clock.h"
+#include "platform/device_info.h"
+#include "platform/key_value_store.h"
+#include "platform/network_info.h"
+#include "platform/package_info.h"
+#include "platform/platform.h"
+#include "platform/platform_error.h"
+#include "platform/qr_camera.h"
+#include "platform/qr_codes.h"
 #include "platform_registration.h"
-#include "qr_camera.h"
-#include "qr_codes.h"
 
 #include <QDir>
 #include <QFile>

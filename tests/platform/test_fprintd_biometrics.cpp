@@ -1,4 +1,4 @@
-#include "fprintd_biometrics.h"
+#include "platform/linux/fprintd_biometrics.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>

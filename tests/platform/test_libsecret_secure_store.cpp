@@ -1,5 +1,5 @@
-#include "libsecret_secure_store.h"
-#include "platform_error.h"
+#include "platform/linux/libsecret_secure_store.h"
+#include "platform/platform_error.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>

@@ -1,5 +1,5 @@
-#include "platform_error.h"
-#include "sqlite_key_value_store.h"
+#include "platform/linux/sqlite_key_value_store.h"
+#include "platform/platform_error.h"
 
 #include <QDir>
 #include <QFile>

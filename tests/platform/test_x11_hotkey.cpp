@@ -1,6 +1,6 @@
-#include "hotkey_debounce.h"
-#include "platform_error.h"
-#include "x11_hotkey.h"
+#include "platform/linux/hotkey_debounce.h"
+#include "platform/linux/x11_hotkey.h"
+#include "platform/platform_error.h"
 
 #include <QGuiApplication>
 #include <QTest>

@@ -1,7 +1,7 @@
-#include "image_qr_frame_source.h"
-#include "linux_qr_camera.h"
-#include "platform.h"
-#include "zxing_qr_codes.h"
+#include "platform/linux/image_qr_frame_source.h"
+#include "platform/linux/linux_qr_camera.h"
+#include "platform/linux/zxing_qr_codes.h"
+#include "platform/platform.h"
 
 #include <QPainter>
 #include <QSignalSpy>

@@ -1,7 +1,7 @@
 #include "fake_biometrics.h"
 
-#include "platform.h"
-#include "platform_error.h"
+#include "platform/platform.h"
+#include "platform/platform_error.h"
 
 #include <QTimer>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "biometrics.h"
+#include "platform/biometrics.h"
 
 #include <QObject>
 #include <QQueue>

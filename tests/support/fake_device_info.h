@@ -1,6 +1,6 @@
 #pragma once
 
-#include "device_info.h"
+#include "platform/device_info.h"
 
 struct FakeDeviceInfo : DeviceInfo
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "file_dialogs.h"
+#include "platform/file_dialogs.h"
 
 // Answers every dialog at once with the path a test chose; the empty path is a cancelled dialog.
 class FakeFileDialogs : public FileDialogs

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "hotkey.h"
-#include "platform_error.h"
+#include "platform/hotkey.h"
+#include "platform/platform_error.h"
 
 #include <QList>
 

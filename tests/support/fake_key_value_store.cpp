@@ -1,6 +1,6 @@
 #include "fake_key_value_store.h"
 
-#include "platform_error.h"
+#include "platform/platform_error.h"
 
 std::optional<KeyValueStore::Value> FakeKeyValueStore::value(const QString& key) const
 {

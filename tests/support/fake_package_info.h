@@ -1,6 +1,6 @@
 #pragma once
 
-#include "package_info.h"
+#include "platform/package_info.h"
 
 struct FakePackageInfo : PackageInfo
 {

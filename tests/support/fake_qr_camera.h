@@ -1,7 +1,7 @@
 #pragma once
 
-#include "qr_camera.h"
-#include "qr_frame_source.h"
+#include "platform/qr_camera.h"
+#include "platform/qr_frame_source.h"
 
 #include <QPointer>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "qr_codes.h"
+#include "platform/qr_codes.h"
 
 #include <QImage>
 

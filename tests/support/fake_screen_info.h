@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screen_info.h"
+#include "platform/screen_info.h"
 
 // One 1920 by 1080 display with a 40-pixel panel at the top, unless a test sets others.
 class FakeScreenInfo : public ScreenInfo

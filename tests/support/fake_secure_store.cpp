@@ -1,6 +1,6 @@
 #include "fake_secure_store.h"
 
-#include "platform_error.h"
+#include "platform/platform_error.h"
 
 std::optional<QByteArray> FakeSecureStore::read(const QString& key) const
 {

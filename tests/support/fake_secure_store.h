@@ -1,6 +1,6 @@
 #pragma once
 
-#include "secure_store.h"
+#include "platform/secure_store.h"
 
 #include <QMap>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sign_in.h"
+#include "platform/sign_in.h"
 
 // A sign-in provider whose answer the test gives: at once when `result` is set, else later
 // through answer(). It counts the requests and sign-outs.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "window_control.h"
+#include "platform/window_control.h"
 
 // A window that does what it is told and takes the focus when asked, unless a test holds it back.
 class FakeWindowControl : public WindowControl

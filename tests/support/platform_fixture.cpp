@@ -1,7 +1,7 @@
 #include "platform_fixture.h"
 
 #include "core/crypto/encryption_service.h"
-#include "platform.h"
+#include "platform/platform.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/crypto/encryption_service.h"
+#include "core/links/vault_tab_state.h"
 #include "core/totp/totp_document.h"
 #include "core/vault/vault_repository.h"
-#include "core/vault/vault_tab_state.h"
 #include "platform_fixture.h"
 
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "ui/navigation/breakpoint.h"
+#include "ui/layout/breakpoint.h"
 
 #include <QSignalSpy>
 #include <QTest>

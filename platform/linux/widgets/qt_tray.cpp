@@ -1,4 +1,4 @@
-#include "qt_tray.h"
+#include "platform/linux/widgets/qt_tray.h"
 
 #include <QCursor>
 #include <QDebug>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "window_control.h"
+#include "platform/window_control.h"
 
 #include <QPointer>
 #include <QWidget>

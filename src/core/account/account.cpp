@@ -1,11 +1,11 @@
 #include "core/account/account.h"
 
-#include "clock.h"
 #include "core/storage/stored_document.h"
-#include "key_value_store.h"
-#include "platform.h"
-#include "platform_error.h"
-#include "secure_store.h"
+#include "platform/clock.h"
+#include "platform/key_value_store.h"
+#include "platform/platform.h"
+#include "platform/platform_error.h"
+#include "platform/secure_store.h"
 
 #include <QDebug>
 #include <cstdint>

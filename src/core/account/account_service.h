@@ -1,11 +1,11 @@
 #pragma once
 
-#include "async_reply.h"
 #include "core/account/account.h"
 #include "core/account/base_response.h"
 #include "core/account/login_platform.h"
 #include "core/account/user_info_po.h"
 #include "core/account/user_login_result.h"
+#include "platform/async_reply.h"
 
 #include <QString>
 #include <chrono>

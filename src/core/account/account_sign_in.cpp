@@ -1,8 +1,8 @@
 #include "core/account/account_sign_in.h"
 
-#include "clock.h"
-#include "key_value_store.h"
-#include "platform.h"
+#include "platform/clock.h"
+#include "platform/key_value_store.h"
+#include "platform/platform.h"
 
 #include <QDateTime>
 

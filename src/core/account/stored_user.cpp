@@ -1,11 +1,11 @@
 #include "core/account/stored_user.h"
 
-#include "clock.h"
 #include "core/account/account.h"
 #include "core/account/user_utils.h"
-#include "key_value_store.h"
-#include "platform.h"
-#include "platform_error.h"
+#include "platform/clock.h"
+#include "platform/key_value_store.h"
+#include "platform/platform.h"
+#include "platform/platform_error.h"
 
 #include <QDateTime>
 #include <QDebug>

@@ -1,10 +1,10 @@
 #include "core/clipboard/clipboard_service.h"
 
-#include "clipboard.h"
 #include "core/crypto/secure_bytes.h"
 #include "core/logging/log_categories.h"
 #include "core/settings/settings_storage.h"
-#include "platform.h"
+#include "platform/clipboard.h"
+#include "platform/platform.h"
 
 #include <QCoreApplication>
 #include <QPointer>

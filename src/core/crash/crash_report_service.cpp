@@ -8,10 +8,10 @@
 #include "core/crash/stack_trace.h"
 #include "core/settings/settings_storage.h"
 #include "core/text/text_trim.h"
-#include "key_value_store.h"
-#include "package_info.h"
-#include "platform.h"
-#include "platform_error.h"
+#include "platform/key_value_store.h"
+#include "platform/package_info.h"
+#include "platform/platform.h"
+#include "platform/platform_error.h"
 
 #include <QDebug>
 #include <QStringList>

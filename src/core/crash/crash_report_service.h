@@ -1,7 +1,7 @@
 #pragma once
 
-#include "async_reply.h"
 #include "core/crash/error_tracking_event.h"
+#include "platform/async_reply.h"
 
 #include <QObject>
 #include <QString>

@@ -1,8 +1,8 @@
 #include "core/crash/error_tracking_client.h"
 
 #include "core/crash/error_tracking_envelope.h"
-#include "error_tracking_transport.h"
-#include "platform.h"
+#include "platform/error_tracking_transport.h"
+#include "platform/platform.h"
 
 #include <QUuid>
 #include <utility>

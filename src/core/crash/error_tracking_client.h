@@ -1,8 +1,8 @@
 #pragma once
 
-#include "async_reply.h"
 #include "core/crash/error_tracking_dsn.h"
 #include "core/crash/error_tracking_event.h"
+#include "platform/async_reply.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,8 +1,8 @@
 #include "core/crypto/encryption_service.h"
 
 #include "core/crypto/secure_bytes.h"
-#include "platform.h"
-#include "secure_store.h"
+#include "platform/platform.h"
+#include "platform/secure_store.h"
 
 #include <QCryptographicHash>
 #include <QScopeGuard>

@@ -1,7 +1,7 @@
 #include "core/desktop/auto_start_service.h"
 
-#include "key_value_store.h"
-#include "platform.h"
+#include "platform/key_value_store.h"
+#include "platform/platform.h"
 
 #include <QCborMap>
 #include <QDebug>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "async_reply.h"
-#include "method_channel.h"
+#include "platform/async_reply.h"
+#include "platform/method_channel.h"
 
 #include <QObject>
 #include <QString>

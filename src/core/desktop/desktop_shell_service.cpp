@@ -1,14 +1,14 @@
 #include "core/desktop/desktop_shell_service.h"
 
-#include "clock.h"
 #include "core/clipboard/clipboard_service.h"
 #include "core/desktop/auto_start_service.h"
-#include "hotkey.h"
-#include "key_value_store.h"
-#include "platform.h"
-#include "screen_info.h"
-#include "tray.h"
-#include "window_control.h"
+#include "platform/clock.h"
+#include "platform/hotkey.h"
+#include "platform/key_value_store.h"
+#include "platform/platform.h"
+#include "platform/screen_info.h"
+#include "platform/tray.h"
+#include "platform/window_control.h"
 
 #include <QCoreApplication>
 #include <QDebug>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "async_reply.h"
 #include "core/desktop/quick_search_window_state.h"
-#include "method_channel.h"
+#include "platform/async_reply.h"
+#include "platform/method_channel.h"
 
 #include <QDate>
 #include <QKeySequence>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "async_reply.h"
+#include "platform/async_reply.h"
 
 // What the quick-search unlock panel needs to know of the window it is shown in, so that its
 // biometric prompt waits until the window is in front. The desktop shell service provides it.

@@ -4,9 +4,9 @@
 #include "core/device/mobile_uuid_service.h"
 #include "core/text/text_trim.h"
 #include "core/text/timestamp_text.h"
-#include "device_info.h"
-#include "platform.h"
-#include "platform_error.h"
+#include "platform/device_info.h"
+#include "platform/platform.h"
+#include "platform/platform_error.h"
 
 #include <QDebug>
 #include <optional>

@@ -1,10 +1,10 @@
 #include "core/device/mobile_uuid_service.h"
 
 #include "core/text/text_trim.h"
-#include "device_info.h"
-#include "platform.h"
-#include "platform_error.h"
-#include "secure_store.h"
+#include "platform/device_info.h"
+#include "platform/platform.h"
+#include "platform/platform_error.h"
+#include "platform/secure_store.h"
 
 #include <QUuid>
 

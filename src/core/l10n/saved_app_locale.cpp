@@ -1,7 +1,7 @@
 #include "core/l10n/saved_app_locale.h"
 
-#include "key_value_store.h"
-#include "platform.h"
+#include "platform/key_value_store.h"
+#include "platform/platform.h"
 
 #include <QStringList>
 

@@ -1,14 +1,14 @@
 #include "core/lock/lock_service.h"
 
-#include "biometrics.h"
-#include "clock.h"
 #include "core/crypto/encryption_service.h"
 #include "core/crypto/secure_bytes.h"
 #include "core/logging/log_categories.h"
 #include "core/settings/settings_storage.h"
-#include "key_value_store.h"
-#include "platform.h"
-#include "secure_store.h"
+#include "platform/biometrics.h"
+#include "platform/clock.h"
+#include "platform/key_value_store.h"
+#include "platform/platform.h"
+#include "platform/secure_store.h"
 
 #include <QScopeGuard>
 #include <memory>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "async_reply.h"
 #include "core/crypto/secret_buffer.h"
+#include "platform/async_reply.h"
 
 #include <QByteArrayView>
 #include <QDateTime>

@@ -1,14 +1,14 @@
 #include "core/profile/profile_data.h"
 
-#include "clock.h"
 #include "core/account/account_service.h"
 #include "core/account/error_enum.h"
 #include "core/account/user_utils.h"
 #include "core/device/device_info_service.h"
 #include "core/logging/log_categories.h"
 #include "core/profile/profile_service.h"
-#include "key_value_store.h"
-#include "platform.h"
+#include "platform/clock.h"
+#include "platform/key_value_store.h"
+#include "platform/platform.h"
 
 #include <QDebug>
 #include <exception>

@@ -1,8 +1,8 @@
 #include "core/profile/profile_service.h"
 
 #include "core/logging/log_categories.h"
-#include "key_value_store.h"
-#include "platform.h"
+#include "platform/key_value_store.h"
+#include "platform/platform.h"
 
 #include <QDateTime>
 #include <exception>

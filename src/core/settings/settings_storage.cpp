@@ -1,9 +1,9 @@
 #include "core/settings/settings_storage.h"
 
-#include "clock.h"
 #include "core/storage/stored_document.h"
-#include "key_value_store.h"
-#include "platform.h"
+#include "platform/clock.h"
+#include "platform/key_value_store.h"
+#include "platform/platform.h"
 
 #include <stdexcept>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "key_value_store.h"
-#include "platform.h"
+#include "platform/key_value_store.h"
+#include "platform/platform.h"
 
 #include <QString>
 #include <optional>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "async_reply.h"
 #include "core/crypto/secret_buffer.h"
 #include "core/sync/sync_pairing_payload.h"
 #include "core/sync/sync_result.h"
+#include "platform/async_reply.h"
 
 #include <QString>
 #include <functional>

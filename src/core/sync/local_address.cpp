@@ -1,6 +1,6 @@
 #include "core/sync/local_address.h"
 
-#include "network_info.h"
+#include "platform/network_info.h"
 
 #include <QDebug>
 #include <QHostAddress>

@@ -4,7 +4,7 @@
 #include "core/sync/local_address.h"
 #include "core/sync/sync_http_server.h"
 #include "core/sync/sync_pairing_run.h"
-#include "platform.h"
+#include "platform/platform.h"
 
 #include <QElapsedTimer>
 

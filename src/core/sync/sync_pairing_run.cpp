@@ -1,9 +1,9 @@
 #include "core/sync/sync_pairing_run.h"
 
 #include "core/crypto/secure_bytes.h"
+#include "core/links/merge_password_service.h"
 #include "core/sync/sync_receive_routes.h"
 #include "core/sync/vault_counts.h"
-#include "core/vault/merge_password_service.h"
 
 #include <QHostAddress>
 #include <QNetworkProxy>

@@ -1,10 +1,10 @@
 #include "core/sync/sync_receive_routes.h"
 
 #include "core/crypto/secure_bytes.h"
+#include "core/links/merge_password_service.h"
 #include "core/lock/lock_service.h"
 #include "core/sync/vault_counts.h"
 #include "core/text/bounded_json.h"
-#include "core/vault/merge_password_service.h"
 
 #include <QDebug>
 #include <nlohmann/json.hpp>

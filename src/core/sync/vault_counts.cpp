@@ -1,8 +1,8 @@
 #include "core/sync/vault_counts.h"
 
 #include "core/vault/vault_document.h"
-#include "key_value_store.h"
-#include "platform.h"
+#include "platform/key_value_store.h"
+#include "platform/platform.h"
 
 #include <QDebug>
 #include <nlohmann/json.hpp>

@@ -50,14 +50,16 @@ Json parse(QByteArrayView utf8, typename Json::parser_callback_t callback = null
 }
 
 // UTF-16 text goes to the library as it is, which turns it into UTF-8 as it reads: a copy of an
-// import file would cost as much memory again as its bytes. Only a text with a lone surrogate,
-// which the library would join to the next character, is converted by Qt first, which replaces it.
+// import file would cost as much memory again as its bytes. Only a text that the library would
+// misread is converted by Qt first: a lone surrogate it would join to the next character, and
+// U+FFFF, which the standard library's character traits turn into U+FFFD, as theirs is the value
+// that marks the end of input.
 template <typename Json = nlohmann::ordered_json>
 Json parse(QStringView text, typename Json::parser_callback_t callback = nullptr)
 {
     if (!isWithinBounds(text))
         return Json(Json::value_t::discarded);
-    if (text.isValidUtf16())
+    if (text.isValidUtf16() && !text.contains(QChar(0xFFFF)))
         return Json::parse(text.utf16(), text.utf16() + text.size(), std::move(callback), false);
     const QByteArray utf8 = text.toUtf8();
     return Json::parse(utf8.begin(), utf8.end(), std::move(callback), false);

@@ -1,7 +1,7 @@
 #include "core/text/timestamp_text.h"
 
-#include "clock.h"
-#include "platform.h"
+#include "platform/clock.h"
+#include "platform/platform.h"
 
 #include <QRegularExpression>
 #include <QTimeZone>

@@ -1,9 +1,9 @@
 #include "core/totp/totp_code_pass.h"
 
-#include "clock.h"
 #include "core/crypto/encryption_service.h"
 #include "core/totp/totp_service.h"
-#include "platform.h"
+#include "platform/clock.h"
+#include "platform/platform.h"
 
 #include <QLatin1StringView>
 

@@ -1,6 +1,5 @@
 #include "core/totp/totp_service.h"
 
-#include "clock.h"
 #include "core/crypto/secure_bytes.h"
 #include "core/crypto/stack_secret.h"
 #include "core/text/format_error.h"
@@ -10,7 +9,8 @@
 #include "core/totp/migration_payload_reader.h"
 #include "core/totp/otp_hmac.h"
 #include "core/totp/totp_parameters.h"
-#include "platform.h"
+#include "platform/clock.h"
+#include "platform/platform.h"
 
 #include <QDateTime>
 #include <QLatin1StringView>

@@ -7,7 +7,6 @@
 #include "core/text/timestamp_text.h"
 #include "core/totp/totp_document.h"
 #include "core/totp/totp_service.h"
-#include "core/vault/vault_document.h"
 
 #include <QDebug>
 #include <QLatin1StringView>
@@ -176,30 +175,9 @@ void TotpStore::update(const TotpItem& item)
     document.save();
 }
 
-void TotpStore::remove(const QString& id)
-{
-    TotpDocument document = loadForWriting();
-    const qsizetype index = indexOfId(document.items(), id);
-    std::optional<TotpItem> removed;
-    if (index >= 0)
-        removed = document.items().at(index);
-    document.items().removeIf([&](const TotpItem& item) { return item.id == id; });
-    document.save();
-    if (removed && removed->isLinked())
-        clearVaultLink(*removed->linkedCategory, *removed->linkedTitle);
-}
-
 QString TotpStore::currentCodeForItem(const TotpItem& item)
 {
     const SecretBuffer secret = EncryptionService::decryptPassword(item.encryptedSecret);
     return TotpService::generateCode(QLatin1StringView(secret.data(), secret.size()), item.algorithm, item.digits,
                                      item.period);
-}
-
-std::optional<QString> TotpStore::currentCodeFromVaultFields(const VaultEntry& entry)
-{
-    const std::optional<TotpItem> item = findById(entry.totpId());
-    if (!item)
-        return std::nullopt;
-    return currentCodeForItem(*item);
 }

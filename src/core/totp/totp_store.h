@@ -2,7 +2,6 @@
 
 #include "core/totp/totp_account_draft.h"
 #include "core/totp/totp_item.h"
-#include "core/vault/vault_entry.h"
 
 #include <QList>
 #include <QString>
@@ -10,6 +9,7 @@
 #include <optional>
 
 class TotpDocument;
+class VaultEntry;
 
 // A vault entry named the way authenticator links name it: category and title.
 struct VaultEntryRef
@@ -33,6 +33,8 @@ struct VaultEntryRef
 // that would write it throws UnreadableDocumentError and writes nothing, so accounts this version
 // cannot read are never lost to a write. A vault document that cannot be read is left alone: the
 // vault side of a link operation then writes nothing.
+//
+// The operations that touch the vault document are defined in core/links/totp_store_links.cpp.
 class TotpStore
 {
 public:

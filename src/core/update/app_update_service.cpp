@@ -4,8 +4,8 @@
 #include "core/logging/log_categories.h"
 #include "core/text/bounded_json.h"
 #include "core/text/text_trim.h"
-#include "package_info.h"
-#include "platform.h"
+#include "platform/package_info.h"
+#include "platform/platform.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>

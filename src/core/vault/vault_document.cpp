@@ -3,8 +3,8 @@
 #include "core/text/json_string.h"
 #include "core/text/large_text.h"
 #include "core/vault/vault_text_reader.h"
-#include "key_value_store.h"
-#include "platform.h"
+#include "platform/key_value_store.h"
+#include "platform/platform.h"
 
 #include <string>
 

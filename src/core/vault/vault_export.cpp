@@ -4,9 +4,9 @@
 #include "core/crypto/encryption_service.h"
 #include "core/lock/lock_service.h"
 #include "core/vault/vault_document.h"
-#include "key_value_store.h"
-#include "package_info.h"
-#include "platform.h"
+#include "platform/key_value_store.h"
+#include "platform/package_info.h"
+#include "platform/platform.h"
 
 #include <QSaveFile>
 

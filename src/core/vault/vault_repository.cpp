@@ -1,7 +1,7 @@
 #include "core/vault/vault_repository.h"
 
-#include "key_value_store.h"
-#include "platform.h"
+#include "platform/key_value_store.h"
+#include "platform/platform.h"
 
 #include <QLoggingCategory>
 #include <QSet>

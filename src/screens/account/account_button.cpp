@@ -4,7 +4,7 @@
 #include "core/l10n/localizations_holder.h"
 #include "screens/account/account_routes.h"
 #include "screens/account/logout_utils.h"
-#include "screens/shell/tab_navigation.h"
+#include "ui/navigation/tab_navigation.h"
 
 #include <QEvent>
 

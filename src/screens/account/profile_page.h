@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screens/shell/tab_page.h"
+#include "ui/navigation/tab_page.h"
 
 class Breakpoint;
 class Card;

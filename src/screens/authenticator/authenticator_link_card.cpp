@@ -3,7 +3,7 @@
 #include "app_localizations.h"
 #include "core/l10n/localizations_holder.h"
 #include "screens/authenticator/totp_page.h"
-#include "ui/navigation/breakpoint.h"
+#include "ui/layout/breakpoint.h"
 #include "ui/navigation/navigator.h"
 #include "ui/theme/app_theme.h"
 

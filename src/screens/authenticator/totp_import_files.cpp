@@ -2,9 +2,9 @@
 
 #include "app_localizations.h"
 #include "core/l10n/localizations_holder.h"
-#include "file_dialogs.h"
-#include "platform.h"
-#include "qr_codes.h"
+#include "platform/file_dialogs.h"
+#include "platform/platform.h"
+#include "platform/qr_codes.h"
 
 #include <QCoreApplication>
 #include <QFile>

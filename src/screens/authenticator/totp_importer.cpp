@@ -1,11 +1,11 @@
 #include "screens/authenticator/totp_importer.h"
 
 #include "app_localizations.h"
-#include "clipboard.h"
 #include "core/l10n/localizations_holder.h"
 #include "core/totp/totp_service.h"
 #include "core/totp/totp_store.h"
-#include "platform.h"
+#include "platform/clipboard.h"
+#include "platform/platform.h"
 #include "screens/authenticator/totp_import_files.h"
 #include "screens/authenticator/totp_import_review_sheet.h"
 #include "screens/authenticator/totp_qr_scanner_page.h"

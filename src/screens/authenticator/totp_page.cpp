@@ -19,7 +19,7 @@
 #include "ui/controls/ui_animations.h"
 #include "ui/dialogs/bottom_sheet.h"
 #include "ui/dialogs/confirm_dialog.h"
-#include "ui/navigation/breakpoint.h"
+#include "ui/layout/breakpoint.h"
 #include "ui/navigation/navigator.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_icons.h"

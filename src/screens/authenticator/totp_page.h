@@ -2,7 +2,7 @@
 
 #include "core/totp/totp_code_pass.h"
 #include "core/totp/totp_item.h"
-#include "screens/shell/tab_page.h"
+#include "ui/navigation/tab_page.h"
 
 #include <QHash>
 #include <QSet>

@@ -1,6 +1,6 @@
 #include "screens/authenticator/totp_sheet_layout.h"
 
-#include "ui/navigation/breakpoint.h"
+#include "ui/layout/breakpoint.h"
 #include "ui/theme/app_theme.h"
 
 #include <QPushButton>

@@ -2,8 +2,8 @@
 
 #include "app_localizations.h"
 #include "core/l10n/localizations_holder.h"
-#include "key_value_store.h"
-#include "platform.h"
+#include "platform/key_value_store.h"
+#include "platform/platform.h"
 #include "screens/authenticator/vault_entry_choices.h"
 #include "ui/controls/empty_state.h"
 #include "ui/controls/list_row.h"

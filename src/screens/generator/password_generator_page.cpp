@@ -10,7 +10,7 @@
 #include "ui/controls/icon_button.h"
 #include "ui/controls/text_label.h"
 #include "ui/controls/toggle_switch.h"
-#include "ui/navigation/breakpoint.h"
+#include "ui/layout/breakpoint.h"
 #include "ui/snack_bar/snack_bar.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_theme.h"

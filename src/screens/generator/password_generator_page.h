@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/generator/password_generator.h"
-#include "screens/shell/tab_page.h"
+#include "ui/navigation/tab_page.h"
 
 #include <memory>
 

@@ -6,7 +6,7 @@
 #include "screens/vault/vault_entry_item.h"
 #include "screens/vault/vault_notice_text.h"
 #include "ui/dialogs/confirm_dialog.h"
-#include "ui/navigation/breakpoint.h"
+#include "ui/layout/breakpoint.h"
 #include "ui/snack_bar/snack_bar.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/links/vault_entry_operations.h"
+#include "core/links/vault_tab_state.h"
 #include "core/security/security_analysis.h"
-#include "core/vault/vault_entry_operations.h"
-#include "core/vault/vault_tab_state.h"
 #include "ui/dialogs/dialog_card.h"
 
 class VaultEntryItem;

@@ -1,11 +1,11 @@
 #include "screens/security/security_page.h"
 
 #include "app_localizations.h"
-#include "clock.h"
 #include "core/l10n/localizations_holder.h"
 #include "core/security/security_analyzer.h"
 #include "core/vault/vault_repository.h"
-#include "platform.h"
+#include "platform/clock.h"
+#include "platform/platform.h"
 #include "screens/account/logout_utils.h"
 #include "screens/authenticator/authenticator_link_card.h"
 #include "screens/security/password_issue_card.h"
@@ -15,7 +15,7 @@
 #include "ui/controls/section_header.h"
 #include "ui/controls/spinner.h"
 #include "ui/controls/text_label.h"
-#include "ui/navigation/breakpoint.h"
+#include "ui/layout/breakpoint.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_icons.h"
 

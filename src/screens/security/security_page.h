@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/security/security_analysis.h"
-#include "screens/shell/tab_page.h"
+#include "ui/navigation/tab_page.h"
 
 #include <QDateTime>
 #include <optional>

@@ -1,9 +1,9 @@
 #include "screens/settings/device_section.h"
 
 #include "app_localizations.h"
-#include "clipboard.h"
 #include "core/l10n/localizations_holder.h"
-#include "platform.h"
+#include "platform/clipboard.h"
+#include "platform/platform.h"
 #include "screens/settings/relative_time.h"
 #include "ui/controls/icon_button.h"
 #include "ui/controls/text_label.h"

@@ -4,11 +4,11 @@
 #include "build_settings.h"
 #include "core/l10n/localizations_holder.h"
 #include "core/logging/log_categories.h"
-#include "platform.h"
+#include "platform/platform.h"
+#include "platform/url_launcher.h"
 #include "screens/settings/info_dialog.h"
 #include "ui/controls/text_label.h"
 #include "ui/theme/app_icons.h"
-#include "url_launcher.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,9 +1,9 @@
 #include "screens/settings/relative_time.h"
 
 #include "app_localizations.h"
-#include "clock.h"
 #include "core/text/timestamp_text.h"
-#include "platform.h"
+#include "platform/clock.h"
+#include "platform/platform.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "core/logging/log_categories.h"
 #include "core/settings/settings_storage.h"
 #include "core/text/timestamp_text.h"
-#include "package_info.h"
-#include "platform.h"
+#include "platform/package_info.h"
+#include "platform/platform.h"
 #include "screens/account/logout_utils.h"
 #include "screens/settings/about_section.h"
 #include "screens/settings/data_management_section.h"
@@ -22,7 +22,7 @@
 #include "ui/controls/list_row.h"
 #include "ui/controls/text_label.h"
 #include "ui/controls/toggle_switch.h"
-#include "ui/navigation/breakpoint.h"
+#include "ui/layout/breakpoint.h"
 #include "ui/snack_bar/snack_bar.h"
 
 #include <QEvent>

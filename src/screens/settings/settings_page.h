@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/settings/settings_vo.h"
-#include "screens/shell/tab_page.h"
+#include "ui/navigation/tab_page.h"
 
 #include <QList>
 #include <functional>

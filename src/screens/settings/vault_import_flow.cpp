@@ -2,12 +2,12 @@
 
 #include "app_localizations.h"
 #include "core/l10n/localizations_holder.h"
+#include "core/links/merge_password_service.h"
 #include "core/logging/log_categories.h"
 #include "core/vault/import_file_reader.h"
 #include "core/vault/import_passcode_check.h"
-#include "core/vault/merge_password_service.h"
-#include "file_dialogs.h"
-#include "platform.h"
+#include "platform/file_dialogs.h"
+#include "platform/platform.h"
 #include "screens/settings/import_passcode_dialog.h"
 #include "ui/snack_bar/snack_bar.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/sync/device_sync_service.h"
-#include "screens/shell/tab_page.h"
+#include "ui/navigation/tab_page.h"
 
 #include <functional>
 #include <memory>

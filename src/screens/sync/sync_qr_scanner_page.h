@@ -1,7 +1,7 @@
 #pragma once
 
-#include "async_reply.h"
 #include "core/sync/sync_pairing_payload.h"
+#include "platform/async_reply.h"
 #include "ui/qr_scanner/qr_scanner_page.h"
 
 #include <optional>

@@ -3,9 +3,9 @@
 #include "app_localizations.h"
 #include "core/l10n/localizations_holder.h"
 #include "core/logging/log_categories.h"
-#include "platform.h"
+#include "platform/platform.h"
+#include "platform/url_launcher.h"
 #include "ui/theme/app_theme.h"
-#include "url_launcher.h"
 
 #include <QEvent>
 #include <QPushButton>

@@ -2,7 +2,7 @@
 
 #include "app_localizations.h"
 #include "core/l10n/localizations_holder.h"
-#include "core/vault/vault_entry_operations.h"
+#include "core/links/vault_entry_operations.h"
 #include "ui/controls/empty_state.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_icons.h"

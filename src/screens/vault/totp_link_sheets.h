@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/links/vault_entry_totp_links.h"
 #include "core/totp/totp_item.h"
-#include "core/vault/vault_entry_totp_links.h"
 
 #include <QList>
 #include <QWidget>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/crypto/secret_buffer.h"
-#include "core/vault/vault_entry_operations.h"
+#include "core/links/vault_entry_operations.h"
 
 #include <QFrame>
 #include <array>

@@ -5,8 +5,8 @@
 #include "core/lock/lock_service.h"
 #include "core/vault/vault_repository.h"
 #include "screens/account/logout_utils.h"
+#include "screens/authenticator/authenticator_routes.h"
 #include "screens/authenticator/totp_focus_request.h"
-#include "screens/authenticator/totp_page.h"
 #include "screens/vault/add_category_dialog.h"
 #include "screens/vault/category_section.h"
 #include "screens/vault/move_entry_category_picker.h"
@@ -18,8 +18,7 @@
 #include "ui/controls/icon_button.h"
 #include "ui/controls/text_label.h"
 #include "ui/dialogs/confirm_dialog.h"
-#include "ui/navigation/breakpoint.h"
-#include "ui/navigation/navigator.h"
+#include "ui/layout/breakpoint.h"
 #include "ui/snack_bar/snack_bar.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_icons.h"
@@ -420,10 +419,6 @@ VaultEntryTotpLinks::Steps VaultPage::totpSteps()
 
 void VaultPage::pushAuthenticatorPage(const QString& totpId, const std::function<void()>& closed)
 {
-    Navigator* navigator = Navigator::of(this);
-    if (!navigator)
-        return;
-    auto* page = new TotpPage(totpId);
-    connect(page, &QObject::destroyed, this, closed);
-    navigator->push(page);
+    if (QWidget* page = AuthenticatorRoutes::pushTotpPage(this, totpId))
+        connect(page, &QObject::destroyed, this, closed);
 }

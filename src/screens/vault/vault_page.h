@@ -1,12 +1,12 @@
 #pragma once
 
-#include "core/vault/vault_category_operations.h"
-#include "core/vault/vault_entry_operations.h"
-#include "core/vault/vault_entry_totp_links.h"
+#include "core/links/vault_category_operations.h"
+#include "core/links/vault_entry_operations.h"
+#include "core/links/vault_entry_totp_links.h"
+#include "core/links/vault_tab_state.h"
 #include "core/vault/vault_search.h"
-#include "core/vault/vault_tab_state.h"
-#include "screens/shell/tab_page.h"
 #include "screens/vault/vault_list_view.h"
+#include "ui/navigation/tab_page.h"
 
 #include <QSet>
 #include <optional>

@@ -1,7 +1,7 @@
 #include "ui/dialogs/modal_overlay.h"
 
 #include "ui/controls/ui_animations.h"
-#include "ui/navigation/breakpoint.h"
+#include "ui/layout/breakpoint.h"
 #include "ui/theme/app_colors.h"
 
 #include <QGraphicsOpacityEffect>

@@ -2,7 +2,7 @@
 
 #include "app_localizations.h"
 #include "core/l10n/localizations_holder.h"
-#include "qr_camera.h"
+#include "platform/qr_camera.h"
 #include "ui/controls/icon_button.h"
 #include "ui/controls/text_label.h"
 #include "ui/navigation/navigator.h"

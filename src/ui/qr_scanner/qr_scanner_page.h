@@ -1,6 +1,6 @@
 #pragma once
 
-#include "qr_frame_source.h"
+#include "platform/qr_frame_source.h"
 
 #include <QWidget>
 #include <memory>

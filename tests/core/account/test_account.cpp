@@ -1,5 +1,5 @@
 #include "core/account/account.h"
-#include "platform_error.h"
+#include "platform/platform_error.h"
 #include "platform_fixture.h"
 
 #include <QRegularExpression>

@@ -1,8 +1,8 @@
 #include "core/clipboard/clipboard_service.h"
 #include "core/crypto/secure_bytes.h"
 #include "core/settings/settings_storage.h"
-#include "platform.h"
-#include "platform_error.h"
+#include "platform/platform.h"
+#include "platform/platform_error.h"
 #include "platform_fixture.h"
 
 #include <QElapsedTimer>

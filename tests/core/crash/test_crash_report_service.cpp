@@ -2,9 +2,9 @@
 #include "core/config/app_config.h"
 #include "core/crash/crash_report_service.h"
 #include "core/settings/settings_vo.h"
-#include "error_tracking_transport.h"
-#include "network_error_tracking_transport.h"
-#include "platform.h"
+#include "platform/error_tracking_transport.h"
+#include "platform/linux/network_error_tracking_transport.h"
+#include "platform/platform.h"
 #include "platform_fixture.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "core/crypto/encryption_service.h"
 #include "core/crypto/secure_bytes.h"
-#include "platform_error.h"
+#include "platform/platform_error.h"
 #include "platform_fixture.h"
 
 #include <QtTest>

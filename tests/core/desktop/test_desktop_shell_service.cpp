@@ -2,7 +2,7 @@
 #include "core/desktop/auto_start_service.h"
 #include "core/desktop/desktop_shell_service.h"
 #include "log_capture.h"
-#include "method_channel.h"
+#include "platform/method_channel.h"
 #include "platform_fixture.h"
 
 #include <QCborMap>

@@ -2,8 +2,8 @@
 #include "core/device/device_card_vo.h"
 #include "core/device/device_info_service.h"
 #include "core/device/mobile_uuid_service.h"
-#include "platform.h"
-#include "platform_error.h"
+#include "platform/platform.h"
+#include "platform/platform_error.h"
 #include "platform_fixture.h"
 
 #include <QRegularExpression>

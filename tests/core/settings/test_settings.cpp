@@ -1,7 +1,7 @@
 #include "core/account/account.h"
 #include "core/settings/settings_storage.h"
 #include "core/settings/settings_vo.h"
-#include "platform_error.h"
+#include "platform/platform_error.h"
 #include "platform_fixture.h"
 
 #include <QTest>

@@ -1,13 +1,13 @@
 #include "core/config/app_config.h"
+#include "core/links/merge_password_service.h"
 #include "core/sync/local_address.h"
 #include "core/sync/local_network_sync_service.h"
 #include "core/sync/sync_http_server.h"
-#include "core/vault/merge_password_service.h"
 #include "http_test_client.h"
 #include "lock_fixture.h"
 #include "log_capture.h"
-#include "network_info.h"
 #include "pairing_payload_of.h"
+#include "platform/network_info.h"
 
 #include <QSignalSpy>
 #include <QTest>

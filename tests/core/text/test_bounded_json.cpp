@@ -52,6 +52,7 @@ private slots:
         QTest::newRow("accented name") << u"{\"é\":[1,\"[\"]}"_s << QByteArray("{\"\xc3\xa9\":[1,\"[\"]}");
         QTest::newRow("surrogate pair") << u"[\"\U0001F600\"]"_s << QByteArray("[\"\xf0\x9f\x98\x80\"]");
         QTest::newRow("escaped surrogate pair") << u"[\"\\ud83d\\ude00\"]"_s << QByteArray("[\"\xf0\x9f\x98\x80\"]");
+        QTest::newRow("noncharacter U+FFFF") << u"[\"\uFFFF\"]"_s << QByteArray("[\"\xef\xbf\xbf\"]");
         const QString lone(QChar(0xD800));
         QTest::newRow("lone surrogate replaced as in UTF-8")
             << u"[\""_s + lone + u"A\"]"_s << "[\"" + lone.toUtf8() + "A\"]";

@@ -5,7 +5,7 @@
 #include "core/totp/totp_service.h"
 #include "core/totp/totp_store.h"
 #include "core/vault/vault_document.h"
-#include "platform_error.h"
+#include "platform/platform_error.h"
 #include "platform_fixture.h"
 
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
 #include "core/text/timestamp_text.h"
 #include "core/vault/vault_document.h"
-#include "platform_error.h"
+#include "platform/platform_error.h"
 #include "platform_fixture.h"
 
 #include <QtTest>

@@ -1,11 +1,11 @@
 #include "core/config/app_config.h"
 #include "core/crypto/encryption_service.h"
 #include "core/crypto/secure_bytes.h"
+#include "core/links/merge_password_service.h"
 #include "core/lock/lock_service.h"
 #include "core/text/bounded_json.h"
 #include "core/vault/import_file_reader.h"
 #include "core/vault/import_passcode_check.h"
-#include "core/vault/merge_password_service.h"
 #include "core/vault/vault_export.h"
 #include "platform_fixture.h"
 

@@ -1,5 +1,5 @@
 #include "core/vault/vault_repository.h"
-#include "platform_error.h"
+#include "platform/platform_error.h"
 #include "platform_fixture.h"
 
 #include <QSignalSpy>

@@ -1,4 +1,4 @@
-#include "qt_window_control.h"
+#include "platform/linux/widgets/qt_window_control.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,5 +1,5 @@
-#include "platform_error.h"
-#include "x11_hotkey.h"
+#include "platform/linux/x11_hotkey.h"
+#include "platform/platform_error.h"
 
 #include <QGuiApplication>
 #include <QProcess>

@@ -3,10 +3,11 @@
 #include "core/account/account_service.h"
 #include "edition.h"
 #include "fake_sign_in.h"
-#include "platform.h"
+#include "platform/platform.h"
 #include "platform_fixture.h"
 #include "screens/account/account_routes.h"
 #include "ui/navigation/navigator.h"
+#include "ui/navigation/sidebar.h"
 #include "ui/snack_bar/snack_bar_host.h"
 #include "user_server.h"
 
@@ -36,6 +37,7 @@ struct AccountScreenFixture
             home->setObjectName(QStringLiteral("homeTree"));
             return home;
         });
+        Sidebar::setLoginRoute(&AccountRoutes::pushLoginPage);
         auto* layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(navigator);
@@ -46,7 +48,11 @@ struct AccountScreenFixture
         window.show();
     }
 
-    ~AccountScreenFixture() { AccountRoutes::setHomeTreeBuilder({}); }
+    ~AccountScreenFixture()
+    {
+        AccountRoutes::setHomeTreeBuilder({});
+        Sidebar::setLoginRoute({});
+    }
 
     template <typename T> T* page() const { return qobject_cast<T*>(navigator->currentPage()); }
     QString route() const { return navigator->currentPage()->objectName(); }

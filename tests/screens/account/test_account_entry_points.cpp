@@ -1,10 +1,10 @@
 #include "account_screen_fixture.h"
+#include "app/main_navigation.h"
 #include "core/account/account.h"
 #include "screens/account/account_button.h"
 #include "screens/account/login_page.h"
-#include "screens/shell/main_navigation.h"
-#include "screens/shell/sidebar.h"
-#include "screens/shell/tab_page.h"
+#include "ui/navigation/sidebar.h"
+#include "ui/navigation/tab_page.h"
 
 #include <QPushButton>
 #include <QTest>

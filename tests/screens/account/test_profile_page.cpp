@@ -7,7 +7,7 @@
 #include "screens/account/login_page.h"
 #include "screens/account/profile_format.h"
 #include "screens/account/profile_page.h"
-#include "screens/shell/sidebar.h"
+#include "ui/navigation/sidebar.h"
 
 #include <QLabel>
 #include <QProgressBar>

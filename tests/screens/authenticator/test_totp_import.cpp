@@ -2,7 +2,7 @@
 #include "fake_file_dialogs.h"
 #include "fake_qr_codes.h"
 #include "find_named.h"
-#include "platform.h"
+#include "platform/platform.h"
 #include "platform_fixture.h"
 #include "screens/authenticator/totp_editor_sheet.h"
 #include "screens/authenticator/totp_import_review_sheet.h"

@@ -4,7 +4,7 @@
 #include "fake_qr_camera.h"
 #include "fake_qr_codes.h"
 #include "find_named.h"
-#include "platform.h"
+#include "platform/platform.h"
 #include "platform_fixture.h"
 #include "screens/authenticator/totp_code_display.h"
 #include "screens/authenticator/totp_editor_sheet.h"

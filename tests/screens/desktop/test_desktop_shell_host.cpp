@@ -2,7 +2,7 @@
 #include "core/desktop/desktop_shell_service.h"
 #include "find_named.h"
 #include "lock_fixture.h"
-#include "method_channel.h"
+#include "platform/method_channel.h"
 #include "screens/desktop/desktop_hide_tip_scope.h"
 #include "screens/desktop/desktop_shell_host.h"
 #include "screens/desktop/quick_password_search_panel.h"

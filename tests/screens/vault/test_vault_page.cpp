@@ -5,7 +5,7 @@
 #include "edition.h"
 #include "find_named.h"
 #include "lock_fixture.h"
-#include "platform.h"
+#include "platform/platform.h"
 #include "screens/account/account_button.h"
 #include "screens/authenticator/totp_focus_request.h"
 #include "screens/authenticator/totp_page.h"

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "ui/navigation/tab_navigation.h"
+
+#include <QWidget>
+#include <array>
+
+class BottomNavBar;
+class Breakpoint;
+class QStackedWidget;
+
+// The tab frame. It creates every tab page at once and keeps them all alive, showing one, so each
+// tab keeps its state while another is shown. Wide windows show each page with its own sidebar;
+// narrow windows add the bottom bar, which has no authenticator item, so there the authenticator
+// tab gives way to the security tab.
+class MainNavigation : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit MainNavigation(QWidget* parent = nullptr);
+
+    // Selects the tab and then runs the callback registered for it, also when the tab was
+    // selected already. The profile tab's index does nothing in the "single" edition.
+    void onItemTapped(int index);
+
+    void registerVaultTabSelectedCallback(TabNavigation::TabSelectedCallback callback);
+    void registerSecurityTabSelectedCallback(TabNavigation::TabSelectedCallback callback);
+    void registerTotpTabSelectedCallback(TabNavigation::TabSelectedCallback callback);
+    void registerSyncTabSelectedCallback(TabNavigation::TabSelectedCallback callback);
+    void registerSettingsTabSelectedCallback(TabNavigation::TabSelectedCallback callback);
+    void registerProfileRefreshCallback(TabNavigation::TabSelectedCallback callback);
+
+    int selectedIndex() const { return m_selectedIndex; }
+    int tabCount() const;
+    QWidget* tab(int index) const;
+    QWidget* currentTab() const;
+    BottomNavBar* bottomNavBar() const { return m_bottomBar; }
+
+private:
+    void updateView();
+    // Corrections of the selection wait until the view drawn from it is finished.
+    void selectAfterDrawing(int expected, int corrected);
+
+    QStackedWidget* m_tabs;
+    BottomNavBar* m_bottomBar;
+    Breakpoint* m_breakpoint;
+    int m_selectedIndex = 0;
+    // One slot per tab index; the generator tab's stays empty.
+    std::array<TabNavigation::TabSelectedCallback, TabNavigation::kProfile + 1> m_tabSelectedCallbacks;
+};

@@ -1,0 +1,597 @@
+#include "core/links/merge_password_service.h"
+
+#include "core/config/app_config.h"
+#include "core/crypto/encryption_service.h"
+#include "core/crypto/secure_bytes.h"
+#include "core/text/bounded_json.h"
+#include "core/text/timestamp_text.h"
+#include "core/totp/totp_item.h"
+#include "core/totp/totp_store.h"
+#include "core/vault/imported_document_reader.h"
+#include "core/vault/vault_repository.h"
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QLoggingCategory>
+#include <QVarLengthArray>
+#include <algorithm>
+#include <openssl/crypto.h>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+// The title rule's decisions are debug lines, one per imported title: off unless switched on with
+// QT_LOGGING_RULES="quillbox.merge.debug=true", and while off qCDebug formats nothing.
+Q_LOGGING_CATEGORY(lcMerge, "quillbox.merge", QtInfoMsg)
+
+using Json = nlohmann::ordered_json;
+
+QString textOf(const std::exception& error)
+{
+    return QString::fromUtf8(error.what());
+}
+
+// Overwrites a text that held key material, so no copy of it is left on the heap.
+class WipedOnExit
+{
+public:
+    explicit WipedOnExit(QString& text) : m_text(text) {}
+    ~WipedOnExit()
+    {
+        if (!m_text.isEmpty())
+            OPENSSL_cleanse(m_text.data(), size_t(m_text.size()) * sizeof(QChar));
+    }
+    WipedOnExit(const WipedOnExit&) = delete;
+    WipedOnExit& operator=(const WipedOnExit&) = delete;
+
+private:
+    QString& m_text;
+};
+
+// The text of the entry's member, or null when it has none. One look at the members, where
+// contains() and value() would look twice and copy the text.
+const QString* memberText(const VaultEntry& entry, const QString& key)
+{
+    for (const VaultEntry::Member& member : entry.members()) {
+        if (member.first == key)
+            return &member.second;
+    }
+    return nullptr;
+}
+
+// An entry of one category during a merge: the category's own entries come first, the entries
+// this merge adds follow in `pending`.
+struct Slot
+{
+    bool pending = false;
+    qsizetype index = 0;
+};
+
+// The entries that share a title; most titles have one, which then needs no allocation of its own.
+using TitleGroup = QVarLengthArray<Slot, 2>;
+
+// Merges the imported entries of one category that the vault already has. Entries that share a
+// title are found through an index instead of a scan, so a merge stays linear in the number of
+// entries however large the category is.
+class CategoryMerge
+{
+public:
+    CategoryMerge(VaultCategory& category, const MergePasswordService::PasswordsEqual& passwordsEqual,
+                  const QString& now)
+        : m_category(category), m_removedStored(category.entries.size(), false), m_passwordsEqual(passwordsEqual),
+          m_now(now)
+    {
+        m_slotsByTitle.reserve(category.entries.size());
+        for (qsizetype i = 0; i < category.entries.size(); ++i) {
+            if (const QString* title = memberText(category.entries.at(i), VaultEntry::kTitle))
+                m_slotsByTitle[*title].append(Slot{false, i});
+        }
+    }
+
+    void add(const VaultEntry& imported)
+    {
+        const QString* title = memberText(imported, VaultEntry::kTitle);
+        TitleGroup& group = m_slotsByTitle[title ? *title : QString()];
+        if (group.isEmpty()) {
+            appendPending(withTime(imported), group);
+            return;
+        }
+
+        for (const Slot& slot : group) {
+            VaultEntry& candidate = entryAt(slot);
+            if (!m_passwordsEqual(imported.password(), candidate.password()))
+                continue;
+            if (!imported.totpId().isEmpty() && candidate.totpId().isEmpty())
+                candidate.setValue(VaultEntry::kTotpId, imported.totpId());
+            qCDebug(lcMerge).noquote() << QStringLiteral("mergeCategories: same password as a stored entry, skipped");
+            return;
+        }
+
+        VaultEntry replacement = withTime(imported);
+        QString newest;
+        QString firstTotpId;
+        for (const Slot& slot : group) {
+            const VaultEntry& candidate = entryAt(slot);
+            newest = std::max(newest, candidate.updatedTime());
+            if (firstTotpId.isEmpty())
+                firstTotpId = candidate.totpId();
+        }
+        if (replacement.totpId().isEmpty() && !firstTotpId.isEmpty())
+            replacement.setValue(VaultEntry::kTotpId, firstTotpId);
+
+        if (replacement.updatedTime() > newest) {
+            qCDebug(lcMerge).noquote()
+                << QStringLiteral("mergeCategories: imported %1 is newer than stored %2, replaces %3 entries")
+                       .arg(replacement.updatedTime(), newest)
+                       .arg(group.size());
+            for (const Slot& slot : group)
+                (slot.pending ? m_removedPending : m_removedStored)[slot.index] = true;
+            group.clear();
+            appendPending(std::move(replacement), group);
+        } else {
+            qCDebug(lcMerge).noquote() << QStringLiteral(
+                                              "mergeCategories: imported %1 is not newer than stored %2, skipped")
+                                              .arg(replacement.updatedTime(), newest);
+        }
+    }
+
+    // The category's remaining entries followed by the added ones.
+    void finish()
+    {
+        QList<VaultEntry> merged;
+        merged.reserve(m_category.entries.size() + m_pending.size());
+        for (qsizetype i = 0; i < m_category.entries.size(); ++i) {
+            if (!m_removedStored.at(i))
+                merged.append(std::move(m_category.entries[i]));
+        }
+        for (qsizetype i = 0; i < m_pending.size(); ++i) {
+            if (!m_removedPending.at(i))
+                merged.append(std::move(m_pending[i]));
+        }
+        m_category.entries = std::move(merged);
+    }
+
+private:
+    VaultEntry withTime(const VaultEntry& entry) const
+    {
+        const QString* time = memberText(entry, VaultEntry::kUpdatedTime);
+        if (time && !time->isEmpty())
+            return entry;
+        VaultEntry dated = entry;
+        dated.setValue(VaultEntry::kUpdatedTime, m_now);
+        return dated;
+    }
+
+    VaultEntry& entryAt(const Slot& slot)
+    {
+        return slot.pending ? m_pending[slot.index] : m_category.entries[slot.index];
+    }
+
+    // An entry without a title member never becomes a candidate for a later one.
+    void appendPending(VaultEntry entry, TitleGroup& group)
+    {
+        if (memberText(entry, VaultEntry::kTitle))
+            group.append(Slot{true, m_pending.size()});
+        m_pending.append(std::move(entry));
+        m_removedPending.append(false);
+    }
+
+    VaultCategory& m_category;
+    QList<bool> m_removedStored;
+    QList<VaultEntry> m_pending;
+    QList<bool> m_removedPending;
+    QHash<QString, TitleGroup> m_slotsByTitle;
+    const MergePasswordService::PasswordsEqual& m_passwordsEqual;
+    const QString& m_now;
+};
+
+// The passwords of the imported entries. Each one is opened once, when the entry is adopted: its
+// plain bytes are kept, in zeroing buffers until the merge ends, so that comparing it with stored
+// passwords opens only the stored side, and a password from another device is sealed under this
+// device's key only when its entry goes into the vault. Every password of the merge is opened and
+// sealed in one cipher pass per key.
+class ImportedPasswords
+{
+public:
+    explicit ImportedPasswords(const QString& importKey) : m_importKey(importKey) {}
+
+    // Checks that the entry's password opens (under the sender's key, or without one under this
+    // device's) and drops the inline authenticator fields of older versions. False when the
+    // password does not open.
+    bool adopt(VaultEntry& entry)
+    {
+        const QString password = entry.password();
+        if (!password.isEmpty()) {
+            try {
+                if (!m_importKey.isEmpty() && !m_senderPass)
+                    m_senderPass.emplace(CipherPass::underKey(EncryptionService::keyFromString(m_importKey)));
+                keep(password, m_senderPass ? m_senderPass->open(password) : m_devicePass.open(password));
+            } catch (const std::exception& error) {
+                qCWarning(lcMerge).noquote() << QStringLiteral("Failed to decrypt password: ") + textOf(error);
+                return false;
+            }
+        }
+        entry.removeInlineTotpFields();
+        return true;
+    }
+
+    // The plain bytes of an adopted password or of one under this device's key, the latter opened
+    // into `opened`.
+    const SecretBuffer& plain(const QString& encrypted, SecretBuffer& opened)
+    {
+        const auto kept = m_indexByEncrypted.constFind(encrypted);
+        if (kept != m_indexByEncrypted.cend())
+            return m_plain[size_t(*kept)];
+        opened = m_devicePass.open(encrypted);
+        return opened;
+    }
+
+    // Seals the passwords of the merged entries that came from the document (the only ones without
+    // a uid, which the repository gives every stored entry) under this device's key. A document
+    // without the sender's key is already under it. False when sealing fails.
+    bool sealForThisDevice(QList<VaultCategory>& merged)
+    {
+        if (!m_senderPass)
+            return true;
+        try {
+            for (VaultCategory& category : merged) {
+                for (VaultEntry& entry : category.entries) {
+                    const QString password = entry.uid() == 0 ? entry.password() : QString();
+                    if (password.isEmpty())
+                        continue;
+                    SecretBuffer unused;
+                    entry.setValue(VaultEntry::kPassword, m_devicePass.seal(plain(password, unused).view()));
+                }
+            }
+        } catch (const std::exception& error) {
+            qCWarning(lcMerge).noquote() << QStringLiteral("Failed to encrypt password: ") + textOf(error);
+            return false;
+        }
+        return true;
+    }
+
+private:
+    void keep(const QString& encrypted, SecretBuffer plain)
+    {
+        m_indexByEncrypted.insert(encrypted, qsizetype(m_plain.size()));
+        m_plain.push_back(std::move(plain));
+    }
+
+    const QString& m_importKey;
+    // Set up at the first password that needs it, once for the whole document.
+    std::optional<CipherPass> m_senderPass;
+    CipherPass m_devicePass = CipherPass::underVaultKey();
+    std::vector<SecretBuffer> m_plain;
+    QHash<QString, qsizetype> m_indexByEncrypted;
+};
+
+// Compares an imported password with a stored one, or with one an earlier imported entry added.
+class PasswordComparison
+{
+public:
+    explicit PasswordComparison(ImportedPasswords& passwords) : m_passwords(passwords) {}
+
+    bool equal(const QString& imported, const QString& stored) const
+    {
+        if (imported.isEmpty() || stored.isEmpty())
+            return imported.isEmpty() && stored.isEmpty();
+        if (imported == stored)
+            return true;
+        try {
+            SecretBuffer openedImported;
+            SecretBuffer openedStored;
+            return SecureBytes::equals(m_passwords.plain(imported, openedImported).view(),
+                                       m_passwords.plain(stored, openedStored).view());
+        } catch (const std::exception& error) {
+            qCWarning(lcMerge).noquote() << QStringLiteral("Failed to decrypt passwords for comparison: ") +
+                                                textOf(error);
+            return false;
+        }
+    }
+
+private:
+    ImportedPasswords& m_passwords;
+};
+
+// The imported categories of a general JSON document, adopted entry by entry. None when a category
+// is not an array, an entry is not an object or a password does not open. An entry member that is
+// not a text throws std::invalid_argument: that is a malformed document rather than one for
+// another key.
+std::optional<QList<VaultCategory>> validateAndDecryptImportedData(const Json& categories, ImportedPasswords& passwords)
+{
+    QList<VaultCategory> result;
+    for (const auto& [name, entries] : categories.items()) {
+        if (!entries.is_array())
+            return std::nullopt;
+        VaultCategory category{QString::fromStdString(name), {}};
+        category.entries.reserve(qsizetype(entries.size()));
+        for (const Json& element : entries) {
+            if (!element.is_object())
+                return std::nullopt;
+            std::optional<VaultEntry> entry = VaultEntry::fromJson(element);
+            if (!entry)
+                throw std::invalid_argument("an entry member is not a text");
+            if (!passwords.adopt(*entry))
+                return std::nullopt;
+            category.entries.append(std::move(*entry));
+        }
+        result.append(std::move(category));
+    }
+    return result;
+}
+
+bool adoptAll(QList<VaultCategory>& categories, ImportedPasswords& passwords)
+{
+    for (VaultCategory& category : categories) {
+        for (VaultEntry& entry : category.entries) {
+            if (!passwords.adopt(entry))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool saveMergedCategories(quint64 baseRevision, VaultDocument& vault)
+{
+    try {
+        return VaultRepository::instance().save(baseRevision, std::move(vault)) ==
+               VaultRepository::WriteResult::Written;
+    } catch (const std::exception& error) {
+        qCWarning(lcMerge).noquote() << QStringLiteral("Merge error: saving the vault failed: ") + textOf(error);
+        return false;
+    }
+}
+
+// What the `app` block of a document brings: the sender's key and the accounts.
+struct Envelope
+{
+    QString importKey;
+    const Json* accounts = nullptr;
+};
+
+// Reads the `app` block of an export document or sync payload and takes `totp`, when there is
+// one, if it is an array. Answers a result code when the document cannot be used.
+std::optional<QString> readEnvelope(const Json& app, const Json* totp, Envelope& envelope)
+{
+    if (!app.is_object() && !app.is_null())
+        return MergePasswordService::kInvalidStructure;
+    if (totp && totp->is_array())
+        envelope.accounts = totp;
+
+    if (!app.is_object() || !app.contains("fingerprint"))
+        return std::nullopt;
+    const Json& fingerprint = app.at("fingerprint");
+    if (!fingerprint.is_string() && !fingerprint.is_null())
+        return MergePasswordService::kInvalidStructure;
+    if (fingerprint.is_null() || fingerprint.get_ref<const std::string&>().empty())
+        return std::nullopt;
+
+    const QString appSecret = AppConfig::appSecret();
+    if (appSecret.isEmpty()) {
+        qCWarning(lcMerge).noquote() << QStringLiteral(
+            "Fingerprint decryption failed: the app secret is not configured, so the sender's key cannot be read");
+        return MergePasswordService::kDecryptionFailed;
+    }
+    try {
+        envelope.importKey = EncryptionService::decryptWithKey(
+            QString::fromStdString(fingerprint.get_ref<const std::string&>()), appSecret);
+    } catch (const std::exception& error) {
+        qCWarning(lcMerge).noquote() << QStringLiteral("Fingerprint decryption failed: ") + textOf(error);
+        return MergePasswordService::kDecryptionFailed;
+    }
+    if (envelope.importKey.isEmpty()) {
+        qCWarning(lcMerge).noquote() << QStringLiteral("Fingerprint decryption failed: the key text is empty");
+        return MergePasswordService::kDecryptionFailed;
+    }
+    return std::nullopt;
+}
+
+// The accounts of the document, after the vault was written.
+QString mergeAccounts(const Json& accounts, const QString& importKey)
+{
+    const std::optional<QList<TotpItem>> items = TotpStore::reencryptImportedItems(accounts, importKey);
+    if (!items) {
+        qCWarning(lcMerge).noquote() << QStringLiteral(
+            "Merge error: the authenticator accounts cannot be re-encrypted");
+        return MergePasswordService::kDecryptionFailed;
+    }
+    try {
+        TotpStore::mergeItems(*items);
+        TotpStore::applyLinksToVaultEntries();
+    } catch (const std::exception& error) {
+        qCWarning(lcMerge).noquote() << QStringLiteral("Merge error: saving the authenticator accounts failed: ") +
+                                            textOf(error);
+        return MergePasswordService::kSaveFailed;
+    }
+    return MergePasswordService::kSuccess;
+}
+
+// Merges the adopted categories into the stored vault, writes it, then merges the accounts.
+QString mergeIntoVault(const QList<VaultCategory>& categories, ImportedPasswords& passwords, const Envelope& envelope)
+{
+    VaultDocument vault;
+    quint64 baseRevision = 0;
+    try {
+        vault = VaultRepository::instance().document();
+        baseRevision = VaultRepository::instance().revision();
+    } catch (const std::exception& error) {
+        qCWarning(lcMerge).noquote() << QStringLiteral("Merge error: reading the vault failed: ") + textOf(error);
+        return MergePasswordService::kSaveFailed;
+    }
+    if (vault.isUnreadable()) {
+        qCWarning(lcMerge).noquote() << QStringLiteral(
+            "Merge error: the stored vault cannot be read; it is left as it is and nothing is written");
+        return MergePasswordService::kSaveFailed;
+    }
+
+    const PasswordComparison comparison(passwords);
+    const MergePasswordService::PasswordsEqual passwordsEqual = [&comparison](const QString& importedPassword,
+                                                                              const QString& storedPassword) {
+        return comparison.equal(importedPassword, storedPassword);
+    };
+    vault.categories() = MergePasswordService::mergeCategories(std::move(vault.categories()), categories,
+                                                               passwordsEqual, TimestampText::now());
+    if (!passwords.sealForThisDevice(vault.categories()))
+        return MergePasswordService::kDecryptionFailed;
+    if (!saveMergedCategories(baseRevision, vault))
+        return MergePasswordService::kSaveFailed;
+
+    if (envelope.accounts && !envelope.accounts->empty())
+        return mergeAccounts(*envelope.accounts, envelope.importKey);
+    return MergePasswordService::kSuccess;
+}
+
+// A document the vault's own reader took, which has the form the merge expects throughout.
+QString mergeRead(ImportedDocumentReader::Document& document)
+{
+    Envelope envelope;
+    const WipedOnExit wipeImportKey(envelope.importKey);
+    if (document.hasEnvelope) {
+        if (const std::optional<QString> refused = readEnvelope(document.app, &document.totp, envelope))
+            return *refused;
+    }
+    ImportedPasswords passwords(envelope.importKey);
+    if (!adoptAll(document.categories, passwords))
+        return MergePasswordService::kDecryptionFailed;
+    return mergeIntoVault(document.categories, passwords, envelope);
+}
+
+// Only an object is merged: an array is refused as it is read, without building its tree.
+bool onlyAnObject(int depth, Json::parse_event_t event, Json&)
+{
+    return depth > 0 || event != Json::parse_event_t::array_start;
+}
+
+// Any other JSON object, checked as it is read.
+QString mergeJson(const Json& document)
+{
+    Envelope envelope;
+    const WipedOnExit wipeImportKey(envelope.importKey);
+    const Json* categories = &document;
+    if (document.contains("app") && document.contains("data")) {
+        categories = &document.at("data");
+        if (!categories->is_object())
+            return MergePasswordService::kInvalidStructure;
+        const auto totp = document.find("totp");
+        if (const std::optional<QString> refused =
+                readEnvelope(document.at("app"), totp != document.end() ? &*totp : nullptr, envelope))
+            return *refused;
+    }
+    ImportedPasswords passwords(envelope.importKey);
+    const std::optional<QList<VaultCategory>> adopted = validateAndDecryptImportedData(*categories, passwords);
+    if (!adopted)
+        return MergePasswordService::kDecryptionFailed;
+    return mergeIntoVault(*adopted, passwords, envelope);
+}
+
+} // namespace
+
+QString MergePasswordService::mergeImportedPasswords(const QString& text)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QString result;
+    try {
+        if (std::optional<ImportedDocumentReader::Document> read = ImportedDocumentReader::read(text)) {
+            result = mergeRead(*read);
+        } else {
+            const Json document = BoundedJson::parse(QStringView(text), onlyAnObject);
+            result = document.is_object() ? mergeJson(document) : kInvalidJson;
+        }
+    } catch (const std::exception& error) {
+        qCWarning(lcMerge).noquote() << QStringLiteral("Merge error: ") + textOf(error);
+        result = kInvalidStructure;
+    }
+    qCDebug(lcMerge).noquote()
+        << QStringLiteral("mergeImportedPasswords: %1 after %2 ms").arg(result).arg(timer.elapsed());
+    return result;
+}
+
+QList<VaultCategory> MergePasswordService::mergeCategories(QList<VaultCategory> existing,
+                                                           const QList<VaultCategory>& imported,
+                                                           const PasswordsEqual& passwordsEqual, const QString& now)
+{
+    QHash<QString, qsizetype> indexByName;
+    for (qsizetype i = existing.size() - 1; i >= 0; --i)
+        indexByName.insert(existing.at(i).name, i);
+
+    for (const VaultCategory& category : imported) {
+        const auto known = indexByName.constFind(category.name);
+        if (known == indexByName.cend()) {
+            VaultCategory added{category.name, {}};
+            added.entries.reserve(category.entries.size());
+            for (const VaultEntry& entry : category.entries) {
+                VaultEntry dated = entry;
+                if (dated.updatedTime().isEmpty())
+                    dated.setValue(VaultEntry::kUpdatedTime, now);
+                added.entries.append(std::move(dated));
+            }
+            indexByName.insert(category.name, existing.size());
+            existing.append(std::move(added));
+            continue;
+        }
+        CategoryMerge categoryMerge(existing[*known], passwordsEqual, now);
+        for (const VaultEntry& entry : category.entries)
+            categoryMerge.add(entry);
+        categoryMerge.finish();
+    }
+
+    for (VaultCategory& category : existing) {
+        for (qsizetype i = 0; i < category.entries.size(); ++i) {
+            const QString* time = memberText(std::as_const(category.entries).at(i), VaultEntry::kUpdatedTime);
+            if (!time || time->isEmpty())
+                category.entries[i].setValue(VaultEntry::kUpdatedTime, kMissingUpdatedTime);
+        }
+    }
+    return existing;
+}
+
+std::optional<QString> MergePasswordService::createSyncPayload()
+{
+    const QString appSecret = AppConfig::appSecret();
+    if (appSecret.isEmpty()) {
+        qCWarning(lcMerge).noquote() << QStringLiteral("createSyncPayload failed: the app secret is not configured");
+        return std::nullopt;
+    }
+    try {
+        QString key = EncryptionService::getOrCreateKeyString();
+        const WipedOnExit wipeKey(key);
+        if (key.isEmpty())
+            return std::nullopt;
+        std::optional<Json> data = VaultDocument::loadJsonObject();
+        if (!data) {
+            qCWarning(lcMerge).noquote() << QStringLiteral(
+                "createSyncPayload failed: the stored vault is not a JSON object");
+            return std::nullopt;
+        }
+
+        Json payload = Json::object();
+        payload["app"] =
+            Json::object({{"fingerprint", EncryptionService::encryptWithKey(key, appSecret).toStdString()}});
+        payload["data"] = std::move(*data);
+        Json accounts = TotpStore::exportForSync();
+        if (!accounts.empty())
+            payload["totp"] = std::move(accounts);
+        const std::string text = payload.dump(-1, ' ', false, Json::error_handler_t::replace);
+        return QString::fromUtf8(text.data(), qsizetype(text.size()));
+    } catch (const std::exception& error) {
+        qCWarning(lcMerge).noquote() << QStringLiteral("createSyncPayload failed: ") + textOf(error);
+        return std::nullopt;
+    }
+}
+
+bool MergePasswordService::isUsableSyncPayload(const std::optional<QString>& text)
+{
+    return text && !text->isEmpty();
+}
+
+bool MergePasswordService::hasDuplicateTitle(const QList<VaultEntry>& entries, const QString& title,
+                                             std::optional<qsizetype> excludeIndex)
+{
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        if (i != excludeIndex && entries.at(i).title() == title)
+            return true;
+    }
+    return false;
+}

@@ -1,0 +1,239 @@
+#include "core/links/vault_entry_operations.h"
+
+#include "core/crypto/encryption_service.h"
+#include "core/crypto/secure_bytes.h"
+#include "core/links/merge_password_service.h"
+#include "core/links/vault_link_follow_up.h"
+#include "core/search/quick_search_query.h"
+#include "core/text/timestamp_text.h"
+#include "core/vault/vault_repository.h"
+
+#include <QLoggingCategory>
+#include <algorithm>
+
+Q_LOGGING_CATEGORY(lcVaultEntries, "quillbox.vault.entries")
+
+namespace {
+
+const QString kDuplicateEntry = QStringLiteral("vaultDuplicateEntry");
+
+// Whether replacing the stored password by `newPassword` needs the user's yes: only when a stored
+// password opens to something other than the new one. A password that does not open is replaced
+// without asking. The plain bytes are zeroed when this returns.
+bool passwordChangeNeedsConfirmation(const QString& storedPassword, const QString& newPassword)
+{
+    if (storedPassword.isEmpty())
+        return false;
+    try {
+        const SecretBuffer plain = EncryptionService::decryptPassword(storedPassword);
+        return !plain.isEmpty() && !SecureBytes::equalsUtf8(plain.view(), newPassword);
+    } catch (const std::exception&) {
+        qCInfo(lcVaultEntries).noquote() << QStringLiteral(
+            "updateEntry: the stored password does not open; it is replaced without confirmation");
+        return false;
+    }
+}
+
+// The first message of the limits the change breaks, or none.
+std::optional<QString> limitBroken(const VaultEntryChange& change)
+{
+    if (change.title && change.title->size() > VaultEntryOperations::kTitleMaxLength)
+        return QStringLiteral("vaultTitleMaxLength");
+    if (change.password && change.password->size() > VaultEntryOperations::kPasswordMaxLength)
+        return QStringLiteral("vaultPasswordMaxLength");
+    if (change.description && change.description->size() > VaultEntryOperations::kDescriptionMaxLength)
+        return QStringLiteral("vaultDescriptionMaxLength");
+    return std::nullopt;
+}
+
+void storeUpdate(const QPointer<VaultTabState>& state, quint64 uid, const VaultEntryChange& change, const QString& now,
+                 const VaultEntryOperations::Updated& updated)
+{
+    std::optional<QString> encrypted;
+    if (change.password) {
+        try {
+            // Even an unchanged password is sealed anew, so the stored text changes with every save.
+            encrypted = EncryptionService::encryptPassword(*change.password);
+        } catch (const std::exception& error) {
+            qCWarning(lcVaultEntries).noquote()
+                << QStringLiteral("updateEntry failed: ") + QString::fromUtf8(error.what());
+            state->tell({VaultNotice::kSaveFailedKey, QString(), VaultNotice::Tone::Error});
+            updated(false);
+            return;
+        }
+    }
+
+    bool duplicate = false;
+    QString category;
+    QString oldTitle;
+    const VaultTabState::ApplyResult result = state->apply([&](QList<VaultCategory>& categories) {
+        const std::optional<VaultTabState::EntryPlace> place = VaultTabState::findEntry(categories, uid);
+        if (!place)
+            return false;
+        VaultCategory& found = categories[place->category];
+        if (change.title && MergePasswordService::hasDuplicateTitle(found.entries, *change.title, place->index)) {
+            duplicate = true;
+            return false;
+        }
+        VaultEntry& entry = found.entries[place->index];
+        category = found.name;
+        oldTitle = entry.title();
+        if (change.title)
+            entry.setValue(VaultEntry::kTitle, *change.title);
+        if (encrypted)
+            entry.setValue(VaultEntry::kPassword, *encrypted);
+        if (change.description)
+            entry.setValue(VaultEntry::kDescription, *change.description);
+        if (change.editingFinished)
+            entry.setValue(VaultEntry::kUpdatedTime, now);
+        return true;
+    });
+
+    if (duplicate)
+        state->tell({kDuplicateEntry});
+    const bool stored = VaultTabState::isApplied(result);
+    if (result == VaultTabState::ApplyResult::Written && change.title && *change.title != oldTitle)
+        VaultLinkFollowUp::entryRenamedOrMoved({category, oldTitle}, {category, *change.title});
+    updated(stored);
+}
+
+} // namespace
+
+std::optional<quint64> VaultEntryOperations::addEntry(const QString& category, const QString& newEntryTitle)
+{
+    const quint64 uid = VaultRepository::newUid();
+    bool duplicate = false;
+    const VaultTabState::ApplyResult result = m_state->apply([&](QList<VaultCategory>& categories) {
+        for (VaultCategory& found : categories) {
+            if (found.name != category)
+                continue;
+            if (MergePasswordService::hasDuplicateTitle(found.entries, newEntryTitle)) {
+                duplicate = true;
+                return false;
+            }
+            VaultEntry entry{{VaultEntry::kTitle, newEntryTitle},
+                             {VaultEntry::kPassword, QString()},
+                             {VaultEntry::kDescription, QString()},
+                             {VaultEntry::kUpdatedTime, TimestampText::now()}};
+            entry.setUid(uid);
+            found.entries.prepend(std::move(entry));
+            return true;
+        }
+        return false;
+    });
+    if (duplicate)
+        m_state->tell({kDuplicateEntry});
+    if (VaultTabState::isApplied(result))
+        return uid;
+    return std::nullopt;
+}
+
+void VaultEntryOperations::updateEntry(quint64 uid, const VaultEntryChange& change,
+                                       const ConfirmPasswordChange& confirm, const Updated& updated)
+{
+    const QString now = TimestampText::now();
+    if (const std::optional<QString> message = limitBroken(change)) {
+        m_state->tell({*message});
+        updated(false);
+        return;
+    }
+    const VaultEntry* entry = m_state->entry(uid);
+    if (!entry) {
+        qCInfo(lcVaultEntries).noquote() << QStringLiteral("updateEntry: the entry is gone; nothing changes");
+        updated(false);
+        return;
+    }
+    if (!change.password || !passwordChangeNeedsConfirmation(entry->password(), *change.password)) {
+        storeUpdate(m_state, uid, change, now, updated);
+        return;
+    }
+    confirm([state = m_state, uid, change, now, updated](bool confirmed) {
+        if (!state)
+            return;
+        if (!confirmed) {
+            updated(false);
+            return;
+        }
+        storeUpdate(state, uid, change, now, updated);
+    });
+}
+
+void VaultEntryOperations::deleteEntry(quint64 uid, const ConfirmDelete& confirm)
+{
+    const VaultEntry* entry = m_state->entry(uid);
+    if (!entry)
+        return;
+    confirm(entry->title(), [state = m_state, uid](bool confirmed) {
+        if (!state || !confirmed)
+            return;
+        QString category;
+        VaultEntry removed;
+        const VaultTabState::ApplyResult result = state->apply([&](QList<VaultCategory>& categories) {
+            const std::optional<VaultTabState::EntryPlace> place = VaultTabState::findEntry(categories, uid);
+            if (!place)
+                return false;
+            category = categories.at(place->category).name;
+            removed = categories[place->category].entries.takeAt(place->index);
+            return true;
+        });
+        if (result == VaultTabState::ApplyResult::Written)
+            VaultLinkFollowUp::entryDeleted(category, removed);
+    });
+}
+
+QStringList VaultEntryOperations::moveTargets(quint64 uid) const
+{
+    const std::optional<VaultTabState::EntryPlace> place = VaultTabState::findEntry(m_state->categories(), uid);
+    QStringList names;
+    for (qsizetype c = 0; c < m_state->categories().size(); ++c) {
+        if (!place || c != place->category)
+            names.append(m_state->categories().at(c).name);
+    }
+    return names;
+}
+
+QStringList VaultEntryOperations::filterCategoryNames(const QStringList& names, const QString& query)
+{
+    const QStringList terms = QuickSearchQuery::tokenize(query.trimmed());
+    if (terms.isEmpty())
+        return names;
+    return QuickSearchQuery::filterProgressive(
+        names, terms, [](const QString& name, const QString& term) { return name.toLower().contains(term); });
+}
+
+void VaultEntryOperations::moveEntry(quint64 uid, QString toCategory)
+{
+    QString fromCategory;
+    QString title;
+    bool duplicate = false;
+    const VaultTabState::ApplyResult result = m_state->apply([&](QList<VaultCategory>& categories) {
+        const std::optional<VaultTabState::EntryPlace> place = VaultTabState::findEntry(categories, uid);
+        if (!place)
+            return false;
+        const auto target = std::find_if(categories.begin(), categories.end(),
+                                         [&](const VaultCategory& category) { return category.name == toCategory; });
+        if (target == categories.end() || categories.at(place->category).name == toCategory)
+            return false;
+        const VaultEntry& entry = categories.at(place->category).entries.at(place->index);
+        if (MergePasswordService::hasDuplicateTitle(target->entries, entry.title())) {
+            duplicate = true;
+            return false;
+        }
+        fromCategory = categories.at(place->category).name;
+        title = entry.title();
+        VaultEntry moved = categories[place->category].entries.takeAt(place->index);
+        moved.setValue(VaultEntry::kUpdatedTime, TimestampText::now());
+        // The index of `target` still holds: the source list shrank, not the list of categories.
+        categories[target - categories.begin()].entries.prepend(std::move(moved));
+        return true;
+    });
+
+    if (duplicate) {
+        m_state->tell({kDuplicateEntry});
+        return;
+    }
+    if (result == VaultTabState::ApplyResult::Written)
+        VaultLinkFollowUp::entryRenamedOrMoved({fromCategory, title}, {toCategory, title});
+    if (VaultTabState::isApplied(result))
+        m_state->tell({QStringLiteral("vaultMoveEntrySnackbar"), toCategory});
+}

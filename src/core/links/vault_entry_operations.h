@@ -1,0 +1,69 @@
+#pragma once
+
+#include "core/links/vault_tab_state.h"
+
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+// A change a row reports for its entry; an absent field stays as it is. The password is plain text.
+struct VaultEntryChange
+{
+    std::optional<QString> title{};
+    std::optional<QString> password{};
+    std::optional<QString> description{};
+    // False while the user moves on within the row: the entry keeps its time and place.
+    bool editingFinished = true;
+};
+
+// The vault tab's operations on single entries: add, update, delete and move. Entries are named
+// by uid; an operation that waited for the user finds its entry again by uid and, when it is gone,
+// changes nothing. Messages go out through the tab state's notice().
+class VaultEntryOperations
+{
+public:
+    // In UTF-16 code units, as the row's fields count them.
+    static constexpr qsizetype kTitleMaxLength = 255;
+    static constexpr qsizetype kPasswordMaxLength = 128;
+    static constexpr qsizetype kDescriptionMaxLength = 256;
+
+    // Asks whether to replace a password that differs from the stored one.
+    using ConfirmPasswordChange = std::function<void(const VaultAnswer& answer)>;
+    // Asks whether to delete the entry with that title.
+    using ConfirmDelete = std::function<void(const QString& title, const VaultAnswer& answer)>;
+    // Whether the change was stored; the row restores its field on false.
+    using Updated = std::function<void(bool stored)>;
+
+    explicit VaultEntryOperations(VaultTabState& state) : m_state(&state) {}
+
+    // A new entry titled `newEntryTitle` (the catalogue's text) first in the category, or none when
+    // the category already holds an entry of that title or does not exist. The answer is the new
+    // entry's uid, whose row starts editing its title.
+    std::optional<quint64> addEntry(const QString& category, const QString& newEntryTitle);
+
+    // Checks the limits, asks before replacing a stored password by a different one, encrypts a
+    // given password anew, and refuses a title another entry of the category has. With
+    // editingFinished the entry gets the time now and moves to its place newest first. A renamed
+    // entry keeps its authenticator link. `updated` is called once, unless the page went away.
+    void updateEntry(quint64 uid, const VaultEntryChange& change, const ConfirmPasswordChange& confirm,
+                     const Updated& updated);
+
+    // Asks, deletes, and unlinks the entry's authenticator account.
+    void deleteEntry(quint64 uid, const ConfirmDelete& confirm);
+
+    // The categories the entry can move to: every other one, in display order.
+    QStringList moveTargets(quint64 uid) const;
+    // The move picker's list for its search text: every name without terms, else the names that
+    // hold every term, letter case aside.
+    static QStringList filterCategoryNames(const QStringList& names, const QString& query);
+    // Moves the entry first into `toCategory` with the time now; its authenticator link follows.
+    // Refused when the target holds an entry of the same title. The name is taken by value: it may
+    // come from the categories the move replaces.
+    void moveEntry(quint64 uid, QString toCategory);
+
+private:
+    // Continuations of a wait hold the state only through this guard, never the operations object.
+    QPointer<VaultTabState> m_state;
+};

@@ -1,0 +1,236 @@
+#include "core/links/vault_tab_state.h"
+
+#include "core/account/account.h"
+#include "core/config/app_config.h"
+#include "core/crypto/encryption_service.h"
+#include "core/text/timestamp_text.h"
+#include "core/totp/totp_store.h"
+#include "core/vault/vault_repository.h"
+
+#include <QLoggingCategory>
+#include <algorithm>
+
+Q_LOGGING_CATEGORY(lcVaultTab, "quillbox.vault.tab")
+
+namespace {
+
+bool newerFirst(const VaultEntry& left, const VaultEntry& right)
+{
+    return left.updatedTime() > right.updatedTime();
+}
+
+// The tab's reading of the vault: every entry has a `password` (added last where it was missing)
+// and every category stands newest first. Lists that already read so are left shared.
+void readAsTheTabShows(QList<VaultCategory>& categories)
+{
+    for (qsizetype c = 0; c < categories.size(); ++c) {
+        const QList<VaultEntry>& entries = std::as_const(categories).at(c).entries;
+        const bool passwordMissing = std::any_of(entries.cbegin(), entries.cend(), [](const VaultEntry& entry) {
+            return !entry.contains(VaultEntry::kPassword);
+        });
+        const bool sorted = std::is_sorted(entries.cbegin(), entries.cend(), newerFirst);
+        if (!passwordMissing && sorted)
+            continue;
+        QList<VaultEntry>& editable = categories[c].entries;
+        for (VaultEntry& entry : editable) {
+            if (!entry.contains(VaultEntry::kPassword))
+                entry.setValue(VaultEntry::kPassword, QString());
+        }
+        if (!sorted)
+            VaultTabState::sortNewestFirst(editable);
+    }
+}
+
+// The first run's vault: two categories with one entry each, no passwords, no descriptions.
+QList<VaultCategory> sampleCategories()
+{
+    const QString now = TimestampText::now();
+    auto sample = [&](const QString& title) {
+        VaultEntry entry{
+            {VaultEntry::kTitle, title}, {VaultEntry::kPassword, QString()}, {VaultEntry::kUpdatedTime, now}};
+        entry.setUid(VaultRepository::newUid());
+        return entry;
+    };
+    return {VaultCategory{QStringLiteral("Email"), {sample(QStringLiteral("example@gmail.com"))}},
+            VaultCategory{QStringLiteral("Social Media"), {sample(QStringLiteral("Facebook"))}}};
+}
+
+QString textOf(const std::exception& error)
+{
+    return QString::fromUtf8(error.what());
+}
+
+} // namespace
+
+VaultTabState::VaultTabState(VaultRepository& repository, QObject* parent) : QObject(parent), m_repository(repository)
+{
+    connect(&m_repository, &VaultRepository::changed, this, &VaultTabState::followRepository);
+}
+
+void VaultTabState::load()
+{
+    try {
+        checkLoginStatus();
+        TotpStore::removeInvalidVaultTotpLinks();
+        const VaultDocument& document = m_repository.document();
+        if (document.isUnreadable()) {
+            qCWarning(lcVaultTab).noquote()
+                << QStringLiteral("Error loading categories: the stored vault cannot be read");
+            failLoad();
+        } else if (document.state() == VaultDocument::State::Absent) {
+            m_loadFailed = false;
+            seedSampleCategories(true);
+        } else {
+            m_loadFailed = false;
+            m_revision = m_repository.revision();
+            show(document.categories());
+        }
+    } catch (const std::exception& error) {
+        qCWarning(lcVaultTab).noquote() << QStringLiteral("Error loading categories: ") + textOf(error);
+        failLoad();
+    }
+    m_isLoading = false;
+    emit categoriesChanged();
+}
+
+void VaultTabState::checkLoginStatus()
+{
+    m_isLoggedIn = Account::isLoggedIn();
+}
+
+void VaultTabState::onTabVisible()
+{
+    // The account editions check the login at once; the load checks it again either way.
+    if (AppConfig::feature() != QStringLiteral("single"))
+        checkLoginStatus();
+    load();
+}
+
+std::optional<VaultTabState::EntryPlace> VaultTabState::findEntry(const QList<VaultCategory>& categories, quint64 uid)
+{
+    for (qsizetype c = 0; c < categories.size(); ++c) {
+        const QList<VaultEntry>& entries = categories.at(c).entries;
+        for (qsizetype e = 0; e < entries.size(); ++e) {
+            if (entries.at(e).uid() == uid)
+                return EntryPlace{c, e};
+        }
+    }
+    return std::nullopt;
+}
+
+const VaultEntry* VaultTabState::entry(quint64 uid) const
+{
+    const std::optional<EntryPlace> place = findEntry(m_categories, uid);
+    return place ? &m_categories.at(place->category).entries.at(place->index) : nullptr;
+}
+
+const VaultCategory* VaultTabState::category(QStringView name) const
+{
+    for (const VaultCategory& category : m_categories) {
+        if (category.name == name)
+            return &category;
+    }
+    return nullptr;
+}
+
+VaultTabState::ApplyResult VaultTabState::apply(const Edit& edit)
+{
+    if (m_loadFailed) {
+        if (!edit(m_categories))
+            return ApplyResult::Unchanged;
+        readAsTheTabShows(m_categories);
+        emit categoriesChanged();
+        return ApplyResult::KeptInMemory;
+    }
+
+    VaultRepository::WriteResult result;
+    try {
+        result = m_repository.write(m_revision, [&](VaultDocument& document) {
+            if (!edit(document.categories()))
+                return false;
+            readAsTheTabShows(document.categories());
+            return true;
+        });
+    } catch (const std::exception& error) {
+        qCWarning(lcVaultTab).noquote() << QStringLiteral("Error saving categories: ") + textOf(error);
+        tell({VaultNotice::kSaveFailedKey, QString(), VaultNotice::Tone::Error});
+        return ApplyResult::Failed;
+    }
+    switch (result) {
+    case VaultRepository::WriteResult::Written:
+        return ApplyResult::Written;
+    case VaultRepository::WriteResult::Unchanged:
+        return ApplyResult::Unchanged;
+    case VaultRepository::WriteResult::Unreadable:
+    case VaultRepository::WriteResult::Stale:
+        break;
+    }
+    qCWarning(lcVaultTab).noquote() << QStringLiteral("Error saving categories: the stored vault cannot be read");
+    tell({VaultNotice::kSaveFailedKey, QString(), VaultNotice::Tone::Error});
+    return ApplyResult::Failed;
+}
+
+void VaultTabState::tell(const VaultNotice& notice)
+{
+    emit this->notice(notice);
+}
+
+void VaultTabState::sortNewestFirst(QList<VaultEntry>& entries)
+{
+    std::stable_sort(entries.begin(), entries.end(), newerFirst);
+}
+
+void VaultTabState::followRepository()
+{
+    // Before the first load decides what to show, and while sample data stands in for an
+    // unreadable vault, the repository's document is not what the tab shows.
+    if (m_isLoading || m_loadFailed)
+        return;
+    try {
+        const VaultDocument& document = m_repository.document();
+        if (document.isUnreadable())
+            return;
+        m_revision = m_repository.revision();
+        show(document.categories());
+        emit categoriesChanged();
+    } catch (const std::exception& error) {
+        qCWarning(lcVaultTab).noquote() << QStringLiteral("Error following the vault: ") + textOf(error);
+    }
+}
+
+void VaultTabState::show(QList<VaultCategory> categories)
+{
+    readAsTheTabShows(categories);
+    m_categories = std::move(categories);
+}
+
+void VaultTabState::failLoad()
+{
+    m_loadFailed = true;
+    tell({VaultNotice::kNotSavedKey, QString(), VaultNotice::Tone::Warning});
+    try {
+        seedSampleCategories(false);
+    } catch (const std::exception& error) {
+        qCWarning(lcVaultTab).noquote() << QStringLiteral("Error preparing sample categories: ") + textOf(error);
+    }
+}
+
+void VaultTabState::seedSampleCategories(bool save)
+{
+    // The vault key exists from the first run on, whether or not anything is encrypted yet.
+    EncryptionService::getOrCreateKeyString();
+    QList<VaultCategory> samples = sampleCategories();
+    if (!save) {
+        m_categories = std::move(samples);
+        return;
+    }
+    m_repository.write(m_repository.revision(), [&](VaultDocument& document) {
+        // Only a vault that is still absent gets the samples; whatever another writer stored wins.
+        if (document.state() != VaultDocument::State::Absent)
+            return false;
+        document.categories() = samples;
+        return true;
+    });
+    m_revision = m_repository.revision();
+    show(m_repository.document().categories());
+}

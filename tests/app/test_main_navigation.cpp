@@ -1,0 +1,267 @@
+#include "app/main_navigation.h"
+#include "core/config/app_config.h"
+#include "edition.h"
+#include "platform_fixture.h"
+#include "ui/navigation/bottom_nav_bar.h"
+#include "ui/navigation/nav_item_button.h"
+#include "ui/navigation/sidebar.h"
+#include "ui/navigation/tab_page.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+#include <memory>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// The tab frame in a window of the given width, as the app shows it.
+struct Frame
+{
+    explicit Frame(int width)
+    {
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        navigation = new MainNavigation;
+        layout->addWidget(navigation);
+        window.resize(width, 700);
+        window.show();
+        for (int index = 0; index < navigation->tabCount(); ++index)
+            selections.emplace_back(std::make_unique<QSignalSpy>(page(index), &TabPage::tabSelected));
+    }
+
+    TabPage* page(int index) const { return qobject_cast<TabPage*>(navigation->tab(index)); }
+    int selectionsOf(int index) const { return static_cast<int>(selections.at(index)->count()); }
+    void settle() const { QCoreApplication::processEvents(); }
+
+    // The account editions' sidebars read the stored account when they are shown.
+    PlatformFixture platform;
+    QWidget window;
+    MainNavigation* navigation;
+    std::vector<std::unique_ptr<QSignalSpy>> selections;
+};
+
+} // namespace
+
+class TestMainNavigation : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { useEdition(QStringLiteral("single")); }
+
+    void createsEveryTabAtOnceInIndexOrder_data()
+    {
+        QTest::addColumn<QString>("feature");
+        QTest::addColumn<QStringList>("pages");
+        const QStringList common = {u"vaultPage"_s, u"passwordGeneratorPage"_s, u"securityPage"_s,
+                                    u"totpPage"_s,  u"syncDataPage"_s,          u"settingsPage"_s};
+        QTest::newRow("single edition") << "single" << common;
+        QTest::newRow("account edition") << "full" << (common + QStringList({u"profilePage"_s}));
+    }
+
+    void createsEveryTabAtOnceInIndexOrder()
+    {
+        QFETCH(QString, feature);
+        QFETCH(QStringList, pages);
+        useEdition(feature);
+        // The security tab reads the vault as soon as it is made.
+        PlatformFixture platform;
+        MainNavigation navigation;
+        QStringList names;
+        for (int index = 0; index < navigation.tabCount(); ++index) {
+            names << navigation.tab(index)->objectName();
+            QCOMPARE(qobject_cast<TabPage*>(navigation.tab(index))->tabIndex(), index);
+        }
+        QCOMPARE(names, pages);
+        QCOMPARE(navigation.selectedIndex(), 0);
+        QCOMPARE(navigation.currentTab(), navigation.tab(0));
+    }
+
+    void runsATabsCallbackOnEverySelection_data()
+    {
+        QTest::addColumn<QString>("feature");
+        QTest::addColumn<int>("index");
+        QTest::newRow("vault") << "single" << 0;
+        QTest::newRow("security") << "single" << 2;
+        QTest::newRow("authenticator") << "single" << 3;
+        QTest::newRow("sync") << "single" << 4;
+        QTest::newRow("settings") << "single" << 5;
+        QTest::newRow("profile") << "full" << 6;
+    }
+
+    void runsATabsCallbackOnEverySelection()
+    {
+        QFETCH(QString, feature);
+        QFETCH(int, index);
+        useEdition(feature);
+        Frame frame(1200);
+
+        frame.navigation->onItemTapped(index);
+        frame.navigation->onItemTapped(index);
+
+        QCOMPARE(frame.selectionsOf(index), 2);
+        QCOMPARE(frame.navigation->selectedIndex(), index);
+        QCOMPARE(frame.navigation->currentTab(), frame.page(index));
+        for (int other = 0; other < frame.navigation->tabCount(); ++other) {
+            if (other != index)
+                QCOMPARE(frame.selectionsOf(other), 0);
+        }
+    }
+
+    void theGeneratorTabHasNoCallback()
+    {
+        Frame frame(1200);
+        frame.navigation->onItemTapped(1);
+        QCOMPARE(frame.navigation->currentTab(), frame.page(1));
+        for (int index = 0; index < frame.navigation->tabCount(); ++index)
+            QCOMPARE(frame.selectionsOf(index), 0);
+    }
+
+    void theLatestRegistrationWins()
+    {
+        Frame frame(1200);
+        int replacementCalls = 0;
+        frame.navigation->registerVaultTabSelectedCallback([&replacementCalls] { ++replacementCalls; });
+
+        frame.navigation->onItemTapped(0);
+
+        QCOMPARE(replacementCalls, 1);
+        QCOMPARE(frame.selectionsOf(0), 0);
+    }
+
+    void theProfileIndexDoesNothingInTheSingleEdition()
+    {
+        Frame frame(1200);
+        int calls = 0;
+        frame.navigation->registerProfileRefreshCallback([&calls] { ++calls; });
+        frame.navigation->onItemTapped(4);
+
+        frame.navigation->onItemTapped(6);
+
+        QCOMPARE(frame.navigation->selectedIndex(), 4);
+        QCOMPARE(frame.navigation->currentTab(), frame.page(4));
+        QCOMPARE(calls, 0);
+    }
+
+    void anIndexOutOfRangeShowsTheVaultAndThenSelectsIt()
+    {
+        Frame frame(1200);
+        frame.navigation->onItemTapped(2);
+
+        frame.navigation->onItemTapped(7);
+
+        QCOMPARE(frame.navigation->currentTab(), frame.page(0));
+        frame.settle();
+        QCOMPARE(frame.navigation->selectedIndex(), 0);
+        QCOMPARE(frame.selectionsOf(0), 0);
+    }
+
+    void narrowWindowsShowTheSecurityTabForTheAuthenticator()
+    {
+        Frame frame(768);
+
+        frame.navigation->onItemTapped(3);
+
+        QCOMPARE(frame.navigation->currentTab(), frame.page(2));
+        QCOMPARE(frame.navigation->bottomNavBar()->currentIndex(), 2);
+        QCOMPARE(frame.selectionsOf(3), 1);
+        QCOMPARE(frame.selectionsOf(2), 0);
+        frame.settle();
+        QCOMPARE(frame.navigation->selectedIndex(), 2);
+        QCOMPARE(frame.selectionsOf(2), 0);
+    }
+
+    void narrowingTheWindowMovesOffTheAuthenticatorTab()
+    {
+        Frame frame(1200);
+        QVERIFY(QTest::qWaitForWindowExposed(&frame.window));
+        frame.navigation->onItemTapped(3);
+        QCOMPARE(frame.navigation->currentTab(), frame.page(3));
+
+        frame.window.resize(768, 700);
+
+        QTRY_COMPARE(frame.navigation->currentTab(), frame.page(2));
+        QTRY_COMPARE(frame.navigation->selectedIndex(), 2);
+        QCOMPARE(frame.selectionsOf(2), 0);
+    }
+
+    void wideWindowsShowTheSidebarAndNarrowOnesTheBottomBar_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("wide");
+        QTest::newRow("768 is narrow") << 768 << false;
+        QTest::newRow("769 is wide") << 769 << true;
+    }
+
+    void wideWindowsShowTheSidebarAndNarrowOnesTheBottomBar()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, wide);
+        Frame frame(1000);
+        QVERIFY(QTest::qWaitForWindowExposed(&frame.window));
+        frame.navigation->onItemTapped(4);
+
+        frame.window.resize(width, 700);
+
+        QTRY_COMPARE(frame.navigation->bottomNavBar()->isVisible(), !wide);
+        QCOMPARE(frame.page(4)->sidebar()->isVisible(), wide);
+        QCOMPARE(frame.page(4)->sidebar()->selectedIndex(), 4);
+        QCOMPARE(frame.page(4)->sidebar()->width(), Sidebar::kWidth);
+    }
+
+    void theBottomBarHasNoAuthenticatorItem_data()
+    {
+        QTest::addColumn<QString>("feature");
+        QTest::addColumn<QStringList>("items");
+        const QStringList common = {u"bottomNavItemVault"_s, u"bottomNavItemGenerator"_s, u"bottomNavItemSecurity"_s,
+                                    u"bottomNavItemSyncData"_s, u"bottomNavItemSettings"_s};
+        QTest::newRow("single edition") << "single" << common;
+        QTest::newRow("account edition") << "full" << (common + QStringList({u"bottomNavItemProfile"_s}));
+    }
+
+    void theBottomBarHasNoAuthenticatorItem()
+    {
+        QFETCH(QString, feature);
+        QFETCH(QStringList, items);
+        useEdition(feature);
+        Frame frame(700);
+        QStringList names;
+        for (const NavItemButton* item : frame.navigation->bottomNavBar()->findChildren<NavItemButton*>())
+            names << item->objectName();
+        QCOMPARE(names, items);
+    }
+
+    void theBottomBarSelectsTabs()
+    {
+        Frame frame(700);
+        auto* bar = frame.navigation->bottomNavBar();
+        auto* sync = bar->findChild<NavItemButton*>(QStringLiteral("bottomNavItemSyncData"));
+
+        QTest::mouseClick(sync, Qt::LeftButton);
+
+        QCOMPARE(frame.navigation->selectedIndex(), 4);
+        QCOMPARE(frame.selectionsOf(4), 1);
+        QVERIFY(sync->isSelected());
+        QVERIFY(!bar->findChild<NavItemButton*>(QStringLiteral("bottomNavItemVault"))->isSelected());
+    }
+
+    void theSidebarSelectsTabs()
+    {
+        Frame frame(1200);
+        QVERIFY(QTest::qWaitForWindowExposed(&frame.window));
+        auto* item = frame.page(0)->sidebar()->findChild<NavItemButton*>(QStringLiteral("sidebarItemAuthenticator"));
+
+        QTest::mouseClick(item, Qt::LeftButton);
+
+        QCOMPARE(frame.navigation->currentTab(), frame.page(3));
+        QCOMPARE(frame.selectionsOf(3), 1);
+        auto* shownItem =
+            frame.page(3)->sidebar()->findChild<NavItemButton*>(QStringLiteral("sidebarItemAuthenticator"));
+        QVERIFY(shownItem->isSelected());
+    }
+};
+
+QTEST_MAIN(TestMainNavigation)
+#include "test_main_navigation.moc"

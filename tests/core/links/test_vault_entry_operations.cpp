@@ -1,0 +1,447 @@
+#include "core/crypto/secure_bytes.h"
+#include "core/links/merge_password_service.h"
+#include "core/links/vault_entry_operations.h"
+#include "core/totp/totp_store.h"
+#include "vault_tab_fixture.h"
+
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+const QString kNow = QStringLiteral("2026-03-01T12:00:00.000");
+const QString kOld = QStringLiteral("2025-01-01T00:00:00.000");
+
+QString decrypted(const QString& encrypted)
+{
+    const SecretBuffer plain = EncryptionService::decryptPassword(encrypted);
+    return SecureBytes::toUtf8(plain.view());
+}
+
+// One category "Work" with entries of these titles and passwords (sealed under the vault key),
+// all stored at kOld, in this order.
+QString workVault(const QList<std::pair<QString, QString>>& entries)
+{
+    QString text = QStringLiteral(R"({"Work":[)");
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const QString sealed = EncryptionService::encryptPassword(entries.at(i).second);
+        text += QStringLiteral(R"(%1{"title":"%2","password":"%3","description":"","updatedTime":"%4"})")
+                    .arg(i > 0 ? QStringLiteral(",") : QString(), entries.at(i).first, sealed, kOld);
+    }
+    return text + QStringLiteral(R"(],"Home":[{"title":"git","password":""}]})");
+}
+
+// Records the answers of an update and the questions it asked, answering them as told; an
+// unanswered question is kept for the test to answer later.
+struct UpdateProbe
+{
+    std::optional<bool> stored;
+    int questions = 0;
+    std::optional<bool> answerWith = true;
+    VaultAnswer pending;
+
+    VaultEntryOperations::ConfirmPasswordChange confirm()
+    {
+        return [this](const VaultAnswer& answer) {
+            ++questions;
+            if (answerWith)
+                answer(*answerWith);
+            else
+                pending = answer;
+        };
+    }
+    VaultEntryOperations::Updated updated()
+    {
+        return [this](bool result) { stored = result; };
+    }
+};
+
+VaultEntryOperations::ConfirmDelete answering(bool confirmed, QString* askedTitle = nullptr)
+{
+    return [=](const QString& title, const VaultAnswer& answer) {
+        if (askedTitle)
+            *askedTitle = title;
+        answer(confirmed);
+    };
+}
+
+TotpItem account(const QString& id, const QString& category = {}, const QString& title = {})
+{
+    TotpItem item;
+    item.id = id;
+    item.encryptedSecret = QStringLiteral("sealed");
+    item.updatedTime = kOld;
+    if (!category.isEmpty())
+        item.setLink(category, title);
+    return item;
+}
+
+} // namespace
+
+class TestVaultEntryOperations : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void addingPutsANewEntryFirstOnce()
+    {
+        VaultTabFixture tab(
+            QStringLiteral(R"({"Work":[{"title":"git","password":"","updatedTime":"2025-01-01T00:00:00.000"}]})"));
+        VaultEntryOperations operations(tab.state);
+
+        const std::optional<quint64> added = operations.addEntry(QStringLiteral("Work"), QStringLiteral("New Entry"));
+        QVERIFY(added);
+        QCOMPARE(tab.uid(QStringLiteral("Work"), 0), *added);
+        QCOMPARE(tab.stored(),
+                 QStringLiteral(R"({"Work":[{"title":"New Entry","password":"","description":"",)"
+                                R"("updatedTime":"2026-03-01T12:00:00.000"},)"
+                                R"({"title":"git","password":"","updatedTime":"2025-01-01T00:00:00.000"}]})"));
+
+        const QString before = tab.stored();
+        QVERIFY(!operations.addEntry(QStringLiteral("Work"), QStringLiteral("New Entry")));
+        QCOMPARE(tab.messageKeys(), QStringList({QStringLiteral("vaultDuplicateEntry")}));
+        QCOMPARE(tab.stored(), before);
+    }
+
+    void limits_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("refusal");
+
+        const QString emoji = QStringLiteral(u"\U0001F511");
+        QTest::newRow("title 255") << "title" << QString(255, u't') << QString();
+        QTest::newRow("title 256") << "title" << QString(256, u't') << "vaultTitleMaxLength";
+        QTest::newRow("title 127 emoji and one letter") << "title" << emoji.repeated(127) + u't' << QString();
+        QTest::newRow("title 128 emoji") << "title" << emoji.repeated(128) << "vaultTitleMaxLength";
+        QTest::newRow("password 128") << "password" << QString(128, u'p') << QString();
+        QTest::newRow("password 129") << "password" << QString(129, u'p') << "vaultPasswordMaxLength";
+        QTest::newRow("password 64 emoji") << "password" << emoji.repeated(64) << QString();
+        QTest::newRow("password 64 emoji and one letter")
+            << "password" << emoji.repeated(64) + u'p' << "vaultPasswordMaxLength";
+        QTest::newRow("description 256") << "description" << QString(256, u'd') << QString();
+        QTest::newRow("description 257") << "description" << QString(257, u'd') << "vaultDescriptionMaxLength";
+    }
+
+    void limits()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(QString, refusal);
+        VaultTabFixture tab(QStringLiteral(R"({"Work":[{"title":"git","password":""}]})"));
+        const QString before = tab.stored();
+        VaultEntryChange change;
+        (field == u"title" ? change.title : field == u"password" ? change.password : change.description) = text;
+        UpdateProbe probe;
+
+        VaultEntryOperations(tab.state).updateEntry(tab.uid(QStringLiteral("Work"), 0), change, probe.confirm(),
+                                                    probe.updated());
+
+        QCOMPARE(probe.stored, std::optional<bool>(refusal.isEmpty()));
+        if (refusal.isEmpty()) {
+            const VaultEntry& entry = tab.state.categories().at(0).entries.at(0);
+            QCOMPARE(field == u"password" ? decrypted(entry.password()) : entry.value(field), text);
+            QVERIFY(tab.notices.isEmpty());
+        } else {
+            QCOMPARE(tab.messageKeys(), QStringList({refusal}));
+            QCOMPARE(tab.stored(), before);
+        }
+    }
+
+    void passwordChangeConfirmation_data()
+    {
+        QTest::addColumn<QString>("storedPassword");
+        QTest::addColumn<QString>("newPassword");
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<int>("questions");
+        QTest::addColumn<bool>("stored");
+
+        QTest::newRow("empty replaced") << QString() << "fresh" << false << 0 << true;
+        QTest::newRow("same password") << "secret"
+                                       << "secret" << false << 0 << true;
+        QTest::newRow("different, confirmed") << "secret"
+                                              << "other" << true << 1 << true;
+        QTest::newRow("different, cancelled") << "secret"
+                                              << "other" << false << 1 << false;
+        QTest::newRow("different only in letter case") << "secret"
+                                                       << "Secret" << false << 1 << false;
+    }
+
+    void passwordChangeConfirmation()
+    {
+        QFETCH(QString, storedPassword);
+        QFETCH(QString, newPassword);
+        QFETCH(bool, answer);
+        QFETCH(int, questions);
+        QFETCH(bool, stored);
+        VaultTabFixture tab;
+        tab.load(workVault({{QStringLiteral("git"), storedPassword}}));
+        const QString sealedBefore = tab.state.categories().at(0).entries.at(0).password();
+        UpdateProbe probe;
+        probe.answerWith = answer;
+        VaultEntryChange change;
+        change.password = newPassword;
+
+        VaultEntryOperations(tab.state).updateEntry(tab.uid(QStringLiteral("Work"), 0), change, probe.confirm(),
+                                                    probe.updated());
+
+        QCOMPARE(probe.questions, questions);
+        QCOMPARE(probe.stored, std::optional<bool>(stored));
+        const QString sealedAfter = tab.state.categories().at(0).entries.at(0).password();
+        if (stored) {
+            // Sealed anew even when the plain password stayed the same.
+            QVERIFY(sealedAfter != sealedBefore);
+            QCOMPARE(decrypted(sealedAfter), newPassword);
+        } else {
+            QCOMPARE(sealedAfter, sealedBefore);
+        }
+    }
+
+    void aPasswordThatDoesNotOpenIsReplacedWithoutAsking()
+    {
+        VaultTabFixture tab(QStringLiteral(R"({"Work":[{"title":"git","password":"c2VhbGVkIGVsc2V3aGVyZQ=="}]})"));
+        UpdateProbe probe;
+        VaultEntryChange change;
+        change.password = QStringLiteral("fresh");
+        VaultEntryOperations(tab.state).updateEntry(tab.uid(QStringLiteral("Work"), 0), change, probe.confirm(),
+                                                    probe.updated());
+        QCOMPARE(probe.questions, 0);
+        QCOMPARE(probe.stored, std::optional<bool>(true));
+        QCOMPARE(decrypted(tab.state.categories().at(0).entries.at(0).password()), QStringLiteral("fresh"));
+    }
+
+    void titlesStayUniqueInTheirCategory_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("another entry's title") << "wiki" << false;
+        QTest::newRow("its own title") << "git" << true;
+        QTest::newRow("another entry's in other letter case") << "Wiki" << true;
+        QTest::newRow("a title of another category") << "mail" << true;
+    }
+
+    void titlesStayUniqueInTheirCategory()
+    {
+        QFETCH(QString, title);
+        QFETCH(bool, stored);
+        VaultTabFixture tab(QStringLiteral(R"({"Work":[{"title":"git","password":""},{"title":"wiki","password":""}],)"
+                                           R"("Home":[{"title":"mail","password":""}]})"));
+        UpdateProbe probe;
+        VaultEntryChange change;
+        change.title = title;
+        VaultEntryOperations(tab.state).updateEntry(tab.uid(QStringLiteral("Work"), 0), change, probe.confirm(),
+                                                    probe.updated());
+        QCOMPARE(probe.stored, std::optional<bool>(stored));
+        QCOMPARE(tab.messageKeys().contains(QStringLiteral("vaultDuplicateEntry")), !stored);
+    }
+
+    void onlyTheClosingCallStampsTheTimeAndMovesTheEntry()
+    {
+        VaultTabFixture tab(
+            QStringLiteral(R"({"Work":[{"title":"new","password":"","updatedTime":"2025-06-01T00:00:00.000"},)"
+                           R"({"title":"old","password":"","updatedTime":"2025-01-01T00:00:00.000"}]})"));
+        VaultEntryOperations operations(tab.state);
+        const quint64 old = tab.uid(QStringLiteral("Work"), 1);
+        UpdateProbe probe;
+
+        operations.updateEntry(old, {QStringLiteral("older"), std::nullopt, std::nullopt, false}, probe.confirm(),
+                               probe.updated());
+        QCOMPARE(tab.titles(QStringLiteral("Work")), QStringList({QStringLiteral("new"), QStringLiteral("older")}));
+        QCOMPARE(tab.state.entry(old)->updatedTime(), kOld);
+
+        operations.updateEntry(old, {std::nullopt, std::nullopt, QStringLiteral("note"), true}, probe.confirm(),
+                               probe.updated());
+        QCOMPARE(tab.titles(QStringLiteral("Work")), QStringList({QStringLiteral("older"), QStringLiteral("new")}));
+        QCOMPARE(tab.state.entry(old)->updatedTime(), kNow);
+    }
+
+    void equalEntriesAreToldApartByUid()
+    {
+        VaultTabFixture tab(QStringLiteral(R"({"Work":[{"title":"a","password":""},{"title":"a","password":""}]})"));
+        VaultEntryOperations operations(tab.state);
+        const quint64 first = tab.uid(QStringLiteral("Work"), 0);
+        const quint64 second = tab.uid(QStringLiteral("Work"), 1);
+        UpdateProbe probe;
+
+        operations.updateEntry(second, {std::nullopt, std::nullopt, QStringLiteral("second"), false}, probe.confirm(),
+                               probe.updated());
+        QCOMPARE(tab.stored(),
+                 QStringLiteral(
+                     R"({"Work":[{"title":"a","password":""},{"title":"a","password":"","description":"second"}]})"));
+
+        operations.deleteEntry(second, answering(true));
+        QCOMPARE(tab.stored(), QStringLiteral(R"({"Work":[{"title":"a","password":""}]})"));
+        QVERIFY(tab.state.entry(first));
+        QVERIFY(!tab.state.entry(second));
+    }
+
+    void aChangeConfirmedAfterAMergeKeepsWhatWasMerged()
+    {
+        VaultTabFixture tab;
+        tab.load(workVault({{QStringLiteral("git"), QStringLiteral("old")}}));
+        UpdateProbe probe;
+        probe.answerWith.reset();
+        VaultEntryChange change;
+        change.password = QStringLiteral("new");
+        VaultEntryOperations(tab.state).updateEntry(tab.uid(QStringLiteral("Work"), 0), change, probe.confirm(),
+                                                    probe.updated());
+        QVERIFY(probe.pending);
+
+        // While the confirmation is open, a sync brings an entry and a category.
+        QCOMPARE(MergePasswordService::mergeImportedPasswords(QStringLiteral(
+                     R"({"Work":[{"title":"wiki","password":"","updatedTime":"2025-06-01T00:00:00.000"}],"Team":[]})")),
+                 MergePasswordService::kSuccess);
+        probe.pending(true);
+
+        QCOMPARE(probe.stored, std::optional<bool>(true));
+        const VaultDocument stored = VaultDocument::fromText(tab.stored());
+        QCOMPARE(stored.categories().size(), 3);
+        QCOMPARE(stored.category(u"Team")->entries.size(), 0);
+        const VaultCategory& work = *stored.category(u"Work");
+        QCOMPARE(work.entries.size(), 2);
+        QCOMPARE(work.entries.at(0).title(), QStringLiteral("git"));
+        QCOMPARE(decrypted(work.entries.at(0).password()), QStringLiteral("new"));
+        QCOMPARE(work.entries.at(1).title(), QStringLiteral("wiki"));
+    }
+
+    void anEntryGoneDuringTheQuestionIsLeftAlone()
+    {
+        VaultTabFixture tab;
+        tab.load(workVault({{QStringLiteral("git"), QStringLiteral("old")}, {QStringLiteral("wiki"), QString()}}));
+        VaultEntryOperations operations(tab.state);
+        const quint64 git = tab.uid(QStringLiteral("Work"), 0);
+        UpdateProbe probe;
+        probe.answerWith.reset();
+        VaultEntryChange change;
+        change.password = QStringLiteral("new");
+        operations.updateEntry(git, change, probe.confirm(), probe.updated());
+
+        operations.deleteEntry(git, answering(true));
+        const QString afterDelete = tab.stored();
+        probe.pending(true);
+
+        QCOMPARE(probe.stored, std::optional<bool>(false));
+        QCOMPARE(tab.stored(), afterDelete);
+    }
+
+    void aPageGoneDuringTheQuestionStopsQuietly()
+    {
+        VaultTabFixture tab;
+        tab.load(workVault({{QStringLiteral("git"), QStringLiteral("old")}}));
+        auto page = std::make_unique<VaultTabState>(VaultRepository::instance());
+        page->load();
+        UpdateProbe probe;
+        probe.answerWith.reset();
+        VaultEntryChange change;
+        change.password = QStringLiteral("new");
+        VaultEntryOperations(*page).updateEntry(tab.uid(QStringLiteral("Work"), 0), change, probe.confirm(),
+                                                probe.updated());
+        const QString before = tab.stored();
+
+        page.reset();
+        probe.pending(true);
+
+        QVERIFY(!probe.stored);
+        QCOMPARE(tab.stored(), before);
+    }
+
+    void deletingAsksWithTheTitleAndCancelKeepsTheEntry()
+    {
+        VaultTabFixture tab(QStringLiteral(R"({"Work":[{"title":"git","password":""}]})"));
+        QString asked;
+        VaultEntryOperations(tab.state).deleteEntry(tab.uid(QStringLiteral("Work"), 0), answering(false, &asked));
+        QCOMPARE(asked, QStringLiteral("git"));
+        QCOMPARE(tab.stored(), QStringLiteral(R"({"Work":[{"title":"git","password":""}]})"));
+    }
+
+    void linksFollowRenamedAndMovedEntries_data()
+    {
+        QTest::addColumn<bool>("move");
+        QTest::addColumn<QString>("category");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("rename") << false << "Work"
+                                << "gitlab";
+        QTest::newRow("move") << true << "Home"
+                              << "git";
+    }
+
+    void linksFollowRenamedAndMovedEntries()
+    {
+        QFETCH(bool, move);
+        QFETCH(QString, category);
+        QFETCH(QString, title);
+        VaultTabFixture tab(QStringLiteral(R"({"Work":[{"title":"git","password":"","totpId":"a"}],"Home":[]})"),
+                            {account(QStringLiteral("a"), QStringLiteral("Work"), QStringLiteral("git"))});
+        VaultEntryOperations operations(tab.state);
+        const quint64 git = tab.uid(QStringLiteral("Work"), 0);
+        UpdateProbe probe;
+        if (move)
+            operations.moveEntry(git, QStringLiteral("Home"));
+        else
+            operations.updateEntry(git, {title, std::nullopt, std::nullopt, true}, probe.confirm(), probe.updated());
+
+        const std::optional<TotpItem> linked = TotpStore::findById(QStringLiteral("a"));
+        QVERIFY(linked->isLinkedTo(category, title));
+        QCOMPARE(tab.state.entry(git)->totpId(), QStringLiteral("a"));
+        QCOMPARE(VaultDocument::fromText(tab.stored()).category(category)->entries.at(0).totpId(), QStringLiteral("a"));
+    }
+
+    void deletingUnlinksTheAccount_data()
+    {
+        QTest::addColumn<QString>("vault");
+        QTest::newRow("linked by totpId") << QStringLiteral(R"({"Work":[{"title":"git","password":"","totpId":"a"}]})");
+        QTest::newRow("named by category and title only")
+            << QStringLiteral(R"({"Work":[{"title":"git","password":""}]})");
+    }
+
+    void deletingUnlinksTheAccount()
+    {
+        QFETCH(QString, vault);
+        VaultTabFixture tab(vault, {account(QStringLiteral("a"), QStringLiteral("Work"), QStringLiteral("git"))});
+        VaultEntryOperations(tab.state).deleteEntry(tab.uid(QStringLiteral("Work"), 0), answering(true));
+        QCOMPARE(tab.stored(), QStringLiteral(R"({"Work":[]})"));
+        QVERIFY(!TotpStore::findById(QStringLiteral("a"))->isLinked());
+    }
+
+    void movingPutsTheEntryFirstInTheTarget()
+    {
+        VaultTabFixture tab(
+            QStringLiteral(R"({"Work":[{"title":"git","password":"","updatedTime":"2025-01-01T00:00:00.000"}],)"
+                           R"("Home":[{"title":"mail","password":"","updatedTime":"2027-01-01T00:00:00.000"}]})"));
+        const quint64 git = tab.uid(QStringLiteral("Work"), 0);
+        VaultEntryOperations(tab.state).moveEntry(git, QStringLiteral("Home"));
+
+        QCOMPARE(tab.titles(QStringLiteral("Work")), QStringList());
+        QCOMPARE(tab.titles(QStringLiteral("Home")), QStringList({QStringLiteral("mail"), QStringLiteral("git")}));
+        QCOMPARE(tab.state.entry(git)->updatedTime(), kNow);
+        QCOMPARE(tab.notices, QList<VaultNotice>({{QStringLiteral("vaultMoveEntrySnackbar"), QStringLiteral("Home")}}));
+    }
+
+    void movingOntoTheSameTitleIsRefused()
+    {
+        VaultTabFixture tab(
+            QStringLiteral(R"({"Work":[{"title":"git","password":""}],"Home":[{"title":"git","password":""}]})"));
+        const QString before = tab.stored();
+        VaultEntryOperations(tab.state).moveEntry(tab.uid(QStringLiteral("Work"), 0), QStringLiteral("Home"));
+        QCOMPARE(tab.messageKeys(), QStringList({QStringLiteral("vaultDuplicateEntry")}));
+        QCOMPARE(tab.stored(), before);
+    }
+
+    void theMovePickerOffersEveryOtherCategory()
+    {
+        VaultTabFixture tab(
+            QStringLiteral(R"({"Email":[],"Work":[{"title":"git","password":""}],"Network":[],"Home":[]})"));
+        const QStringList targets = VaultEntryOperations(tab.state).moveTargets(tab.uid(QStringLiteral("Work"), 0));
+        QCOMPARE(targets, QStringList({QStringLiteral("Email"), QStringLiteral("Network"), QStringLiteral("Home")}));
+
+        const QStringList all{QStringLiteral("Email"), QStringLiteral("Work"), QStringLiteral("Network")};
+        QCOMPARE(VaultEntryOperations::filterCategoryNames(all, QStringLiteral(" wo ")),
+                 QStringList({QStringLiteral("Work"), QStringLiteral("Network")}));
+        QCOMPARE(VaultEntryOperations::filterCategoryNames(all, QStringLiteral("WO net")),
+                 QStringList({QStringLiteral("Network")}));
+        QCOMPARE(VaultEntryOperations::filterCategoryNames(all, QStringLiteral("  ")), all);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestVaultEntryOperations)
+#include "test_vault_entry_operations.moc"

@@ -1,0 +1,149 @@
+#include "core/links/merge_password_service.h"
+#include "core/links/vault_category_operations.h"
+#include "vault_tab_fixture.h"
+
+#include <QtTest>
+
+namespace {
+
+const QString kSamples =
+    QStringLiteral(R"({"Email":[{"title":"example@gmail.com","password":"","updatedTime":"2026-03-01T12:00:00.000"}],)"
+                   R"("Social Media":[{"title":"Facebook","password":"","updatedTime":"2026-03-01T12:00:00.000"}]})");
+
+} // namespace
+
+class TestVaultTabState : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void theFirstRunStoresTheSamples()
+    {
+        VaultTabFixture tab(std::nullopt);
+        QCOMPARE(tab.stored(), kSamples);
+        QCOMPARE(tab.categoryNames(), QStringList({QStringLiteral("Email"), QStringLiteral("Social Media")}));
+        QVERIFY(tab.platform.secureStore().read(QStringLiteral("vault_aes_key")).has_value());
+        QVERIFY(!tab.state.isLoading());
+        QVERIFY(!tab.state.loadFailed());
+        QVERIFY(tab.notices.isEmpty());
+    }
+
+    void anEmptyStoredVaultIsShownEmptyAndNotRewritten_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("empty object") << QStringLiteral("{}");
+        QTest::newRow("empty text") << QString();
+    }
+
+    void anEmptyStoredVaultIsShownEmptyAndNotRewritten()
+    {
+        QFETCH(QString, text);
+        VaultTabFixture tab(text);
+        QVERIFY(tab.state.categories().isEmpty());
+        QCOMPARE(tab.stored(), text);
+        QVERIFY(!tab.state.loadFailed());
+
+        QVERIFY(VaultCategoryOperations(tab.state).addCategory(QStringLiteral("Work")));
+        QCOMPARE(tab.stored(), QStringLiteral(R"({"Work":[]})"));
+    }
+
+    void anUnreadableVaultShowsSamplesAndStaysAsStored_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("not JSON") << QStringLiteral("{\"Email\":[");
+        QTest::newRow("numeric member") << QStringLiteral(R"({"Email":[{"title":"a","password":"","pin":1234}]})");
+        QTest::newRow("category not a list") << QStringLiteral(R"({"Email":{"title":"a"}})");
+    }
+
+    void anUnreadableVaultShowsSamplesAndStaysAsStored()
+    {
+        QFETCH(QString, text);
+        VaultTabFixture tab(text);
+        QVERIFY(tab.state.loadFailed());
+        QCOMPARE(tab.categoryNames(), QStringList({QStringLiteral("Email"), QStringLiteral("Social Media")}));
+        QCOMPARE(tab.notices, QList<VaultNotice>({{VaultNotice::kNotSavedKey, QString(), VaultNotice::Tone::Warning}}));
+
+        // Edits stay possible and show, but never reach the store.
+        QVERIFY(VaultCategoryOperations(tab.state).addCategory(QStringLiteral("Work")));
+        QCOMPARE(tab.categoryNames().first(), QStringLiteral("Work"));
+        QCOMPARE(tab.stored(), text);
+
+        // Once the stored text reads again, the next selection of the tab shows it.
+        tab.platform.keyValueStore().setString(VaultTabFixture::kVaultKey, QStringLiteral(R"({"Home":[]})"));
+        tab.state.onTabVisible();
+        QVERIFY(!tab.state.loadFailed());
+        QCOMPARE(tab.categoryNames(), QStringList({QStringLiteral("Home")}));
+    }
+
+    void aStoreThatCannotBeReadShowsSamplesAndWritesNothing()
+    {
+        PlatformFixture platform;
+        platform.keyValueStore().setString(VaultTabFixture::kVaultKey, QStringLiteral(R"({"Home":[]})"));
+        platform.keyValueStore().setFailingReads(true);
+        VaultTabState state(VaultRepository::instance());
+        state.load();
+        platform.keyValueStore().setFailingReads(false);
+
+        QVERIFY(state.loadFailed());
+        QCOMPARE(state.categories().size(), 2);
+        QVERIFY(!state.isLoading());
+        QVERIFY(VaultCategoryOperations(state).addCategory(QStringLiteral("Work")));
+        QCOMPARE(platform.keyValueStore().string(VaultTabFixture::kVaultKey), QStringLiteral(R"({"Home":[]})"));
+    }
+
+    void entriesStandNewestFirstAndKeepTheirMembers()
+    {
+        VaultTabFixture tab(
+            QStringLiteral(R"({"Work":[{"title":"none"},)"
+                           R"({"title":"dec","password":"","updatedTime":"2024-12-31T23:59:59.999"},)"
+                           R"({"updatedTime":"2025-01-02T00:00:00.000","extra":"kept","title":"jan"}]})"));
+        QCOMPARE(tab.titles(QStringLiteral("Work")),
+                 QStringList({QStringLiteral("jan"), QStringLiteral("dec"), QStringLiteral("none")}));
+        const VaultEntry& jan = tab.state.categories().at(0).entries.at(0);
+        QCOMPARE(jan.password(), QString());
+
+        // The next write stores the order the tab shows, with the missing passwords added last.
+        QVERIFY(VaultCategoryOperations(tab.state).addCategory(QStringLiteral("Home")));
+        QCOMPARE(
+            tab.stored(),
+            QStringLiteral(
+                R"({"Home":[],"Work":[{"updatedTime":"2025-01-02T00:00:00.000","extra":"kept","title":"jan","password":""},)"
+                R"({"title":"dec","password":"","updatedTime":"2024-12-31T23:59:59.999"},)"
+                R"({"title":"none","password":""}]})"));
+    }
+
+    void loadingDropsLinksToAccountsThatAreGone()
+    {
+        VaultTabFixture tab(QStringLiteral(R"({"Work":[{"title":"git","password":"","totpId":"gone"}]})"));
+        QVERIFY(!tab.state.categories().at(0).entries.at(0).contains(VaultEntry::kTotpId));
+        QCOMPARE(tab.stored(), QStringLiteral(R"({"Work":[{"title":"git","password":""}]})"));
+    }
+
+    void theTabFollowsWhatOtherWritersStore()
+    {
+        VaultTabFixture tab(QStringLiteral(R"({"Work":[{"title":"git","password":""}]})"));
+        const quint64 git = tab.uid(QStringLiteral("Work"), 0);
+
+        QCOMPARE(MergePasswordService::mergeImportedPasswords(QStringLiteral(
+                     R"({"Work":[{"title":"wiki","password":"","updatedTime":"2026-01-01T00:00:00.000"}],"Home":[]})")),
+                 MergePasswordService::kSuccess);
+        QCOMPARE(tab.categoryNames(), QStringList({QStringLiteral("Work"), QStringLiteral("Home")}));
+        QCOMPARE(tab.titles(QStringLiteral("Work")), QStringList({QStringLiteral("wiki"), QStringLiteral("git")}));
+        QVERIFY(tab.state.entry(git));
+    }
+
+    void aFailedSaveIsToldAndChangesNothing()
+    {
+        VaultTabFixture tab(QStringLiteral(R"({"Work":[]})"));
+        tab.platform.keyValueStore().setFailingWrites(true);
+        QVERIFY(!VaultCategoryOperations(tab.state).addCategory(QStringLiteral("Home")));
+        tab.platform.keyValueStore().setFailingWrites(false);
+
+        QCOMPARE(tab.notices, QList<VaultNotice>({{VaultNotice::kSaveFailedKey, QString(), VaultNotice::Tone::Error}}));
+        QCOMPARE(tab.categoryNames(), QStringList({QStringLiteral("Work")}));
+        QCOMPARE(tab.stored(), QStringLiteral(R"({"Work":[]})"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestVaultTabState)
+#include "test_vault_tab_state.moc"
