@@ -17,6 +17,13 @@ if(QUILLBOX_SANITIZE)
     target_link_options(quillbox_flags INTERFACE -fsanitize=address,undefined)
 endif()
 
+# Every target carries libFuzzer's coverage and the sanitizers; only the harnesses link libFuzzer.
+if(QUILLBOX_FUZZ)
+    target_compile_options(quillbox_flags INTERFACE -fsanitize=fuzzer-no-link,address,undefined
+        -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+    target_link_options(quillbox_flags INTERFACE -fsanitize=address,undefined)
+endif()
+
 # Precompiled headers, switchable because a compiler cache cannot reuse what was built with them.
 function(quillbox_precompile target)
     if(QUILLBOX_PCH)

@@ -3,6 +3,7 @@
 #include "core/config/app_config.h"
 #include "core/logging/log_categories.h"
 #include "core/net/http_exchange.h"
+#include "core/text/bounded_json.h"
 
 #include <QTimer>
 #include <openssl/crypto.h>
@@ -74,7 +75,7 @@ Json parsedObject(const HttpAnswer& answer)
 {
     if (!answer.httpStatus)
         throw std::runtime_error(answer.failure.toStdString());
-    Json json = Json::parse(answer.body.constData(), answer.body.constData() + answer.body.size(), nullptr, false);
+    Json json = BoundedJson::parse(answer.body);
     if (json.is_discarded())
         throw std::invalid_argument("the answer is not JSON");
     JsonMembers::requireObject(json, "the answer");

@@ -31,7 +31,7 @@ const QRegularExpression& privateKeyBlockPattern()
 // A cookie header lists several "name=value" pairs with blanks between them: its whole line goes.
 const QRegularExpression& cookieHeaderPattern()
 {
-    static const QRegularExpression pattern(QStringLiteral(R"(\b(?:set-)?cookie\s*:[^\r\n]*)"),
+    static const QRegularExpression pattern(QStringLiteral(R"(\b(?:set-)?cookie\s*:\s*+[^\r\n]*)"),
                                             QRegularExpression::CaseInsensitiveOption);
     return pattern;
 }
@@ -39,10 +39,12 @@ const QRegularExpression& cookieHeaderPattern()
 // A listed word where a name part begins: at a word start, after an underscore (snake_case), after
 // a percent escape (URL-encoded) or at a lower-to-upper case step (camelCase), but never inside a
 // word such as "keyboard" or "monkey". The name may go on in camelCase or snake_case
-// ("passwordHash", "token_id") and may close a quoted key. Then ":", "=", "=>" or their URL
-// encodings with optional blanks, or " is ", and the value: a quoted string whole, an
-// authorization scheme with its credentials, or a run of non-blanks. A bare "Bearer" with its
-// token counts too. Repetitions are possessive and quoted strings unrolled: a backtracking
+// ("passwordHash", "token_id") and may close a quoted key, its quotation mark escaped when the
+// JSON sits inside a quoted text. Then ":", "=", ":=", "=>" or their URL encodings with optional
+// blanks (line breaks too), or " is ", and the value: a quoted string whole, an authorization
+// scheme with its credentials, or a run of non-blanks. A bare "Bearer" takes the run of non-blanks
+// after it, whatever it holds: "Bearer token=…" is one credential, not a name the second rule
+// would still have to find. Repetitions are possessive and quoted strings unrolled: a backtracking
 // repetition takes matcher stack for every step, and a long hostile value would exhaust it, which
 // makes the match fail and the secret stay.
 const QRegularExpression& secretAssignmentPattern()
@@ -51,12 +53,12 @@ const QRegularExpression& secretAssignmentPattern()
         QStringLiteral(R"((?:\b|(?<=_)|(?<=%[0-9A-F]{2})|(?-i:(?<=[a-z0-9])(?=[A-Z]))))"
                        R"((?:passphrase|password|passcode|passwd|pass|pwd|secret|token|otp|clipboard|cookie|credential)"
                        R"(|authorization|bearer|api[_-]?key|key)(?:(?-i:[A-Z][a-z0-9]*+)|_[a-z0-9]++)*+)"
-                       R"((["']?)(?:\s*(?:=>|[:=]|%3[AD])\s*|\s+is\s+))"
+                       R"(((?:\\?["'])?)(?:\s*(?:=>|:=|[:=]|%3[AD])\s*|\s+is\s+))"
                        R"((?:"[^"\\]*+(?:\\.[^"\\]*+)*+"|'[^'\\]*+(?:\\.[^'\\]*+)*+')"
                        R"(|digest\s++[\w-]++=(?:"[^"\\]*+(?:\\.[^"\\]*+)*+"|[^\s,"]*+))"
                        R"((?:\s*+,\s*+[\w-]++=(?:"[^"\\]*+(?:\\.[^"\\]*+)*+"|[^\s,"]*+))*+)"
                        R"(|(?:bearer|basic|token)\s+\S+|\S+))"
-                       R"(|\bbearer\s+[A-Z0-9._~+/-]+=*)"),
+                       R"(|\bbearer\s++\S++)"),
         QRegularExpression::CaseInsensitiveOption);
     return pattern;
 }
@@ -81,29 +83,67 @@ bool followsPercentEscape(const QString& text, qsizetype position)
 }
 
 // A match that starts inside a name ("app_lock_password", "accessToken") takes the whole name,
-// and its opening quote when the key is quoted, so no part of the name is left dangling.
+// and its opening quote (escaped or not) when the key is quoted, so no part of the name is left
+// dangling.
 qsizetype nameStart(const QString& text, const QRegularExpressionMatch& match)
 {
     qsizetype start = match.capturedStart();
     while (start > 0 && isNameCharacter(text.at(start - 1)) && !followsPercentEscape(text, start))
         --start;
     const QString closingQuote = match.captured(1);
-    if (!closingQuote.isEmpty() && start > 0 && text.at(start - 1) == closingQuote.at(0))
-        --start;
+    if (!closingQuote.isEmpty() && QStringView(text).first(start).endsWith(closingQuote))
+        start -= closingQuote.size();
     return start;
 }
 
-QString redactSecretAssignments(const QString& text)
+// A stretch of the text that leaves as one marker.
+struct Span
 {
-    QString result;
-    qsizetype copiedUpTo = 0;
-    auto matches = secretAssignmentPattern().globalMatch(text);
+    qsizetype start = 0;
+    qsizetype end = 0;
+    bool secret = true;
+};
+
+void addMatches(QList<Span>& spans, const QRegularExpression& pattern, const QString& text, bool secret)
+{
+    auto matches = pattern.globalMatch(text);
     while (matches.hasNext()) {
         const QRegularExpressionMatch match = matches.next();
-        const qsizetype start = std::max(nameStart(text, match), copiedUpTo);
-        result += QStringView(text).mid(copiedUpTo, start - copiedUpTo);
-        result += kRedactedSecret;
-        copiedUpTo = match.capturedEnd();
+        spans.append(Span{match.capturedStart(), match.capturedEnd(), secret});
+    }
+}
+
+// Every name is matched where it stands, also inside the value of a name before it: in
+// "token=a,password= b" the first value runs on over the second name, which must still take its
+// own value along.
+void addSecretAssignments(QList<Span>& spans, const QString& text)
+{
+    qsizetype offset = 0;
+    while (offset < text.size()) {
+        const QRegularExpressionMatch match = secretAssignmentPattern().match(text, offset);
+        if (!match.hasMatch())
+            return;
+        spans.append(Span{nameStart(text, match), match.capturedEnd(), true});
+        offset = match.capturedStart() + 1;
+    }
+}
+
+// The text with each span replaced by its marker. Spans that overlap become one, a secret when any
+// of them is: no pattern's match hides a name or a value from another.
+QString withSpansReplaced(const QString& text, QList<Span> spans)
+{
+    std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.start < b.start; });
+    QString result;
+    qsizetype copiedUpTo = 0;
+    for (qsizetype i = 0; i < spans.size();) {
+        Span merged = spans.at(i);
+        for (++i; i < spans.size() && spans.at(i).start < merged.end; ++i) {
+            merged.end = std::max(merged.end, spans.at(i).end);
+            merged.secret = merged.secret || spans.at(i).secret;
+        }
+        result += QStringView(text).mid(copiedUpTo, merged.start - copiedUpTo);
+        result += merged.secret ? kRedactedSecret : kRedactedEmail;
+        copiedUpTo = merged.end;
     }
     result += QStringView(text).mid(copiedUpTo);
     return result;
@@ -133,11 +173,16 @@ bool CrashReportPolicy::shouldEnable(bool analyticsEnabled, const std::optional<
 
 QString CrashReportPolicy::redact(const QString& text)
 {
-    QString redacted = withLoneSurrogatesReplaced(text);
-    redacted.replace(privateKeyBlockPattern(), kRedactedSecret);
-    redacted.replace(emailPattern(), kRedactedEmail);
-    redacted.replace(cookieHeaderPattern(), kRedactedSecret);
-    return redactSecretAssignments(redacted);
+    // Every pattern reads the same text: one that replaced its matches first could take a name
+    // into its marker ("ada@password=…" as an address, a cookie header up to the line break of
+    // "token\n=\nvalue") and leave the value behind for the others.
+    const QString repaired = withLoneSurrogatesReplaced(text);
+    QList<Span> spans;
+    addMatches(spans, privateKeyBlockPattern(), repaired, true);
+    addMatches(spans, cookieHeaderPattern(), repaired, true);
+    addSecretAssignments(spans, repaired);
+    addMatches(spans, emailPattern(), repaired, false);
+    return withSpansReplaced(repaired, std::move(spans));
 }
 
 ErrorTrackingEvent CrashReportPolicy::scrubbed(ErrorTrackingEvent event)

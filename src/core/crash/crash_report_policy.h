@@ -14,11 +14,12 @@ public:
     // True exactly when the switch is on and the DSN, trimmed, is not empty.
     static bool shouldEnable(bool analyticsEnabled, const std::optional<QString>& dsn);
 
-    // Private-key blocks become "[redacted-secret]", e-mail addresses "[redacted-email]", then
-    // cookie headers to the end of their line and every secret assignment ("password=…",
-    // "token: …", "api_key is …", `"accessToken":"…"`, "'pwd' => '…'", "token%3D…",
-    // "Authorization: Digest …", a bare "Bearer …") become "[redacted-secret]", name and value
-    // together. Text that is not valid UTF-16 is repaired first rather than passed through.
+    // Private-key blocks, cookie headers to the end of their line (or of the next, when the value
+    // starts there) and every secret assignment ("password=…", "token: …", "api_key is …",
+    // `"accessToken":"…"`, "'pwd' => '…'", "token%3D…", "Authorization: Digest …", a bare
+    // "Bearer …"), name and value together, become "[redacted-secret]"; e-mail addresses become
+    // "[redacted-email]". What any two of these take in common becomes one "[redacted-secret]".
+    // Text that is not valid UTF-16 is repaired first rather than passed through.
     static QString redact(const QString& text);
 
     static ErrorTrackingEvent scrubbed(ErrorTrackingEvent event);

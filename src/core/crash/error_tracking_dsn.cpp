@@ -6,6 +6,21 @@
 
 ErrorTrackingDsn ErrorTrackingDsn::parse(const QString& text)
 {
+    const ErrorTrackingDsn dsn = read(text);
+    // Envelope headers carry the text form, and Qt writes some characters (Unicode noncharacters
+    // among them) in a form that reads back as others: such an address would not name the project
+    // that was configured.
+    try {
+        if (read(dsn.toString()) == dsn)
+            return dsn;
+    } catch (const std::invalid_argument&) {
+        // Its text form is no DSN at all: refused like one that reads back as another.
+    }
+    throw std::invalid_argument("the DSN does not read back from its own text form");
+}
+
+ErrorTrackingDsn ErrorTrackingDsn::read(const QString& text)
+{
     const QUrl url(TextTrim::trimmed(text).toString(), QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || (scheme != QLatin1String("https") && scheme != QLatin1String("http")) || url.host().isEmpty())

@@ -9,7 +9,8 @@
 class ErrorTrackingDsn
 {
 public:
-    // Throws std::invalid_argument for anything else; the error text never quotes the DSN.
+    // Throws std::invalid_argument for anything else, and for an address whose text form would
+    // read back as another one; the error text never quotes the DSN.
     static ErrorTrackingDsn parse(const QString& text);
 
     const QString& publicKey() const { return m_publicKey; }
@@ -19,8 +20,12 @@ public:
     // The DSN without a secret key, as envelope headers name it.
     QString toString() const;
 
+    bool operator==(const ErrorTrackingDsn&) const = default;
+
 private:
     ErrorTrackingDsn() = default;
+
+    static ErrorTrackingDsn read(const QString& text);
 
     QUrl origin() const;
 

@@ -3,6 +3,7 @@
 #include "core/config/app_config.h"
 #include "core/crypto/encryption_service.h"
 #include "core/crypto/secure_bytes.h"
+#include "core/text/bounded_json.h"
 #include "core/text/timestamp_text.h"
 #include "core/totp/totp_item.h"
 #include "core/totp/totp_store.h"
@@ -438,6 +439,12 @@ QString mergeRead(ImportedDocumentReader::Document& document)
     return mergeIntoVault(document.categories, passwords, envelope);
 }
 
+// Only an object is merged: an array is refused as it is read, without building its tree.
+bool onlyAnObject(int depth, Json::parse_event_t event, Json&)
+{
+    return depth > 0 || event != Json::parse_event_t::array_start;
+}
+
 // Any other JSON object, checked as it is read.
 QString mergeJson(const Json& document)
 {
@@ -470,8 +477,7 @@ QString MergePasswordService::mergeImportedPasswords(const QString& text)
         if (std::optional<ImportedDocumentReader::Document> read = ImportedDocumentReader::read(text)) {
             result = mergeRead(*read);
         } else {
-            const QByteArray utf8 = text.toUtf8();
-            const Json document = Json::parse(utf8.cbegin(), utf8.cend(), nullptr, false);
+            const Json document = BoundedJson::parse(QStringView(text), onlyAnObject);
             result = document.is_object() ? mergeJson(document) : kInvalidJson;
         }
     } catch (const std::exception& error) {

@@ -134,7 +134,9 @@ void HttpConnection::readAvailable()
             m_socket->skip(m_socket->bytesAvailable());
             continue;
         }
-        const QByteArray chunk = m_socket->peek(kReadChunkBytes);
+        // What has arrived, up to the chunk size: a peek of the whole chunk size allocates all of it
+        // for every few bytes a peer sends.
+        const QByteArray chunk = m_socket->peek(std::min(m_socket->bytesAvailable(), kReadChunkBytes));
         const size_t parsed =
             http_parser_execute(&m_parser, &parserSettings(), chunk.constData(), static_cast<size_t>(chunk.size()));
         if (m_finished)

@@ -1,5 +1,7 @@
 #include "core/sync/sync_pairing_payload.h"
 
+#include "core/text/bounded_json.h"
+
 #include <limits>
 #include <nlohmann/json.hpp>
 
@@ -53,7 +55,7 @@ QString SyncPairingPayload::toJsonString() const
 
 std::optional<SyncPairingPayload> SyncPairingPayload::fromJsonString(const QString& text)
 {
-    const Json json = Json::parse(text.toStdString(), nullptr, false);
+    const Json json = BoundedJson::parse(QStringView(text));
     if (!json.is_object())
         return std::nullopt;
 

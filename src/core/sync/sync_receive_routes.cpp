@@ -3,8 +3,8 @@
 #include "core/crypto/secure_bytes.h"
 #include "core/links/merge_password_service.h"
 #include "core/lock/lock_service.h"
-#include "core/sync/json_nesting.h"
 #include "core/sync/vault_counts.h"
+#include "core/text/bounded_json.h"
 
 #include <QDebug>
 #include <nlohmann/json.hpp>
@@ -134,10 +134,8 @@ HttpResponse SyncReceiveRoutes::answer(const HttpRequestHead& head, const QByteA
 
 HttpResponse SyncReceiveRoutes::verify(const QByteArray& body)
 {
-    if (jsonNestsDeeperThan(body, kMaxJsonNesting))
-        return status(400);
     // The parser refuses text that is not UTF-8 as well.
-    Json json = Json::parse(body.constBegin(), body.constEnd(), nullptr, false);
+    Json json = BoundedJson::parse<Json>(body);
     if (!json.is_object())
         return status(400);
     const Member token = memberKind(json, "token");
@@ -181,8 +179,6 @@ HttpResponse SyncReceiveRoutes::receive(const QByteArray& body)
     } catch (const InvalidUtf8Error&) {
         return status(500);
     }
-    if (jsonNestsDeeperThan(body, kMaxJsonNesting))
-        return status(500);
     if (MergePasswordService::mergeImportedPasswords(text) != MergePasswordService::kSuccess)
         return status(500);
     const std::optional<VaultCounts> counts = VaultCounts::ofStoredVault();

@@ -22,7 +22,6 @@ public:
     static constexpr int kMaxWrongPasscodes = 10;
     static constexpr qsizetype kMaxVerifyBodyBytes = 4 * 1024;
     static constexpr qsizetype kMaxReceiveBodyBytes = 64 * 1024 * 1024;
-    static constexpr int kMaxJsonNesting = 256;
     inline static const QByteArray kTokenHeader = "x-sync-token";
 
     // `onTokenBurnt` hears when the current token has just taken its last wrong passcode.

@@ -3,6 +3,7 @@
 #include "build_settings.h"
 #include "core/logging/log_categories.h"
 #include "core/net/http_exchange.h"
+#include "core/text/bounded_json.h"
 #include "core/text/text_trim.h"
 #include "platform/package_info.h"
 #include "platform/platform.h"
@@ -33,21 +34,6 @@ QString memberText(const Json& object, const char* name)
     if (found == object.end() || !found->is_string())
         return {};
     return trimmedText(QString::fromStdString(found->get_ref<const std::string&>()));
-}
-
-// The schema, or discarded when the body is not JSON or nests deeper than any schema needs to.
-Json parsedSchema(const QByteArray& body)
-{
-    bool tooDeep = false;
-    const Json::parser_callback_t refuseDeepNesting = [&tooDeep](int depth, Json::parse_event_t event, Json&) {
-        const bool opens = event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start;
-        if (opens && depth >= AppUpdateService::kMaxSchemaNesting)
-            tooDeep = true;
-        // What lies below the limit is dropped as it is read, so it never takes memory.
-        return !tooDeep;
-    };
-    Json schema = Json::parse(body.constBegin(), body.constEnd(), refuseDeepNesting, false);
-    return tooDeep ? Json(Json::value_t::discarded) : schema;
 }
 
 QString loggedVersion(const QString& version)
@@ -168,7 +154,7 @@ std::optional<AppUpdateOffer> AppUpdateService::offerFrom(const HttpExchange& ex
     if (exchange.status() != 200)
         return std::nullopt;
 
-    const Json schema = parsedSchema(body);
+    const Json schema = BoundedJson::parse(body);
     if (schema.is_discarded())
         return std::nullopt;
     const QString version = trimmedText(Platform::packageInfo().version());

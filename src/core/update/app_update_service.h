@@ -28,11 +28,10 @@ class AppUpdateService : public QObject
 
 public:
     static constexpr std::chrono::milliseconds kDefaultDeadline{10000};
-    // A schema is a few hundred bytes and three levels deep. A larger body or deeper nesting
-    // answers no offer: the check runs at every start, and a hostile host must not be able to
-    // exhaust memory or the stack there.
+    // A schema is a few hundred bytes and three levels deep. A larger body, or one nested past the
+    // bound of all outside JSON, answers no offer: the check runs at every start, and a hostile host
+    // must not be able to exhaust memory or the stack there.
     static constexpr qint64 kMaxSchemaBytes = 64 * 1024;
-    static constexpr int kMaxSchemaNesting = 64;
 
     explicit AppUpdateService(QObject* parent = nullptr);
     // Aborts a request still running, without an answer.

@@ -20,6 +20,7 @@ public:
     static constexpr qint64 kMaxBytes = 64 * 1024 * 1024;
 
     // None when no file exists at `path`. Throws ImportFileError for a file that cannot be read,
-    // is too large or is not valid UTF-8.
+    // is too large or is not valid UTF-8. A file that leaves the bounds of outside JSON (see
+    // BoundedJson) is read only a little past where it does, which the import then refuses.
     static std::optional<QString> read(const QString& path);
 };

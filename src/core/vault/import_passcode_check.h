@@ -10,11 +10,13 @@ class ImportPasscodeCheck
 {
 public:
     enum class Verdict {
-        // Not JSON, not an object, or no passcode in it: the merge decides what the file is.
+        // Not JSON (or nested too deep), not an object, or no passcode in it: the merge decides what
+        // the file is.
         NothingToCheck,
         // A passcode is in the file, but no app secret is configured to open it.
         AppSecretMissing,
-        // The passcode does not open under this installation's app secret.
+        // The passcode does not open under this installation's app secret, or opens to bytes that
+        // are not UTF-8 text.
         DecryptionFailed,
         // The user must type the passcode held in `expectedPasscode`.
         PasscodeRequired,

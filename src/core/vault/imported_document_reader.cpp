@@ -1,5 +1,6 @@
 #include "core/vault/imported_document_reader.h"
 
+#include "core/text/bounded_json.h"
 #include "core/text/json_string.h"
 #include "core/vault/vault_text_reader.h"
 
@@ -177,8 +178,7 @@ std::optional<ImportedDocumentReader::Document> ImportedDocumentReader::read(QSt
             document.categories = std::move(*categories);
             continue;
         }
-        const QByteArray utf8 = value.toUtf8();
-        Json parsed = Json::parse(utf8.cbegin(), utf8.cend(), nullptr, false);
+        Json parsed = BoundedJson::parse(value);
         if (parsed.is_discarded())
             return std::nullopt;
         if (i == app)

@@ -15,7 +15,8 @@
 // JSON as RFC 8259 defines it: whitespace is space, tab, line feed and carriage return; strings
 // hold no raw control characters; escapes are the JSON ones, with \u surrogates in pairs. A leading
 // byte-order mark is skipped, as the app's JSON library does. A name that occurs twice keeps its
-// first place and takes its last value, as in any JSON map.
+// first place and takes its last value, as in any JSON map; the value it drops must have the form
+// too, so a text with a damaged earlier value is refused rather than read as if it were whole.
 class VaultTextReader
 {
 public:

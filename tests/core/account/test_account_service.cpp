@@ -204,6 +204,11 @@ private slots:
             << 200 << QByteArray(R"({"data":null,"status":20001,"message":null})") << 20001 << "" << false;
         QTest::newRow("HTML error page") << 502 << QByteArray("<html><body>Bad gateway</body></html>") << 500
                                          << "Error during login: the answer is not JSON" << false;
+        QTest::newRow("NUL after the envelope") << 200 << QByteArray("{\"status\":200,\"message\":\"ok\"}\0<html>", 36)
+                                                << 500 << "Error during login: the answer is not JSON" << false;
+        QTest::newRow("nested deeper than 256")
+            << 200 << R"({"status":200,"x":)" + QByteArray(257, '[') + QByteArray(257, ']') + "}" << 500
+            << "Error during login: the answer is not JSON" << false;
         QTest::newRow("not an object") << 200 << QByteArray("[1,2]") << 500
                                        << "Error during login: the answer is not a JSON object" << false;
         QTest::newRow("status as text") << 200 << QByteArray(R"({"status":"200","message":"ok"})") << 500

@@ -107,6 +107,56 @@ private slots:
         QCOMPARE(CrashReportPolicy::redact(text), redacted);
     }
 
+    // Secrets planted after a keyword, a scheme, a header or a separator, alone or several to a
+    // line: whatever the redaction keeps around them, none of them may be left in the text.
+    void noPlantedSecretSurvives_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("secrets");
+
+        QTest::newRow("bearer before an assignment")
+            << QStringLiteral("Bearer token=SECRET1") << QStringList{QStringLiteral("SECRET1")};
+        QTest::newRow("bearer before a password")
+            << QStringLiteral("retry Bearer password=SECRET1 now") << QStringList{QStringLiteral("SECRET1")};
+        QTest::newRow("header, scheme and assignment")
+            << QStringLiteral("Authorization: Bearer token=SECRET1") << QStringList{QStringLiteral("SECRET1")};
+        QTest::newRow("header value on the next line")
+            << QStringLiteral("Authorization:\r\n  Basic SECRET1") << QStringList{QStringLiteral("SECRET1")};
+        QTest::newRow("cookie value on the next line")
+            << QStringLiteral("Cookie:\nSECRET1\nstatus 500") << QStringList{QStringLiteral("SECRET1")};
+        QTest::newRow("form feeds around the separator")
+            << QStringLiteral("token\f=\fSECRET1") << QStringList{QStringLiteral("SECRET1")};
+        QTest::newRow("newlines around the separator")
+            << QStringLiteral("password\n:\nSECRET1") << QStringList{QStringLiteral("SECRET1")};
+        QTest::newRow("vertical tab before the value")
+            << QStringLiteral("secret:\vSECRET1") << QStringList{QStringLiteral("SECRET1")};
+        QTest::newRow("JSON inside a quoted text")
+            << QStringLiteral("body \"{\\\"password\\\":\\\"SECRET1\\\",\\\"accessToken\\\":\\\"SECRET2\\\"}\"")
+            << QStringList{QStringLiteral("SECRET1"), QStringLiteral("SECRET2")};
+        QTest::newRow("single-quoted key and arrow")
+            << QStringLiteral("'token' => \"SECRET1\"") << QStringList{QStringLiteral("SECRET1")};
+        QTest::newRow("colon-equals") << QStringLiteral("password := SECRET1")
+                                      << QStringList{QStringLiteral("SECRET1")};
+        QTest::newRow("address right before the name")
+            << QStringLiteral("ada@password=SECRET1") << QStringList{QStringLiteral("SECRET1")};
+        QTest::newRow("several secrets in one line")
+            << QStringLiteral("token=SECRET1 Bearer SECRET2, pwd: 'SECRET3' api_key is SECRET4 Cookie: SECRET5")
+            << QStringList{QStringLiteral("SECRET1"), QStringLiteral("SECRET2"), QStringLiteral("SECRET3"),
+                           QStringLiteral("SECRET4"), QStringLiteral("SECRET5")};
+        QTest::newRow("scheme after a separator and a newline")
+            << QStringLiteral("token: Bearer\nSECRET1") << QStringList{QStringLiteral("SECRET1")};
+    }
+
+    void noPlantedSecretSurvives()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, secrets);
+
+        const QString redacted = CrashReportPolicy::redact(text);
+        for (const QString& secret : secrets)
+            QVERIFY2(!redacted.contains(secret), qPrintable(redacted));
+    }
+
     void enablesOnlyWithSwitchAndDsn_data()
     {
         QTest::addColumn<bool>("analyticsEnabled");

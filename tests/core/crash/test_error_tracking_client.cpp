@@ -59,6 +59,12 @@ private slots:
         QTest::newRow("other scheme") << QStringLiteral("ftp://abc@example.com/42");
         QTest::newRow("no project") << QStringLiteral("https://abc@example.com/");
         QTest::newRow("empty") << QString();
+        // Qt writes these out in a form that reads back as other characters, so the address in the
+        // envelope header would not be the one configured.
+        QTest::newRow("noncharacter in the public key") << QStringLiteral("https://ab\uFDD0c@example.com/42");
+        QTest::newRow("last noncharacter in the public key") << QStringLiteral("https://abc\U0010FFFF@example.com/42");
+        QTest::newRow("noncharacter in the path") << QStringLiteral("https://abc@example.com/pre\uFFFEfix/42");
+        QTest::newRow("noncharacter in the project id") << QStringLiteral("https://abc@example.com/4\uFFFF2");
     }
 
     void invalidDsnIsRefused()

@@ -159,6 +159,21 @@ private slots:
             << QStringLiteral("invalid_structure");
         QTest::newRow("the first of two data members is still checked")
             << QStringLiteral(R"({"app":null,"data":{"A":[}, "data":{}})") << yes << QStringLiteral("invalid_json");
+        // The JSON library takes a NUL for the end of the text; JSON allows none anywhere.
+        const QChar nul(u'\0');
+        QTest::newRow("NUL between the members")
+            << QStringLiteral(R"({"app":{})") + nul + QStringLiteral(R"(,"data":{}})") << yes
+            << QStringLiteral("invalid_json");
+        QTest::newRow("NUL after the categories")
+            << QStringLiteral(R"({"A":[]})") + nul + QStringLiteral("garbage") << yes << QStringLiteral("invalid_json");
+        QTest::newRow("NUL inside a member's value")
+            << QStringLiteral(R"({"app":{"name":"a)") + nul + QStringLiteral(R"("},"data":{}})") << yes
+            << QStringLiteral("invalid_json");
+        const auto nested = [](int levels) { return QString(levels, u'[') + QString(levels, u']'); };
+        QTest::newRow("nested deeper than 256") << QStringLiteral(R"({"app":null,"data":{},"x":)") + nested(257) + u'}'
+                                                << yes << QStringLiteral("invalid_json");
+        QTest::newRow("nested deeper than 256 in a plain export")
+            << QStringLiteral(R"({"A":)") + nested(257) + u'}' << yes << QStringLiteral("invalid_json");
     }
 
     void refusedDocumentsLeaveTheVaultUntouched()

@@ -108,6 +108,11 @@ private slots:
         QTest::newRow("array") << R"([{"t":"tok","h":"h","p":1}])" << none;
         QTest::newRow("not JSON") << "t=tok" << none;
         QTest::newRow("empty text") << "" << none;
+        QTest::newRow("NUL after the object")
+            << QStringLiteral(R"({"t":"tok","m":"bluetooth"})") + QChar(u'\0') + u'x' << none;
+        QTest::newRow("nested deeper than 256")
+            << QStringLiteral(R"({"t":"tok","m":"bluetooth","x":)") + QString(257, u'[') + QString(257, u']') + u'}'
+            << none;
     }
 
     void readsTheWireForm()

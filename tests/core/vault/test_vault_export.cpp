@@ -3,6 +3,7 @@
 #include "core/crypto/secure_bytes.h"
 #include "core/links/merge_password_service.h"
 #include "core/lock/lock_service.h"
+#include "core/text/bounded_json.h"
 #include "core/vault/import_file_reader.h"
 #include "core/vault/import_passcode_check.h"
 #include "core/vault/vault_export.h"
@@ -204,6 +205,11 @@ private slots:
         QTest::newRow("truncated sequence") << QByteArray("{\"a\":\"\xe2\x82\"}") << false;
         QTest::newRow("overlong slash") << QByteArray("{\"a\":\"\xc0\xaf\"}") << false;
         QTest::newRow("surrogate") << QByteArray("{\"a\":\"\xed\xa0\x80\"}") << false;
+        // The file is read a megabyte at a time: these put a sequence across the first boundary.
+        const QByteArray spaces(1024 * 1024 - 3, ' ');
+        QTest::newRow("character across the first megabyte") << "[" + spaces + "\"\xf0\x9f\x98\x80\"]" << true;
+        QTest::newRow("byte-order mark across the first megabyte") << "[ " + spaces + "\xef\xbb\xbf]" << true;
+        QTest::newRow("truncated sequence at the end of a megabyte") << "[ " + spaces + "\xe2\x82" << false;
     }
 
     void readsOnlyStrictUtf8Files()
@@ -217,6 +223,19 @@ private slots:
             QCOMPARE(ImportFileReader::read(path), std::optional<QString>(QString::fromUtf8(bytes)));
         else
             QVERIFY_THROWS_EXCEPTION(ImportFileError, ImportFileReader::read(path));
+    }
+
+    void aFileNestedPastTheBoundIsReadNoFurther()
+    {
+        QTemporaryDir directory;
+        const QString path = directory.filePath(QStringLiteral("deep.json"));
+        writeFile(path, QByteArray(8 * 1024 * 1024, '['));
+
+        const std::optional<QString> text = ImportFileReader::read(path);
+
+        QVERIFY(text);
+        QVERIFY2(text->size() <= 1024 * 1024, qPrintable(QString::number(text->size())));
+        QVERIFY(!BoundedJson::isWithinBounds(QStringView(*text)));
     }
 
     void refusesMissingAndOversizedFiles()

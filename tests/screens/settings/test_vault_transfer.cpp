@@ -184,6 +184,21 @@ private slots:
                    .toUtf8()
             << u"Could not verify this backup. The file may be damaged, or the app security key does not match the "_s
                "device that created the export.";
+        QTest::newRow("passcode that is not text")
+            << QStringLiteral(R"({"app":{"encryptedPassCode":"%1"},"data":{"A":[{"title":"t","password":"%2"}]}})")
+                   .arg(EncryptionService::encryptBytesWithKey(QByteArrayView("12\xff\xfe"
+                                                                              "34"),
+                                                               kAppSecret),
+                        password)
+                   .toUtf8()
+            << u"Could not verify this backup. The file may be damaged, or the app security key does not match the "_s
+               "device that created the export.";
+        QTest::newRow("a megabyte of opening brackets")
+            << QByteArray(1024 * 1024, '[') << u"Invalid JSON file format"_s;
+        QTest::newRow("nested deeper than 256")
+            << "{\"A\":" + QByteArray(257, '[') + QByteArray(257, ']') + "}" << u"Invalid JSON file format"_s;
+        QTest::newRow("NUL between the members")
+            << QByteArray("{\"app\":{}\0,\"data\":{\"A\":[]}}", 27) << u"Invalid JSON file format"_s;
         QTest::newRow("bare vault") << QStringLiteral(R"({"A":[{"title":"t","password":"%1"}]})").arg(password).toUtf8()
                                     << u"Passwords imported successfully"_s;
         QTest::newRow("export without passcode")
@@ -203,6 +218,8 @@ private slots:
         importFile(file);
         QVERIFY(!passcodeDialog());
         QCOMPARE(snackBar(), message);
+        if (message != u"Passwords imported successfully"_s)
+            QVERIFY(!m_platform->keyValueStore().contains(kVaultKey));
     }
 
     void aMissingFileIsNamedAsSuch()

@@ -1,0 +1,127 @@
+// What an import file of the largest size allowed costs on its way to the merge, read as the
+// import reads it: the file as text, the passcode check, the merge. Each file is imported in a
+// process of its own, since the peak resident size of a process only ever grows; the table gives
+// the time and how far the peak grew over the process's size before the import.
+//
+// Files: 64 MiB of "[" (refused for its nesting), a flat export of that size (merged), and a flat
+// array of texts of that size (refused: no export is an array).
+#include "core/config/app_config.h"
+#include "core/links/merge_password_service.h"
+#include "core/vault/import_file_reader.h"
+#include "core/vault/import_passcode_check.h"
+#include "platform_fixture.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLoggingCategory>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <functional>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr qint64 kFileBytes = ImportFileReader::kMaxBytes;
+
+long peakKibibytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// Writes `kFileBytes` bytes: `head`, then `piece` as often as fits, then `tail`, padding the last
+// piece with `padding`, a megabyte at a time so that this process stays small.
+void writeFile(const QString& path, const QByteArray& head, const QByteArray& piece, const QByteArray& tail,
+               char padding)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        std::abort();
+    file.write(head);
+    qint64 left = kFileBytes - head.size() - tail.size();
+    QByteArray block;
+    while (block.size() + piece.size() <= 1024 * 1024)
+        block += piece;
+    while (left >= block.size()) {
+        file.write(block);
+        left -= block.size();
+    }
+    while (left >= piece.size()) {
+        file.write(piece);
+        left -= piece.size();
+    }
+    file.write(QByteArray(left, padding));
+    file.write(tail);
+}
+
+struct Outcome
+{
+    QString result;
+    qint64 milliseconds = 0;
+    long growthKibibytes = 0;
+};
+
+Outcome import(const QString& path)
+{
+    PlatformFixture platform;
+    platform.useVaultKey('k');
+    const long before = peakKibibytes();
+    QElapsedTimer timer;
+    timer.start();
+    const QString text = *ImportFileReader::read(path);
+    ImportPasscodeCheck check = ImportPasscodeCheck::inspect(text);
+    QString result = check.verdict() == ImportPasscodeCheck::Verdict::NothingToCheck
+                         ? MergePasswordService::mergeImportedPasswords(text)
+                         : QStringLiteral("passcode check");
+    return Outcome{result, timer.elapsed(), peakKibibytes() - before};
+}
+
+// Imports in a child process and prints the child's line.
+void measure(const char* name, const QString& path)
+{
+    std::fflush(stdout);
+    const pid_t child = fork();
+    if (child == 0) {
+        const Outcome outcome = import(path);
+        std::printf("%-28s %-14s %8lld ms %8.1f MiB %6.2fx\n", name, qPrintable(outcome.result),
+                    static_cast<long long>(outcome.milliseconds), outcome.growthKibibytes / 1024.0,
+                    outcome.growthKibibytes * 1024.0 / kFileBytes);
+        std::fflush(stdout);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        std::printf("%-28s failed\n", name);
+}
+
+} // namespace
+
+int main()
+{
+    QLoggingCategory::setFilterRules(QStringLiteral("*=false"));
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("APP_SECRET"), QStringLiteral("bench-app-secret-0123456789abcdef"));
+    AppConfig::initialize({}, environment);
+
+    QTemporaryDir directory;
+    const QString deep = directory.filePath(QStringLiteral("deep.json"));
+    const QString flatExport = directory.filePath(QStringLiteral("flat-export.json"));
+    const QString flatArray = directory.filePath(QStringLiteral("flat-array.json"));
+    writeFile(deep, {}, "[", {}, '[');
+    writeFile(flatExport,
+              R"({"app":{"name":"Brenmoor","version":"1","fingerprint":"","encryptedPassCode":""},"data":{"A":[)",
+              R"({"title":"site","password":"","description":"an account of this size, with its notes"},)",
+              R"({"title":"last","password":""}]}})", ' ');
+    writeFile(flatArray, "[", R"("a text of a flat array, as long as a line of notes is",)", R"("last"])", ' ');
+
+    std::printf("%-28s %-14s %11s %12s %7s\n", "64 MiB import file", "result", "time", "peak growth", "x size");
+    measure("nothing but [", deep);
+    measure("flat export", flatExport);
+    measure("flat array of texts", flatArray);
+    return 0;
+}
