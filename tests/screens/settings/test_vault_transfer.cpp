@@ -186,9 +186,9 @@ private slots:
                "device that created the export.";
         QTest::newRow("passcode that is not text")
             << QStringLiteral(R"({"app":{"encryptedPassCode":"%1"},"data":{"A":[{"title":"t","password":"%2"}]}})")
-                   .arg(EncryptionService::encryptBytesWithKey(QByteArrayView("12\xff\xfe"
-                                                                              "34"),
-                                                               kAppSecret),
+                   .arg(EncryptionService::encryptWithKey(QByteArrayView("12\xff\xfe"
+                                                                         "34"),
+                                                          kAppSecret.toUtf8()),
                         password)
                    .toUtf8()
             << u"Could not verify this backup. The file may be damaged, or the app security key does not match the "_s
