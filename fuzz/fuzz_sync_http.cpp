@@ -34,7 +34,9 @@ protected:
     qint64 readData(char* data, qint64 maxSize) override
     {
         const qint64 size = std::min<qint64>(maxSize, bytesAvailable());
-        std::memcpy(data, m_input.constData() + m_position, static_cast<std::size_t>(size));
+        // Skipping reads into no buffer at all.
+        if (data)
+            std::memcpy(data, m_input.constData() + m_position, static_cast<std::size_t>(size));
         m_position += size;
         return size;
     }

@@ -4,6 +4,7 @@
 #include "edition.h"
 #include "fake_file_dialogs.h"
 #include "fake_qr_camera.h"
+#include "fake_qr_codes.h"
 #include "lock_fixture.h"
 #include "platform/platform.h"
 #include "screens/account/account_routes.h"
@@ -97,6 +98,7 @@ struct Walk
         useEdition(edition);
         lock.storePasscode();
         QrCamera::install(std::make_unique<FakeQrCamera>());
+        Platform::setQrCodes(std::make_unique<FakeQrCodes>());
         Platform::setFileDialogs(std::make_unique<FakeFileDialogs>());
         TotpAccountDraft account;
         account.issuer = u"ACME"_s;
