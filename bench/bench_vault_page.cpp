@@ -1,15 +1,22 @@
 // The vault tab with a large vault (10,000 entries in 200 categories), offscreen: from making the
-// page to its first painted frame, and one keystroke in its search field (filter, layout and the
-// repaint). The counters give the widgets alive in the page and the process's resident memory.
+// page to its first painted frame, and keystrokes in its search field, each from the key event to
+// the painted frame that shows its hits: the first key typed into a page just opened, and then
+// typing on and deleting again. The counters give the slowest keystroke's wall-clock time, the
+// widgets alive in the page and the process's resident memory.
 #include "core/vault/vault_repository.h"
+#include "first_frame_probe.h"
 #include "platform_fixture.h"
 #include "screens/vault/vault_list_view.h"
 #include "screens/vault/vault_page.h"
 #include "seeded_stores.h"
+#include "ui/theme/app_theme.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -56,24 +63,84 @@ void BM_VaultPageFirstFrame(benchmark::State& state)
 }
 BENCHMARK(BM_VaultPageFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
 
+QLineEdit* searchField(const VaultPage& page)
+{
+    return page.findChild<QLineEdit*>(QStringLiteral("vaultSearchField"));
+}
+
+// Lets the page finish what it does after its first frame, as it would before anyone can type.
+void settle()
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 200)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+// One key pressed in the field, up to the end of the frame that painted the list anew; answers the
+// wall-clock milliseconds that took.
+double typeToFrame(QLineEdit& field, int key, const QString& text)
+{
+    QElapsedTimer clock;
+    clock.start();
+    bool painted = false;
+    const FirstFrameProbe probe(
+        [](const QWidget& widget) {
+            return widget.parent() && widget.parent()->objectName() == QLatin1String("vaultList");
+        },
+        [&painted] { painted = true; });
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(&field, &press);
+    while (!painted)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return double(clock.nsecsElapsed()) / 1e6;
+}
+
+// "b" into the empty field: 1,723 hits, the first search of the page.
+void BM_VaultSearchFirstKeystroke(benchmark::State& state)
+{
+    PlatformFixture platform;
+    platform.keyValueStore().setString(QStringLiteral("vault_categories"), SeededStores::largeVault(0));
+    double slowest = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<VaultPage> page;
+        openPage(page);
+        settle();
+        state.ResumeTiming();
+        slowest = std::max(slowest, typeToFrame(*searchField(*page), Qt::Key_B, QStringLiteral("b")));
+        state.PauseTiming();
+        page.reset();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["slowestMs"] = slowest;
+}
+BENCHMARK(BM_VaultSearchFirstKeystroke)->Unit(benchmark::kMillisecond)->Iterations(20);
+
 void BM_VaultSearchKeystroke(benchmark::State& state)
 {
     PlatformFixture platform;
     platform.keyValueStore().setString(QStringLiteral("vault_categories"), SeededStores::largeVault(0));
     std::unique_ptr<VaultPage> page;
     openPage(page);
-    auto* field = page->findChild<QLineEdit*>(QStringLiteral("vaultSearchField"));
+    settle();
+    QLineEdit& field = *searchField(*page);
     // Typing "account 1", deleting it again, and so on: narrowing and widening keystrokes alike.
     const QString typed = QStringLiteral("account 1");
     qsizetype length = 0;
     bool typing = true;
+    double slowest = 0;
     for (auto _ : state) {
+        const double milliseconds = typing
+                                        ? typeToFrame(field, typed.at(length).toUpper().unicode(), typed.mid(length, 1))
+                                        : typeToFrame(field, Qt::Key_Backspace, QString());
+        slowest = std::max(slowest, milliseconds);
         length += typing ? 1 : -1;
         if (length == typed.size() || length == 0)
             typing = !typing;
-        field->setText(typed.left(length));
-        page->list()->viewport()->repaint();
     }
+    state.counters["slowestMs"] = slowest;
     state.counters["widgets"] = double(page->findChildren<QWidget*>().size());
     state.counters["rssMB"] = residentMegabytes();
 }
@@ -85,6 +152,8 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The app's own style sheet: what polishing a widget costs depends on it.
+    AppTheme::lightTheme().applyTo(app);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
