@@ -138,3 +138,10 @@ QSize AppStyle::sizeFromContents(ContentsType type, const QStyleOption* option, 
         return {contentsSize.width() + kTextInset + kArrowAreaWidth, std::max(contentsSize.height(), kFieldHeight)};
     return QProxyStyle::sizeFromContents(type, option, contentsSize, widget);
 }
+
+QIcon AppStyle::standardIcon(StandardPixmap icon, const QStyleOption* option, const QWidget* widget) const
+{
+    if (icon == SP_LineEditClearButton)
+        return AppIcons::icon(AppIcon::Close, AppColors::onSurfaceVariant());
+    return QProxyStyle::standardIcon(icon, option, widget);
+}
