@@ -2,6 +2,7 @@
 
 #include "screens/update/update_required_dialog.h"
 #include "ui/dialogs/modal_overlay.h"
+#include "ui/layout/after_first_paint.h"
 
 #include <QCoreApplication>
 #include <QVBoxLayout>
@@ -17,20 +18,13 @@ AppUpdateGate::AppUpdateGate(QWidget* child, QWidget* parent)
         if (offer && !m_offer)
             showOffer(*offer);
     });
+    // Setting up the secure connection costs more than the rest of the first frame's wait.
+    AfterFirstPaint::run(this, [this] { m_service->check(); });
 }
 
 void AppUpdateGate::setQuitAction(std::function<void()> quit)
 {
     m_quit = std::move(quit);
-}
-
-void AppUpdateGate::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (m_checkStarted)
-        return;
-    m_checkStarted = true;
-    m_service->check();
 }
 
 void AppUpdateGate::showOffer(const AppUpdateOffer& offer)

@@ -8,9 +8,9 @@
 #include <optional>
 
 // The outermost view of the home tree. It shows its child, the rest of the app, and checks once,
-// when first shown, whether the maker requires a newer version. If so the child and everything in
-// it (the lock, the tabs, the quick-search host) are destroyed and only the required-update dialog
-// remains, with no way back but quitting.
+// right after its first frame, whether the maker requires a newer version. If so the child and
+// everything in it (the lock, the tabs, the quick-search host) are destroyed and only the
+// required-update dialog remains, with no way back but quitting.
 class AppUpdateGate : public QWidget
 {
     Q_OBJECT
@@ -26,9 +26,6 @@ public:
 
     const std::optional<AppUpdateOffer>& offer() const { return m_offer; }
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     void showOffer(const AppUpdateOffer& offer);
 
@@ -36,5 +33,4 @@ private:
     AppUpdateService* m_service;
     std::function<void()> m_quit;
     std::optional<AppUpdateOffer> m_offer;
-    bool m_checkStarted = false;
 };
