@@ -11,7 +11,8 @@
 // occurs in its category's name, its title or its description, letter case aside; the password is
 // never searched (its stored text is cipher text, whose substrings say nothing about the entry).
 // The lower-cased texts are prepared once per change of the categories, so a keystroke only
-// matches; typing on at the end of a query tries only the previous hits again.
+// matches; typing on at the end of a query tries only the previous hits again. Preparing them
+// takes a while for a large vault, so it waits for the first query with terms, or for prepare().
 class VaultSearch
 {
 public:
@@ -25,6 +26,9 @@ public:
     };
 
     void setCategories(const QList<VaultCategory>& categories);
+    // Prepares the texts of the categories set last, unless they are ready.
+    void prepare();
+    bool isPrepared() const { return m_filter.has_value(); }
     // None while the query has no terms (nothing is filtered); else the categories with hits, in
     // display order.
     std::optional<QList<Hits>> filter(const QString& query);
@@ -44,5 +48,7 @@ private:
         }
     };
 
+    // The categories until their texts are prepared.
+    QList<VaultCategory> m_categories;
     std::optional<QuickSearchFilter<Item, ItemMatcher>> m_filter;
 };

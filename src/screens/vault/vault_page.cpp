@@ -19,6 +19,7 @@
 #include "ui/controls/icon_button.h"
 #include "ui/controls/text_label.h"
 #include "ui/dialogs/confirm_dialog.h"
+#include "ui/layout/after_first_paint.h"
 #include "ui/layout/breakpoint.h"
 #include "ui/snack_bar/snack_bar.h"
 #include "ui/theme/app_colors.h"
@@ -105,6 +106,10 @@ VaultPage::VaultPage(TabNavigation::Navigate onNavigate,
     retranslate();
     m_state.load();
     registerForTabSelection(registerTabSelectedCallback);
+    AfterFirstPaint::run(this, [this] {
+        m_firstFrameShown = true;
+        m_search.prepare();
+    });
 }
 
 VaultPage::~VaultPage()
@@ -210,6 +215,9 @@ void VaultPage::onCategoriesChanged()
     retranslate();
     m_hits = m_search.filter(m_searchQuery);
     showShown();
+    // Ready before the next key, but after the frame that shows the change.
+    if (m_firstFrameShown)
+        QTimer::singleShot(0, this, [this] { m_search.prepare(); });
 }
 
 void VaultPage::setSearchQuery(const QString& query)

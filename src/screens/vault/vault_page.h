@@ -33,6 +33,7 @@ public:
     ~VaultPage() override;
 
     const VaultTabState& state() const { return m_state; }
+    const VaultSearch& search() const { return m_search; }
     VaultListView* list() const { return m_list; }
 
 protected:
@@ -82,7 +83,9 @@ private:
     VaultEntryOperations m_entryOperations;
     VaultCategoryOperations m_categoryOperations;
     VaultEntryTotpLinks m_totpLinks;
+    // Its texts are prepared after the first frame, which does not need them.
     VaultSearch m_search;
+    bool m_firstFrameShown = false;
     // The search's hits; none while nothing is filtered.
     std::optional<QList<VaultSearch::Hits>> m_hits;
     QString m_searchQuery;

@@ -84,6 +84,21 @@ private slots:
         QCOMPARE(shown(categories, search.filter(QStringLiteral("wo"))), QStringList{u"Mail: Work"_s});
         QCOMPARE(shown(categories, search.filter(QStringLiteral("m"))), QStringList{u"Mail: Home, Work"_s});
     }
+
+    // Texts prepared ahead are dropped with their categories, also before any query.
+    void searchesTheCategoriesSetLast()
+    {
+        const QList<VaultCategory> before{{QStringLiteral("Mail"), {entry(QStringLiteral("Home"), QString())}}};
+        const QList<VaultCategory> after{{QStringLiteral("Bank"), {entry(QStringLiteral("Main"), QString())}}};
+        VaultSearch search;
+        search.setCategories(before);
+        search.prepare();
+        QVERIFY(search.isPrepared());
+        search.setCategories(after);
+        QVERIFY(!search.isPrepared());
+        QCOMPARE(shown(after, search.filter(QStringLiteral("ma"))), QStringList{u"Bank: Main"_s});
+        QCOMPARE(shown(after, search.filter(QStringLiteral("home"))), QStringList{});
+    }
 };
 
 QTEST_GUILESS_MAIN(TestVaultSearch)

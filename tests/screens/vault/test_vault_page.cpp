@@ -5,6 +5,7 @@
 #include "edition.h"
 #include "find_named.h"
 #include "lock_fixture.h"
+#include "paint_probe.h"
 #include "platform/platform.h"
 #include "screens/account/account_button.h"
 #include "screens/authenticator/totp_focus_request.h"
@@ -232,6 +233,26 @@ private slots:
             QCOMPARE(findNamed<QWidget>(*section, "vaultCategoryDeleteButton")->isVisible(), !searching);
             QCOMPARE(findNamed<QWidget>(*section, "vaultCategoryAnchorButton")->isVisible(), searching);
         }
+    }
+
+    // Preparing the search of a large vault would hold up the first frame; the first key comes
+    // only after that frame, and finds the search ready.
+    void theSearchIsPreparedRightAfterTheFirstFrame()
+    {
+        LockFixture fixture;
+        fixture.platform.keyValueStore().setString(u"vault_categories"_s, vaultText({{u"Mail"_s, {u"Home"_s}}}));
+        VaultPage page({}, {});
+        page.resize(1200, 800);
+        std::optional<bool> preparedAtFirstFrame;
+        PaintProbe probe(page.list()->viewport(), [&] {
+            if (!preparedAtFirstFrame)
+                preparedAtFirstFrame = page.search().isPrepared();
+        });
+
+        page.show();
+
+        QTRY_VERIFY(page.search().isPrepared());
+        QCOMPARE(preparedAtFirstFrame, std::optional(false));
     }
 
     void anEmptyVaultWithSpacesShowsNoResults()
