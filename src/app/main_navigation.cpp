@@ -9,10 +9,10 @@
 #include "screens/sync/sync_data_page.h"
 #include "screens/sync/sync_qr_scanner_page.h"
 #include "screens/vault/vault_page.h"
+#include "ui/layout/after_first_paint.h"
 #include "ui/layout/breakpoint.h"
 #include "ui/navigation/bottom_nav_bar.h"
 
-#include <QEvent>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -59,7 +59,7 @@ MainNavigation::MainNavigation(QWidget* parent)
 
     connect(m_breakpoint, &Breakpoint::wideChanged, this, &MainNavigation::updateView);
     updateView();
-    currentTab()->installEventFilter(this);
+    AfterFirstPaint::run(this, [this] { makeNextTab(); });
 }
 
 void MainNavigation::onItemTapped(int index)
@@ -122,9 +122,14 @@ void MainNavigation::makeTab(int index)
         return;
     page = m_makers[std::size_t(index)]();
     QWidget* standIn = m_tabs->widget(index);
+    const bool shown = m_tabs->currentWidget() == standIn;
+    // The stack lays the page out only later, after a frame that would show it at another size.
+    page->setGeometry(standIn->geometry());
     m_tabs->insertWidget(index, page);
     m_tabs->removeWidget(standIn);
     delete standIn;
+    if (shown)
+        m_tabs->setCurrentWidget(page);
 }
 
 void MainNavigation::makeNextTab()
@@ -136,19 +141,17 @@ void MainNavigation::makeNextTab()
     QTimer::singleShot(0, this, &MainNavigation::makeNextTab);
 }
 
-bool MainNavigation::eventFilter(QObject* watched, QEvent* event)
+QWidget* MainNavigation::currentTab()
 {
-    // The first frame of the shown tab is painted: the other tabs may come now.
-    if (event->type() == QEvent::Paint) {
-        watched->removeEventFilter(this);
-        QTimer::singleShot(0, this, &MainNavigation::makeNextTab);
-    }
-    return QWidget::eventFilter(watched, event);
+    return tab(m_tabs->currentIndex());
 }
 
-QWidget* MainNavigation::currentTab() const
+void MainNavigation::showEvent(QShowEvent* event)
 {
-    return m_tabs->currentWidget();
+    QWidget::showEvent(event);
+    // The shown tab is made here rather than with the frame: the frame is built before the views
+    // around it and moved into each of them, and every move styles all the widgets inside anew.
+    makeTab(m_tabs->currentIndex());
 }
 
 void MainNavigation::updateView()
@@ -164,7 +167,9 @@ void MainNavigation::updateView()
         shown = kSecurity;
         selectAfterDrawing(kAuthenticator, kSecurity);
     }
-    makeTab(shown);
+    // Until the frame is first shown the stand-in holds the place.
+    if (isVisible())
+        makeTab(shown);
     m_tabs->setCurrentIndex(shown);
     m_bottomBar->setVisible(!wide);
     m_bottomBar->setCurrentIndex(m_selectedIndex == kAuthenticator ? kSecurity : m_selectedIndex);

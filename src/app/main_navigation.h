@@ -12,10 +12,10 @@ class Breakpoint;
 class QStackedWidget;
 
 // The tab frame. It creates every tab page and keeps them all alive, showing one, so each tab keeps
-// its state while another is shown. The shown tab is made at once; the others right after its
-// first frame, one per turn of the event loop, or at once when they are asked for first. Wide windows show each page
-// with its own sidebar; narrow windows add the bottom bar, which has no authenticator item, so there the authenticator
-// tab gives way to the security tab.
+// its state while another is shown. The shown tab is made when the frame is first shown; the others
+// right after its first frame, one per turn of the event loop, or at once when they are asked for
+// first. Wide windows show each page with its own sidebar; narrow windows add the bottom bar, which
+// has no authenticator item, so there the authenticator tab gives way to the security tab.
 class MainNavigation : public QWidget
 {
     Q_OBJECT
@@ -38,11 +38,12 @@ public:
     int tabCount() const;
     // Makes the tab first if it is still to come.
     QWidget* tab(int index);
-    QWidget* currentTab() const;
+    // Makes the shown tab first if it is still to come.
+    QWidget* currentTab();
     BottomNavBar* bottomNavBar() const { return m_bottomBar; }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void makeTab(int index);

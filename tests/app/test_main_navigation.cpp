@@ -1,6 +1,7 @@
 #include "app/main_navigation.h"
 #include "core/config/app_config.h"
 #include "edition.h"
+#include "paint_probe.h"
 #include "platform_fixture.h"
 #include "ui/navigation/bottom_nav_bar.h"
 #include "ui/navigation/nav_item_button.h"
@@ -42,27 +43,6 @@ struct Frame
     std::vector<std::unique_ptr<QSignalSpy>> selections;
 };
 
-// Runs `painted` whenever the widget is painted.
-class PaintProbe : public QObject
-{
-public:
-    PaintProbe(QWidget* widget, std::function<void()> painted) : m_painted(std::move(painted))
-    {
-        widget->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            m_painted();
-        return false;
-    }
-
-private:
-    std::function<void()> m_painted;
-};
-
 } // namespace
 
 class TestMainNavigation : public QObject
@@ -100,7 +80,8 @@ private slots:
         QCOMPARE(navigation.currentTab(), navigation.tab(0));
     }
 
-    // The first frame waits for nothing it does not show; the other tabs follow right after it.
+    // The first frame waits for nothing it does not show; the other tabs follow right after it. The
+    // shown tab is made once the frame is in its window, where its widgets are styled only once.
     void theVaultIsDrawnBeforeTheOtherTabsAreMade()
     {
         PlatformFixture platform;
@@ -109,14 +90,15 @@ private slots:
         auto* navigation = new MainNavigation;
         layout->addWidget(navigation);
         window.resize(1200, 700);
+        QCOMPARE(navigation->findChildren<TabPage*>().size(), 0);
+
+        window.show();
+
         qsizetype pagesAtFirstFrame = -1;
         PaintProbe probe(navigation->currentTab(), [&] {
             if (pagesAtFirstFrame < 0)
                 pagesAtFirstFrame = navigation->findChildren<TabPage*>().size();
         });
-
-        window.show();
-
         QTRY_COMPARE(pagesAtFirstFrame, 1);
         QTRY_COMPARE(navigation->findChildren<TabPage*>().size(), qsizetype(navigation->tabCount()));
         QCOMPARE(navigation->currentTab(), navigation->tab(0));
