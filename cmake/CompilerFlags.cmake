@@ -7,6 +7,10 @@ target_compile_definitions(quillbox_flags INTERFACE
     QT_NO_CAST_FROM_ASCII QT_NO_NARROWING_CONVERSIONS_IN_CONNECT
     $<$<NOT:$<CONFIG:Debug>>:_FORTIFY_SOURCE=2>)
 target_link_options(quillbox_flags INTERFACE -Wl,-z,relro,-z,now)
+# Every symbol is bound when a program starts (-z now); a library's calls of its own functions and
+# its virtual tables would otherwise each be looked up by name through every library loaded, some
+# twenty thousand lookups at each start.
+target_link_options(quillbox_flags INTERFACE -Wl,-Bsymbolic-functions)
 if(QUILLBOX_WERROR)
     target_compile_options(quillbox_flags INTERFACE -Werror)
 endif()
