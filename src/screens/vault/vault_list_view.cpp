@@ -2,6 +2,7 @@
 
 #include "screens/vault/category_section.h"
 #include "screens/vault/vault_entry_item.h"
+#include "ui/layout/after_first_paint.h"
 #include "ui/theme/app_colors.h"
 
 #include <QApplication>
@@ -51,6 +52,10 @@ VaultListView::VaultListView(VaultListSource& source, QWidget* parent)
     });
     m_focusFollower =
         connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { followFocus(now); });
+    AfterFirstPaint::run(this, [this] {
+        m_firstFrameShown = true;
+        updateWidgets(false);
+    });
 }
 
 VaultListView::~VaultListView()
@@ -238,7 +243,8 @@ void VaultListView::updateWidgets(bool rebindAll)
         return;
     m_updating = true;
     const int top = verticalScrollBar()->value();
-    const int margin = viewport()->height() / 2;
+    // The rows just out of view, ready for scrolling, come after the first frame.
+    const int margin = m_firstFrameShown ? viewport()->height() / 2 : 0;
     const int low = top - margin;
     const int high = top + viewport()->height() + margin;
 

@@ -132,4 +132,5 @@ private:
     QTimer* m_longPress;
     QMetaObject::Connection m_focusFollower;
     bool m_updating = false;
+    bool m_firstFrameShown = false;
 };

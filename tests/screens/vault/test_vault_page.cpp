@@ -255,6 +255,35 @@ private slots:
         QCOMPARE(preparedAtFirstFrame, std::optional(false));
     }
 
+    // The rows just out of view, there for scrolling, are not the first frame's to make.
+    void theFirstFrameMakesWidgetsOnlyForTheRowsInView()
+    {
+        LockFixture fixture;
+        QList<std::pair<QString, QStringList>> categories;
+        for (int c = 0; c < 10; ++c)
+            categories.append({u"category %1"_s.arg(c), QStringList(20, u"entry"_s)});
+        fixture.platform.keyValueStore().setString(u"vault_categories"_s, vaultText(categories));
+        VaultPage page({}, {});
+        page.resize(1200, 800);
+        QWidget* viewport = page.list()->viewport();
+        QStringList outOfViewAtFirstFrame;
+        qsizetype widgetsAtFirstFrame = -1;
+        PaintProbe probe(viewport, [&] {
+            if (widgetsAtFirstFrame >= 0)
+                return;
+            widgetsAtFirstFrame = page.list()->liveWidgetCount();
+            for (QWidget* row : viewport->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                if (row->isVisible() && !row->geometry().intersects(viewport->rect()))
+                    outOfViewAtFirstFrame.append(row->objectName());
+            }
+        });
+
+        page.show();
+
+        QTRY_VERIFY(widgetsAtFirstFrame > 0 && page.list()->liveWidgetCount() > widgetsAtFirstFrame);
+        QCOMPARE(outOfViewAtFirstFrame, QStringList());
+    }
+
     void anEmptyVaultWithSpacesShowsNoResults()
     {
         ShownPage shown([] { return QStringLiteral("{}"); });
