@@ -30,22 +30,33 @@ MainNavigation::MainNavigation(QWidget* parent)
         return RegisterTabSelectedCallback(
             [this, registration](TabSelectedCallback callback) { (this->*registration)(std::move(callback)); });
     };
+    // Each page is made inside the stack, as a page moved into it would be styled anew.
     m_makers = {
-        [=] { return new VaultPage(navigate, registrar(&MainNavigation::registerVaultTabSelectedCallback)); },
-        [=] { return new PasswordGeneratorPage(navigate); },
-        [=] { return new SecurityPage(navigate, registrar(&MainNavigation::registerSecurityTabSelectedCallback)); },
-        [=] { return new TotpPage(navigate, registrar(&MainNavigation::registerTotpTabSelectedCallback)); },
-        [=] {
-            auto* sync = new SyncDataPage(navigate, registrar(&MainNavigation::registerSyncTabSelectedCallback),
-                                          std::make_unique<LocalNetworkSyncService>(LocalNetworkSyncService::kPort));
+        [=](QWidget* stack) {
+            return new VaultPage(navigate, registrar(&MainNavigation::registerVaultTabSelectedCallback), stack);
+        },
+        [=](QWidget* stack) { return new PasswordGeneratorPage(navigate, stack); },
+        [=](QWidget* stack) {
+            return new SecurityPage(navigate, registrar(&MainNavigation::registerSecurityTabSelectedCallback), stack);
+        },
+        [=](QWidget* stack) {
+            return new TotpPage(navigate, registrar(&MainNavigation::registerTotpTabSelectedCallback), {}, stack);
+        },
+        [=](QWidget* stack) {
+            auto* sync =
+                new SyncDataPage(navigate, registrar(&MainNavigation::registerSyncTabSelectedCallback),
+                                 std::make_unique<LocalNetworkSyncService>(LocalNetworkSyncService::kPort), stack);
             sync->setPairingScanner(&SyncQrScannerPage::scan);
             return sync;
         },
-        [=] { return new SettingsPage(navigate, registrar(&MainNavigation::registerSettingsTabSelectedCallback)); },
+        [=](QWidget* stack) {
+            return new SettingsPage(navigate, registrar(&MainNavigation::registerSettingsTabSelectedCallback), stack);
+        },
     };
     if (hasProfileTab())
-        m_makers.push_back(
-            [=] { return new ProfilePage(navigate, registrar(&MainNavigation::registerProfileRefreshCallback)); });
+        m_makers.push_back([=](QWidget* stack) {
+            return new ProfilePage(navigate, registrar(&MainNavigation::registerProfileRefreshCallback), stack);
+        });
     m_pages.assign(m_makers.size(), nullptr);
     for (std::size_t index = 0; index < m_makers.size(); ++index)
         m_tabs->addWidget(new QWidget);
@@ -120,7 +131,7 @@ void MainNavigation::makeTab(int index)
     QWidget*& page = m_pages[std::size_t(index)];
     if (page)
         return;
-    page = m_makers[std::size_t(index)]();
+    page = m_makers[std::size_t(index)](m_tabs);
     QWidget* standIn = m_tabs->widget(index);
     const bool shown = m_tabs->currentWidget() == standIn;
     // The stack lays the page out only later, after a frame that would show it at another size.

@@ -57,7 +57,7 @@ private:
     Breakpoint* m_breakpoint;
     int m_selectedIndex = 0;
     // What makes each tab page, by index; a tab's slot in the stack holds a stand-in until then.
-    std::vector<std::function<QWidget*()>> m_makers;
+    std::vector<std::function<QWidget*(QWidget* stack)>> m_makers;
     std::vector<QWidget*> m_pages;
     // One slot per tab index; the generator tab's stays empty.
     std::array<TabNavigation::TabSelectedCallback, TabNavigation::kProfile + 1> m_tabSelectedCallbacks;
