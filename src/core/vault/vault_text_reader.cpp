@@ -18,6 +18,7 @@ bool isJsonSpace(char16_t character)
 // per member.
 const QString* const kKnownMemberNames[] = {&VaultEntry::kTitle, &VaultEntry::kPassword, &VaultEntry::kDescription,
                                             &VaultEntry::kUpdatedTime, &VaultEntry::kTotpId};
+constexpr qsizetype kUsualMemberCount = 4;
 
 // The known name that `text` holds at `position` as a string without escapes, which the reader
 // then takes without reading it into a string of its own.
@@ -80,7 +81,9 @@ bool VaultTextReader::readEntries(QList<VaultEntry>& entries)
 
 bool VaultTextReader::readEntry(VaultEntry& entry)
 {
-    entry.reserve(std::size(kKnownMemberNames));
+    // Title, password, description and time: room for a fifth, in every entry of a large vault,
+    // would be half a megabyte that the first frame waits for the system to hand over.
+    entry.reserve(kUsualMemberCount);
     return readSequence(u'{', u'}', [&] {
         std::optional<QString> name = readEntryMemberName();
         const std::optional<QString> value = name ? readString() : std::nullopt;
