@@ -53,7 +53,6 @@ TotpEditorSheet::TotpEditorSheet(std::optional<TotpItem> existing, QWidget* pare
       m_error(new TextLabel(TextRole::Body, AppColors::error())), m_save(new QPushButton), m_timer(new QTimer(this))
 {
     setObjectName(QStringLiteral("totpEditorSheet"));
-    m_parameters = initialParameters();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(16);
@@ -197,18 +196,11 @@ TotpAccountDraft TotpEditorSheet::parseDraft() const
     return draft;
 }
 
-TotpEditorSheet::CodeParameters TotpEditorSheet::initialParameters() const
-{
-    if (m_existing)
-        return {m_existing->algorithm, m_existing->digits, m_existing->period};
-    return {TotpParameters::kDefaultAlgorithm, TotpParameters::kDefaultDigits, TotpParameters::kDefaultPeriod};
-}
-
 void TotpEditorSheet::applyParameters(TotpAccountDraft& draft) const
 {
-    draft.algorithm = m_parameters.algorithm;
-    draft.digits = m_parameters.digits;
-    draft.period = m_parameters.period;
+    draft.algorithm = m_existing ? m_existing->algorithm : TotpParameters::kDefaultAlgorithm;
+    draft.digits = m_existing ? m_existing->digits : TotpParameters::kDefaultDigits;
+    draft.period = m_existing ? m_existing->period : TotpParameters::kDefaultPeriod;
 }
 
 TotpItem TotpEditorSheet::updatedItem(const TotpAccountDraft& draft) const
@@ -309,7 +301,6 @@ void TotpEditorSheet::deleteExisting()
 void TotpEditorSheet::generate()
 {
     const auto replace = [this] {
-        m_parameters = initialParameters();
         m_secret->setText(TotpService::generateSecret());
         updatePreview();
     };
@@ -361,9 +352,8 @@ void TotpEditorSheet::takeImportedText(const QString& text, bool fromImage)
             m_issuer->setText(account.issuer);
         if (!account.label.isEmpty())
             m_label->setText(account.label);
-        // The parameters come along with the secret, so the account computes the codes its
-        // service expects.
-        m_parameters = {account.algorithm, account.digits, account.period};
+        // Only the secret and the names reach the form: the code settings stay the account's own
+        // (or the defaults), as for a secret typed by hand.
         m_secret->setText(account.secret);
         updatePreview();
     } catch (const std::exception&) {

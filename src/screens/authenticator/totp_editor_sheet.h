@@ -36,15 +36,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    // How a plain Base32 secret in the form computes its codes.
-    struct CodeParameters
-    {
-        QString algorithm;
-        int digits;
-        int period;
-    };
-
-    CodeParameters initialParameters() const;
+    // How a plain Base32 secret in the form computes its codes: as the existing account does, or
+    // with the defaults.
     void applyParameters(TotpAccountDraft& draft) const;
     void loadExistingSecret();
     void updatePreview();
@@ -63,8 +56,6 @@ private:
     void retranslate();
 
     std::optional<TotpItem> m_existing;
-    // The existing account's, or the defaults; those of the link a secret was imported from.
-    CodeParameters m_parameters;
     QLineEdit* m_issuer;
     QLineEdit* m_label;
     TotpSecretField* m_secret;

@@ -29,7 +29,7 @@ namespace {
 
 const QString kSecret = QStringLiteral("GEZDGNBVGY3TQOJQGEZDGNBVGY3TQOJQ");
 
-TotpItem storedItem(const QString& algorithm = QStringLiteral("SHA1"), int digits = 6)
+TotpItem storedItem(const QString& algorithm = QStringLiteral("SHA1"), int digits = 6, int period = 30)
 {
     TotpAccountDraft draft;
     draft.issuer = QStringLiteral("ACME");
@@ -37,6 +37,7 @@ TotpItem storedItem(const QString& algorithm = QStringLiteral("SHA1"), int digit
     draft.secret = kSecret;
     draft.algorithm = algorithm;
     draft.digits = digits;
+    draft.period = period;
     return TotpStore::addFromDraft(draft);
 }
 
@@ -167,26 +168,66 @@ private slots:
         QVERIFY(TotpStore::loadAll().isEmpty());
     }
 
-    void aSecretImportedFromAFileKeepsItsLinksParameters()
+    // A file gives the form a secret and names, never code settings: on Save the account keeps its
+    // own, or a new one takes the defaults, whatever the file or the field held before.
+    void importingAFileReplacesOnlyTheSecret_data()
     {
+        // Each file holds the secret JBSWY3DPEHPK3PXP; the link and the export ask for SHA512 and
+        // other digits (the export's account: name "bob", issuer "Bank", SHA512, 8 digits, TOTP).
+        const QByteArray link = "otpauth://totp/Bank:bob?secret=JBSWY3DPEHPK3PXP&issuer=Bank&algorithm=SHA512&"
+                                "digits=7&period=45";
+        const QByteArray migration = "otpauth-migration://offline?data=Ch0KCkhlbGxvId6tvu8SA2JvYhoEQmFuayADKAIwAg";
+        QTest::addColumn<bool>("existing");
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("typedAfter");
+        QTest::addColumn<QString>("algorithm");
+        QTest::addColumn<int>("digits");
+        QTest::addColumn<int>("period");
+        QTest::addColumn<QString>("secret");
+        for (const bool existing : {true, false}) {
+            const char* account = existing ? "SHA256/8/60 account" : "new account";
+            const QString algorithm = QLatin1String(existing ? "SHA256" : "SHA1");
+            const int digits = existing ? 8 : 6;
+            const int period = existing ? 60 : 30;
+            QTest::addRow("%s, bare secret", account) << existing << QByteArray("jbsw y3dp ehpk 3pxp\n") << QString()
+                                                      << algorithm << digits << period << "JBSWY3DPEHPK3PXP";
+            QTest::addRow("%s, full link", account)
+                << existing << link << QString() << algorithm << digits << period << "JBSWY3DPEHPK3PXP";
+            QTest::addRow("%s, migration code", account)
+                << existing << migration << QString() << algorithm << digits << period << "JBSWY3DPEHPK3PXP";
+            QTest::addRow("%s, full link then a typed secret", account)
+                << existing << link << "GEZDGNBVGY3TQOJQ" << algorithm << digits << period << "GEZDGNBVGY3TQOJQ";
+        }
+    }
+
+    void importingAFileReplacesOnlyTheSecret()
+    {
+        QFETCH(bool, existing);
+        QFETCH(QByteArray, file);
+        QFETCH(QString, typedAfter);
+        QFETCH(QString, algorithm);
+        QFETCH(int, digits);
+        QFETCH(int, period);
+        QFETCH(QString, secret);
         QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("one.txt"));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(QStringLiteral("otpauth://totp/Bank:bob?secret=%1&algorithm=SHA512&digits=8&period=60")
-                       .arg(kSecret)
-                       .toUtf8());
-        file.close();
+        const QString path = dir.filePath(QStringLiteral("account.txt"));
+        QFile text(path);
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write(file);
+        text.close();
         m_dialogs->answerWith(path);
-        ShownEditor shown;
+        ShownEditor shown(existing ? std::optional(storedItem(QStringLiteral("SHA256"), 8, 60)) : std::nullopt);
         shown.button("totpEditorImportFile")->click();
-        QCOMPARE(shown.field("totpEditorSecret")->text(), kSecret);
-        QCOMPARE(shown.field("totpEditorIssuer")->text(), QStringLiteral("Bank"));
+        QCOMPARE(shown.field("totpEditorSecret")->text(), QStringLiteral("JBSWY3DPEHPK3PXP"));
+        if (!typedAfter.isEmpty())
+            shown.field("totpEditorSecret")->setText(typedAfter);
         shown.button("totpEditorSave")->click();
-        const TotpItem item = TotpStore::loadAll().first();
-        QCOMPARE(item.algorithm, QStringLiteral("SHA512"));
-        QCOMPARE(item.digits, 8);
-        QCOMPARE(item.period, 60);
+        const QList<TotpItem> items = TotpStore::loadAll();
+        QCOMPARE(items.size(), 1);
+        QCOMPARE(items.first().algorithm, algorithm);
+        QCOMPARE(items.first().digits, digits);
+        QCOMPARE(items.first().period, period);
+        QCOMPARE(QString::fromLatin1(EncryptionService::decryptPassword(items.first().encryptedSecret).view()), secret);
     }
 
     void linkUnlinkAndDelete()
