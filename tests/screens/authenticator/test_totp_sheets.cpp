@@ -8,6 +8,7 @@
 #include "platform_fixture.h"
 #include "screens/authenticator/totp_code_display.h"
 #include "screens/authenticator/totp_editor_sheet.h"
+#include "screens/authenticator/totp_page.h"
 #include "screens/authenticator/totp_qr_scanner_page.h"
 #include "screens/authenticator/totp_secret_field.h"
 #include "screens/authenticator/vault_entry_choices.h"
@@ -24,6 +25,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -336,22 +338,54 @@ private slots:
         QTRY_COMPARE(navigator.depth(), 1);
     }
 
+    // Escape goes where a key press goes: to the focused control, else to the window, which holds
+    // the navigator as the app's window does.
+    void escapeClosesTheScannerAsItsCrossDoes_data()
+    {
+        QTest::addColumn<bool>("fromTab");
+        QTest::addColumn<bool>("cameraFailed");
+        QTest::newRow("pushed, while scanning") << false << false;
+        QTest::newRow("pushed, on the camera error with Cancel focused") << false << true;
+        QTest::newRow("from the tab's scan action") << true << false;
+    }
+
     void escapeClosesTheScannerAsItsCrossDoes()
     {
+        QFETCH(bool, fromTab);
+        QFETCH(bool, cameraFailed);
         auto camera = std::make_unique<FakeQrCamera>();
         FakeQrCamera* fake = camera.get();
         QrCamera::install(std::move(camera));
-        Navigator navigator;
-        navigator.push(new QWidget);
-        auto* scanner = new TotpQrScannerPage;
+        QWidget window;
+        auto* navigator = new Navigator;
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(navigator);
+        window.resize(1200, 800);
+        window.show();
+        if (fromTab) {
+            auto* tab = new TotpPage([](int) {});
+            navigator->push(tab);
+            QApplication::setActiveWindow(&window);
+            auto* scan = findNamed<QAbstractButton>(*tab, "totpScanAction");
+            scan->setFocus();
+            QTest::keyClick(scan, Qt::Key_Space);
+        } else {
+            navigator->push(new QWidget);
+            navigator->push(new TotpQrScannerPage);
+            QApplication::setActiveWindow(&window);
+        }
+        auto* scanner = qobject_cast<TotpQrScannerPage*>(navigator->currentPage());
+        QVERIFY(scanner);
         QSignalSpy scanned(scanner, &TotpQrScannerPage::scanned);
-        navigator.push(scanner);
-        navigator.show();
-        QApplication::setActiveWindow(&navigator);
+        if (cameraFailed) {
+            emit scanner->frameSource()->failed(QrFrameSource::Failure::PermissionDenied);
+            findNamed<QPushButton>(*scanner, "qrScannerCancel")->setFocus();
+        }
 
-        QTest::keyClick(scanner, Qt::Key_Escape);
+        QWidget* focused = QApplication::focusWidget();
+        QTest::keyClick(focused ? focused : &window, Qt::Key_Escape);
 
-        QTRY_COMPARE(navigator.depth(), 1);
+        QTRY_COMPARE(navigator->depth(), 1);
         QVERIFY2(!fake->lastSource(), "the camera stops with the page");
         QCOMPARE(scanned.count(), 0);
     }
