@@ -198,6 +198,14 @@ TotpAccountDraft TotpEditorSheet::parseDraft() const
 
 void TotpEditorSheet::applyParameters(TotpAccountDraft& draft) const
 {
+    // A file's link settings belong to the secret it brought: once that secret is replaced, the
+    // account's own settings (or the defaults) apply again.
+    if (m_imported && QString(draft.secret).toUpper().remove(QLatin1Char(' ')) == m_imported->secret) {
+        draft.algorithm = m_imported->algorithm;
+        draft.digits = m_imported->digits;
+        draft.period = m_imported->period;
+        return;
+    }
     draft.algorithm = m_existing ? m_existing->algorithm : TotpParameters::kDefaultAlgorithm;
     draft.digits = m_existing ? m_existing->digits : TotpParameters::kDefaultDigits;
     draft.period = m_existing ? m_existing->period : TotpParameters::kDefaultPeriod;
@@ -330,6 +338,12 @@ void TotpEditorSheet::importSecretFromFile()
     });
 }
 
+bool TotpEditorSheet::carriesCodeSettings(const QString& text)
+{
+    return text.contains(QLatin1String("otpauth://"), Qt::CaseInsensitive) ||
+           text.contains(QLatin1String("otpauth-migration://"), Qt::CaseInsensitive);
+}
+
 void TotpEditorSheet::takeImportedText(const QString& text, bool fromImage)
 {
     const AppLocalizations& texts = LocalizationsHolder::of(this);
@@ -352,8 +366,12 @@ void TotpEditorSheet::takeImportedText(const QString& text, bool fromImage)
             m_issuer->setText(account.issuer);
         if (!account.label.isEmpty())
             m_label->setText(account.label);
-        // Only the secret and the names reach the form: the code settings stay the account's own
-        // (or the defaults), as for a secret typed by hand.
+        // A bare secret carries no code settings, so the account keeps its own; a link or an
+        // export names the settings its service computes codes with.
+        if (carriesCodeSettings(text))
+            m_imported = ImportedSettings{account.secret, account.algorithm, account.digits, account.period};
+        else
+            m_imported.reset();
         m_secret->setText(account.secret);
         updatePreview();
     } catch (const std::exception&) {

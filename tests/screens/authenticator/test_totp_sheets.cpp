@@ -170,8 +170,8 @@ private slots:
         QVERIFY(TotpStore::loadAll().isEmpty());
     }
 
-    // A file gives the form a secret and names, never code settings: on Save the account keeps its
-    // own, or a new one takes the defaults, whatever the file or the field held before.
+    // A bare secret from a file replaces the secret only; a link or an export also brings its code
+    // settings, which go with that secret and no other typed in its place.
     void importingAFileReplacesOnlyTheSecret_data()
     {
         // Each file holds the secret JBSWY3DPEHPK3PXP; the link and the export ask for SHA512 and
@@ -194,9 +194,9 @@ private slots:
             QTest::addRow("%s, bare secret", account) << existing << QByteArray("jbsw y3dp ehpk 3pxp\n") << QString()
                                                       << algorithm << digits << period << "JBSWY3DPEHPK3PXP";
             QTest::addRow("%s, full link", account)
-                << existing << link << QString() << algorithm << digits << period << "JBSWY3DPEHPK3PXP";
+                << existing << link << QString() << QStringLiteral("SHA512") << 7 << 45 << "JBSWY3DPEHPK3PXP";
             QTest::addRow("%s, migration code", account)
-                << existing << migration << QString() << algorithm << digits << period << "JBSWY3DPEHPK3PXP";
+                << existing << migration << QString() << QStringLiteral("SHA512") << 8 << 30 << "JBSWY3DPEHPK3PXP";
             QTest::addRow("%s, full link then a typed secret", account)
                 << existing << link << "GEZDGNBVGY3TQOJQ" << algorithm << digits << period << "GEZDGNBVGY3TQOJQ";
         }
