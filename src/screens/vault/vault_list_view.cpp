@@ -25,6 +25,9 @@ constexpr int kAutoScrollZone = 48;
 constexpr int kAutoScrollStep = 24;
 // Widgets kept for reuse beyond the ones on screen.
 constexpr std::size_t kMaxPooled = 32;
+// A search shows shorter cards, more of them, in a list made taller by the hidden add button: the
+// widgets it needs beyond the full list's are made ahead, after the first frame, not on the first key.
+constexpr std::size_t kSpareWidgets = 4;
 
 bool hasFocusWithin(const QWidget* widget)
 {
@@ -55,6 +58,10 @@ VaultListView::VaultListView(VaultListSource& source, QWidget* parent)
     AfterFirstPaint::run(this, [this] {
         m_firstFrameShown = true;
         updateWidgets(false);
+        while (m_entryPool.size() < kSpareWidgets)
+            m_entryPool.push_back(newEntryWidget());
+        while (m_sectionPool.size() < kSpareWidgets)
+            m_sectionPool.push_back(newSectionWidget());
     });
 }
 
@@ -187,11 +194,15 @@ void VaultListView::relayout()
 
 VaultEntryItem* VaultListView::takeEntryWidget()
 {
-    if (!m_entryPool.empty()) {
-        VaultEntryItem* item = m_entryPool.back();
-        m_entryPool.pop_back();
-        return item;
-    }
+    if (m_entryPool.empty())
+        return newEntryWidget();
+    VaultEntryItem* item = m_entryPool.back();
+    m_entryPool.pop_back();
+    return item;
+}
+
+VaultEntryItem* VaultListView::newEntryWidget()
+{
     auto* item = new VaultEntryItem(viewport());
     item->setWide(m_wide);
     connect(item, &VaultEntryItem::liveStateChanged, this, [this, item] {
@@ -217,11 +228,15 @@ VaultEntryItem* VaultListView::takeEntryWidget()
 
 CategorySection* VaultListView::takeSectionWidget()
 {
-    if (!m_sectionPool.empty()) {
-        CategorySection* section = m_sectionPool.back();
-        m_sectionPool.pop_back();
-        return section;
-    }
+    if (m_sectionPool.empty())
+        return newSectionWidget();
+    CategorySection* section = m_sectionPool.back();
+    m_sectionPool.pop_back();
+    return section;
+}
+
+CategorySection* VaultListView::newSectionWidget()
+{
     auto* section = new CategorySection(viewport());
     section->header()->installEventFilter(this);
     return section;

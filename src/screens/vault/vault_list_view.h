@@ -103,7 +103,9 @@ private:
     int columnWidth() const;
     int columnOf(qsizetype category) const;
     VaultEntryItem* takeEntryWidget();
+    VaultEntryItem* newEntryWidget();
     CategorySection* takeSectionWidget();
+    CategorySection* newSectionWidget();
     void place(QWidget* widget, const Item& item, int column);
     void orderFocusChain(const std::vector<std::pair<int, QWidget*>>& ordered);
     void followFocus(QWidget* focused);
