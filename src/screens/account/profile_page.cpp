@@ -17,6 +17,7 @@
 #include "ui/dialogs/confirm_dialog.h"
 #include "ui/dialogs/dialog_card.h"
 #include "ui/layout/breakpoint.h"
+#include "ui/layout/layout_emptying.h"
 #include "ui/navigation/sidebar.h"
 #include "ui/snack_bar/snack_bar.h"
 #include "ui/theme/app_colors.h"
@@ -417,10 +418,7 @@ void ProfilePage::refresh()
 
 void ProfilePage::rebuildDevices()
 {
-    while (QLayoutItem* item = m_devicesLayout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    emptyLayout(m_devicesLayout, EmptiedWidgets::Deleted);
     const AppLocalizations& messages = LocalizationsHolder::of(this);
     const QDateTime now = Platform::clock().now();
     for (const DeviceRow& row : m_data->deviceRows()) {

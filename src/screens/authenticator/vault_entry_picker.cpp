@@ -8,6 +8,7 @@
 #include "ui/controls/empty_state.h"
 #include "ui/controls/list_row.h"
 #include "ui/dialogs/bottom_sheet.h"
+#include "ui/layout/layout_emptying.h"
 #include "ui/snack_bar/snack_bar.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_icons.h"
@@ -76,10 +77,7 @@ VaultEntryPickerSheet::VaultEntryPickerSheet(QList<VaultEntryRef> choices, QWidg
 
 void VaultEntryPickerSheet::showMatches()
 {
-    while (QLayoutItem* item = m_rows->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    emptyLayout(m_rows, EmptiedWidgets::Deleted);
     m_shown = VaultEntryChoices::matching(m_choices, m_query);
     for (qsizetype index = 0; index < m_shown.size(); ++index) {
         if (index > 0) {

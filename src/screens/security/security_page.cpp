@@ -17,6 +17,7 @@
 #include "ui/controls/spinner.h"
 #include "ui/controls/text_label.h"
 #include "ui/layout/breakpoint.h"
+#include "ui/layout/layout_emptying.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_icons.h"
 
@@ -61,16 +62,6 @@ QWidget* issueItem(AppIcon icon, const QColor& color, const QString& title, cons
     layout->addLayout(texts, 1);
     layout->addWidget(chip, 0, Qt::AlignVCenter);
     return item;
-}
-
-// Takes every item out of a layout without deleting the widgets, which are placed anew.
-void empty(QLayout* layout)
-{
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QLayout* inner = item->layout())
-            empty(inner);
-        delete item;
-    }
 }
 
 } // namespace
@@ -188,7 +179,7 @@ void SecurityPage::refreshIfNeeded()
 
 void SecurityPage::arrange(bool wide)
 {
-    empty(m_column);
+    emptyLayout(m_column, EmptiedWidgets::Kept);
     m_scoreCard->setLarge(wide);
     if (wide) {
         auto* row = new QHBoxLayout;
@@ -271,10 +262,7 @@ void SecurityPage::updateAttention(const AppLocalizations& texts)
 {
     m_attentionTitle->setText(texts.securityPasswordsNeedingAttentionTitle());
     m_attentionSubtitle->setText(texts.securityPasswordsNeedingAttentionSubtitle());
-    while (QLayoutItem* item = m_attentionCards->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    emptyLayout(m_attentionCards, EmptiedWidgets::Deleted);
     for (const PasswordIssue& issue :
          m_report.attention.first(std::min<qsizetype>(kShownIssues, m_report.attention.size()))) {
         auto* card = new PasswordIssueCard(issue, texts);

@@ -24,6 +24,7 @@
 #include "ui/controls/text_label.h"
 #include "ui/controls/toggle_switch.h"
 #include "ui/layout/breakpoint.h"
+#include "ui/layout/layout_emptying.h"
 #include "ui/snack_bar/snack_bar.h"
 
 #include <QEvent>
@@ -51,19 +52,6 @@ void setCheckedQuietly(ToggleSwitch* toggle, bool checked)
 {
     const QSignalBlocker blocker(toggle);
     toggle->setChecked(checked);
-}
-
-// Takes every item out of `layout`, deleting nested layouts but keeping the widgets.
-void takeAll(QLayout* layout)
-{
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QLayout* nested = item->layout()) {
-            takeAll(nested);
-            delete nested;
-        } else {
-            delete item;
-        }
-    }
 }
 
 } // namespace
@@ -341,7 +329,7 @@ void SettingsPage::arrangeSections()
     const bool wide = m_breakpoint->isWide();
     m_large = window()->width() > kLargeMinWidth;
     auto* layout = static_cast<QVBoxLayout*>(m_column->layout());
-    takeAll(layout);
+    emptyLayout(layout, EmptiedWidgets::Kept);
     layout->setContentsMargins(0, 0, 0, wide ? 0 : 24);
     layout->setSpacing(wide ? (m_large ? 32 : 24) : 16);
     m_column->setMaximumWidth(wide ? (m_large ? 1400 : 1200) : QWIDGETSIZE_MAX);
