@@ -65,7 +65,6 @@ TextLabel* addTip(QVBoxLayout* layout)
     bullet->setFixedSize(8, 8);
     bullet->setStyleSheet(QStringLiteral("background: %1; border-radius: 4px;").arg(AppColors::primary().name()));
     auto* text = new TextLabel(TextRole::Body, AppColors::onSurfaceVariant());
-    text->setWordWrap(true);
     row->addWidget(bullet, 0, Qt::AlignVCenter);
     row->addWidget(text, 1);
     layout->addLayout(row);

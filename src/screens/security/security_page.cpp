@@ -118,7 +118,6 @@ SecurityPage::SecurityPage(TabNavigation::Navigate onNavigate,
     m_recommendationsCard->setObjectName(QStringLiteral("securityRecommendationsCard"));
     m_recommendationsCard->setIcon(AppIcon::Shield);
     m_recommendation->setObjectName(QStringLiteral("securityRecommendation"));
-    m_recommendation->setWordWrap(true);
     m_recommendationsCard->contentLayout()->addWidget(m_recommendation);
 
     m_attention->setObjectName(QStringLiteral("securityAttentionSection"));

@@ -47,13 +47,11 @@ DataManagementSection::DataManagementSection(QWidget* parent)
     auto* warningIcon = new QLabel;
     warningIcon->setPixmap(AppIcons::icon(AppIcon::Warning, AppColors::warning()).pixmap(20, 20));
     warningLayout->addWidget(warningIcon, 0, Qt::AlignTop);
-    m_warning->setWordWrap(true);
     warningLayout->addWidget(m_warning, 1);
     contentLayout()->addWidget(warningBox);
 
     // Without an app secret an export opens on this installation only; say so once, here.
     m_appSecretMissing->setObjectName(QStringLiteral("settingsAppSecretMissingNote"));
-    m_appSecretMissing->setWordWrap(true);
     contentLayout()->addWidget(m_appSecretMissing);
     m_appSecretMissing->setVisible(AppConfig::appSecret().isEmpty());
 
@@ -90,8 +88,6 @@ void DataManagementSection::showTips()
                                 texts.settingsExportImportTipsLine3(), texts.settingsExportImportTipsLine4(),
                                 texts.settingsExportImportTipsLine5()})
         layout->addWidget(new TextLabel(line, TextRole::Body, AppColors::onSurfaceVariant()));
-    for (auto* label : body->findChildren<TextLabel*>())
-        label->setWordWrap(true);
     InfoDialog::open(this, texts.settingsExportImportTipsTitle(), body, texts.commonOK(),
                      QStringLiteral("settingsTipsOkButton"));
 }

@@ -44,7 +44,6 @@ DeviceSection::DeviceSection(QWidget* parent)
     mono.setPixelSize(m_deviceId->font().pixelSize());
     m_deviceId->setFont(mono);
     m_deviceId->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    m_deviceId->setWordWrap(true);
 
     auto* row = new QHBoxLayout;
     auto* column = new QVBoxLayout;

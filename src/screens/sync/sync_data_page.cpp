@@ -42,7 +42,6 @@ QLabel* iconLabel(AppIcon icon, const QColor& color, int size)
 TextLabel* centredText(TextRole role, const QColor& color)
 {
     auto* label = new TextLabel(role, color);
-    label->setWordWrap(true);
     label->setAlignment(Qt::AlignCenter);
     return label;
 }

@@ -36,7 +36,6 @@ SyncPasscodeDialog::SyncPasscodeDialog(QWidget* parent, std::function<void(Secre
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* subtitle = new TextLabel(texts.syncEnterPasscodeSubtitle(), TextRole::Body, AppColors::onSurfaceVariant());
-    subtitle->setWordWrap(true);
     layout->addWidget(subtitle);
     m_field->setObjectName(QStringLiteral("syncPasscodeField"));
     m_field->setEchoMode(QLineEdit::Password);
