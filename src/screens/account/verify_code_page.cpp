@@ -16,6 +16,7 @@
 #include "ui/controls/spinner.h"
 #include "ui/controls/text_label.h"
 #include "ui/layout/breakpoint.h"
+#include "ui/layout/centred_column.h"
 #include "ui/navigation/app_header.h"
 #include "ui/snack_bar/snack_bar.h"
 #include "ui/theme/app_colors.h"
@@ -34,6 +35,7 @@ namespace {
 
 constexpr int kCodeLength = 6;
 constexpr int kWideMaxWidth = 480;
+constexpr int kSideShare = 1;
 
 } // namespace
 
@@ -107,20 +109,13 @@ VerifyCodePage::VerifyCodePage(const QString& email, QWidget* parent)
     columnLayout->addWidget(new AppHeader);
     columnLayout->addWidget(card);
     columnLayout->addStretch(1);
-    auto* centred = new QWidget;
-    auto* centredLayout = new QHBoxLayout(centred);
-    centredLayout->setContentsMargins(0, 0, 0, 0);
-    centredLayout->addStretch(1);
-    centredLayout->addWidget(column, 100);
-    centredLayout->addStretch(1);
     auto* scroll = new QScrollArea;
-    scroll->setWidget(centred);
+    scroll->setWidget(new CentredColumn(column, kSideShare));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->viewport()->setAutoFillBackground(false);
     FocusScroll::keepFocusVisible(scroll);
     AccessibleControl::markRegion(scroll, &AppLocalizations::verifyEmailTitle);
-    centred->setAutoFillBackground(false);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scroll);

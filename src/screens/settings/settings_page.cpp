@@ -24,6 +24,7 @@
 #include "ui/controls/text_label.h"
 #include "ui/controls/toggle_switch.h"
 #include "ui/layout/breakpoint.h"
+#include "ui/layout/centred_column.h"
 #include "ui/layout/layout_emptying.h"
 #include "ui/snack_bar/snack_bar.h"
 
@@ -177,14 +178,8 @@ SettingsPage::SettingsPage(TabNavigation::Navigate onNavigate,
     AccessibleControl::markRegion(scroll, &AppLocalizations::settingsTitle);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    auto* centred = new QWidget;
-    auto* centring = new QHBoxLayout(centred);
-    centring->setContentsMargins(0, 0, 0, 0);
     // On wide windows the column stops at its maximum width and stays centred.
-    centring->addStretch(0);
-    centring->addWidget(m_column, 1);
-    centring->addStretch(0);
-    scroll->setWidget(centred);
+    scroll->setWidget(new CentredColumn(m_column));
     new QVBoxLayout(m_column);
     contentLayout()->addWidget(scroll);
 

@@ -14,6 +14,7 @@
 #include "ui/controls/text_label.h"
 #include "ui/dialogs/message_dialog.h"
 #include "ui/layout/breakpoint.h"
+#include "ui/layout/centred_column.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_icons.h"
 #include "ui/theme/app_theme.h"
@@ -30,6 +31,7 @@ namespace {
 
 constexpr int kWideStatusHeight = 200;
 constexpr int kNarrowStatusHeight = 150;
+constexpr int kSideShare = 1;
 
 QLabel* iconLabel(AppIcon icon, const QColor& color, int size)
 {
@@ -160,11 +162,7 @@ SyncDataPage::SyncDataPage(TabNavigation::Navigate onNavigate,
     m_subtitle->setWordWrap(false);
     columnLayout->addWidget(m_subtitle);
     // The body takes the width there is up to its maximum, centred in what is left.
-    auto* centred = new QHBoxLayout;
-    centred->addStretch(1);
-    centred->addWidget(body, 100);
-    centred->addStretch(1);
-    columnLayout->addLayout(centred);
+    columnLayout->addWidget(new CentredColumn(body, kSideShare));
     columnLayout->addStretch(1);
 
     auto* scroll = new QScrollArea;
