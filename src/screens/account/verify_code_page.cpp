@@ -21,6 +21,7 @@
 #include "ui/snack_bar/snack_bar.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_theme.h"
+#include "ui/theme/widget_styles.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -74,9 +75,7 @@ VerifyCodePage::VerifyCodePage(const QString& email, QWidget* parent)
     codeFont.setBold(true);
     codeFont.setLetterSpacing(QFont::AbsoluteSpacing, 8);
     m_codeController->setFont(codeFont);
-    m_codeController->setStyleSheet(
-        QStringLiteral("QLineEdit { border: none; border-radius: 10px; min-height: 56px; background: %1; }")
-            .arg(AppColors::surfaceVariant().name()));
+    WidgetStyles::setFilledField(m_codeController, WidgetStyles::FilledField::Code);
     m_codeLabel->setBuddy(m_codeController);
     cardLayout->addWidget(m_codeController);
     auto* counter = new TextLabel(TextRole::Caption, AppColors::onSurfaceVariant());

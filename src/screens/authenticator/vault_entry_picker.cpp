@@ -12,6 +12,7 @@
 #include "ui/snack_bar/snack_bar.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_icons.h"
+#include "ui/theme/widget_styles.h"
 
 #include <QAction>
 #include <QFrame>
@@ -83,7 +84,7 @@ void VaultEntryPickerSheet::showMatches()
         if (index > 0) {
             auto* divider = new QFrame;
             divider->setFrameShape(QFrame::HLine);
-            divider->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::outlineVariant().name()));
+            WidgetStyles::setDivider(divider);
             m_rows->addWidget(divider);
         }
         const VaultEntryRef entry = m_shown[index];

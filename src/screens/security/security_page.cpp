@@ -20,6 +20,7 @@
 #include "ui/layout/layout_emptying.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_icons.h"
+#include "ui/theme/widget_styles.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -45,16 +46,15 @@ QWidget* issueItem(AppIcon icon, const QColor& color, const QString& title, cons
 {
     auto* item = new QFrame;
     item->setObjectName(QStringLiteral("securityIssueItem"));
-    item->setStyleSheet(QStringLiteral("QFrame#securityIssueItem { background: %1; border-radius: 8px; }")
-                            .arg(AppColors::withAlpha(color, 0.1).name(QColor::HexArgb)));
+    WidgetStyles::setPanel(item, WidgetStyles::kCornerSmall, AppColors::withAlpha(color, 0.1));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     texts->addWidget(new TextLabel(title, TextRole::BodyStrong, color));
     texts->addWidget(new TextLabel(affected, TextRole::Caption, AppColors::onSurfaceVariant()));
     auto* chip = new TextLabel(priority, TextRole::Label, highPriority ? AppColors::onError() : AppColors::onSurface());
     chip->setObjectName(QStringLiteral("securityPriorityChip"));
-    chip->setStyleSheet(QStringLiteral("background: %1; border-radius: 10px; padding: 2px 10px;")
-                            .arg((highPriority ? AppColors::error() : AppColors::surfaceVariant()).name()));
+    WidgetStyles::setChip(chip, WidgetStyles::Chip::Pill,
+                          highPriority ? AppColors::error() : AppColors::surfaceVariant());
     auto* layout = new QHBoxLayout(item);
     layout->setContentsMargins(12, 10, 12, 10);
     layout->setSpacing(12);

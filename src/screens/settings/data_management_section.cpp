@@ -7,6 +7,7 @@
 #include "screens/settings/vault_export_flow.h"
 #include "screens/settings/vault_import_flow.h"
 #include "ui/controls/text_label.h"
+#include "ui/theme/widget_styles.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -38,9 +39,7 @@ DataManagementSection::DataManagementSection(QWidget* parent)
 
     auto* warningBox = new QFrame;
     warningBox->setObjectName(QStringLiteral("settingsExportWarning"));
-    warningBox->setStyleSheet(QStringLiteral("#settingsExportWarning { background: %1; border: 1px solid %2; "
-                                             "border-radius: 8px; }")
-                                  .arg(AppColors::warningContainer().name(), AppColors::warning().name()));
+    WidgetStyles::setPanel(warningBox, WidgetStyles::kCornerSmall, AppColors::warningContainer(), AppColors::warning());
     auto* warningLayout = new QHBoxLayout(warningBox);
     warningLayout->setContentsMargins(12, 12, 12, 12);
     warningLayout->setSpacing(12);

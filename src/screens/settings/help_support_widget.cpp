@@ -9,6 +9,7 @@
 #include "screens/settings/info_dialog.h"
 #include "ui/controls/text_label.h"
 #include "ui/theme/app_icons.h"
+#include "ui/theme/widget_styles.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -37,10 +38,7 @@ HelpSupportWidget::HelpSupportWidget(const AppLocalizations& texts, QWidget* par
     emailBox->setObjectName(QStringLiteral("helpSupportEmailBox"));
     emailBox->setIcon(AppIcons::icon(AppIcon::Mail, AppColors::brand()));
     emailBox->setCursor(Qt::PointingHandCursor);
-    emailBox->setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; border: 1px solid %2; border-radius: 8px; "
-                       "color: %2; padding: 10px 12px; text-align: left; }")
-            .arg(AppColors::withAlpha(AppColors::brand(), 0.08).name(QColor::HexArgb), AppColors::brand().name()));
+    WidgetStyles::setLinkBox(emailBox, AppColors::brand());
     column->addWidget(emailBox);
     column->addWidget(new TextLabel(texts.helpSupportDetailPrompt(), TextRole::Body, AppColors::onSurfaceVariant()));
     contact->addLayout(column, 1);

@@ -18,6 +18,7 @@
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_icons.h"
 #include "ui/theme/app_theme.h"
+#include "ui/theme/widget_styles.h"
 
 #include <QBoxLayout>
 #include <QEvent>
@@ -86,7 +87,7 @@ SyncDataPage::SyncDataPage(TabNavigation::Navigate onNavigate,
     m_qrCode->setObjectName(QStringLiteral("syncPairingQrCode"));
     m_qrCode->setFixedSize(kQrSize, kQrSize);
     m_qrCode->setAlignment(Qt::AlignCenter);
-    m_qrCode->setStyleSheet(QStringLiteral("background: white;"));
+    WidgetStyles::setQrBackground(m_qrCode);
     qrLayout->addWidget(m_qrCode, 0, Qt::AlignHCenter);
     m_qrError->setObjectName(QStringLiteral("syncPairingQrError"));
     m_qrError->setFixedSize(kQrSize, kQrSize);
