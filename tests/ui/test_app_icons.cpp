@@ -4,8 +4,6 @@
 #include <QMetaEnum>
 #include <QTest>
 
-Q_DECLARE_METATYPE(AppIcon)
-
 namespace {
 
 int inkedPixels(const QImage& image)
