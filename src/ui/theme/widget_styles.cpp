@@ -28,15 +28,6 @@ QString px(int pixels)
     return QString::number(pixels) + QStringLiteral("px");
 }
 
-void setFilled(QWidget* widget, int side, int corner, const QColor& fill, const QColor& text)
-{
-    widget->setFixedSize(side, side);
-    QString sheet = QStringLiteral("background: %1; ").arg(css(fill));
-    if (text.isValid())
-        sheet += QStringLiteral("color: %1; ").arg(css(text));
-    widget->setStyleSheet(sheet + QStringLiteral("border: none; border-radius: %1;").arg(px(corner)));
-}
-
 // A field without an outline; without a padding of its own it keeps the application's.
 void setField(QLineEdit* field, const QColor& fill, int corner, const QString& padding, int minHeight)
 {
@@ -50,12 +41,16 @@ void setField(QLineEdit* field, const QColor& fill, int corner, const QString& p
 
 void setDisc(QWidget* widget, int diameter, const QColor& fill, const QColor& text)
 {
-    setFilled(widget, diameter, diameter / 2, fill, text);
+    setTile(widget, diameter, diameter / 2, fill, text);
 }
 
 void setTile(QWidget* widget, int side, int corner, const QColor& fill, const QColor& text)
 {
-    setFilled(widget, side, corner, fill, text);
+    widget->setFixedSize(side, side);
+    QString sheet = QStringLiteral("background: %1; ").arg(css(fill));
+    if (text.isValid())
+        sheet += QStringLiteral("color: %1; ").arg(css(text));
+    widget->setStyleSheet(sheet + QStringLiteral("border: none; border-radius: %1;").arg(px(corner)));
 }
 
 void setChip(QLabel* label, Chip chip, const QColor& fill)
