@@ -17,11 +17,13 @@
 #include "ui/dialogs/confirm_dialog.h"
 #include "ui/dialogs/dialog_card.h"
 #include "ui/layout/breakpoint.h"
+#include "ui/layout/layout_emptying.h"
 #include "ui/navigation/sidebar.h"
 #include "ui/snack_bar/snack_bar.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_icons.h"
 #include "ui/theme/app_theme.h"
+#include "ui/theme/widget_styles.h"
 
 #include <QEvent>
 #include <QFontDatabase>
@@ -41,6 +43,9 @@ constexpr int kWideMaxWidth = 1200;
 constexpr int kVeryWideMaxWidth = 1400;
 constexpr int kVeryWideWindow = 1200;
 constexpr int kCopiedSnackMilliseconds = 2000;
+constexpr int kHeaderBadgeSide = 48;
+constexpr int kAvatarDiameter = 64;
+constexpr int kHelpButtonDiameter = 56;
 
 QLabel* iconLabel(AppIcon icon, const QColor& color, int size = 20)
 {
@@ -83,10 +88,7 @@ QPushButton* dangerButton(const QString& objectName)
     auto* button = new QPushButton;
     button->setObjectName(objectName);
     button->setIcon(AppIcons::icon(AppIcon::Delete, AppColors::error()));
-    button->setStyleSheet(
-        QStringLiteral("QPushButton { color: %1; border: 1px solid %1; border-radius: 10px; padding: 0 16px;"
-                       " min-height: 42px; }")
-            .arg(AppColors::error().name()));
+    WidgetStyles::setDangerButton(button);
     return button;
 }
 
@@ -157,9 +159,7 @@ ProfilePage::ProfilePage(TabNavigation::Navigate onNavigate,
     m_helpButton->setObjectName(QStringLiteral("profileHelpButton"));
     m_helpButton->setIcon(AppIcons::icon(AppIcon::Help, AppColors::onPrimary()));
     m_helpButton->setIconSize(QSize(24, 24));
-    m_helpButton->setFixedSize(56, 56);
-    m_helpButton->setStyleSheet(QStringLiteral("QPushButton { border: none; border-radius: 28px; background: %1; }")
-                                    .arg(AppColors::primary().name()));
+    WidgetStyles::setDisc(m_helpButton, kHelpButtonDiameter, AppColors::primary());
     connect(m_helpButton, &QPushButton::clicked, this, &ProfilePage::showHelpDialog);
 
     connect(m_data, &ProfileData::changed, this, &ProfilePage::refresh);
@@ -180,10 +180,9 @@ QWidget* ProfilePage::buildHeader()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(16);
     auto* badge = new QLabel;
-    badge->setFixedSize(48, 48);
     badge->setAlignment(Qt::AlignCenter);
     badge->setPixmap(AppIcons::icon(AppIcon::Person, AppColors::onPrimary()).pixmap(28, 28));
-    badge->setStyleSheet(QStringLiteral("background: %1; border-radius: 12px;").arg(AppColors::primary().name()));
+    WidgetStyles::setTile(badge, kHeaderBadgeSide, WidgetStyles::kCornerLarge, AppColors::primary());
     layout->addWidget(badge);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
@@ -236,13 +235,11 @@ QWidget* ProfilePage::buildUserCard()
     auto* row = new QHBoxLayout;
     row->setSpacing(16);
     m_avatar->setObjectName(QStringLiteral("profileAvatar"));
-    m_avatar->setFixedSize(64, 64);
     m_avatar->setAlignment(Qt::AlignCenter);
     QFont avatarFont = AppTheme::font(TextRole::Title);
     avatarFont.setBold(true);
     m_avatar->setFont(avatarFont);
-    m_avatar->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 32px;")
-                                .arg(AppColors::surfaceVariant().name(), AppColors::onSurface().name()));
+    WidgetStyles::setDisc(m_avatar, kAvatarDiameter, AppColors::surfaceVariant(), AppColors::onSurface());
     row->addWidget(m_avatar);
     auto* texts = new QVBoxLayout;
     m_userName->setObjectName(QStringLiteral("profileUserName"));
@@ -295,17 +292,14 @@ QWidget* ProfilePage::buildDangerCard()
 {
     auto* card = new QFrame;
     card->setObjectName(QStringLiteral("profileDangerCard"));
-    card->setStyleSheet(
-        QStringLiteral("#profileDangerCard { background: %1; border: 1px solid %2; border-radius: 16px; }")
-            .arg(AppColors::surface().name(), AppColors::error().name()));
+    WidgetStyles::setPanel(card, WidgetStyles::kCornerPanel, AppColors::surface(), AppColors::error());
     auto* layout = new QVBoxLayout(card);
     layout->setContentsMargins(20, 20, 20, 20);
     layout->setSpacing(12);
     m_dangerTitle = new TextLabel(TextRole::TitleSmall, AppColors::error());
     layout->addWidget(m_dangerTitle);
     m_dangerWarning = new TextLabel(TextRole::Body, AppColors::onSurfaceVariant());
-    m_dangerWarning->setStyleSheet(
-        QStringLiteral("background: %1; border-radius: 8px; padding: 10px;").arg(AppColors::surfaceVariant().name()));
+    WidgetStyles::setChip(m_dangerWarning, WidgetStyles::Chip::Note, AppColors::surfaceVariant());
     layout->addWidget(m_dangerWarning);
     m_deletePasswordsButton = dangerButton(QStringLiteral("profileDeletePasswordsButton"));
     connect(m_deletePasswordsButton, &QPushButton::clicked, this, &ProfilePage::showDeletePasswordsDialog);
@@ -417,10 +411,7 @@ void ProfilePage::refresh()
 
 void ProfilePage::rebuildDevices()
 {
-    while (QLayoutItem* item = m_devicesLayout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    emptyLayout(m_devicesLayout, EmptiedWidgets::Deleted);
     const AppLocalizations& messages = LocalizationsHolder::of(this);
     const QDateTime now = Platform::clock().now();
     for (const DeviceRow& row : m_data->deviceRows()) {

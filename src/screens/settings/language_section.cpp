@@ -8,6 +8,7 @@
 #include "ui/controls/text_label.h"
 #include "ui/dialogs/bottom_sheet.h"
 #include "ui/dialogs/dialog_card.h"
+#include "ui/theme/widget_styles.h"
 
 #include <QAbstractButton>
 #include <QEvent>
@@ -20,6 +21,7 @@
 namespace {
 
 constexpr int kDialogWidth = 500;
+constexpr int kBadgeSide = 40;
 
 // A list item or the section's box: a tappable rounded tile.
 class LanguageTile : public QAbstractButton
@@ -76,12 +78,11 @@ public:
     explicit LanguageBadge(bool selected)
     {
         setObjectName(QStringLiteral("languageBadge"));
-        setFixedSize(40, 40);
         setAlignment(Qt::AlignCenter);
         setFont(AppTheme::font(TextRole::BodyStrong));
-        setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 8px;")
-                          .arg(selected ? AppColors::primary().name() : AppColors::primaryContainer().name(),
-                               selected ? AppColors::onPrimary().name() : AppColors::onPrimaryContainer().name()));
+        WidgetStyles::setTile(this, kBadgeSide, WidgetStyles::kCornerSmall,
+                              selected ? AppColors::primary() : AppColors::primaryContainer(),
+                              selected ? AppColors::onPrimary() : AppColors::onPrimaryContainer());
     }
 };
 

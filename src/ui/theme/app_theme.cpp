@@ -13,17 +13,6 @@ namespace {
 
 constexpr int kBodyPixelSize = 14;
 
-QString cssColor(const QColor& color)
-{
-    if (color.alpha() == 255)
-        return color.name(QColor::HexRgb);
-    return QStringLiteral("rgba(%1, %2, %3, %4)")
-        .arg(color.red())
-        .arg(color.green())
-        .arg(color.blue())
-        .arg(color.alpha());
-}
-
 QPalette lightPalette()
 {
     using namespace AppColors;
@@ -91,7 +80,7 @@ QString resolveTokens(QString sheet)
         {"inverseOnSurface", inverseOnSurface()},
     };
     for (const auto& [name, color] : tokens)
-        sheet.replace(QLatin1Char('{') + QLatin1String(name) + QLatin1Char('}'), cssColor(color));
+        sheet.replace(QLatin1Char('{') + QLatin1String(name) + QLatin1Char('}'), AppTheme::cssColor(color));
     return sheet;
 }
 
@@ -198,6 +187,17 @@ void AppTheme::applyTo(QApplication& application) const
     QApplication::setFont(base);
     application.setStyleSheet(styleSheet());
     FocusRing::installOn(application);
+}
+
+QString AppTheme::cssColor(const QColor& color)
+{
+    if (color.alpha() == 255)
+        return color.name(QColor::HexRgb);
+    return QStringLiteral("rgba(%1, %2, %3, %4)")
+        .arg(color.red())
+        .arg(color.green())
+        .arg(color.blue())
+        .arg(color.alpha());
 }
 
 QFont AppTheme::font(TextRole role)
