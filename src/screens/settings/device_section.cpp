@@ -35,6 +35,7 @@ DeviceSection::DeviceSection(QWidget* parent)
     setObjectName(QStringLiteral("settingsDeviceSection"));
     setIcon(AppIcon::Devices);
     m_platform->setObjectName(QStringLiteral("settingsDevicePlatform"));
+    m_platform->alignToLayout();
     m_lastActive->setObjectName(QStringLiteral("settingsDeviceLastActive"));
     m_currentDevice->setObjectName(QStringLiteral("settingsCurrentDevicePill"));
     m_currentDevice->setStyleSheet(QStringLiteral("background: %1; border-radius: 8px; padding: 2px 8px;")

@@ -94,6 +94,7 @@ LanguageSection::LanguageSection(QWidget* parent)
     setIcon(AppIcon::Language);
     m_box->setObjectName(QStringLiteral("settingsLanguageButton"));
     m_name->setObjectName(QStringLiteral("settingsLanguageName"));
+    m_name->alignToLayout();
     auto* layout = static_cast<LanguageTile*>(m_box)->tileLayout();
     layout->addWidget(m_badge);
     auto* texts = new QVBoxLayout;
@@ -176,6 +177,7 @@ QWidget* LanguageSection::buildList(const AppLocale& current, bool logItems, con
         tile->tileLayout()->addWidget(badge);
         auto* name = new TextLabel(language.name, selected ? TextRole::BodyStrong : TextRole::Body,
                                    selected ? AppColors::primary() : AppColors::onSurface());
+        name->alignToLayout();
         tile->tileLayout()->addWidget(name, 1);
         if (selected) {
             auto* check = new QLabel;
