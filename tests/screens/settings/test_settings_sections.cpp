@@ -289,6 +289,34 @@ private slots:
                                                  .arg(image.width())));
     }
 
+    void theLanguageRowArrowPointsForward_data()
+    {
+        QTest::addColumn<Qt::LayoutDirection>("builtIn");
+        QTest::addColumn<Qt::LayoutDirection>("shownIn");
+        QTest::newRow("left to right") << Qt::LeftToRight << Qt::LeftToRight;
+        QTest::newRow("right to left") << Qt::RightToLeft << Qt::RightToLeft;
+        QTest::newRow("switched to right to left") << Qt::LeftToRight << Qt::RightToLeft;
+        QTest::newRow("switched back to left to right") << Qt::RightToLeft << Qt::LeftToRight;
+    }
+
+    void theLanguageRowArrowPointsForward()
+    {
+        QFETCH(Qt::LayoutDirection, builtIn);
+        QFETCH(Qt::LayoutDirection, shownIn);
+        QGuiApplication::setLayoutDirection(builtIn);
+        const auto restore = qScopeGuard([] { QGuiApplication::setLayoutDirection(Qt::LeftToRight); });
+        LanguageSection section;
+        section.show();
+        QGuiApplication::setLayoutDirection(shownIn);
+        QVERIFY(QTest::qWaitForWindowExposed(&section));
+
+        // The arrow's head holds more ink than its tail.
+        const QImage arrow = findNamed<QWidget>(section, "settingsLanguageArrow")->grab().toImage();
+        const double head = Ink::centre(arrow, arrow.rect(), Ink::differingFrom(arrow.pixel(0, 0))).x();
+        const bool pointsRight = head > arrow.width() / 2.0;
+        QCOMPARE(pointsRight, shownIn == Qt::LeftToRight);
+    }
+
     void showsTheVersionOnceKnown()
     {
         AboutSection about;
