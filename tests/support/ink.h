@@ -21,6 +21,12 @@ inline Picks differingFrom(QRgb background, int threshold = 120)
     };
 }
 
+// Pixels of about that colour.
+inline Picks near(QRgb colour, int tolerance = 30)
+{
+    return [stand = differingFrom(colour, tolerance)](QRgb pixel) { return !stand(pixel); };
+}
+
 // The smallest rectangle within `area` holding every pixel the predicate picks; empty if none.
 inline QRect bounds(const QImage& image, const QRect& area, const Picks& picks)
 {
