@@ -189,6 +189,27 @@ private slots:
         QCOMPARE(mask, QString(wide ? 12 : 8, QChar(0x2022)));
     }
 
+    // Every width from the narrowest window through the switch to two columns beside the sidebar and
+    // past the widths where the columns are tightest; a linked entry has a button more by its mask.
+    void thePasswordMaskFitsAtEveryWidth()
+    {
+        QString totpId;
+        ShownPage shown([&totpId] { return linkedVault(totpId); }, 560, [](int) {});
+        QList<int> widths;
+        for (int width = 560; width <= 1000; ++width)
+            widths << width;
+        QStringList cut;
+        for (int width : std::as_const(widths)) {
+            shown.page->resize(width, 800);
+            ShownPage::settle();
+            const auto* mask = findNamed<TapToEditText>(*shown.row(u"Mail"_s, 0), "vaultEntryPassword");
+            if (mask->width() < mask->sizeHint().width())
+                cut << QStringLiteral("%1 px: %2 of %3").arg(width).arg(mask->width()).arg(mask->sizeHint().width());
+        }
+        QVERIFY2(cut.isEmpty(), qPrintable(u"the mask is cut at "_s + cut.join(u", "_s)));
+        QVERIFY2(shown.page->list()->twoColumns(), "two columns once each holds a whole row");
+    }
+
     void crossingTheBreakpointKeepsWhatIsBeingEdited()
     {
         ShownPage shown([] { return vaultText({{u"Mail"_s, {u"Home"_s}}, {u"Bank"_s, {u"Main"_s}}}); }, 1200);
