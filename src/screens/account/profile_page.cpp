@@ -41,6 +41,9 @@ constexpr int kWideMaxWidth = 1200;
 constexpr int kVeryWideMaxWidth = 1400;
 constexpr int kVeryWideWindow = 1200;
 constexpr int kCopiedSnackMilliseconds = 2000;
+// The help button stands 32 pixels from the page's trailing and bottom edges, 8 more than the
+// page's own margin.
+constexpr int kHelpInset = 8;
 
 QLabel* iconLabel(AppIcon icon, const QColor& color, int size = 20)
 {
@@ -110,8 +113,8 @@ ProfilePage::ProfilePage(TabNavigation::Navigate onNavigate,
       m_headerTitle(new TextLabel(TextRole::Headline, AppColors::onSurface())),
       m_headerSubtitle(new TextLabel(TextRole::Body, AppColors::onSurfaceVariant())), m_accountView(new QWidget),
       m_accountGrid(new QGridLayout(m_accountView)), m_devicesCard(new Card), m_logoutButton(new QPushButton),
-      m_helpButton(new QPushButton(this)), m_avatar(new QLabel), m_userName(valueLabel()), m_userEmail(greyLabel()),
-      m_emailLabel(greyLabel()), m_emailValue(valueLabel()), m_memberSinceLabel(greyLabel()),
+      m_helpBar(new QWidget), m_helpButton(new QPushButton), m_avatar(new QLabel), m_userName(valueLabel()),
+      m_userEmail(greyLabel()), m_emailLabel(greyLabel()), m_emailValue(valueLabel()), m_memberSinceLabel(greyLabel()),
       m_memberSinceValue(valueLabel()), m_passwordsLabel(new TextLabel(TextRole::Body, AppColors::onSurfaceVariant())),
       m_passwordsValue(valueLabel()), m_categoriesLabel(new TextLabel(TextRole::Body, AppColors::onSurfaceVariant())),
       m_categoriesValue(valueLabel()),
@@ -161,6 +164,12 @@ ProfilePage::ProfilePage(TabNavigation::Navigate onNavigate,
     m_helpButton->setStyleSheet(QStringLiteral("QPushButton { border: none; border-radius: 28px; background: %1; }")
                                     .arg(AppColors::primary().name()));
     connect(m_helpButton, &QPushButton::clicked, this, &ProfilePage::showHelpDialog);
+    // Below the scrolled cards rather than over them, so that it never hides a card's corner.
+    auto* helpLayout = new QHBoxLayout(m_helpBar);
+    helpLayout->setContentsMargins(kHelpInset, 0, kHelpInset, kHelpInset);
+    helpLayout->addStretch(1);
+    helpLayout->addWidget(m_helpButton);
+    contentLayout()->addWidget(m_helpBar);
 
     connect(m_data, &ProfileData::changed, this, &ProfilePage::refresh);
     connect(m_breakpoint, &Breakpoint::wideChanged, this, &ProfilePage::relayout);
@@ -349,11 +358,7 @@ void ProfilePage::relayout()
         m_dangerCard->layout()->setAlignment(button, wide ? Qt::AlignLeading : Qt::Alignment());
     const int maxWidth = window()->width() > kVeryWideWindow ? kVeryWideMaxWidth : kWideMaxWidth;
     m_accountView->setMaximumWidth(wide ? maxWidth : QWIDGETSIZE_MAX);
-    m_helpButton->setVisible(wide);
-    // 32 pixels from the trailing and bottom edges, on the left in right-to-left layouts.
-    const int helpX = isRightToLeft() ? 32 : width() - m_helpButton->width() - 32;
-    m_helpButton->move(helpX, height() - m_helpButton->height() - 32);
-    m_helpButton->raise();
+    m_helpBar->setVisible(wide);
 }
 
 void ProfilePage::retranslate()

@@ -59,6 +59,7 @@ private:
     QVBoxLayout* m_devicesLayout;
     QWidget* m_dangerCard;
     QPushButton* m_logoutButton;
+    QWidget* m_helpBar;
     QPushButton* m_helpButton;
 
     QLabel* m_avatar;
