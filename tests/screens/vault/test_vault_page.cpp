@@ -210,6 +210,22 @@ private slots:
         QVERIFY2(shown.page->list()->twoColumns(), "two columns once each holds a whole row");
     }
 
+    // The app's Latin name in the narrow header of an Arabic layout stands by the brand mark.
+    void theHeaderNameLinesUpWithTheLayout()
+    {
+        QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+        const auto restore = qScopeGuard([] { QGuiApplication::setLayoutDirection(Qt::LeftToRight); });
+        ShownPage shown([] { return vaultText({{u"Mail"_s, {u"Home"_s}}}); }, 700);
+        auto* name = findNamed<QLabel>(*shown.page, "vaultHeaderAppName");
+        const QImage image = name->grab().toImage();
+        const QRect text = Ink::bounds(image, image.rect(), Ink::differingFrom(image.pixel(0, 0)));
+        QVERIFY2(image.width() - text.width() > 40, "the name's line is wider than the name");
+        QVERIFY2(
+            image.width() - 1 - text.right() <= 3,
+            qPrintable(
+                QStringLiteral("the name ends %1 px before the leading edge").arg(image.width() - 1 - text.right())));
+    }
+
     void crossingTheBreakpointKeepsWhatIsBeingEdited()
     {
         ShownPage shown([] { return vaultText({{u"Mail"_s, {u"Home"_s}}, {u"Bank"_s, {u"Main"_s}}}); }, 1200);
