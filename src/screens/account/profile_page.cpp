@@ -41,9 +41,12 @@ constexpr int kWideMaxWidth = 1200;
 constexpr int kVeryWideMaxWidth = 1400;
 constexpr int kVeryWideWindow = 1200;
 constexpr int kCopiedSnackMilliseconds = 2000;
-// The help button stands 32 pixels from the page's trailing and bottom edges, 8 more than the
-// page's own margin.
-constexpr int kHelpInset = 8;
+constexpr int kHelpSide = 56;
+constexpr int kHelpMargin = 32;
+// The page's own margin, which the help button's margin takes in.
+constexpr int kPageMargin = 24;
+// Between the scrolled cards and the help button's strip.
+constexpr int kHelpGap = 8;
 
 QLabel* iconLabel(AppIcon icon, const QColor& color, int size = 20)
 {
@@ -113,8 +116,8 @@ ProfilePage::ProfilePage(TabNavigation::Navigate onNavigate,
       m_headerTitle(new TextLabel(TextRole::Headline, AppColors::onSurface())),
       m_headerSubtitle(new TextLabel(TextRole::Body, AppColors::onSurfaceVariant())), m_accountView(new QWidget),
       m_accountGrid(new QGridLayout(m_accountView)), m_devicesCard(new Card), m_logoutButton(new QPushButton),
-      m_helpBar(new QWidget), m_helpButton(new QPushButton), m_avatar(new QLabel), m_userName(valueLabel()),
-      m_userEmail(greyLabel()), m_emailLabel(greyLabel()), m_emailValue(valueLabel()), m_memberSinceLabel(greyLabel()),
+      m_helpButton(new QPushButton(this)), m_avatar(new QLabel), m_userName(valueLabel()), m_userEmail(greyLabel()),
+      m_emailLabel(greyLabel()), m_emailValue(valueLabel()), m_memberSinceLabel(greyLabel()),
       m_memberSinceValue(valueLabel()), m_passwordsLabel(new TextLabel(TextRole::Body, AppColors::onSurfaceVariant())),
       m_passwordsValue(valueLabel()), m_categoriesLabel(new TextLabel(TextRole::Body, AppColors::onSurfaceVariant())),
       m_categoriesValue(valueLabel()),
@@ -156,20 +159,17 @@ ProfilePage::ProfilePage(TabNavigation::Navigate onNavigate,
     scroll->viewport()->setAutoFillBackground(false);
     column->setAutoFillBackground(false);
     contentLayout()->addWidget(scroll);
+    // The help button floats in a strip of its own below the scrolled cards, never over a card.
+    m_helpClearance = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    contentLayout()->addSpacerItem(m_helpClearance);
 
     m_helpButton->setObjectName(QStringLiteral("profileHelpButton"));
     m_helpButton->setIcon(AppIcons::icon(AppIcon::Help, AppColors::onPrimary()));
     m_helpButton->setIconSize(QSize(24, 24));
-    m_helpButton->setFixedSize(56, 56);
+    m_helpButton->setFixedSize(kHelpSide, kHelpSide);
     m_helpButton->setStyleSheet(QStringLiteral("QPushButton { border: none; border-radius: 28px; background: %1; }")
                                     .arg(AppColors::primary().name()));
     connect(m_helpButton, &QPushButton::clicked, this, &ProfilePage::showHelpDialog);
-    // Below the scrolled cards rather than over them, so that it never hides a card's corner.
-    auto* helpLayout = new QHBoxLayout(m_helpBar);
-    helpLayout->setContentsMargins(kHelpInset, 0, kHelpInset, kHelpInset);
-    helpLayout->addStretch(1);
-    helpLayout->addWidget(m_helpButton);
-    contentLayout()->addWidget(m_helpBar);
 
     connect(m_data, &ProfileData::changed, this, &ProfilePage::refresh);
     connect(m_breakpoint, &Breakpoint::wideChanged, this, &ProfilePage::relayout);
@@ -255,8 +255,10 @@ QWidget* ProfilePage::buildUserCard()
     row->addWidget(m_avatar);
     auto* texts = new QVBoxLayout;
     m_userName->setObjectName(QStringLiteral("profileUserName"));
+    m_userName->alignToLayout();
     m_userName->setFont(AppTheme::font(TextRole::Title));
     m_userEmail->setObjectName(QStringLiteral("profileUserEmail"));
+    m_userEmail->alignToLayout();
     texts->addStretch(1);
     texts->addWidget(m_userName);
     texts->addWidget(m_userEmail);
@@ -272,6 +274,7 @@ Card* ProfilePage::buildDetailsCard()
     card->setObjectName(QStringLiteral("profileDetailsCard"));
     card->setIcon(AppIcon::Person);
     m_emailValue->setObjectName(QStringLiteral("profileEmailValue"));
+    m_emailValue->alignToLayout();
     m_memberSinceValue->setObjectName(QStringLiteral("profileMemberSinceValue"));
     card->contentLayout()->addWidget(detailRow(AppIcon::Mail, m_emailLabel, m_emailValue));
     card->contentLayout()->addWidget(detailRow(AppIcon::Timer, m_memberSinceLabel, m_memberSinceValue));
@@ -358,7 +361,14 @@ void ProfilePage::relayout()
         m_dangerCard->layout()->setAlignment(button, wide ? Qt::AlignLeading : Qt::Alignment());
     const int maxWidth = window()->width() > kVeryWideWindow ? kVeryWideMaxWidth : kWideMaxWidth;
     m_accountView->setMaximumWidth(wide ? maxWidth : QWIDGETSIZE_MAX);
-    m_helpBar->setVisible(wide);
+    m_helpButton->setVisible(wide);
+    m_helpClearance->changeSize(0, wide ? kHelpGap + kHelpSide + kHelpMargin - kPageMargin : 0, QSizePolicy::Minimum,
+                                QSizePolicy::Fixed);
+    contentLayout()->invalidate();
+    // 32 pixels from the trailing and bottom edges, on the left in right-to-left layouts.
+    const int helpX = isRightToLeft() ? kHelpMargin : width() - m_helpButton->width() - kHelpMargin;
+    m_helpButton->move(helpX, height() - m_helpButton->height() - kHelpMargin);
+    m_helpButton->raise();
 }
 
 void ProfilePage::retranslate()
@@ -435,7 +445,10 @@ void ProfilePage::rebuildDevices()
         layout->setContentsMargins(0, 0, 0, 0);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
-        texts->addWidget(new TextLabel(row.name, TextRole::BodyStrong, AppColors::onSurface()));
+        auto* name = new TextLabel(row.name, TextRole::BodyStrong, AppColors::onSurface());
+        name->setObjectName(QStringLiteral("profileDeviceName"));
+        name->alignToLayout();
+        texts->addWidget(name);
         texts->addWidget(
             new TextLabel(messages.profileLastActive(ProfileFormat::formatLastActive(row.lastActive, now, messages)),
                           TextRole::Caption, AppColors::onSurfaceVariant()));

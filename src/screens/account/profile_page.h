@@ -9,6 +9,7 @@ class QGridLayout;
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class QSpacerItem;
 class QVBoxLayout;
 class TextLabel;
 
@@ -59,8 +60,8 @@ private:
     QVBoxLayout* m_devicesLayout;
     QWidget* m_dangerCard;
     QPushButton* m_logoutButton;
-    QWidget* m_helpBar;
     QPushButton* m_helpButton;
+    QSpacerItem* m_helpClearance;
 
     QLabel* m_avatar;
     TextLabel* m_userName;

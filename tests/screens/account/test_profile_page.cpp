@@ -4,6 +4,7 @@
 #include "core/account/account.h"
 #include "core/profile/profile_data.h"
 #include "find_named.h"
+#include "ink.h"
 #include "screens/account/login_page.h"
 #include "screens/account/profile_format.h"
 #include "screens/account/profile_page.h"
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -204,6 +206,26 @@ private slots:
                                         .arg(button.x())
                                         .arg(button.y())));
             }
+        }
+    }
+
+    // Names and addresses in Latin script line up with the Arabic rows beside them.
+    void latinTextsLineUpWithTheLayout()
+    {
+        QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+        const auto restore = qScopeGuard([] { QGuiApplication::setLayoutDirection(Qt::LeftToRight); });
+        logIn();
+        m_fixture->server.answer(R"({"data":{"userId":"u-1","name":"Ada Lovelace","motherLang":1},"status":200})");
+        open(1200);
+        QTRY_COMPARE(find<QLabel>("profileUserName")->text(), QStringLiteral("Ada Lovelace"));
+        for (const char* name : {"profileUserName", "profileUserEmail", "profileEmailValue", "profileDeviceName"}) {
+            const QImage image = find<QLabel>(name)->grab().toImage();
+            const QRect text = Ink::bounds(image, image.rect(), Ink::differingFrom(image.pixel(0, 0)));
+            QVERIFY2(image.width() - text.width() > 40, name);
+            QVERIFY2(image.width() - 1 - text.right() <= 3,
+                     qPrintable(QStringLiteral("%1 ends %2 px before the leading edge")
+                                    .arg(QLatin1String(name))
+                                    .arg(image.width() - 1 - text.right())));
         }
     }
 
