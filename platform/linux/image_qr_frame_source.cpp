@@ -2,8 +2,8 @@
 
 #include "platform/linux/qr_frame_decoder.h"
 #include "platform/platform.h"
+#include "platform/qr_image_file.h"
 
-#include <QImageReader>
 #include <QTimer>
 
 ImageQrFrameSource::ImageQrFrameSource(const QString& path)
@@ -19,9 +19,7 @@ ImageQrFrameSource::ImageQrFrameSource(const QString& path)
 
 void ImageQrFrameSource::start()
 {
-    QImageReader reader(m_path);
-    reader.setAutoTransform(true);
-    m_image = reader.read();
+    m_image = QrImageFile::read(m_path);
     if (m_image.isNull()) {
         emit failed(Failure::Other);
         return;

@@ -53,7 +53,6 @@ TotpEditorSheet::TotpEditorSheet(std::optional<TotpItem> existing, QWidget* pare
       m_error(new TextLabel(TextRole::Body, AppColors::error())), m_save(new QPushButton), m_timer(new QTimer(this))
 {
     setObjectName(QStringLiteral("totpEditorSheet"));
-    m_parameters = initialParameters();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(16);
@@ -197,18 +196,19 @@ TotpAccountDraft TotpEditorSheet::parseDraft() const
     return draft;
 }
 
-TotpEditorSheet::CodeParameters TotpEditorSheet::initialParameters() const
-{
-    if (m_existing)
-        return {m_existing->algorithm, m_existing->digits, m_existing->period};
-    return {TotpParameters::kDefaultAlgorithm, TotpParameters::kDefaultDigits, TotpParameters::kDefaultPeriod};
-}
-
 void TotpEditorSheet::applyParameters(TotpAccountDraft& draft) const
 {
-    draft.algorithm = m_parameters.algorithm;
-    draft.digits = m_parameters.digits;
-    draft.period = m_parameters.period;
+    // A file's link settings belong to the secret it brought: once that secret is replaced, the
+    // account's own settings (or the defaults) apply again.
+    if (m_imported && QString(draft.secret).toUpper().remove(QLatin1Char(' ')) == m_imported->secret) {
+        draft.algorithm = m_imported->algorithm;
+        draft.digits = m_imported->digits;
+        draft.period = m_imported->period;
+        return;
+    }
+    draft.algorithm = m_existing ? m_existing->algorithm : TotpParameters::kDefaultAlgorithm;
+    draft.digits = m_existing ? m_existing->digits : TotpParameters::kDefaultDigits;
+    draft.period = m_existing ? m_existing->period : TotpParameters::kDefaultPeriod;
 }
 
 TotpItem TotpEditorSheet::updatedItem(const TotpAccountDraft& draft) const
@@ -309,7 +309,6 @@ void TotpEditorSheet::deleteExisting()
 void TotpEditorSheet::generate()
 {
     const auto replace = [this] {
-        m_parameters = initialParameters();
         m_secret->setText(TotpService::generateSecret());
         updatePreview();
     };
@@ -339,6 +338,12 @@ void TotpEditorSheet::importSecretFromFile()
     });
 }
 
+bool TotpEditorSheet::carriesCodeSettings(const QString& text)
+{
+    return text.contains(QLatin1String("otpauth://"), Qt::CaseInsensitive) ||
+           text.contains(QLatin1String("otpauth-migration://"), Qt::CaseInsensitive);
+}
+
 void TotpEditorSheet::takeImportedText(const QString& text, bool fromImage)
 {
     const AppLocalizations& texts = LocalizationsHolder::of(this);
@@ -361,9 +366,12 @@ void TotpEditorSheet::takeImportedText(const QString& text, bool fromImage)
             m_issuer->setText(account.issuer);
         if (!account.label.isEmpty())
             m_label->setText(account.label);
-        // The parameters come along with the secret, so the account computes the codes its
-        // service expects.
-        m_parameters = {account.algorithm, account.digits, account.period};
+        // A bare secret carries no code settings, so the account keeps its own; a link or an
+        // export names the settings its service computes codes with.
+        if (carriesCodeSettings(text))
+            m_imported = ImportedSettings{account.secret, account.algorithm, account.digits, account.period};
+        else
+            m_imported.reset();
         m_secret->setText(account.secret);
         updatePreview();
     } catch (const std::exception&) {

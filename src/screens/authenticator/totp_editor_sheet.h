@@ -36,16 +36,19 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    // How a plain Base32 secret in the form computes its codes.
-    struct CodeParameters
+    // The code settings of a link or export a file brought, with the secret they belong to.
+    struct ImportedSettings
     {
+        QString secret;
         QString algorithm;
         int digits;
         int period;
     };
 
-    CodeParameters initialParameters() const;
+    // How a plain Base32 secret in the form computes its codes: with the settings of the file it
+    // came from, else as the existing account does, else with the defaults.
     void applyParameters(TotpAccountDraft& draft) const;
+    static bool carriesCodeSettings(const QString& text);
     void loadExistingSecret();
     void updatePreview();
     void save();
@@ -63,8 +66,7 @@ private:
     void retranslate();
 
     std::optional<TotpItem> m_existing;
-    // The existing account's, or the defaults; those of the link a secret was imported from.
-    CodeParameters m_parameters;
+    std::optional<ImportedSettings> m_imported;
     QLineEdit* m_issuer;
     QLineEdit* m_label;
     TotpSecretField* m_secret;

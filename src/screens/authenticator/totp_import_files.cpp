@@ -5,10 +5,10 @@
 #include "platform/file_dialogs.h"
 #include "platform/platform.h"
 #include "platform/qr_codes.h"
+#include "platform/qr_image_file.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QImageReader>
 #include <QPointer>
 #include <QStringDecoder>
 #include <QThreadPool>
@@ -39,12 +39,7 @@ std::optional<QString> TotpImportFiles::readText(const QString& path)
 
 QString TotpImportFiles::readQrFromImage(const QString& path)
 {
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    const QSize size = reader.size();
-    if (size.isValid() && qint64(size.width()) * size.height() > kMaxImagePixels)
-        return {};
-    const QImage image = reader.read();
+    const QImage image = QrImageFile::read(path);
     if (image.isNull())
         return {};
     for (const QString& text : Platform::qrCodes().decode(image)) {

@@ -9,10 +9,9 @@ class QObject;
 // The files accounts are imported from: QR images and text files of links or secrets.
 namespace TotpImportFiles {
 
-// Larger files are refused before they are read: no genuine account list or QR picture comes
-// near these sizes, and a huge file would stall the app.
+// Larger text files are refused before they are read: no genuine account list comes near this
+// size, and a huge file would stall the app.
 inline constexpr qint64 kMaxTextBytes = 1024 * 1024;
-inline constexpr qint64 kMaxImagePixels = 40'000'000;
 
 // The platform's open dialog for one image or text file; `done` gets the path, or the empty text
 // when the user cancelled. Nothing is answered once `context` is gone.
@@ -21,7 +20,7 @@ void pick(QObject* context, std::function<void(const QString& path)> done);
 // The file's text, as strict UTF-8; none when it cannot be read, is too large or is not UTF-8.
 std::optional<QString> readText(const QString& path);
 
-// The text of the first QR code with text in the image at the path (EXIF rotation applied), or the
+// The text of the first QR code with text in the image at the path (QrImageFile::read), or the
 // empty text when the image cannot be read, is too large or holds no such code. Blocks while
 // decoding.
 QString readQrFromImage(const QString& path);

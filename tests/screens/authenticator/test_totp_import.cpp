@@ -2,6 +2,7 @@
 #include "fake_file_dialogs.h"
 #include "fake_qr_codes.h"
 #include "find_named.h"
+#include "platform/linux/zxing_qr_codes.h"
 #include "platform/platform.h"
 #include "platform_fixture.h"
 #include "screens/authenticator/totp_editor_sheet.h"
@@ -14,6 +15,8 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -253,6 +256,53 @@ private slots:
             QTRY_COMPARE(snackText(), message);
         QCOMPARE(TotpStore::loadAll().size(), stored);
         QCOMPARE(bool(m_page->findChild<TotpImportReviewSheet*>()), name == QLatin1String("links.txt"));
+    }
+
+    // Pictures are allowed up to 40 megapixels: a real code in a corner of a white picture just
+    // under the limit is read, by the tab and by the editor, and one just over it is refused.
+    void imagesUpToFortyMegapixelsAreRead_data()
+    {
+        QTest::addColumn<int>("side");
+        QTest::addColumn<bool>("editor");
+        QTest::addColumn<bool>("read");
+        QTest::newRow("tab, 6320 x 6320 (39.94 MP)") << 6320 << false << true;
+        QTest::newRow("tab, 6325 x 6325 (40.01 MP)") << 6325 << false << false;
+        QTest::newRow("editor, 6320 x 6320 (39.94 MP)") << 6320 << true << true;
+        QTest::newRow("editor, 6325 x 6325 (40.01 MP)") << 6325 << true << false;
+    }
+
+    void imagesUpToFortyMegapixelsAreRead()
+    {
+        QFETCH(int, side);
+        QFETCH(bool, editor);
+        QFETCH(bool, read);
+        Platform::setQrCodes(std::make_unique<ZxingQrCodes>());
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("large.png"));
+        {
+            QImage picture(side, side, QImage::Format_Grayscale8);
+            picture.fill(Qt::white);
+            QPainter painter(&picture);
+            painter.drawImage(QPoint(side - 700, side - 700), Platform::qrCodes().render(kLink, 600));
+            painter.end();
+            QVERIFY(picture.save(path, "PNG"));
+        }
+        m_dialogs->answerWith(path);
+        if (editor) {
+            m_page->openEditor(std::nullopt);
+            findNamed<QPushButton>(*m_page, "totpEditorImportFile")->click();
+        } else {
+            m_page->importer()->pickImportFile();
+        }
+        QThreadPool::globalInstance()->waitForDone();
+        if (editor) {
+            QTRY_COMPARE(findNamed<QLineEdit>(*m_page, "totpEditorSecret")->text(),
+                         read ? QStringLiteral("GEZDGNBVGY3TQOJQ") : QString());
+        } else {
+            QTRY_COMPARE(TotpStore::loadAll().size(), read ? 1 : 0);
+        }
+        if (!read)
+            QTRY_COMPARE(snackText(), QStringLiteral("Could not read a valid authenticator QR code"));
     }
 
     void aCancelledDialogDoesNothing()

@@ -8,6 +8,7 @@
 #include "platform_fixture.h"
 #include "screens/authenticator/totp_code_display.h"
 #include "screens/authenticator/totp_editor_sheet.h"
+#include "screens/authenticator/totp_page.h"
 #include "screens/authenticator/totp_qr_scanner_page.h"
 #include "screens/authenticator/totp_secret_field.h"
 #include "screens/authenticator/vault_entry_choices.h"
@@ -24,12 +25,13 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
 
 namespace {
 
 const QString kSecret = QStringLiteral("GEZDGNBVGY3TQOJQGEZDGNBVGY3TQOJQ");
 
-TotpItem storedItem(const QString& algorithm = QStringLiteral("SHA1"), int digits = 6)
+TotpItem storedItem(const QString& algorithm = QStringLiteral("SHA1"), int digits = 6, int period = 30)
 {
     TotpAccountDraft draft;
     draft.issuer = QStringLiteral("ACME");
@@ -37,6 +39,7 @@ TotpItem storedItem(const QString& algorithm = QStringLiteral("SHA1"), int digit
     draft.secret = kSecret;
     draft.algorithm = algorithm;
     draft.digits = digits;
+    draft.period = period;
     return TotpStore::addFromDraft(draft);
 }
 
@@ -167,26 +170,66 @@ private slots:
         QVERIFY(TotpStore::loadAll().isEmpty());
     }
 
-    void aSecretImportedFromAFileKeepsItsLinksParameters()
+    // A bare secret from a file replaces the secret only; a link or an export also brings its code
+    // settings, which go with that secret and no other typed in its place.
+    void importingAFileReplacesOnlyTheSecret_data()
     {
+        // Each file holds the secret JBSWY3DPEHPK3PXP; the link and the export ask for SHA512 and
+        // other digits (the export's account: name "bob", issuer "Bank", SHA512, 8 digits, TOTP).
+        const QByteArray link = "otpauth://totp/Bank:bob?secret=JBSWY3DPEHPK3PXP&issuer=Bank&algorithm=SHA512&"
+                                "digits=7&period=45";
+        const QByteArray migration = "otpauth-migration://offline?data=Ch0KCkhlbGxvId6tvu8SA2JvYhoEQmFuayADKAIwAg";
+        QTest::addColumn<bool>("existing");
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("typedAfter");
+        QTest::addColumn<QString>("algorithm");
+        QTest::addColumn<int>("digits");
+        QTest::addColumn<int>("period");
+        QTest::addColumn<QString>("secret");
+        for (const bool existing : {true, false}) {
+            const char* account = existing ? "SHA256/8/60 account" : "new account";
+            const QString algorithm = QLatin1String(existing ? "SHA256" : "SHA1");
+            const int digits = existing ? 8 : 6;
+            const int period = existing ? 60 : 30;
+            QTest::addRow("%s, bare secret", account) << existing << QByteArray("jbsw y3dp ehpk 3pxp\n") << QString()
+                                                      << algorithm << digits << period << "JBSWY3DPEHPK3PXP";
+            QTest::addRow("%s, full link", account)
+                << existing << link << QString() << QStringLiteral("SHA512") << 7 << 45 << "JBSWY3DPEHPK3PXP";
+            QTest::addRow("%s, migration code", account)
+                << existing << migration << QString() << QStringLiteral("SHA512") << 8 << 30 << "JBSWY3DPEHPK3PXP";
+            QTest::addRow("%s, full link then a typed secret", account)
+                << existing << link << "GEZDGNBVGY3TQOJQ" << algorithm << digits << period << "GEZDGNBVGY3TQOJQ";
+        }
+    }
+
+    void importingAFileReplacesOnlyTheSecret()
+    {
+        QFETCH(bool, existing);
+        QFETCH(QByteArray, file);
+        QFETCH(QString, typedAfter);
+        QFETCH(QString, algorithm);
+        QFETCH(int, digits);
+        QFETCH(int, period);
+        QFETCH(QString, secret);
         QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("one.txt"));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(QStringLiteral("otpauth://totp/Bank:bob?secret=%1&algorithm=SHA512&digits=8&period=60")
-                       .arg(kSecret)
-                       .toUtf8());
-        file.close();
+        const QString path = dir.filePath(QStringLiteral("account.txt"));
+        QFile text(path);
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write(file);
+        text.close();
         m_dialogs->answerWith(path);
-        ShownEditor shown;
+        ShownEditor shown(existing ? std::optional(storedItem(QStringLiteral("SHA256"), 8, 60)) : std::nullopt);
         shown.button("totpEditorImportFile")->click();
-        QCOMPARE(shown.field("totpEditorSecret")->text(), kSecret);
-        QCOMPARE(shown.field("totpEditorIssuer")->text(), QStringLiteral("Bank"));
+        QCOMPARE(shown.field("totpEditorSecret")->text(), QStringLiteral("JBSWY3DPEHPK3PXP"));
+        if (!typedAfter.isEmpty())
+            shown.field("totpEditorSecret")->setText(typedAfter);
         shown.button("totpEditorSave")->click();
-        const TotpItem item = TotpStore::loadAll().first();
-        QCOMPARE(item.algorithm, QStringLiteral("SHA512"));
-        QCOMPARE(item.digits, 8);
-        QCOMPARE(item.period, 60);
+        const QList<TotpItem> items = TotpStore::loadAll();
+        QCOMPARE(items.size(), 1);
+        QCOMPARE(items.first().algorithm, algorithm);
+        QCOMPARE(items.first().digits, digits);
+        QCOMPARE(items.first().period, period);
+        QCOMPARE(QString::fromLatin1(EncryptionService::decryptPassword(items.first().encryptedSecret).view()), secret);
     }
 
     void linkUnlinkAndDelete()
@@ -295,22 +338,54 @@ private slots:
         QTRY_COMPARE(navigator.depth(), 1);
     }
 
+    // Escape goes where a key press goes: to the focused control, else to the window, which holds
+    // the navigator as the app's window does.
+    void escapeClosesTheScannerAsItsCrossDoes_data()
+    {
+        QTest::addColumn<bool>("fromTab");
+        QTest::addColumn<bool>("cameraFailed");
+        QTest::newRow("pushed, while scanning") << false << false;
+        QTest::newRow("pushed, on the camera error with Cancel focused") << false << true;
+        QTest::newRow("from the tab's scan action") << true << false;
+    }
+
     void escapeClosesTheScannerAsItsCrossDoes()
     {
+        QFETCH(bool, fromTab);
+        QFETCH(bool, cameraFailed);
         auto camera = std::make_unique<FakeQrCamera>();
         FakeQrCamera* fake = camera.get();
         QrCamera::install(std::move(camera));
-        Navigator navigator;
-        navigator.push(new QWidget);
-        auto* scanner = new TotpQrScannerPage;
+        QWidget window;
+        auto* navigator = new Navigator;
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(navigator);
+        window.resize(1200, 800);
+        window.show();
+        if (fromTab) {
+            auto* tab = new TotpPage([](int) {});
+            navigator->push(tab);
+            QApplication::setActiveWindow(&window);
+            auto* scan = findNamed<QAbstractButton>(*tab, "totpScanAction");
+            scan->setFocus();
+            QTest::keyClick(scan, Qt::Key_Space);
+        } else {
+            navigator->push(new QWidget);
+            navigator->push(new TotpQrScannerPage);
+            QApplication::setActiveWindow(&window);
+        }
+        auto* scanner = qobject_cast<TotpQrScannerPage*>(navigator->currentPage());
+        QVERIFY(scanner);
         QSignalSpy scanned(scanner, &TotpQrScannerPage::scanned);
-        navigator.push(scanner);
-        navigator.show();
-        QApplication::setActiveWindow(&navigator);
+        if (cameraFailed) {
+            emit scanner->frameSource()->failed(QrFrameSource::Failure::PermissionDenied);
+            findNamed<QPushButton>(*scanner, "qrScannerCancel")->setFocus();
+        }
 
-        QTest::keyClick(scanner, Qt::Key_Escape);
+        QWidget* focused = QApplication::focusWidget();
+        QTest::keyClick(focused ? focused : &window, Qt::Key_Escape);
 
-        QTRY_COMPARE(navigator.depth(), 1);
+        QTRY_COMPARE(navigator->depth(), 1);
         QVERIFY2(!fake->lastSource(), "the camera stops with the page");
         QCOMPARE(scanned.count(), 0);
     }
