@@ -45,7 +45,12 @@ constexpr int kVeryWideWindow = 1200;
 constexpr int kCopiedSnackMilliseconds = 2000;
 constexpr int kHeaderBadgeSide = 48;
 constexpr int kAvatarDiameter = 64;
-constexpr int kHelpButtonDiameter = 56;
+constexpr int kHelpSide = 56;
+constexpr int kHelpMargin = 32;
+// The page's own margin, which the help button's margin takes in.
+constexpr int kPageMargin = 24;
+// Between the scrolled cards and the help button's strip.
+constexpr int kHelpGap = 8;
 
 QLabel* iconLabel(AppIcon icon, const QColor& color, int size = 20)
 {
@@ -155,11 +160,14 @@ ProfilePage::ProfilePage(TabNavigation::Navigate onNavigate,
     scroll->viewport()->setAutoFillBackground(false);
     column->setAutoFillBackground(false);
     contentLayout()->addWidget(scroll);
+    // The help button floats in a strip of its own below the scrolled cards, never over a card.
+    m_helpClearance = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    contentLayout()->addSpacerItem(m_helpClearance);
 
     m_helpButton->setObjectName(QStringLiteral("profileHelpButton"));
     m_helpButton->setIcon(AppIcons::icon(AppIcon::Help, AppColors::onPrimary()));
     m_helpButton->setIconSize(QSize(24, 24));
-    WidgetStyles::setDisc(m_helpButton, kHelpButtonDiameter, AppColors::primary());
+    WidgetStyles::setDisc(m_helpButton, kHelpSide, AppColors::primary());
     connect(m_helpButton, &QPushButton::clicked, this, &ProfilePage::showHelpDialog);
 
     connect(m_data, &ProfileData::changed, this, &ProfilePage::refresh);
@@ -243,8 +251,10 @@ QWidget* ProfilePage::buildUserCard()
     row->addWidget(m_avatar);
     auto* texts = new QVBoxLayout;
     m_userName->setObjectName(QStringLiteral("profileUserName"));
+    m_userName->alignToLayout();
     m_userName->setFont(AppTheme::font(TextRole::Title));
     m_userEmail->setObjectName(QStringLiteral("profileUserEmail"));
+    m_userEmail->alignToLayout();
     texts->addStretch(1);
     texts->addWidget(m_userName);
     texts->addWidget(m_userEmail);
@@ -260,6 +270,7 @@ Card* ProfilePage::buildDetailsCard()
     card->setObjectName(QStringLiteral("profileDetailsCard"));
     card->setIcon(AppIcon::Person);
     m_emailValue->setObjectName(QStringLiteral("profileEmailValue"));
+    m_emailValue->alignToLayout();
     m_memberSinceValue->setObjectName(QStringLiteral("profileMemberSinceValue"));
     card->contentLayout()->addWidget(detailRow(AppIcon::Mail, m_emailLabel, m_emailValue));
     card->contentLayout()->addWidget(detailRow(AppIcon::Timer, m_memberSinceLabel, m_memberSinceValue));
@@ -344,9 +355,12 @@ void ProfilePage::relayout()
     const int maxWidth = window()->width() > kVeryWideWindow ? kVeryWideMaxWidth : kWideMaxWidth;
     m_accountView->setMaximumWidth(wide ? maxWidth : QWIDGETSIZE_MAX);
     m_helpButton->setVisible(wide);
+    m_helpClearance->changeSize(0, wide ? kHelpGap + kHelpSide + kHelpMargin - kPageMargin : 0, QSizePolicy::Minimum,
+                                QSizePolicy::Fixed);
+    contentLayout()->invalidate();
     // 32 pixels from the trailing and bottom edges, on the left in right-to-left layouts.
-    const int helpX = isRightToLeft() ? 32 : width() - m_helpButton->width() - 32;
-    m_helpButton->move(helpX, height() - m_helpButton->height() - 32);
+    const int helpX = isRightToLeft() ? kHelpMargin : width() - m_helpButton->width() - kHelpMargin;
+    m_helpButton->move(helpX, height() - m_helpButton->height() - kHelpMargin);
     m_helpButton->raise();
 }
 
@@ -421,7 +435,10 @@ void ProfilePage::rebuildDevices()
         layout->setContentsMargins(0, 0, 0, 0);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
-        texts->addWidget(new TextLabel(row.name, TextRole::BodyStrong, AppColors::onSurface()));
+        auto* name = new TextLabel(row.name, TextRole::BodyStrong, AppColors::onSurface());
+        name->setObjectName(QStringLiteral("profileDeviceName"));
+        name->alignToLayout();
+        texts->addWidget(name);
         texts->addWidget(
             new TextLabel(messages.profileLastActive(ProfileFormat::formatLastActive(row.lastActive, now, messages)),
                           TextRole::Caption, AppColors::onSurfaceVariant()));

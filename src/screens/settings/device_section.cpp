@@ -36,6 +36,7 @@ DeviceSection::DeviceSection(QWidget* parent)
     setObjectName(QStringLiteral("settingsDeviceSection"));
     setIcon(AppIcon::Devices);
     m_platform->setObjectName(QStringLiteral("settingsDevicePlatform"));
+    m_platform->alignToLayout();
     m_lastActive->setObjectName(QStringLiteral("settingsDeviceLastActive"));
     m_currentDevice->setObjectName(QStringLiteral("settingsCurrentDevicePill"));
     WidgetStyles::setChip(m_currentDevice, WidgetStyles::Chip::Tag, AppColors::surfaceVariant());

@@ -31,6 +31,8 @@ VaultHeader::VaultHeader(bool isLoggedIn, QWidget* parent)
       m_initial(new QLabel), m_accountButton(new AccountButton(this))
 {
     setObjectName(QStringLiteral("vaultHeader"));
+    m_appName->setObjectName(QStringLiteral("vaultHeaderAppName"));
+    m_appName->alignToLayout();
     m_status->setObjectName(QStringLiteral("vaultHeaderStatus"));
     m_initial->setObjectName(QStringLiteral("vaultHeaderInitial"));
     m_initial->setTextFormat(Qt::PlainText);

@@ -85,8 +85,10 @@ QString resolveTokens(QString sheet)
 }
 
 constexpr auto kStyleSheet = uR"(
+/* With a text alignment the style sheet lays out icon and label itself, as one group that mirrors
+   whole in right-to-left layouts; without one the label is pushed to the far edge there. */
 QPushButton {
-    min-height: 22px; padding: 8px 20px; border-radius: 19px; font-weight: 600;
+    min-height: 22px; padding: 8px 20px; border-radius: 19px; font-weight: 600; text-align: center;
     border: 1px solid {outline}; background: transparent; color: {primary};
 }
 QPushButton:hover { background: {primaryHoverLayer}; }
