@@ -1,6 +1,7 @@
 // The stored vault's own reader against the JSON library, and its writer against both: whatever
 // the reader takes, the library takes the same way, and what the writer makes reads back the same.
 #include "core/text/bounded_json.h"
+#include "core/text/json_string.h"
 #include "core/vault/vault_document.h"
 #include "fuzz_support.h"
 
@@ -42,7 +43,7 @@ std::optional<QList<VaultCategory>> generalReading(const Json& json)
     for (const auto& [name, entries] : json.items()) {
         if (!entries.is_array())
             return std::nullopt;
-        VaultCategory category{QString::fromStdString(name), {}};
+        VaultCategory category{JsonString::textOf(name), {}};
         for (const Json& entry : entries) {
             std::optional<VaultEntry> read = entry.is_object() ? VaultEntry::fromJson(entry) : std::nullopt;
             if (!read)

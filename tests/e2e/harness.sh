@@ -200,6 +200,14 @@ e2e_pixel() {
     od -An -tu1 -j "$offset" -N3 "$E2E_FRAME" | xargs
 }
 
+# e2e_darkest X Y WIDTH HEIGHT: the darkest grey (0 black to 255 white) within that part of the app's
+# window in the last step's frame; text shows as a dark value on a light background.
+e2e_darkest() {
+    convert -size "${E2E_SCREEN_WIDTH}x${E2E_SCREEN_HEIGHT}" -depth 8 "rgb:$E2E_FRAME" \
+        -crop "$3x$4+$((E2E_WINDOW_X + $1))+$((E2E_WINDOW_Y + $2))" -colorspace Gray \
+        -format '%[fx:int(255*minima)]' info: 2>>"$E2E_OUT/import.log" || e2e_fail "the frame could not be read"
+}
+
 # e2e_keys KEY...: presses keys in the app's window, which is brought to the front first.
 e2e_keys() {
     timeout "$E2E_TIMEOUT" xdotool windowactivate --sync "$E2E_WINDOW" key --delay 60 "$@" \

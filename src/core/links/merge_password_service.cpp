@@ -4,6 +4,7 @@
 #include "core/crypto/encryption_service.h"
 #include "core/crypto/secure_bytes.h"
 #include "core/text/bounded_json.h"
+#include "core/text/json_string.h"
 #include "core/text/timestamp_text.h"
 #include "core/totp/totp_item.h"
 #include "core/totp/totp_store.h"
@@ -286,7 +287,7 @@ std::optional<QList<VaultCategory>> validateAndDecryptImportedData(const Json& c
     for (const auto& [name, entries] : categories.items()) {
         if (!entries.is_array())
             return std::nullopt;
-        VaultCategory category{QString::fromStdString(name), {}};
+        VaultCategory category{JsonString::textOf(name), {}};
         category.entries.reserve(qsizetype(entries.size()));
         for (const Json& element : entries) {
             if (!element.is_object())

@@ -4,6 +4,7 @@
 // and the authenticator, so that core/totp builds without the vault.
 
 #include "core/crypto/encryption_service.h"
+#include "core/text/json_string.h"
 #include "core/text/timestamp_text.h"
 #include "core/totp/totp_document.h"
 #include "core/totp/totp_store.h"
@@ -93,7 +94,7 @@ QString secretTextOf(const Json& object)
     if (found == object.end() || found->is_null())
         return QString();
     if (found->is_string())
-        return QString::fromStdString(found->get_ref<const std::string&>());
+        return JsonString::textOf(found->get_ref<const std::string&>());
     return QString::fromStdString(found->dump());
 }
 

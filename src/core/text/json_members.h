@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/text/json_string.h"
+
 #include <QString>
 #include <climits>
 #include <cstdint>
@@ -37,7 +39,7 @@ inline std::optional<QString> optionalText(const Json& json, const char* key)
         return std::nullopt;
     if (!value->is_string())
         throw std::invalid_argument(std::string(key) + " is not a text");
-    return QString::fromStdString(value->get_ref<const std::string&>());
+    return JsonString::textOf(value->get_ref<const std::string&>());
 }
 
 inline QString requiredText(const Json& json, const char* key)
@@ -45,7 +47,7 @@ inline QString requiredText(const Json& json, const char* key)
     const auto found = json.find(key);
     if (found == json.end() || !found->is_string())
         throw std::invalid_argument(std::string(key) + " is missing or not a text");
-    return QString::fromStdString(found->get_ref<const std::string&>());
+    return JsonString::textOf(found->get_ref<const std::string&>());
 }
 
 inline int integerValue(const Json& value, const char* key)

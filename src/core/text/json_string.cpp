@@ -1,5 +1,6 @@
 #include "core/text/json_string.h"
 
+#include <QStringDecoder>
 #include <algorithm>
 #include <bit>
 #ifdef __SSE2__
@@ -179,6 +180,12 @@ std::optional<QString> read(QStringView text, qsizetype& position)
             return std::nullopt;
     }
     return std::nullopt;
+}
+
+QString textOf(const std::string& utf8)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return decoder(QByteArrayView(utf8.data(), qsizetype(utf8.size())));
 }
 
 } // namespace JsonString

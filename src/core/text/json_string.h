@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringView>
 #include <optional>
+#include <string>
 
 // JSON strings (RFC 8259) read and written straight on UTF-16 text, for the documents that are too
 // large to go through a general JSON tree and UTF-8 on every load and save.
@@ -19,5 +20,10 @@ void append(QString& text, QStringView value);
 // control characters, an unknown escape, a \u escape that is not four hex digits, a lone or
 // reversed surrogate escape, or no closing quotation mark.
 std::optional<QString> read(QStringView text, qsizetype& position);
+
+// A string the JSON library read (its UTF-8) as text, every character kept: Qt's own UTF-8
+// reading drops a leading U+FEFF as a byte order mark, which in a JSON string is a character of
+// the value, as the vault's own reader keeps it.
+QString textOf(const std::string& utf8);
 
 } // namespace JsonString

@@ -1,5 +1,6 @@
 #include "core/totp/totp_item.h"
 
+#include "core/text/json_string.h"
 #include "core/text/timestamp_text.h"
 
 namespace {
@@ -18,7 +19,7 @@ std::optional<QString> textOf(const Json& object, const char* key)
     if (found == object.end() || found->is_null())
         return std::nullopt;
     if (found->is_string())
-        return QString::fromStdString(found->get_ref<const std::string&>());
+        return JsonString::textOf(found->get_ref<const std::string&>());
     return QString::fromStdString(found->dump());
 }
 

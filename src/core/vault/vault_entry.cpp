@@ -1,5 +1,7 @@
 #include "core/vault/vault_entry.h"
 
+#include "core/text/json_string.h"
+
 #include <algorithm>
 #include <array>
 
@@ -60,7 +62,7 @@ std::optional<VaultEntry> VaultEntry::fromJson(const nlohmann::ordered_json& obj
     for (const auto& [key, value] : object.items()) {
         if (!value.is_string())
             return std::nullopt;
-        entry.setValue(QString::fromStdString(key), QString::fromStdString(value.get_ref<const std::string&>()));
+        entry.setValue(JsonString::textOf(key), JsonString::textOf(value.get_ref<const std::string&>()));
     }
     return entry;
 }

@@ -3,6 +3,7 @@
 #include "app_localizations.h"
 #include "core/l10n/localizations_holder.h"
 #include "ui/theme/app_colors.h"
+#include "ui/theme/widget_styles.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -43,15 +44,8 @@ void AuthTabBar::retranslate()
 
 void AuthTabBar::restyle()
 {
-    for (int index = 0; index < 2; ++index) {
-        const bool selected = index == m_selectedIndex;
-        m_tabs[index]->setStyleSheet(
-            QStringLiteral(
-                "QPushButton { border: none; border-radius: 8px; background: %1; color: %2; font-weight: %3; }")
-                .arg(selected ? AppColors::surface().name() : QStringLiteral("transparent"),
-                     (selected ? AppColors::onSurface() : AppColors::onSurfaceVariant()).name(),
-                     selected ? QStringLiteral("600") : QStringLiteral("400")));
-    }
+    for (int index = 0; index < 2; ++index)
+        WidgetStyles::setSegment(m_tabs[index], index == m_selectedIndex);
 }
 
 void AuthTabBar::paintEvent(QPaintEvent*)

@@ -2,6 +2,7 @@
 
 #include "ui/controls/text_label.h"
 #include "ui/theme/app_colors.h"
+#include "ui/theme/widget_styles.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -12,7 +13,7 @@ QFrame* line()
 {
     auto* line = new QFrame;
     line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: %1;").arg(AppColors::outlineVariant().name()));
+    WidgetStyles::setDivider(line);
     return line;
 }
 

@@ -2,6 +2,7 @@
 
 #include "ui/controls/text_label.h"
 #include "ui/theme/app_colors.h"
+#include "ui/theme/widget_styles.h"
 
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -13,10 +14,7 @@ LabelledField::LabelledField(QLineEdit* edit, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
     layout->addWidget(m_label);
-    m_edit->setStyleSheet(
-        QStringLiteral(
-            "QLineEdit { border: none; border-radius: 10px; padding: 0 12px; min-height: 44px; background: %1; }")
-            .arg(AppColors::surfaceVariant().name()));
+    WidgetStyles::setFilledField(m_edit, WidgetStyles::FilledField::Form);
     layout->addWidget(m_edit);
     m_label->setBuddy(m_edit);
 }

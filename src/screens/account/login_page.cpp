@@ -24,6 +24,7 @@
 #include "ui/controls/text_label.h"
 #include "ui/dialogs/waiting_dialog.h"
 #include "ui/layout/breakpoint.h"
+#include "ui/layout/centred_column.h"
 #include "ui/navigation/app_header.h"
 #include "ui/navigation/navigator.h"
 #include "ui/snack_bar/snack_bar.h"
@@ -43,6 +44,8 @@ namespace {
 
 constexpr int kWideMaxWidth = 1000;
 constexpr int kNarrowMaxWidth = 480;
+constexpr int kSideShare = 1;
+constexpr int kEdgeMargin = 9;
 constexpr int kProviderErrorMilliseconds = 5000;
 
 void showError(QWidget* page, const QString& text, int milliseconds = SnackBar::kDefaultMilliseconds)
@@ -101,11 +104,8 @@ LoginPage::LoginPage(QWidget* parent)
     m_panes->setSpacing(24);
     buildSocialCard();
 
-    auto* centred = new QWidget;
-    auto* centredLayout = new QHBoxLayout(centred);
-    centredLayout->addStretch(1);
-    centredLayout->addWidget(m_column, 100);
-    centredLayout->addStretch(1);
+    auto* centred = new CentredColumn(m_column, kSideShare);
+    centred->setContentsMargins(kEdgeMargin, kEdgeMargin, kEdgeMargin, kEdgeMargin);
     m_scroll->setWidget(centred);
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
@@ -114,7 +114,6 @@ LoginPage::LoginPage(QWidget* parent)
     m_scroll->viewport()->setAutoFillBackground(false);
     FocusScroll::keepFocusVisible(m_scroll);
     AccessibleControl::markRegion(m_scroll, &AppLocalizations::signIn);
-    centred->setAutoFillBackground(false);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_scroll);

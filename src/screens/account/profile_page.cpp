@@ -17,11 +17,13 @@
 #include "ui/dialogs/confirm_dialog.h"
 #include "ui/dialogs/dialog_card.h"
 #include "ui/layout/breakpoint.h"
+#include "ui/layout/layout_emptying.h"
 #include "ui/navigation/sidebar.h"
 #include "ui/snack_bar/snack_bar.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_icons.h"
 #include "ui/theme/app_theme.h"
+#include "ui/theme/widget_styles.h"
 
 #include <QEvent>
 #include <QFontDatabase>
@@ -41,6 +43,14 @@ constexpr int kWideMaxWidth = 1200;
 constexpr int kVeryWideMaxWidth = 1400;
 constexpr int kVeryWideWindow = 1200;
 constexpr int kCopiedSnackMilliseconds = 2000;
+constexpr int kHeaderBadgeSide = 48;
+constexpr int kAvatarDiameter = 64;
+constexpr int kHelpSide = 56;
+constexpr int kHelpMargin = 32;
+// The page's own margin, which the help button's margin takes in.
+constexpr int kPageMargin = 24;
+// Between the scrolled cards and the help button's strip.
+constexpr int kHelpGap = 8;
 
 QLabel* iconLabel(AppIcon icon, const QColor& color, int size = 20)
 {
@@ -83,10 +93,7 @@ QPushButton* dangerButton(const QString& objectName)
     auto* button = new QPushButton;
     button->setObjectName(objectName);
     button->setIcon(AppIcons::icon(AppIcon::Delete, AppColors::error()));
-    button->setStyleSheet(
-        QStringLiteral("QPushButton { color: %1; border: 1px solid %1; border-radius: 10px; padding: 0 16px;"
-                       " min-height: 42px; }")
-            .arg(AppColors::error().name()));
+    WidgetStyles::setDangerButton(button);
     return button;
 }
 
@@ -153,13 +160,14 @@ ProfilePage::ProfilePage(TabNavigation::Navigate onNavigate,
     scroll->viewport()->setAutoFillBackground(false);
     column->setAutoFillBackground(false);
     contentLayout()->addWidget(scroll);
+    // The help button floats in a strip of its own below the scrolled cards, never over a card.
+    m_helpClearance = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    contentLayout()->addSpacerItem(m_helpClearance);
 
     m_helpButton->setObjectName(QStringLiteral("profileHelpButton"));
     m_helpButton->setIcon(AppIcons::icon(AppIcon::Help, AppColors::onPrimary()));
     m_helpButton->setIconSize(QSize(24, 24));
-    m_helpButton->setFixedSize(56, 56);
-    m_helpButton->setStyleSheet(QStringLiteral("QPushButton { border: none; border-radius: 28px; background: %1; }")
-                                    .arg(AppColors::primary().name()));
+    WidgetStyles::setDisc(m_helpButton, kHelpSide, AppColors::primary());
     connect(m_helpButton, &QPushButton::clicked, this, &ProfilePage::showHelpDialog);
 
     connect(m_data, &ProfileData::changed, this, &ProfilePage::refresh);
@@ -180,10 +188,9 @@ QWidget* ProfilePage::buildHeader()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(16);
     auto* badge = new QLabel;
-    badge->setFixedSize(48, 48);
     badge->setAlignment(Qt::AlignCenter);
     badge->setPixmap(AppIcons::icon(AppIcon::Person, AppColors::onPrimary()).pixmap(28, 28));
-    badge->setStyleSheet(QStringLiteral("background: %1; border-radius: 12px;").arg(AppColors::primary().name()));
+    WidgetStyles::setTile(badge, kHeaderBadgeSide, WidgetStyles::kCornerLarge, AppColors::primary());
     layout->addWidget(badge);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
@@ -236,18 +243,18 @@ QWidget* ProfilePage::buildUserCard()
     auto* row = new QHBoxLayout;
     row->setSpacing(16);
     m_avatar->setObjectName(QStringLiteral("profileAvatar"));
-    m_avatar->setFixedSize(64, 64);
     m_avatar->setAlignment(Qt::AlignCenter);
     QFont avatarFont = AppTheme::font(TextRole::Title);
     avatarFont.setBold(true);
     m_avatar->setFont(avatarFont);
-    m_avatar->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 32px;")
-                                .arg(AppColors::surfaceVariant().name(), AppColors::onSurface().name()));
+    WidgetStyles::setDisc(m_avatar, kAvatarDiameter, AppColors::surfaceVariant(), AppColors::onSurface());
     row->addWidget(m_avatar);
     auto* texts = new QVBoxLayout;
     m_userName->setObjectName(QStringLiteral("profileUserName"));
+    m_userName->alignToLayout();
     m_userName->setFont(AppTheme::font(TextRole::Title));
     m_userEmail->setObjectName(QStringLiteral("profileUserEmail"));
+    m_userEmail->alignToLayout();
     texts->addStretch(1);
     texts->addWidget(m_userName);
     texts->addWidget(m_userEmail);
@@ -263,6 +270,7 @@ Card* ProfilePage::buildDetailsCard()
     card->setObjectName(QStringLiteral("profileDetailsCard"));
     card->setIcon(AppIcon::Person);
     m_emailValue->setObjectName(QStringLiteral("profileEmailValue"));
+    m_emailValue->alignToLayout();
     m_memberSinceValue->setObjectName(QStringLiteral("profileMemberSinceValue"));
     card->contentLayout()->addWidget(detailRow(AppIcon::Mail, m_emailLabel, m_emailValue));
     card->contentLayout()->addWidget(detailRow(AppIcon::Timer, m_memberSinceLabel, m_memberSinceValue));
@@ -295,17 +303,14 @@ QWidget* ProfilePage::buildDangerCard()
 {
     auto* card = new QFrame;
     card->setObjectName(QStringLiteral("profileDangerCard"));
-    card->setStyleSheet(
-        QStringLiteral("#profileDangerCard { background: %1; border: 1px solid %2; border-radius: 16px; }")
-            .arg(AppColors::surface().name(), AppColors::error().name()));
+    WidgetStyles::setPanel(card, WidgetStyles::kCornerPanel, AppColors::surface(), AppColors::error());
     auto* layout = new QVBoxLayout(card);
     layout->setContentsMargins(20, 20, 20, 20);
     layout->setSpacing(12);
     m_dangerTitle = new TextLabel(TextRole::TitleSmall, AppColors::error());
     layout->addWidget(m_dangerTitle);
     m_dangerWarning = new TextLabel(TextRole::Body, AppColors::onSurfaceVariant());
-    m_dangerWarning->setStyleSheet(
-        QStringLiteral("background: %1; border-radius: 8px; padding: 10px;").arg(AppColors::surfaceVariant().name()));
+    WidgetStyles::setChip(m_dangerWarning, WidgetStyles::Chip::Note, AppColors::surfaceVariant());
     layout->addWidget(m_dangerWarning);
     m_deletePasswordsButton = dangerButton(QStringLiteral("profileDeletePasswordsButton"));
     connect(m_deletePasswordsButton, &QPushButton::clicked, this, &ProfilePage::showDeletePasswordsDialog);
@@ -350,9 +355,12 @@ void ProfilePage::relayout()
     const int maxWidth = window()->width() > kVeryWideWindow ? kVeryWideMaxWidth : kWideMaxWidth;
     m_accountView->setMaximumWidth(wide ? maxWidth : QWIDGETSIZE_MAX);
     m_helpButton->setVisible(wide);
+    m_helpClearance->changeSize(0, wide ? kHelpGap + kHelpSide + kHelpMargin - kPageMargin : 0, QSizePolicy::Minimum,
+                                QSizePolicy::Fixed);
+    contentLayout()->invalidate();
     // 32 pixels from the trailing and bottom edges, on the left in right-to-left layouts.
-    const int helpX = isRightToLeft() ? 32 : width() - m_helpButton->width() - 32;
-    m_helpButton->move(helpX, height() - m_helpButton->height() - 32);
+    const int helpX = isRightToLeft() ? kHelpMargin : width() - m_helpButton->width() - kHelpMargin;
+    m_helpButton->move(helpX, height() - m_helpButton->height() - kHelpMargin);
     m_helpButton->raise();
 }
 
@@ -417,10 +425,7 @@ void ProfilePage::refresh()
 
 void ProfilePage::rebuildDevices()
 {
-    while (QLayoutItem* item = m_devicesLayout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    emptyLayout(m_devicesLayout, EmptiedWidgets::Deleted);
     const AppLocalizations& messages = LocalizationsHolder::of(this);
     const QDateTime now = Platform::clock().now();
     for (const DeviceRow& row : m_data->deviceRows()) {
@@ -430,7 +435,10 @@ void ProfilePage::rebuildDevices()
         layout->setContentsMargins(0, 0, 0, 0);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
-        texts->addWidget(new TextLabel(row.name, TextRole::BodyStrong, AppColors::onSurface()));
+        auto* name = new TextLabel(row.name, TextRole::BodyStrong, AppColors::onSurface());
+        name->setObjectName(QStringLiteral("profileDeviceName"));
+        name->alignToLayout();
+        texts->addWidget(name);
         texts->addWidget(
             new TextLabel(messages.profileLastActive(ProfileFormat::formatLastActive(row.lastActive, now, messages)),
                           TextRole::Caption, AppColors::onSurfaceVariant()));

@@ -9,6 +9,7 @@ class QGridLayout;
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class QSpacerItem;
 class QVBoxLayout;
 class TextLabel;
 
@@ -60,6 +61,7 @@ private:
     QWidget* m_dangerCard;
     QPushButton* m_logoutButton;
     QPushButton* m_helpButton;
+    QSpacerItem* m_helpClearance;
 
     QLabel* m_avatar;
     TextLabel* m_userName;

@@ -4,6 +4,7 @@
 #include "core/l10n/localizations_holder.h"
 #include "screens/account/google_icon_painter.h"
 #include "ui/theme/app_colors.h"
+#include "ui/theme/widget_styles.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -68,11 +69,7 @@ SocialLoginButton::SocialLoginButton(SocialProvider provider, std::function<void
     layout->addStretch(1);
     for (QWidget* part : {static_cast<QWidget*>(mark), static_cast<QWidget*>(m_label)})
         part->setAttribute(Qt::WA_TransparentForMouseEvents);
-    setStyleSheet(
-        QStringLiteral("QPushButton { background: white; color: %1; border: 1px solid %2; border-radius: 10px;"
-                       " padding: 0 16px; min-height: 46px; } QPushButton:hover { background: %3; }")
-            .arg(AppColors::onSurface().name(), AppColors::outlineVariant().name(),
-                 AppColors::surfaceContainer().name()));
+    WidgetStyles::setProviderButton(this);
     connect(this, &QPushButton::clicked, this, [onPressed = std::move(onPressed)] { onPressed(); });
     retranslate();
 }

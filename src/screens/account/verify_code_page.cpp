@@ -16,10 +16,12 @@
 #include "ui/controls/spinner.h"
 #include "ui/controls/text_label.h"
 #include "ui/layout/breakpoint.h"
+#include "ui/layout/centred_column.h"
 #include "ui/navigation/app_header.h"
 #include "ui/snack_bar/snack_bar.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_theme.h"
+#include "ui/theme/widget_styles.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -34,6 +36,7 @@ namespace {
 
 constexpr int kCodeLength = 6;
 constexpr int kWideMaxWidth = 480;
+constexpr int kSideShare = 1;
 
 } // namespace
 
@@ -72,9 +75,7 @@ VerifyCodePage::VerifyCodePage(const QString& email, QWidget* parent)
     codeFont.setBold(true);
     codeFont.setLetterSpacing(QFont::AbsoluteSpacing, 8);
     m_codeController->setFont(codeFont);
-    m_codeController->setStyleSheet(
-        QStringLiteral("QLineEdit { border: none; border-radius: 10px; min-height: 56px; background: %1; }")
-            .arg(AppColors::surfaceVariant().name()));
+    WidgetStyles::setFilledField(m_codeController, WidgetStyles::FilledField::Code);
     m_codeLabel->setBuddy(m_codeController);
     cardLayout->addWidget(m_codeController);
     auto* counter = new TextLabel(TextRole::Caption, AppColors::onSurfaceVariant());
@@ -107,20 +108,13 @@ VerifyCodePage::VerifyCodePage(const QString& email, QWidget* parent)
     columnLayout->addWidget(new AppHeader);
     columnLayout->addWidget(card);
     columnLayout->addStretch(1);
-    auto* centred = new QWidget;
-    auto* centredLayout = new QHBoxLayout(centred);
-    centredLayout->setContentsMargins(0, 0, 0, 0);
-    centredLayout->addStretch(1);
-    centredLayout->addWidget(column, 100);
-    centredLayout->addStretch(1);
     auto* scroll = new QScrollArea;
-    scroll->setWidget(centred);
+    scroll->setWidget(new CentredColumn(column, kSideShare));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->viewport()->setAutoFillBackground(false);
     FocusScroll::keepFocusVisible(scroll);
     AccessibleControl::markRegion(scroll, &AppLocalizations::verifyEmailTitle);
-    centred->setAutoFillBackground(false);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scroll);

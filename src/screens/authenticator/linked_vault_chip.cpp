@@ -6,6 +6,7 @@
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_icons.h"
 #include "ui/theme/app_theme.h"
+#include "ui/theme/widget_styles.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -16,9 +17,8 @@ LinkedVaultChip::LinkedVaultChip(const QString& category, const QString& title, 
       m_text(new ElidedLabel(AppTheme::font(TextRole::Caption), AppColors::primary()))
 {
     setObjectName(QStringLiteral("linkedVaultChip"));
-    setStyleSheet(QStringLiteral("QFrame#linkedVaultChip { background: %1; border: 1px solid %2; border-radius: 8px; }")
-                      .arg(AppColors::withAlpha(AppColors::primary(), 0.06).name(QColor::HexArgb),
-                           AppColors::withAlpha(AppColors::primary(), 0.3).name(QColor::HexArgb)));
+    WidgetStyles::setPanel(this, WidgetStyles::kCornerSmall, AppColors::withAlpha(AppColors::primary(), 0.06),
+                           AppColors::withAlpha(AppColors::primary(), 0.3));
     auto* icon = new QLabel;
     icon->setPixmap(AppIcons::icon(AppIcon::Link, AppColors::primary()).pixmap(14, 14));
     auto* layout = new QHBoxLayout(this);

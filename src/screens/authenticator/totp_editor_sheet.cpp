@@ -89,7 +89,6 @@ TotpEditorSheet::TotpEditorSheet(std::optional<TotpItem> existing, QWidget* pare
     layout->addWidget(m_preview);
 
     m_error->setObjectName(QStringLiteral("totpEditorError"));
-    m_error->setWordWrap(true);
     m_error->hide();
     layout->addWidget(m_error);
 

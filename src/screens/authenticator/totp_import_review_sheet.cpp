@@ -20,7 +20,6 @@ TotpImportReviewSheet::TotpImportReviewSheet(QList<TotpAccountDraft> accounts, Q
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
     auto* subtitle = new TextLabel(texts.totpImportReviewSubtitle(), TextRole::Body, AppColors::onSurfaceVariant());
-    subtitle->setWordWrap(true);
     layout->addWidget(subtitle);
     for (const TotpAccountDraft& account : m_accounts) {
         auto* tick = new QCheckBox;

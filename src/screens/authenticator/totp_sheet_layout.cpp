@@ -2,6 +2,7 @@
 
 #include "ui/layout/breakpoint.h"
 #include "ui/theme/app_theme.h"
+#include "ui/theme/widget_styles.h"
 
 #include <QPushButton>
 #include <QStyle>
@@ -112,7 +113,7 @@ void TotpSheetLayout::styleFilled(QPushButton* button, bool desktop, QSize deskt
 void TotpSheetLayout::styleOutlined(QPushButton* button, bool desktop, const QColor& foreground)
 {
     AppTheme::setButtonVariant(button, ButtonVariant::Outlined);
-    button->setStyleSheet(QStringLiteral("QPushButton { color: %1; border-color: %1; }").arg(foreground.name()));
+    WidgetStyles::setOutlineColor(button, foreground);
     if (desktop)
         button->setFixedSize(kOutlinedDesktopSize);
     else

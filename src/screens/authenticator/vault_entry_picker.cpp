@@ -8,9 +8,11 @@
 #include "ui/controls/empty_state.h"
 #include "ui/controls/list_row.h"
 #include "ui/dialogs/bottom_sheet.h"
+#include "ui/layout/layout_emptying.h"
 #include "ui/snack_bar/snack_bar.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_icons.h"
+#include "ui/theme/widget_styles.h"
 
 #include <QAction>
 #include <QFrame>
@@ -76,16 +78,13 @@ VaultEntryPickerSheet::VaultEntryPickerSheet(QList<VaultEntryRef> choices, QWidg
 
 void VaultEntryPickerSheet::showMatches()
 {
-    while (QLayoutItem* item = m_rows->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    emptyLayout(m_rows, EmptiedWidgets::Deleted);
     m_shown = VaultEntryChoices::matching(m_choices, m_query);
     for (qsizetype index = 0; index < m_shown.size(); ++index) {
         if (index > 0) {
             auto* divider = new QFrame;
             divider->setFrameShape(QFrame::HLine);
-            divider->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::outlineVariant().name()));
+            WidgetStyles::setDivider(divider);
             m_rows->addWidget(divider);
         }
         const VaultEntryRef entry = m_shown[index];

@@ -9,13 +9,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace {
-
-// The catalogue's tip spells the hotkey this way in every language.
-const QString kTipHotkeyText = QStringLiteral("⌘⌃P");
-
-} // namespace
-
 DesktopHideTipScope::DesktopHideTipScope(QWidget* child, DesktopShellService& service, QWidget* parent)
     : QWidget(parent), m_service(service)
 {
@@ -51,9 +44,9 @@ void DesktopHideTipScope::showTip()
 void DesktopHideTipScope::openDialog()
 {
     const AppLocalizations& texts = LocalizationsHolder::of(this);
-    auto* dialog =
-        new MessageDialog(this, texts.hideToBackgroundTipTitle(), texts.hideToBackgroundTipMessage(kTipHotkeyText),
-                          texts.hideToBackgroundTipGotIt());
+    auto* dialog = new MessageDialog(this, texts.hideToBackgroundTipTitle(),
+                                     texts.hideToBackgroundTipMessage(DesktopShellService::kHotkeyText),
+                                     texts.hideToBackgroundTipGotIt());
     dialog->setObjectName(QStringLiteral("hideToBackgroundTipDialog"));
     dialog->setScrimDismisses(true);
     auto answered = std::make_shared<bool>(false);

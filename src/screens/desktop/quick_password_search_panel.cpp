@@ -13,6 +13,7 @@
 #include "ui/controls/text_label.h"
 #include "ui/snack_bar/snack_bar.h"
 #include "ui/theme/app_colors.h"
+#include "ui/theme/widget_styles.h"
 
 #include <QAction>
 #include <QDebug>
@@ -65,9 +66,7 @@ QuickPasswordSearchPanel::QuickPasswordSearchPanel(std::function<void()> onClose
     m_field->setObjectName(QStringLiteral("quickSearchField"));
     m_field->setClearButtonEnabled(true);
     m_field->addAction(AppIcons::icon(AppIcon::Search, AppColors::onSurfaceVariant()), QLineEdit::LeadingPosition);
-    m_field->setStyleSheet(QStringLiteral("QLineEdit { background: %1; border: none; border-radius: 12px; "
-                                          "padding: 0 8px; min-height: 44px; }")
-                               .arg(AppColors::surfaceContainer().name()));
+    WidgetStyles::setFilledField(m_field, WidgetStyles::FilledField::Search);
     connect(m_field, &QLineEdit::textChanged, this, &QuickPasswordSearchPanel::applyQuery);
     connect(m_field, &QLineEdit::returnPressed, this, &QuickPasswordSearchPanel::copyFirstHit);
 

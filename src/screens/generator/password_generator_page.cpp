@@ -15,6 +15,7 @@
 #include "ui/snack_bar/snack_bar.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_theme.h"
+#include "ui/theme/widget_styles.h"
 
 #include <QDebug>
 #include <QEvent>
@@ -30,6 +31,7 @@
 namespace {
 
 constexpr int kMessageMilliseconds = 2000;
+constexpr int kTipBulletDiameter = 8;
 
 QColor colorOf(PasswordGeneratorPage::Strength strength)
 {
@@ -62,10 +64,8 @@ TextLabel* addTip(QVBoxLayout* layout)
 {
     auto* row = new QHBoxLayout;
     auto* bullet = new QWidget;
-    bullet->setFixedSize(8, 8);
-    bullet->setStyleSheet(QStringLiteral("background: %1; border-radius: 4px;").arg(AppColors::primary().name()));
+    WidgetStyles::setDisc(bullet, kTipBulletDiameter, AppColors::primary());
     auto* text = new TextLabel(TextRole::Body, AppColors::onSurfaceVariant());
-    text->setWordWrap(true);
     row->addWidget(bullet, 0, Qt::AlignVCenter);
     row->addWidget(text, 1);
     layout->addLayout(row);

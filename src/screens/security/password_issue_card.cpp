@@ -7,6 +7,7 @@
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_icons.h"
 #include "ui/theme/app_theme.h"
+#include "ui/theme/widget_styles.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -47,8 +48,7 @@ PasswordIssueCard::PasswordIssueCard(const PasswordIssue& issue, const AppLocali
 
     auto* badge = new TextLabel(look.badge, TextRole::Label, AppColors::onError());
     badge->setObjectName(QStringLiteral("passwordIssueBadge"));
-    badge->setStyleSheet(
-        QStringLiteral("background: %1; border-radius: 8px; padding: 2px 8px;").arg(look.color.name()));
+    WidgetStyles::setChip(badge, WidgetStyles::Chip::Tag, look.color);
     auto* title = new ElidedLabel(AppTheme::font(TextRole::BodyStrong), AppColors::onSurface());
     title->setObjectName(QStringLiteral("passwordIssueTitle"));
     title->setText(issue.title);

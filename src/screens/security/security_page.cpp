@@ -17,8 +17,10 @@
 #include "ui/controls/spinner.h"
 #include "ui/controls/text_label.h"
 #include "ui/layout/breakpoint.h"
+#include "ui/layout/layout_emptying.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_icons.h"
+#include "ui/theme/widget_styles.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -44,16 +46,15 @@ QWidget* issueItem(AppIcon icon, const QColor& color, const QString& title, cons
 {
     auto* item = new QFrame;
     item->setObjectName(QStringLiteral("securityIssueItem"));
-    item->setStyleSheet(QStringLiteral("QFrame#securityIssueItem { background: %1; border-radius: 8px; }")
-                            .arg(AppColors::withAlpha(color, 0.1).name(QColor::HexArgb)));
+    WidgetStyles::setPanel(item, WidgetStyles::kCornerSmall, AppColors::withAlpha(color, 0.1));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     texts->addWidget(new TextLabel(title, TextRole::BodyStrong, color));
     texts->addWidget(new TextLabel(affected, TextRole::Caption, AppColors::onSurfaceVariant()));
     auto* chip = new TextLabel(priority, TextRole::Label, highPriority ? AppColors::onError() : AppColors::onSurface());
     chip->setObjectName(QStringLiteral("securityPriorityChip"));
-    chip->setStyleSheet(QStringLiteral("background: %1; border-radius: 10px; padding: 2px 10px;")
-                            .arg((highPriority ? AppColors::error() : AppColors::surfaceVariant()).name()));
+    WidgetStyles::setChip(chip, WidgetStyles::Chip::Pill,
+                          highPriority ? AppColors::error() : AppColors::surfaceVariant());
     auto* layout = new QHBoxLayout(item);
     layout->setContentsMargins(12, 10, 12, 10);
     layout->setSpacing(12);
@@ -61,16 +62,6 @@ QWidget* issueItem(AppIcon icon, const QColor& color, const QString& title, cons
     layout->addLayout(texts, 1);
     layout->addWidget(chip, 0, Qt::AlignVCenter);
     return item;
-}
-
-// Takes every item out of a layout without deleting the widgets, which are placed anew.
-void empty(QLayout* layout)
-{
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QLayout* inner = item->layout())
-            empty(inner);
-        delete item;
-    }
 }
 
 } // namespace
@@ -127,7 +118,6 @@ SecurityPage::SecurityPage(TabNavigation::Navigate onNavigate,
     m_recommendationsCard->setObjectName(QStringLiteral("securityRecommendationsCard"));
     m_recommendationsCard->setIcon(AppIcon::Shield);
     m_recommendation->setObjectName(QStringLiteral("securityRecommendation"));
-    m_recommendation->setWordWrap(true);
     m_recommendationsCard->contentLayout()->addWidget(m_recommendation);
 
     m_attention->setObjectName(QStringLiteral("securityAttentionSection"));
@@ -188,7 +178,7 @@ void SecurityPage::refreshIfNeeded()
 
 void SecurityPage::arrange(bool wide)
 {
-    empty(m_column);
+    emptyLayout(m_column, EmptiedWidgets::Kept);
     m_scoreCard->setLarge(wide);
     if (wide) {
         auto* row = new QHBoxLayout;
@@ -271,10 +261,7 @@ void SecurityPage::updateAttention(const AppLocalizations& texts)
 {
     m_attentionTitle->setText(texts.securityPasswordsNeedingAttentionTitle());
     m_attentionSubtitle->setText(texts.securityPasswordsNeedingAttentionSubtitle());
-    while (QLayoutItem* item = m_attentionCards->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    emptyLayout(m_attentionCards, EmptiedWidgets::Deleted);
     for (const PasswordIssue& issue :
          m_report.attention.first(std::min<qsizetype>(kShownIssues, m_report.attention.size()))) {
         auto* card = new PasswordIssueCard(issue, texts);

@@ -22,6 +22,8 @@ AboutSection::AboutSection(QWidget* parent)
 {
     setObjectName(QStringLiteral("settingsAboutSection"));
     setIcon(AppIcon::Info);
+    m_name->setObjectName(QStringLiteral("settingsAppName"));
+    m_name->alignToLayout();
     m_versionValue->setObjectName(QStringLiteral("settingsVersionValue"));
     contentLayout()->addWidget(m_name);
     contentLayout()->addWidget(m_formerName);

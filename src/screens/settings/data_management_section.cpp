@@ -7,6 +7,7 @@
 #include "screens/settings/vault_export_flow.h"
 #include "screens/settings/vault_import_flow.h"
 #include "ui/controls/text_label.h"
+#include "ui/theme/widget_styles.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -38,22 +39,18 @@ DataManagementSection::DataManagementSection(QWidget* parent)
 
     auto* warningBox = new QFrame;
     warningBox->setObjectName(QStringLiteral("settingsExportWarning"));
-    warningBox->setStyleSheet(QStringLiteral("#settingsExportWarning { background: %1; border: 1px solid %2; "
-                                             "border-radius: 8px; }")
-                                  .arg(AppColors::warningContainer().name(), AppColors::warning().name()));
+    WidgetStyles::setPanel(warningBox, WidgetStyles::kCornerSmall, AppColors::warningContainer(), AppColors::warning());
     auto* warningLayout = new QHBoxLayout(warningBox);
     warningLayout->setContentsMargins(12, 12, 12, 12);
     warningLayout->setSpacing(12);
     auto* warningIcon = new QLabel;
     warningIcon->setPixmap(AppIcons::icon(AppIcon::Warning, AppColors::warning()).pixmap(20, 20));
     warningLayout->addWidget(warningIcon, 0, Qt::AlignTop);
-    m_warning->setWordWrap(true);
     warningLayout->addWidget(m_warning, 1);
     contentLayout()->addWidget(warningBox);
 
     // Without an app secret an export opens on this installation only; say so once, here.
     m_appSecretMissing->setObjectName(QStringLiteral("settingsAppSecretMissingNote"));
-    m_appSecretMissing->setWordWrap(true);
     contentLayout()->addWidget(m_appSecretMissing);
     m_appSecretMissing->setVisible(AppConfig::appSecret().isEmpty());
 
@@ -90,8 +87,6 @@ void DataManagementSection::showTips()
                                 texts.settingsExportImportTipsLine3(), texts.settingsExportImportTipsLine4(),
                                 texts.settingsExportImportTipsLine5()})
         layout->addWidget(new TextLabel(line, TextRole::Body, AppColors::onSurfaceVariant()));
-    for (auto* label : body->findChildren<TextLabel*>())
-        label->setWordWrap(true);
     InfoDialog::open(this, texts.settingsExportImportTipsTitle(), body, texts.commonOK(),
                      QStringLiteral("settingsTipsOkButton"));
 }

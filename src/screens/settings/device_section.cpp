@@ -8,6 +8,7 @@
 #include "ui/controls/icon_button.h"
 #include "ui/controls/text_label.h"
 #include "ui/snack_bar/snack_bar.h"
+#include "ui/theme/widget_styles.h"
 
 #include <QEvent>
 #include <QFontDatabase>
@@ -35,16 +36,15 @@ DeviceSection::DeviceSection(QWidget* parent)
     setObjectName(QStringLiteral("settingsDeviceSection"));
     setIcon(AppIcon::Devices);
     m_platform->setObjectName(QStringLiteral("settingsDevicePlatform"));
+    m_platform->alignToLayout();
     m_lastActive->setObjectName(QStringLiteral("settingsDeviceLastActive"));
     m_currentDevice->setObjectName(QStringLiteral("settingsCurrentDevicePill"));
-    m_currentDevice->setStyleSheet(QStringLiteral("background: %1; border-radius: 8px; padding: 2px 8px;")
-                                       .arg(AppColors::surfaceVariant().name()));
+    WidgetStyles::setChip(m_currentDevice, WidgetStyles::Chip::Tag, AppColors::surfaceVariant());
     m_deviceId->setObjectName(QStringLiteral("settingsDeviceId"));
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     mono.setPixelSize(m_deviceId->font().pixelSize());
     m_deviceId->setFont(mono);
     m_deviceId->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    m_deviceId->setWordWrap(true);
 
     auto* row = new QHBoxLayout;
     auto* column = new QVBoxLayout;

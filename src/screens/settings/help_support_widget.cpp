@@ -9,22 +9,12 @@
 #include "screens/settings/info_dialog.h"
 #include "ui/controls/text_label.h"
 #include "ui/theme/app_icons.h"
+#include "ui/theme/widget_styles.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-
-TextLabel* wrapped(const QString& text, TextRole role, const QColor& color)
-{
-    auto* label = new TextLabel(text, role, color);
-    label->setWordWrap(true);
-    return label;
-}
-
-} // namespace
 
 HelpSupportWidget::HelpSupportWidget(const AppLocalizations& texts, QWidget* parent) : QWidget(parent)
 {
@@ -32,7 +22,7 @@ HelpSupportWidget::HelpSupportWidget(const AppLocalizations& texts, QWidget* par
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(16);
-    layout->addWidget(wrapped(texts.helpSupportHereToHelp(), TextRole::TitleSmall, AppColors::onSurface()));
+    layout->addWidget(new TextLabel(texts.helpSupportHereToHelp(), TextRole::TitleSmall, AppColors::onSurface()));
 
     auto* contact = new QHBoxLayout;
     contact->setSpacing(12);
@@ -41,19 +31,16 @@ HelpSupportWidget::HelpSupportWidget(const AppLocalizations& texts, QWidget* par
     contact->addWidget(mailIcon, 0, Qt::AlignTop);
     auto* column = new QVBoxLayout;
     column->setSpacing(8);
-    column->addWidget(wrapped(texts.helpSupportContactUs(), TextRole::BodyStrong, AppColors::onSurface()));
-    column->addWidget(wrapped(texts.helpSupportEmailPrompt(), TextRole::Body, AppColors::onSurface()));
+    column->addWidget(new TextLabel(texts.helpSupportContactUs(), TextRole::BodyStrong, AppColors::onSurface()));
+    column->addWidget(new TextLabel(texts.helpSupportEmailPrompt(), TextRole::Body, AppColors::onSurface()));
 
     auto* emailBox = new QPushButton(QString::fromUtf8(BuildSettings::kSupportEmail));
     emailBox->setObjectName(QStringLiteral("helpSupportEmailBox"));
     emailBox->setIcon(AppIcons::icon(AppIcon::Mail, AppColors::brand()));
     emailBox->setCursor(Qt::PointingHandCursor);
-    emailBox->setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; border: 1px solid %2; border-radius: 8px; "
-                       "color: %2; padding: 10px 12px; text-align: left; }")
-            .arg(AppColors::withAlpha(AppColors::brand(), 0.08).name(QColor::HexArgb), AppColors::brand().name()));
+    WidgetStyles::setLinkBox(emailBox, AppColors::brand());
     column->addWidget(emailBox);
-    column->addWidget(wrapped(texts.helpSupportDetailPrompt(), TextRole::Body, AppColors::onSurfaceVariant()));
+    column->addWidget(new TextLabel(texts.helpSupportDetailPrompt(), TextRole::Body, AppColors::onSurfaceVariant()));
     contact->addLayout(column, 1);
     layout->addLayout(contact);
     layout->addStretch(1);

@@ -35,7 +35,6 @@ ImportPasscodeDialog::ImportPasscodeDialog(QWidget* parent, SecretBuffer expecte
     layout->setSpacing(12);
     auto* message =
         new TextLabel(texts.settingsImportVerifyPasscodeMessage(), TextRole::Body, AppColors::onSurfaceVariant());
-    message->setWordWrap(true);
     layout->addWidget(message);
     auto* label =
         new TextLabel(texts.settingsImportVerifyPasscodeFieldLabel(), TextRole::Label, AppColors::onSurfaceVariant());

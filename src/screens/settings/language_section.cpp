@@ -5,9 +5,11 @@
 #include "core/l10n/localizations_holder.h"
 #include "core/logging/log_categories.h"
 #include "screens/settings/supported_languages.h"
+#include "ui/controls/icon_label.h"
 #include "ui/controls/text_label.h"
 #include "ui/dialogs/bottom_sheet.h"
 #include "ui/dialogs/dialog_card.h"
+#include "ui/theme/widget_styles.h"
 
 #include <QAbstractButton>
 #include <QEvent>
@@ -20,6 +22,7 @@
 namespace {
 
 constexpr int kDialogWidth = 500;
+constexpr int kBadgeSide = 40;
 
 // A list item or the section's box: a tappable rounded tile.
 class LanguageTile : public QAbstractButton
@@ -76,12 +79,11 @@ public:
     explicit LanguageBadge(bool selected)
     {
         setObjectName(QStringLiteral("languageBadge"));
-        setFixedSize(40, 40);
         setAlignment(Qt::AlignCenter);
         setFont(AppTheme::font(TextRole::BodyStrong));
-        setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 8px;")
-                          .arg(selected ? AppColors::primary().name() : AppColors::primaryContainer().name(),
-                               selected ? AppColors::onPrimary().name() : AppColors::onPrimaryContainer().name()));
+        WidgetStyles::setTile(this, kBadgeSide, WidgetStyles::kCornerSmall,
+                              selected ? AppColors::primary() : AppColors::primaryContainer(),
+                              selected ? AppColors::onPrimary() : AppColors::onPrimaryContainer());
     }
 };
 
@@ -94,6 +96,7 @@ LanguageSection::LanguageSection(QWidget* parent)
     setIcon(AppIcon::Language);
     m_box->setObjectName(QStringLiteral("settingsLanguageButton"));
     m_name->setObjectName(QStringLiteral("settingsLanguageName"));
+    m_name->alignToLayout();
     auto* layout = static_cast<LanguageTile*>(m_box)->tileLayout();
     layout->addWidget(m_badge);
     auto* texts = new QVBoxLayout;
@@ -101,8 +104,8 @@ LanguageSection::LanguageSection(QWidget* parent)
     texts->addWidget(m_name);
     texts->addWidget(m_hint);
     layout->addLayout(texts, 1);
-    auto* arrow = new QLabel;
-    arrow->setPixmap(AppIcons::icon(AppIcon::Forward, AppColors::onSurfaceVariant()).pixmap(20, 20));
+    auto* arrow = new IconLabel(AppIcon::Forward, AppColors::onSurfaceVariant(), 20);
+    arrow->setObjectName(QStringLiteral("settingsLanguageArrow"));
     layout->addWidget(arrow);
     contentLayout()->addWidget(m_box);
     connect(m_box, &QAbstractButton::clicked, this, &LanguageSection::showLanguageSelector);
@@ -176,6 +179,7 @@ QWidget* LanguageSection::buildList(const AppLocale& current, bool logItems, con
         tile->tileLayout()->addWidget(badge);
         auto* name = new TextLabel(language.name, selected ? TextRole::BodyStrong : TextRole::Body,
                                    selected ? AppColors::primary() : AppColors::onSurface());
+        name->alignToLayout();
         tile->tileLayout()->addWidget(name, 1);
         if (selected) {
             auto* check = new QLabel;

@@ -24,6 +24,8 @@
 #include "ui/controls/text_label.h"
 #include "ui/controls/toggle_switch.h"
 #include "ui/layout/breakpoint.h"
+#include "ui/layout/centred_column.h"
+#include "ui/layout/layout_emptying.h"
 #include "ui/snack_bar/snack_bar.h"
 
 #include <QEvent>
@@ -51,19 +53,6 @@ void setCheckedQuietly(ToggleSwitch* toggle, bool checked)
 {
     const QSignalBlocker blocker(toggle);
     toggle->setChecked(checked);
-}
-
-// Takes every item out of `layout`, deleting nested layouts but keeping the widgets.
-void takeAll(QLayout* layout)
-{
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QLayout* nested = item->layout()) {
-            takeAll(nested);
-            delete nested;
-        } else {
-            delete item;
-        }
-    }
 }
 
 } // namespace
@@ -189,14 +178,8 @@ SettingsPage::SettingsPage(TabNavigation::Navigate onNavigate,
     AccessibleControl::markRegion(scroll, &AppLocalizations::settingsTitle);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    auto* centred = new QWidget;
-    auto* centring = new QHBoxLayout(centred);
-    centring->setContentsMargins(0, 0, 0, 0);
     // On wide windows the column stops at its maximum width and stays centred.
-    centring->addStretch(0);
-    centring->addWidget(m_column, 1);
-    centring->addStretch(0);
-    scroll->setWidget(centred);
+    scroll->setWidget(new CentredColumn(m_column));
     new QVBoxLayout(m_column);
     contentLayout()->addWidget(scroll);
 
@@ -341,7 +324,7 @@ void SettingsPage::arrangeSections()
     const bool wide = m_breakpoint->isWide();
     m_large = window()->width() > kLargeMinWidth;
     auto* layout = static_cast<QVBoxLayout*>(m_column->layout());
-    takeAll(layout);
+    emptyLayout(layout, EmptiedWidgets::Kept);
     layout->setContentsMargins(0, 0, 0, wide ? 0 : 24);
     layout->setSpacing(wide ? (m_large ? 32 : 24) : 16);
     m_column->setMaximumWidth(wide ? (m_large ? 1400 : 1200) : QWIDGETSIZE_MAX);

@@ -40,10 +40,8 @@ void showSuccess(QWidget* section, const QString& path)
     QFont italic = note->font();
     italic.setItalic(true);
     note->setFont(italic);
-    for (TextLabel* label : {message, location, pathLabel, note}) {
-        label->setWordWrap(true);
+    for (TextLabel* label : {message, location, pathLabel, note})
         layout->addWidget(label);
-    }
     InfoDialog::open(section, texts.settingsExportSuccessTitle(), body, texts.commonOK(),
                      QStringLiteral("settingsExportSuccessOkButton"));
 }

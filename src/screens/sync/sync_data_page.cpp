@@ -14,9 +14,11 @@
 #include "ui/controls/text_label.h"
 #include "ui/dialogs/message_dialog.h"
 #include "ui/layout/breakpoint.h"
+#include "ui/layout/centred_column.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_icons.h"
 #include "ui/theme/app_theme.h"
+#include "ui/theme/widget_styles.h"
 
 #include <QBoxLayout>
 #include <QEvent>
@@ -30,6 +32,7 @@ namespace {
 
 constexpr int kWideStatusHeight = 200;
 constexpr int kNarrowStatusHeight = 150;
+constexpr int kSideShare = 1;
 
 QLabel* iconLabel(AppIcon icon, const QColor& color, int size)
 {
@@ -42,7 +45,6 @@ QLabel* iconLabel(AppIcon icon, const QColor& color, int size)
 TextLabel* centredText(TextRole role, const QColor& color)
 {
     auto* label = new TextLabel(role, color);
-    label->setWordWrap(true);
     label->setAlignment(Qt::AlignCenter);
     return label;
 }
@@ -85,7 +87,7 @@ SyncDataPage::SyncDataPage(TabNavigation::Navigate onNavigate,
     m_qrCode->setObjectName(QStringLiteral("syncPairingQrCode"));
     m_qrCode->setFixedSize(kQrSize, kQrSize);
     m_qrCode->setAlignment(Qt::AlignCenter);
-    m_qrCode->setStyleSheet(QStringLiteral("background: white;"));
+    WidgetStyles::setQrBackground(m_qrCode);
     qrLayout->addWidget(m_qrCode, 0, Qt::AlignHCenter);
     m_qrError->setObjectName(QStringLiteral("syncPairingQrError"));
     m_qrError->setFixedSize(kQrSize, kQrSize);
@@ -161,11 +163,7 @@ SyncDataPage::SyncDataPage(TabNavigation::Navigate onNavigate,
     m_subtitle->setWordWrap(false);
     columnLayout->addWidget(m_subtitle);
     // The body takes the width there is up to its maximum, centred in what is left.
-    auto* centred = new QHBoxLayout;
-    centred->addStretch(1);
-    centred->addWidget(body, 100);
-    centred->addStretch(1);
-    columnLayout->addLayout(centred);
+    columnLayout->addWidget(new CentredColumn(body, kSideShare));
     columnLayout->addStretch(1);
 
     auto* scroll = new QScrollArea;

@@ -8,6 +8,7 @@
 #include "ui/controls/secret_line_edit.h"
 #include "ui/controls/text_label.h"
 #include "ui/theme/app_colors.h"
+#include "ui/theme/widget_styles.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -36,11 +37,10 @@ SyncPasscodeDialog::SyncPasscodeDialog(QWidget* parent, std::function<void(Secre
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* subtitle = new TextLabel(texts.syncEnterPasscodeSubtitle(), TextRole::Body, AppColors::onSurfaceVariant());
-    subtitle->setWordWrap(true);
     layout->addWidget(subtitle);
     m_field->setObjectName(QStringLiteral("syncPasscodeField"));
     m_field->setEchoMode(QLineEdit::Password);
-    m_field->setStyleSheet(QStringLiteral("lineedit-password-character: 8226;"));
+    WidgetStyles::setBulletMask(m_field);
     m_field->setPlaceholderText(QStringLiteral("••••••"));
     m_field->setMaxLength(LockService::kPasscodeLength);
     m_field->setInputMethodHints(Qt::ImhDigitsOnly | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);

@@ -5,6 +5,7 @@
 #include "screens/vault/callback_copy.h"
 #include "screens/vault/tap_to_edit_text.h"
 #include "ui/controls/icon_button.h"
+#include "ui/controls/pill_label.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_icons.h"
 #include "ui/theme/app_theme.h"
@@ -33,7 +34,7 @@ IconButton* headerButton(AppIcon icon, const char* name, const QColor& color = A
 CategorySection::CategorySection(QWidget* parent)
     : QWidget(parent), m_header(new QWidget),
       m_name(new TapToEditText(AppTheme::font(TextRole::TitleSmall), AppColors::onSurface())),
-      m_nameEditor(new QLineEdit), m_count(new QLabel),
+      m_nameEditor(new QLineEdit), m_count(new PillLabel(AppColors::surfaceVariant(), AppColors::onSurfaceVariant())),
       m_deleteButton(headerButton(AppIcon::Delete, "vaultCategoryDeleteButton", AppColors::error())),
       m_anchorButton(headerButton(AppIcon::Pin, "vaultCategoryAnchorButton")),
       m_foldButton(headerButton(AppIcon::ChevronUp, "vaultCategoryFoldButton")), m_addEntryButton(new QPushButton)
@@ -45,10 +46,7 @@ CategorySection::CategorySection(QWidget* parent)
     m_nameEditor->setFrame(false);
     m_nameEditor->installEventFilter(this);
     m_count->setObjectName(QStringLiteral("vaultCategoryCount"));
-    m_count->setTextFormat(Qt::PlainText);
     m_count->setFont(AppTheme::font(TextRole::Caption));
-    m_count->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 10px; padding: 2px 8px;")
-                               .arg(AppColors::surfaceVariant().name(), AppColors::onSurfaceVariant().name()));
     m_addEntryButton->setObjectName(QStringLiteral("vaultAddEntryButton"));
     m_addEntryButton->setIcon(AppIcons::icon(AppIcon::Add, AppColors::primary()));
     // A click leaves the focus where it is (in an editor being saved); the keyboard still reaches it.

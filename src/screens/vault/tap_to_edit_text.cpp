@@ -9,6 +9,12 @@
 #include <QPainter>
 #include <QStyle>
 
+namespace {
+
+constexpr int kTextInset = 4;
+
+} // namespace
+
 TapToEditText::TapToEditText(const QFont& font, const QColor& color, QWidget* parent) : QWidget(parent), m_color(color)
 {
     setFont(font);
@@ -40,9 +46,14 @@ void TapToEditText::setItalic(bool italic)
     setFont(changed);
 }
 
+int TapToEditText::widthFor(const QFont& font, const QString& text)
+{
+    return QFontMetrics(font).horizontalAdvance(text) + 2 * kTextInset;
+}
+
 QSize TapToEditText::sizeHint() const
 {
-    return {fontMetrics().horizontalAdvance(m_text) + 8, fontMetrics().height() + 8};
+    return {widthFor(font(), m_text), fontMetrics().height() + 8};
 }
 
 QSize TapToEditText::minimumSizeHint() const
@@ -73,7 +84,7 @@ void TapToEditText::mouseReleaseEvent(QMouseEvent* event)
 void TapToEditText::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    const QRect area = rect().adjusted(4, 0, -4, 0);
+    const QRect area = rect().adjusted(kTextInset, 0, -kTextInset, 0);
     painter.setPen(m_color);
     const Qt::Alignment alignment = Qt::AlignVCenter | Qt::AlignLeading;
     painter.drawText(area, int(QStyle::visualAlignment(layoutDirection(), alignment)),

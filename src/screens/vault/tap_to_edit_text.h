@@ -19,6 +19,9 @@ public:
     void setTextColor(const QColor& color);
     void setItalic(bool italic);
 
+    // The width that shows the whole text in that font.
+    static int widthFor(const QFont& font, const QString& text);
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 

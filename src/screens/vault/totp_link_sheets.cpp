@@ -6,6 +6,7 @@
 #include "ui/dialogs/bottom_sheet.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_icons.h"
+#include "ui/theme/widget_styles.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -34,7 +35,7 @@ QPushButton* choiceButton(AppIcon icon, const QString& text, const char* name)
     auto* button = new QPushButton(AppIcons::icon(icon, AppColors::primary()), text);
     button->setObjectName(QLatin1String(name));
     button->setFlat(true);
-    button->setStyleSheet(QStringLiteral("text-align: left; padding: 12px;"));
+    WidgetStyles::setChoiceRow(button);
     return button;
 }
 

@@ -30,6 +30,10 @@ namespace {
 constexpr int kMessageMilliseconds = 2000;
 constexpr int kLineHeight = 32;
 constexpr int kButtonSide = 32;
+constexpr int kMargin = 12;
+constexpr int kLineSpacing = 2;
+// Reveal, copy, the verification code and the authenticator.
+constexpr int kClosedPasswordLineButtons = 4;
 constexpr int kGeneratedLength = 16;
 
 QString bulletMask(int bullets)
@@ -90,13 +94,13 @@ VaultEntryItem::VaultEntryItem(QWidget* parent)
     m_descriptionText->setFixedHeight(kLineHeight - 4);
 
     auto* titleLine = new QHBoxLayout;
-    titleLine->setSpacing(2);
+    titleLine->setSpacing(kLineSpacing);
     titleLine->addWidget(m_titleText, 1);
     titleLine->addWidget(m_titleEditor, 1);
     titleLine->addWidget(m_moveButton);
     titleLine->addWidget(m_deleteButton);
     auto* passwordLine = new QHBoxLayout;
-    passwordLine->setSpacing(2);
+    passwordLine->setSpacing(kLineSpacing);
     passwordLine->addWidget(m_passwordText, 1);
     passwordLine->addWidget(m_passwordEditor, 1);
     passwordLine->addWidget(m_generateButton);
@@ -105,7 +109,7 @@ VaultEntryItem::VaultEntryItem(QWidget* parent)
     passwordLine->addWidget(m_totpCodeButton);
     passwordLine->addWidget(m_manageTotpButton);
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(12, 12, 12, 12);
+    layout->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
     layout->setSpacing(4);
     layout->addLayout(titleLine);
     layout->addLayout(passwordLine);
@@ -250,6 +254,12 @@ void VaultEntryItem::release()
     m_entry = {};
     m_actions = {};
     updateView();
+}
+
+int VaultEntryItem::narrowestWholeWidth()
+{
+    const int mask = TapToEditText::widthFor(AppTheme::font(TextRole::Body), bulletMask(kWideMask));
+    return 2 * kMargin + mask + kClosedPasswordLineButtons * (kLineSpacing + kButtonSide);
 }
 
 int VaultEntryItem::preferredHeight() const

@@ -58,6 +58,10 @@ public:
     static constexpr int kNarrowMask = 8;
 
     explicit VaultEntryItem(QWidget* parent = nullptr);
+
+    // The narrowest row whose password line holds the whole wide mask beside every button it can
+    // show.
+    static int narrowestWholeWidth();
     ~VaultEntryItem() override;
 
     void setActions(Actions actions);

@@ -10,6 +10,7 @@
 #include "ui/controls/text_label.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_icons.h"
+#include "ui/theme/widget_styles.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -30,14 +31,16 @@ VaultHeader::VaultHeader(bool isLoggedIn, QWidget* parent)
       m_initial(new QLabel), m_accountButton(new AccountButton(this))
 {
     setObjectName(QStringLiteral("vaultHeader"));
+    m_appName->setObjectName(QStringLiteral("vaultHeaderAppName"));
+    m_appName->alignToLayout();
     m_status->setObjectName(QStringLiteral("vaultHeaderStatus"));
     m_initial->setObjectName(QStringLiteral("vaultHeaderInitial"));
     m_initial->setTextFormat(Qt::PlainText);
     m_initial->setAlignment(Qt::AlignCenter);
-    m_initial->setFixedSize(kInitialDiameter, kInitialDiameter);
-    m_initial->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: %3px; font-weight: bold;")
-                                 .arg(AppColors::primaryContainer().name(), AppColors::onPrimaryContainer().name())
-                                 .arg(kInitialDiameter / 2));
+    QFont initialFont = m_initial->font();
+    initialFont.setBold(true);
+    m_initial->setFont(initialFont);
+    WidgetStyles::setDisc(m_initial, kInitialDiameter, AppColors::primaryContainer(), AppColors::onPrimaryContainer());
 
     auto* statusLine = new QHBoxLayout;
     statusLine->setSpacing(4);

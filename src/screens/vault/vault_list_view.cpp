@@ -76,9 +76,9 @@ VaultListView::~VaultListView()
 
 void VaultListView::setTwoColumns(bool twoColumns)
 {
-    if (twoColumns == m_twoColumns)
+    if (twoColumns == m_twoColumnsWanted)
         return;
-    m_twoColumns = twoColumns;
+    m_twoColumnsWanted = twoColumns;
     relayout();
 }
 
@@ -132,8 +132,13 @@ void VaultListView::concealSecrets()
 
 int VaultListView::columnWidth() const
 {
+    return columnWidthFor(m_twoColumns);
+}
+
+int VaultListView::columnWidthFor(bool twoColumns) const
+{
     const int content = std::min(viewport()->width(), kMaxContentWidth);
-    return m_twoColumns ? std::max(0, (content - kColumnGap) / 2) : content;
+    return twoColumns ? std::max(0, (content - kColumnGap) / 2) : content;
 }
 
 int VaultListView::columnX(int column) const
@@ -158,6 +163,9 @@ QRect VaultListView::cardRect(qsizetype category) const
 
 void VaultListView::relayout()
 {
+    // Beside the sidebar of a window just past the breakpoint, two columns would cut the rows'
+    // password masks.
+    m_twoColumns = m_twoColumnsWanted && columnWidthFor(true) - 2 * kRowInset >= VaultEntryItem::narrowestWholeWidth();
     m_items[0].clear();
     m_items[1].clear();
     const qsizetype count = m_source.categoryCount();
@@ -503,7 +511,7 @@ bool VaultListView::eventFilter(QObject* watched, QEvent* event)
 void VaultListView::pressOnHeader(qsizetype category, const QPoint& viewportPosition)
 {
     m_drag = {category, viewportPosition, false, -1};
-    if (!m_twoColumns)
+    if (!m_wide)
         m_longPress->start();
 }
 
@@ -514,8 +522,8 @@ void VaultListView::moveDrag(const QPoint& viewportPosition)
     if (!m_drag.active) {
         if ((viewportPosition - m_drag.pressPosition).manhattanLength() < QApplication::startDragDistance())
             return;
-        if (!m_twoColumns) {
-            // Moving before the long press ends is no drag in the single list.
+        if (!m_wide) {
+            // Moving before the long press ends is no drag in the narrow list.
             m_longPress->stop();
             m_drag = {};
             return;

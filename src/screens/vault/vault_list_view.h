@@ -38,7 +38,7 @@ public:
 // the cards and rows near the viewport have widgets, taken from a pool and given back when they
 // scroll away. A row that holds live state (an open editor, a revealed password, a save waiting
 // for its answer) keeps its widget until that ends. Narrow lists start a card's drag with a long
-// press on its header, the two columns with a plain drag.
+// press on its header, wide ones with a plain drag.
 class VaultListView : public QAbstractScrollArea
 {
     Q_OBJECT
@@ -49,6 +49,7 @@ public:
     explicit VaultListView(VaultListSource& source, QWidget* parent = nullptr);
     ~VaultListView() override;
 
+    // Two columns where each still holds a whole row, else one.
     void setTwoColumns(bool twoColumns);
     bool twoColumns() const { return m_twoColumns; }
     // The data changed: every widget is bound anew.
@@ -101,6 +102,7 @@ private:
     void updateWidgets(bool rebindAll);
     int columnX(int column) const;
     int columnWidth() const;
+    int columnWidthFor(bool twoColumns) const;
     int columnOf(qsizetype category) const;
     VaultEntryItem* takeEntryWidget();
     VaultEntryItem* newEntryWidget();
@@ -117,6 +119,7 @@ private:
     QList<qsizetype> columnCards(qsizetype category) const;
 
     VaultListSource& m_source;
+    bool m_twoColumnsWanted = false;
     bool m_twoColumns = false;
     bool m_wide = false;
     std::vector<Item> m_items[2];

@@ -25,6 +25,7 @@
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_icons.h"
 #include "ui/theme/app_theme.h"
+#include "ui/theme/widget_styles.h"
 
 #include <QAction>
 #include <QEvent>
@@ -58,8 +59,7 @@ VaultPage::VaultPage(TabNavigation::Navigate onNavigate,
     AccessibleControl::nameAfter(m_searchField, &AppLocalizations::vaultSearchHint);
 
     m_statusChip->setObjectName(QStringLiteral("vaultStatusChip"));
-    m_statusChip->setStyleSheet(QStringLiteral("background: %1; border-radius: 12px; padding: 4px 10px;")
-                                    .arg(AppColors::surfaceVariant().name()));
+    WidgetStyles::setChip(m_statusChip, WidgetStyles::Chip::Status, AppColors::surfaceVariant());
     titleBarLayout()->insertWidget(1, m_statusChip, 0, Qt::AlignVCenter);
     titleBarLayout()->addWidget(m_lockButton);
 

@@ -10,6 +10,7 @@
 #include "ui/navigation/nav_item_button.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_theme.h"
+#include "ui/theme/widget_styles.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -149,12 +150,9 @@ QWidget* Sidebar::buildAccountBox()
     m_avatar = new QLabel;
     m_avatar->setObjectName(QStringLiteral("sidebarAvatar"));
     m_avatar->setTextFormat(Qt::PlainText);
-    m_avatar->setFixedSize(kAvatarSize, kAvatarSize);
     m_avatar->setAlignment(Qt::AlignCenter);
     m_avatar->setFont(fontOf(18, QFont::Bold));
-    m_avatar->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border-radius: %3px; }")
-                                .arg(AppColors::surfaceVariant().name(), AppColors::onSurface().name())
-                                .arg(kAvatarSize / 2));
+    WidgetStyles::setDisc(m_avatar, kAvatarSize, AppColors::surfaceVariant(), AppColors::onSurface());
     user->addWidget(m_avatar);
     m_userName = new ElidedLabel(fontOf(14, QFont::DemiBold), AppColors::onSurface());
     m_userName->setObjectName(QStringLiteral("sidebarUserName"));

@@ -47,7 +47,6 @@ QrScannerPage::QrScannerPage(const Messages& messages, QWidget* parent)
     icon->setPixmap(AppIcons::icon(AppIcon::CameraOff, Qt::white).pixmap(48, 48));
     m_errorText->setObjectName(QStringLiteral("qrScannerErrorText"));
     m_errorText->setAlignment(Qt::AlignCenter);
-    m_errorText->setWordWrap(true);
     m_errorCancel->setObjectName(QStringLiteral("qrScannerCancel"));
     AppTheme::setButtonVariant(m_errorCancel, ButtonVariant::Filled);
     connect(m_errorCancel, &QPushButton::clicked, this, &QrScannerPage::closePage);

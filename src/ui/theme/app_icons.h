@@ -2,13 +2,17 @@
 
 #include <QColor>
 #include <QIcon>
+#include <QObject>
 #include <QPixmap>
 
 class QPainter;
 class QRectF;
 
-// The app's own line icons, drawn from small inline SVG documents on a 24-unit grid so they scale
-// crisply at any size and take any colour.
+namespace AppIcons {
+Q_NAMESPACE
+
+// The app's own line icons: SVG documents on a 24-unit grid among the resources, each in a file
+// named after its value, so they scale crisply at any size and take any colour.
 enum class AppIcon {
     Add,
     AddLink,
@@ -81,8 +85,7 @@ enum class AppIcon {
     Warning,
     Wifi,
 };
-
-namespace AppIcons {
+Q_ENUM_NS(AppIcon)
 
 // An icon in the given colour; its disabled mode fades the colour as text does. Icons that point
 // along the reading direction are mirrored when the application runs right to left.
@@ -104,3 +107,5 @@ void paintBadge(QPainter* painter, const Badge& badge);
 QPixmap badgePixmap(const Badge& badge, qreal devicePixelRatio);
 
 } // namespace AppIcons
+
+using AppIcon = AppIcons::AppIcon;

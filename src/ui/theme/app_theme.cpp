@@ -13,17 +13,6 @@ namespace {
 
 constexpr int kBodyPixelSize = 14;
 
-QString cssColor(const QColor& color)
-{
-    if (color.alpha() == 255)
-        return color.name(QColor::HexRgb);
-    return QStringLiteral("rgba(%1, %2, %3, %4)")
-        .arg(color.red())
-        .arg(color.green())
-        .arg(color.blue())
-        .arg(color.alpha());
-}
-
 QPalette lightPalette()
 {
     using namespace AppColors;
@@ -91,13 +80,15 @@ QString resolveTokens(QString sheet)
         {"inverseOnSurface", inverseOnSurface()},
     };
     for (const auto& [name, color] : tokens)
-        sheet.replace(QLatin1Char('{') + QLatin1String(name) + QLatin1Char('}'), cssColor(color));
+        sheet.replace(QLatin1Char('{') + QLatin1String(name) + QLatin1Char('}'), AppTheme::cssColor(color));
     return sheet;
 }
 
 constexpr auto kStyleSheet = uR"(
+/* With a text alignment the style sheet lays out icon and label itself, as one group that mirrors
+   whole in right-to-left layouts; without one the label is pushed to the far edge there. */
 QPushButton {
-    min-height: 22px; padding: 8px 20px; border-radius: 19px; font-weight: 600;
+    min-height: 22px; padding: 8px 20px; border-radius: 19px; font-weight: 600; text-align: center;
     border: 1px solid {outline}; background: transparent; color: {primary};
 }
 QPushButton:hover { background: {primaryHoverLayer}; }
@@ -198,6 +189,17 @@ void AppTheme::applyTo(QApplication& application) const
     QApplication::setFont(base);
     application.setStyleSheet(styleSheet());
     FocusRing::installOn(application);
+}
+
+QString AppTheme::cssColor(const QColor& color)
+{
+    if (color.alpha() == 255)
+        return color.name(QColor::HexRgb);
+    return QStringLiteral("rgba(%1, %2, %3, %4)")
+        .arg(color.red())
+        .arg(color.green())
+        .arg(color.blue())
+        .arg(color.alpha());
 }
 
 QFont AppTheme::font(TextRole role)

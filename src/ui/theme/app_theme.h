@@ -41,6 +41,8 @@ public:
     // Installs the style, palette, font, style sheet and focus ring for the whole application.
     void applyTo(QApplication& application) const;
 
+    // A colour as style sheets spell it.
+    static QString cssColor(const QColor& color);
     static QFont font(TextRole role);
     static void setTextRole(QWidget* widget, TextRole role);
     static void setTextColor(QWidget* widget, const QColor& color);

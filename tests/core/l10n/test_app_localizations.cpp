@@ -259,10 +259,10 @@ private slots:
         QTest::newRow("empty title between quotes")
             << Formed([](const AppLocalizations& l) { return l.vaultDeleteEntryMessage(QString()); })
             << u"Are you sure you want to delete \"\"?"_s;
-        QTest::newRow("parameter no text uses")
+        QTest::newRow("hotkey placed as given")
             << Formed([](const AppLocalizations& l) { return l.hideToBackgroundTipMessage(QStringLiteral("Ctrl+P")); })
-            << QString::fromUtf8("You can press ⌘⌃P to quickly search passwords when you want to enter a password in "
-                                 "your browser or other apps.");
+            << u"You can press Ctrl+P to quickly search passwords when you want to enter a password in your browser or "
+               "other apps."_s;
     }
 
     void parametersAreJoinedInOnePass()

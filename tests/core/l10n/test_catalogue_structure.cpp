@@ -277,16 +277,13 @@ private slots:
         }
     }
 
-    // The desktop integration passes the platform's hotkey, which no text shows: every locale spells
-    // the hotkey of the original platform.
-    void hotkeyTipIgnoresItsArgument()
+    // The desktop integration passes the hotkey of the platform it runs on, which every locale shows.
+    void hotkeyTipShowsItsArgument()
     {
         for (const QString& locale : everyLocale()) {
-            const AppLocalizations& l = catalogue(locale);
-            const QString shown = l.hideToBackgroundTipMessage(kMarker);
-            QVERIFY2(shown.contains(QString::fromUtf8("⌘⌃P")), qPrintable(locale + u": "_s + shown));
-            QVERIFY2(!shown.contains(kMarker), qPrintable(locale + u": "_s + shown));
-            QCOMPARE(l.hideToBackgroundTipMessage(u"Super+Ctrl+P"_s), shown);
+            const QString shown = catalogue(locale).hideToBackgroundTipMessage(kMarker);
+            QVERIFY2(shown.contains(kMarker), qPrintable(locale + u": "_s + shown));
+            QVERIFY2(!shown.contains(QString::fromUtf8("⌘⌃P")), qPrintable(locale + u": "_s + shown));
         }
     }
 

@@ -1,7 +1,7 @@
+#include "core/text/json_string.h"
 #include "core/vault/vault_document.h"
 
 #include <QRandomGenerator>
-#include <QStringDecoder>
 #include <QTest>
 #include <nlohmann/json.hpp>
 
@@ -74,14 +74,6 @@ Json toLibraryJson(const QList<VaultCategory>& vault)
     return object;
 }
 
-// The library's UTF-8 as text, a leading byte-order mark included: it is a character of the
-// string, which QString::fromStdString() would drop.
-QString textOf(const std::string& utf8)
-{
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
-    return decoder(QByteArrayView(utf8.data(), qsizetype(utf8.size())));
-}
-
 std::optional<QList<VaultCategory>> fromLibraryJson(const Json& object)
 {
     if (!object.is_object())
@@ -90,17 +82,14 @@ std::optional<QList<VaultCategory>> fromLibraryJson(const Json& object)
     for (const auto& [name, entries] : object.items()) {
         if (!entries.is_array())
             return std::nullopt;
-        VaultCategory category{textOf(name), {}};
+        VaultCategory category{JsonString::textOf(name), {}};
         for (const Json& element : entries) {
             if (!element.is_object())
                 return std::nullopt;
-            VaultEntry entry;
-            for (const auto& [member, value] : element.items()) {
-                if (!value.is_string())
-                    return std::nullopt;
-                entry.setValue(textOf(member), textOf(value.get<std::string>()));
-            }
-            category.entries.append(std::move(entry));
+            std::optional<VaultEntry> entry = VaultEntry::fromJson(element);
+            if (!entry)
+                return std::nullopt;
+            category.entries.append(std::move(*entry));
         }
         vault.append(std::move(category));
     }

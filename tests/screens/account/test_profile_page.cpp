@@ -4,6 +4,7 @@
 #include "core/account/account.h"
 #include "core/profile/profile_data.h"
 #include "find_named.h"
+#include "ink.h"
 #include "screens/account/login_page.h"
 #include "screens/account/profile_format.h"
 #include "screens/account/profile_page.h"
@@ -12,6 +13,9 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
@@ -160,6 +164,69 @@ private slots:
         open(width);
         QTRY_COMPARE(m_page->sidebar()->isVisible(), wide);
         QCOMPARE(find<QWidget>("profileHelpButton")->isVisible(), wide);
+    }
+
+    // The help button floats over the page; no card may pass under it, wherever the page is scrolled.
+    void theHelpButtonCoversNoCard_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1200x800") << QSize(1200, 800);
+        QTest::newRow("769x800") << QSize(769, 800);
+        QTest::newRow("1000x520") << QSize(1000, 520);
+        QTest::newRow("1500x900") << QSize(1500, 900);
+    }
+
+    void theHelpButtonCoversNoCard()
+    {
+        QFETCH(QSize, size);
+        logIn();
+        m_fixture->server.answer(R"({"data":{"userId":"u-1","name":"Ada Lovelace","motherLang":1},"status":200})");
+        open(size.width());
+        m_fixture->window.resize(size);
+        QTRY_COMPARE(find<QLabel>("profileUserName")->text(), QStringLiteral("Ada Lovelace"));
+        QVERIFY(find<QWidget>("profileDevicesCard")->isVisible());
+        auto* help = find<QWidget>("profileHelpButton");
+        QVERIFY(help->isVisible());
+        auto* scroll = find<QScrollArea>("profileScroll");
+        const QRect button(help->mapTo(m_page, QPoint()), help->size());
+        for (int position : {scroll->verticalScrollBar()->minimum(), scroll->verticalScrollBar()->maximum()}) {
+            scroll->verticalScrollBar()->setValue(position);
+            const QRect shown(scroll->viewport()->mapTo(m_page, QPoint()), scroll->viewport()->size());
+            for (const char* name : {"profileUserCard", "profileDetailsCard", "profileUsageCard", "profileDevicesCard",
+                                     "profileDangerCard", "profileLogoutButton"}) {
+                auto* card = find<QWidget>(name);
+                const QRect placed = QRect(card->mapTo(m_page, QPoint()), card->size()).intersected(shown);
+                QVERIFY2(!placed.intersects(button),
+                         qPrintable(QStringLiteral("%1 at %2,%3 %4x%5 lies under the help button at %6,%7")
+                                        .arg(QLatin1String(name))
+                                        .arg(placed.x())
+                                        .arg(placed.y())
+                                        .arg(placed.width())
+                                        .arg(placed.height())
+                                        .arg(button.x())
+                                        .arg(button.y())));
+            }
+        }
+    }
+
+    // Names and addresses in Latin script line up with the Arabic rows beside them.
+    void latinTextsLineUpWithTheLayout()
+    {
+        QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+        const auto restore = qScopeGuard([] { QGuiApplication::setLayoutDirection(Qt::LeftToRight); });
+        logIn();
+        m_fixture->server.answer(R"({"data":{"userId":"u-1","name":"Ada Lovelace","motherLang":1},"status":200})");
+        open(1200);
+        QTRY_COMPARE(find<QLabel>("profileUserName")->text(), QStringLiteral("Ada Lovelace"));
+        for (const char* name : {"profileUserName", "profileUserEmail", "profileEmailValue", "profileDeviceName"}) {
+            const QImage image = find<QLabel>(name)->grab().toImage();
+            const QRect text = Ink::bounds(image, image.rect(), Ink::differingFrom(image.pixel(0, 0)));
+            QVERIFY2(image.width() - text.width() > 40, name);
+            QVERIFY2(image.width() - 1 - text.right() <= 3,
+                     qPrintable(QStringLiteral("%1 ends %2 px before the leading edge")
+                                    .arg(QLatin1String(name))
+                                    .arg(image.width() - 1 - text.right())));
+        }
     }
 
     void dangerZoneDeletesNothing()

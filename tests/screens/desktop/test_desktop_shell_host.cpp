@@ -10,10 +10,13 @@
 #include "ui/controls/ui_animations.h"
 #include "ui/dialogs/dialog_card.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <memory>
+
+using namespace Qt::StringLiterals;
 
 // The host and the tip scope over a service of their own on in-memory facilities; the test plays
 // the host program's side of the channel.
@@ -192,6 +195,11 @@ private slots:
         QTRY_VERIFY((tip = m_scope->findChild<DialogCard*>(QStringLiteral("hideToBackgroundTipDialog"))));
         QVERIFY(m_scope->isTipOpen());
         QVERIFY(window().isVisible());
+        QStringList shown;
+        for (const QLabel* label : tip->findChildren<QLabel*>())
+            shown << label->text();
+        QVERIFY2(shown.join(u'\n').contains(DesktopShellService::kHotkeyText),
+                 qPrintable(u"the tip names the hotkey that works here: "_s + shown.join(u'\n')));
         if (byButton)
             findNamed<QPushButton>(*tip, "messageDialogButton")->click();
         else

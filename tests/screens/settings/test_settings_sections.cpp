@@ -3,6 +3,7 @@
 #include "build_settings.h"
 #include "core/l10n/locale_chooser.h"
 #include "find_named.h"
+#include "ink.h"
 #include "log_capture.h"
 #include "platform_fixture.h"
 #include "screens/settings/about_section.h"
@@ -12,6 +13,7 @@
 #include "screens/settings/privacy_policy_widget.h"
 #include "screens/settings/supported_languages.h"
 #include "screens/settings/terms_of_service_widget.h"
+#include "ui/controls/card.h"
 #include "ui/controls/icon_button.h"
 #include "ui/controls/text_label.h"
 #include "ui/dialogs/bottom_sheet.h"
@@ -20,7 +22,9 @@
 
 #include <QAbstractButton>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
+#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -57,7 +61,19 @@ QStringList labelTexts(const QWidget& view)
     return texts;
 }
 
+// Builds a section in the window and gives the label under test.
+using LabelIn = std::function<QLabel*(FakeApp& window)>;
+
+QLabel* languageNameIn(FakeApp& window, const char* item)
+{
+    auto* section = new LanguageSection(&window);
+    findNamed<QAbstractButton>(*section, "settingsLanguageButton")->click();
+    return findNamed<QAbstractButton>(window, item)->findChild<TextLabel*>();
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(LabelIn)
 
 class TestSettingsSections : public QObject
 {
@@ -219,6 +235,86 @@ private slots:
         copy->click();
         QCOMPARE(m_platform.clipboard().text(), *deviceId);
         QCOMPARE(SnackBarHost::forWindow(section)->currentText(), QStringLiteral("Device ID copied"));
+    }
+
+    void namesLineUpWithTheLayoutWhateverTheirScript_data()
+    {
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        QTest::addColumn<LabelIn>("labelIn");
+        QTest::addColumn<bool>("switchedAfter");
+        QTest::newRow("device name, right to left") << Qt::RightToLeft << LabelIn([](FakeApp& window) -> QLabel* {
+            auto* section = new DeviceSection(&window);
+            section->setCard({.platform = QStringLiteral("ThinkPad X1"), .deviceUuid = QStringLiteral("6f1c2b9e")});
+            return findNamed<QLabel>(*section, "settingsDevicePlatform");
+        }) << false;
+        QTest::newRow("app name, right to left") << Qt::RightToLeft << LabelIn([](FakeApp& window) -> QLabel* {
+            return findNamed<QLabel>(*new AboutSection(&window), "settingsAppName");
+        }) << false;
+        const LabelIn languageRow = [](FakeApp& window) -> QLabel* {
+            return findNamed<QLabel>(*new LanguageSection(&window), "settingsLanguageName");
+        };
+        QTest::newRow("language row, right to left") << Qt::RightToLeft << languageRow << false;
+        QTest::newRow("language row, switched to right to left") << Qt::RightToLeft << languageRow << true;
+        QTest::newRow("picker, English right to left")
+            << Qt::RightToLeft << LabelIn([](FakeApp& window) { return languageNameIn(window, "languageItem_en"); })
+            << false;
+        QTest::newRow("picker, Arabic left to right")
+            << Qt::LeftToRight << LabelIn([](FakeApp& window) { return languageNameIn(window, "languageItem_ar"); })
+            << false;
+    }
+
+    void namesLineUpWithTheLayoutWhateverTheirScript()
+    {
+        QFETCH(Qt::LayoutDirection, direction);
+        QFETCH(LabelIn, labelIn);
+        QFETCH(bool, switchedAfter);
+        QGuiApplication::setLayoutDirection(switchedAfter ? Qt::LeftToRight : direction);
+        const auto restore = qScopeGuard([] { QGuiApplication::setLayoutDirection(Qt::LeftToRight); });
+        FakeApp window;
+        window.resize(700, 800);
+        new QVBoxLayout(&window);
+        QLabel* label = labelIn(window);
+        QGuiApplication::setLayoutDirection(direction);
+        window.layout()->addWidget(window.findChildren<Card*>(Qt::FindDirectChildrenOnly).value(0));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        const QImage image = label->grab().toImage();
+        const QRect text = Ink::bounds(image, image.rect(), Ink::differingFrom(image.pixel(0, 0)));
+        QVERIFY2(image.width() - text.width() > 40, "the label is wider than its text");
+        const int leadingGap = direction == Qt::LeftToRight ? text.left() : image.width() - 1 - text.right();
+        QVERIFY2(leadingGap <= 3, qPrintable(QStringLiteral("\"%1\" starts %2 px from the leading edge of %3 px")
+                                                 .arg(label->text())
+                                                 .arg(leadingGap)
+                                                 .arg(image.width())));
+    }
+
+    void theLanguageRowArrowPointsForward_data()
+    {
+        QTest::addColumn<Qt::LayoutDirection>("builtIn");
+        QTest::addColumn<Qt::LayoutDirection>("shownIn");
+        QTest::newRow("left to right") << Qt::LeftToRight << Qt::LeftToRight;
+        QTest::newRow("right to left") << Qt::RightToLeft << Qt::RightToLeft;
+        QTest::newRow("switched to right to left") << Qt::LeftToRight << Qt::RightToLeft;
+        QTest::newRow("switched back to left to right") << Qt::RightToLeft << Qt::LeftToRight;
+    }
+
+    void theLanguageRowArrowPointsForward()
+    {
+        QFETCH(Qt::LayoutDirection, builtIn);
+        QFETCH(Qt::LayoutDirection, shownIn);
+        QGuiApplication::setLayoutDirection(builtIn);
+        const auto restore = qScopeGuard([] { QGuiApplication::setLayoutDirection(Qt::LeftToRight); });
+        LanguageSection section;
+        section.show();
+        QGuiApplication::setLayoutDirection(shownIn);
+        QVERIFY(QTest::qWaitForWindowExposed(&section));
+
+        // The arrow's head holds more ink than its tail.
+        const QImage arrow = findNamed<QWidget>(section, "settingsLanguageArrow")->grab().toImage();
+        const double head = Ink::centre(arrow, arrow.rect(), Ink::differingFrom(arrow.pixel(0, 0))).x();
+        const bool pointsRight = head > arrow.width() / 2.0;
+        QCOMPARE(pointsRight, shownIn == Qt::LeftToRight);
     }
 
     void showsTheVersionOnceKnown()

@@ -4,6 +4,7 @@
 #include "core/totp/totp_store.h"
 #include "edition.h"
 #include "find_named.h"
+#include "ink.h"
 #include "lock_fixture.h"
 #include "paint_probe.h"
 #include "platform/platform.h"
@@ -18,6 +19,7 @@
 #include "typed_key.h"
 #include "ui/controls/icon_button.h"
 #include "ui/navigation/navigator.h"
+#include "ui/theme/app_colors.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -188,6 +190,43 @@ private slots:
         QCOMPARE(mask, QString(wide ? 12 : 8, QChar(0x2022)));
     }
 
+    // Every width from the narrowest window through the switch to two columns beside the sidebar and
+    // past the widths where the columns are tightest; a linked entry has a button more by its mask.
+    void thePasswordMaskFitsAtEveryWidth()
+    {
+        QString totpId;
+        ShownPage shown([&totpId] { return linkedVault(totpId); }, 560, [](int) {});
+        QList<int> widths;
+        for (int width = 560; width <= 1000; ++width)
+            widths << width;
+        QStringList cut;
+        for (int width : std::as_const(widths)) {
+            shown.page->resize(width, 800);
+            ShownPage::settle();
+            const auto* mask = findNamed<TapToEditText>(*shown.row(u"Mail"_s, 0), "vaultEntryPassword");
+            if (mask->width() < mask->sizeHint().width())
+                cut << QStringLiteral("%1 px: %2 of %3").arg(width).arg(mask->width()).arg(mask->sizeHint().width());
+        }
+        QVERIFY2(cut.isEmpty(), qPrintable(u"the mask is cut at "_s + cut.join(u", "_s)));
+        QVERIFY2(shown.page->list()->twoColumns(), "two columns once each holds a whole row");
+    }
+
+    // The app's Latin name in the narrow header of an Arabic layout stands by the brand mark.
+    void theHeaderNameLinesUpWithTheLayout()
+    {
+        QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+        const auto restore = qScopeGuard([] { QGuiApplication::setLayoutDirection(Qt::LeftToRight); });
+        ShownPage shown([] { return vaultText({{u"Mail"_s, {u"Home"_s}}}); }, 700);
+        auto* name = findNamed<QLabel>(*shown.page, "vaultHeaderAppName");
+        const QImage image = name->grab().toImage();
+        const QRect text = Ink::bounds(image, image.rect(), Ink::differingFrom(image.pixel(0, 0)));
+        QVERIFY2(image.width() - text.width() > 40, "the name's line is wider than the name");
+        QVERIFY2(
+            image.width() - 1 - text.right() <= 3,
+            qPrintable(
+                QStringLiteral("the name ends %1 px before the leading edge").arg(image.width() - 1 - text.right())));
+    }
+
     void crossingTheBreakpointKeepsWhatIsBeingEdited()
     {
         ShownPage shown([] { return vaultText({{u"Mail"_s, {u"Home"_s}}, {u"Bank"_s, {u"Main"_s}}}); }, 1200);
@@ -356,6 +395,47 @@ private slots:
         QCOMPARE(shown.shownCards(), QStringList{u"Mail: "_s});
         QVERIFY(!findNamed<QWidget>(*section, "vaultAddEntryButton")->isVisible());
         QCOMPARE(findNamed<QLabel>(*section, "vaultCategoryCount")->text(), QStringLiteral("2"));
+    }
+
+    // Scripts such as Arabic bring a taller fallback font; the count keeps half-round ends.
+    void theCountIsAPillAtAnyFontHeight_data()
+    {
+        QTest::addColumn<int>("pixelSize");
+        QTest::newRow("12 px") << 12;
+        QTest::newRow("18 px") << 18;
+        QTest::newRow("24 px") << 24;
+    }
+
+    void theCountIsAPillAtAnyFontHeight()
+    {
+        QFETCH(int, pixelSize);
+        ShownPage shown([] { return vaultText({{u"Mail"_s, {u"Home"_s, u"Work"_s}}}); });
+        auto* count = findNamed<QWidget>(*shown.section(u"Mail"_s), "vaultCategoryCount");
+        QFont font = count->font();
+        font.setPixelSize(pixelSize);
+        count->setFont(font);
+        ShownPage::settle();
+
+        // Through its parent: a widget grabbed alone is filled edge to edge with its own background.
+        QWidget* header = count->parentWidget();
+        const QImage image = header->grab(count->geometry()).toImage();
+        const Ink::Picks fill = Ink::near(AppColors::surfaceVariant().rgb(), 8);
+        const double radius = image.height() / 2.0;
+        QVERIFY2(image.width() >= image.height(), "the pill is at least as wide as it is tall");
+        for (int y : {1, 2, 3, image.height() / 2, image.height() - 3}) {
+            const QRect row = Ink::bounds(image, QRect(0, y, image.width(), 1), fill);
+            // Where a half circle of the pill's height meets this row.
+            const double rise = radius - (y + 0.5);
+            const double inset = radius - std::sqrt(std::max(0.0, radius * radius - rise * rise));
+            const QString where = QStringLiteral("row %1 of %2: fill from %3 to %4, the half circle from %5")
+                                      .arg(y)
+                                      .arg(image.height())
+                                      .arg(row.left())
+                                      .arg(row.right())
+                                      .arg(inset, 0, 'f', 1);
+            QVERIFY2(std::abs(row.left() - inset) <= 1.5, qPrintable(where));
+            QVERIFY2(std::abs(image.width() - 1 - row.right() - inset) <= 1.5, qPrintable(where));
+        }
     }
 
     void aNewEntryStartsTitleEditingOnce()
