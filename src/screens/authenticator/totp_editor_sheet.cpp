@@ -67,6 +67,9 @@ TotpEditorSheet::TotpEditorSheet(std::optional<TotpItem> existing, QWidget* pare
     m_captions.append({TotpSheetFields::addCaptioned(layout, m_issuer), &AppLocalizations::totpIssuer});
     m_captions.append({TotpSheetFields::addCaptioned(layout, m_label), &AppLocalizations::totpLabel});
     m_captions.append({TotpSheetFields::addCaptioned(layout, m_secret), &AppLocalizations::totpSecret});
+    // A file's code settings belong to the secret it brought: any other text in the field computes
+    // with the account's own settings again.
+    connect(m_secret, &QLineEdit::textChanged, this, [this] { m_imported.reset(); });
     connect(m_secret, &QLineEdit::textChanged, this, &TotpEditorSheet::updatePreview);
     connect(m_secret, &TotpSecretField::copyRequested, this, &TotpEditorSheet::copySecret);
 
@@ -197,9 +200,7 @@ TotpAccountDraft TotpEditorSheet::parseDraft() const
 
 void TotpEditorSheet::applyParameters(TotpAccountDraft& draft) const
 {
-    // A file's link settings belong to the secret it brought: once that secret is replaced, the
-    // account's own settings (or the defaults) apply again.
-    if (m_imported && QString(draft.secret).toUpper().remove(QLatin1Char(' ')) == m_imported->secret) {
+    if (m_imported) {
         draft.algorithm = m_imported->algorithm;
         draft.digits = m_imported->digits;
         draft.period = m_imported->period;
@@ -367,11 +368,10 @@ void TotpEditorSheet::takeImportedText(const QString& text, bool fromImage)
             m_label->setText(account.label);
         // A bare secret carries no code settings, so the account keeps its own; a link or an
         // export names the settings its service computes codes with.
-        if (carriesCodeSettings(text))
-            m_imported = ImportedSettings{account.secret, account.algorithm, account.digits, account.period};
-        else
-            m_imported.reset();
         m_secret->setText(account.secret);
+        m_imported = carriesCodeSettings(text)
+                         ? std::optional(ImportedSettings{account.algorithm, account.digits, account.period})
+                         : std::nullopt;
         updatePreview();
     } catch (const std::exception&) {
         SnackBar::show(this, texts.totpInvalidSecret());

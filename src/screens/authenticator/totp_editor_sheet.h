@@ -36,10 +36,9 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    // The code settings of a link or export a file brought, with the secret they belong to.
+    // The code settings of a link or export a file brought, kept while the field holds its secret.
     struct ImportedSettings
     {
-        QString secret;
         QString algorithm;
         int digits;
         int period;
