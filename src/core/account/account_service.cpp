@@ -1,6 +1,8 @@
 #include "core/account/account_service.h"
 
+#include "app_localizations.h"
 #include "core/config/app_config.h"
+#include "core/l10n/localizations_holder.h"
 #include "core/logging/log_categories.h"
 #include "core/net/http_exchange.h"
 #include "core/text/bounded_json.h"
@@ -12,6 +14,8 @@
 namespace {
 
 using Json = nlohmann::ordered_json;
+// How an operation words its failure, in the user's language, around the reason.
+using Wording = QString (AppLocalizations::*)(const QString& reason) const;
 
 // An envelope is a few hundred bytes; a user-info answer a few kilobytes.
 constexpr qsizetype kMaxAnswerBytes = 1024 * 1024;
@@ -64,7 +68,8 @@ void send(const QByteArray& method, const QString& path, const QList<Header>& he
             answer.httpStatus = exchange->status();
             answer.body = exchange->body();
         } else {
-            answer.failure = HttpExchange::failureText(exchange->failure(), QStringLiteral("server"));
+            answer.failure = HttpExchange::failureText(exchange->failure(), HttpExchange::Peer::Server,
+                                                       LocalizationsHolder::of(nullptr));
         }
         done(answer);
     });
@@ -83,13 +88,13 @@ Json parsedObject(const HttpAnswer& answer)
 }
 
 template <typename T>
-BaseResponse<T> envelopeOf(const HttpAnswer& answer, const QString& failurePrefix,
-                           const std::function<T(const Json&)>& convert)
+BaseResponse<T> envelopeOf(const HttpAnswer& answer, Wording wording, const std::function<T(const Json&)>& convert)
 {
     try {
         return BaseResponse<T>::fromJson(parsedObject(answer), convert);
     } catch (const std::exception& error) {
-        return BaseResponse<T>::failure(500, failurePrefix + QStringLiteral(": ") + QString::fromUtf8(error.what()));
+        return BaseResponse<T>::failure(500,
+                                        (LocalizationsHolder::of(nullptr).*wording)(QString::fromUtf8(error.what())));
     }
 }
 
@@ -108,12 +113,12 @@ template <typename T> void refuse(const QString& message, AccountService::Reply<
 
 template <typename T>
 void request(const QByteArray& method, const QString& path, const QList<Header>& headers,
-             const std::optional<Json>& body, const QString& failurePrefix, std::function<T(const Json&)> convert,
+             const std::optional<Json>& body, Wording wording, std::function<T(const Json&)> convert,
              AccountService::Reply<T> reply)
 {
     send(method, path, headers, body,
-         [failurePrefix, convert = std::move(convert), reply = std::move(reply)](const HttpAnswer& answer) {
-             reply(envelopeOf<T>(answer, failurePrefix, convert));
+         [wording, convert = std::move(convert), reply = std::move(reply)](const HttpAnswer& answer) {
+             reply(envelopeOf<T>(answer, wording, convert));
          });
 }
 
@@ -149,7 +154,7 @@ void AccountService::login(const QString& email, const std::optional<QString>& p
         body["verifyCode"] = verifyCode->toStdString();
     const QString path = QStringLiteral("/user/v1/node/login");
     qCInfo(lcAccount).noquote() << QStringLiteral("begin to login url: ") + urlOf(path).toString();
-    request<UserLoginResult>("POST", path, {}, body, QStringLiteral("Error during login"), &UserLoginResult::fromJson,
+    request<UserLoginResult>("POST", path, {}, body, &AppLocalizations::loginError, &UserLoginResult::fromJson,
                              Reply<UserLoginResult>(nullptr, [email, reply = std::move(reply)](auto response) {
                                  qCInfo(lcAccount).noquote() << QStringLiteral("login answered for ") + email;
                                  reply(std::move(response));
@@ -162,7 +167,7 @@ void AccountService::sendRegisterVerifyCode(const QString& email, Reply<bool> re
     if (email.isEmpty())
         return refuse(kEmailEmpty, std::move(reply));
     request<bool>("POST", QStringLiteral("/user/v1/node/register/send-verify-code"), {}, emailBody(email),
-                  QStringLiteral("Error sending registration verification code"), &flagPayload, std::move(reply));
+                  &AppLocalizations::accountSendRegisterCodeError, &flagPayload, std::move(reply));
 }
 
 void AccountService::registerUser(const QString& email, const QString& password, const QString& confirmation,
@@ -182,8 +187,8 @@ void AccountService::registerUser(const QString& email, const QString& password,
     body["passwordInput1"] = password.toStdString();
     body["passwordInput2"] = confirmation.toStdString();
     body["verifyCode"] = verifyCode.toStdString();
-    request<bool>("POST", QStringLiteral("/user/v1/node/register"), {}, body,
-                  QStringLiteral("Error during registration"), &flagPayload, std::move(reply));
+    request<bool>("POST", QStringLiteral("/user/v1/node/register"), {}, body, &AppLocalizations::accountRegisterError,
+                  &flagPayload, std::move(reply));
     wipeTexts(body);
 }
 
@@ -192,7 +197,7 @@ void AccountService::sendVerifyCode(const QString& email, Reply<bool> reply)
     if (email.isEmpty())
         return refuse(kEmailEmpty, std::move(reply));
     request<bool>("POST", QStringLiteral("/user/v1/node/send-verify-code"), {}, emailBody(email),
-                  QStringLiteral("Error sending verification code"), &flagPayload, std::move(reply));
+                  &AppLocalizations::accountSendCodeError, &flagPayload, std::move(reply));
 }
 
 void AccountService::getUserInfo(const QString& sessionKey, Reply<UserInfoPO> reply)
@@ -201,7 +206,7 @@ void AccountService::getUserInfo(const QString& sessionKey, Reply<UserInfoPO> re
         return refuse(QStringLiteral("Session key should not be empty"), std::move(reply));
     request<UserInfoPO>("GET", QStringLiteral("/user/v1/node/get-user-info"),
                         {{"AuthorizationV2", sessionKey.toUtf8()}}, std::nullopt,
-                        QStringLiteral("Error getting user info"), &UserInfoPO::fromJson, std::move(reply));
+                        &AppLocalizations::accountUserInfoError, &UserInfoPO::fromJson, std::move(reply));
 }
 
 void AccountService::logout(const QString& sessionKey, Reply<bool> reply)
@@ -210,7 +215,7 @@ void AccountService::logout(const QString& sessionKey, Reply<bool> reply)
     if (!sessionKey.isEmpty())
         headers.append({"AuthorizationV2", sessionKey.toUtf8()});
     request<bool>("POST", QStringLiteral("/user/v1/node/logout"), headers, std::nullopt,
-                  QStringLiteral("Error during logout"), &flagPayload, std::move(reply));
+                  &AppLocalizations::accountLogoutError, &flagPayload, std::move(reply));
 }
 
 void AccountService::validateWithServer(const QString& idToken, const QString& code, LoginPlatform platform,

@@ -13,8 +13,8 @@
 
 // The client of the user server. Every operation sends at most one request, never throws and
 // always answers once through its reply: with the server's envelope, with status 400 when the
-// input is refused before anything is sent, or with status 500 and the operation's message prefix
-// when the request or the reading of its answer failed. The HTTP status of an answer is not
+// input is refused before anything is sent, or with status 500 and the operation's failure text in
+// the user's language when the request or the reading of its answer failed. The HTTP status of an answer is not
 // looked at: the envelope's own status decides. Passwords, codes and session keys are never logged.
 class AccountService
 {

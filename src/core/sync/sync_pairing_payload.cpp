@@ -2,6 +2,8 @@
 
 #include "core/text/bounded_json.h"
 
+#include <QHostAddress>
+#include <algorithm>
 #include <limits>
 #include <nlohmann/json.hpp>
 
@@ -9,8 +11,8 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-// A member that must be text when present. None for a wrong type; an absent or null member
-// gives the empty text, which every caller treats as missing.
+// A member that must be text without control characters when present. None for a wrong type or
+// such a character; an absent or null member gives the empty text, which every caller treats as missing.
 std::optional<QString> optionalText(const Json& object, const char* name)
 {
     const auto member = object.find(name);
@@ -18,7 +20,10 @@ std::optional<QString> optionalText(const Json& object, const char* name)
         return QString();
     if (!member->is_string())
         return std::nullopt;
-    return QString::fromStdString(member->get<std::string>());
+    const QString text = QString::fromStdString(member->get<std::string>());
+    const bool hasControl =
+        std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.category() == QChar::Other_Control; });
+    return hasControl ? std::nullopt : std::optional<QString>(text);
 }
 
 // A JSON integer as it is; any other value through its text form read as a decimal integer, 0
@@ -40,6 +45,15 @@ int portFrom(const Json& value)
 }
 
 } // namespace
+
+bool SyncPairingPayload::hasUsableAddress() const
+{
+    if (!host || !port || *port < 1 || *port > 65535)
+        return false;
+    QHostAddress address;
+    return address.setAddress(*host) && address.protocol() == QAbstractSocket::IPv4Protocol &&
+           address.toString() == *host;
+}
 
 QString SyncPairingPayload::toJsonString() const
 {

@@ -1,12 +1,11 @@
 #include "core/sync/sync_pairing_run.h"
 
 #include "core/crypto/secure_bytes.h"
+#include "core/l10n/localizations_holder.h"
 #include "core/links/merge_password_service.h"
 #include "core/net/http_exchange.h"
 #include "core/sync/sync_receive_routes.h"
 #include "core/sync/vault_counts.h"
-
-#include <QHostAddress>
 
 namespace {
 
@@ -49,16 +48,6 @@ void appendJsonString(QByteArray& out, QByteArrayView bytes)
     out += '"';
 }
 
-// Where a peer on the local network listens: an IPv4 literal and a port, never a name to resolve.
-bool isUsableAddress(const SyncPairingPayload& payload)
-{
-    if (!payload.host || !payload.port || *payload.port < 1 || *payload.port > 65535)
-        return false;
-    QHostAddress address;
-    return address.setAddress(*payload.host) && address.protocol() == QAbstractSocket::IPv4Protocol &&
-           address.toString() == *payload.host;
-}
-
 } // namespace
 
 SyncPairingRun::SyncPairingRun(const SyncPairingPayload& payload, SecretBuffer passcode,
@@ -69,8 +58,8 @@ SyncPairingRun::SyncPairingRun(const SyncPairingPayload& payload, SecretBuffer p
 
 void SyncPairingRun::start()
 {
-    if (!isUsableAddress(m_payload)) {
-        finish(SyncResult::failure(QStringLiteral("Invalid pairing payload")));
+    if (!m_payload.hasUsableAddress()) {
+        finish(SyncResult::failure(QStringLiteral("Invalid pairing payload"), SyncResult::Failure::InvalidPayload));
         return;
     }
     m_base.setScheme(QStringLiteral("http"));
@@ -88,12 +77,12 @@ void SyncPairingRun::start()
     verifyBody += '}';
     m_passcode.zero();
 
-    HttpExchange* verify = send(QStringLiteral("/sync/verify"), "POST", kMaxEmptyAnswerBytes, std::move(verifyBody));
-    connect(verify, &HttpExchange::finished, this, [this, verify] { verified(*verify); });
+    send(QStringLiteral("/sync/verify"), "POST", kMaxEmptyAnswerBytes, std::move(verifyBody),
+         [this](const HttpExchange& exchange) { verified(exchange); });
 }
 
-HttpExchange* SyncPairingRun::send(const QString& path, const QByteArray& method, qsizetype maxAnswerBytes,
-                                   QByteArray body)
+void SyncPairingRun::send(const QString& path, const QByteArray& method, qsizetype maxAnswerBytes, QByteArray body,
+                          std::function<void(const HttpExchange&)> answered)
 {
     QUrl url = m_base;
     url.setPath(path);
@@ -103,17 +92,19 @@ HttpExchange* SyncPairingRun::send(const QString& path, const QByteArray& method
     if (path != QLatin1String("/sync/verify"))
         request.headers.append({SyncReceiveRoutes::kTokenHeader, m_payload.token.toUtf8()});
     auto* exchange = new HttpExchange(std::move(request), {m_requestDeadline, maxAnswerBytes}, this);
-    // The exchange is done with once its answer has been read below.
-    connect(exchange, &HttpExchange::finished, exchange, &QObject::deleteLater);
+    connect(exchange, &HttpExchange::finished, this, [exchange, answered = std::move(answered)] {
+        exchange->deleteLater();
+        answered(*exchange);
+    });
     exchange->start();
-    return exchange;
 }
 
 bool SyncPairingRun::failed(const HttpExchange& exchange)
 {
     if (exchange.failure() == HttpExchange::Failure::None)
         return false;
-    finish(SyncResult::failure(HttpExchange::failureText(exchange.failure(), QStringLiteral("device"))));
+    finish(SyncResult::failure(
+        HttpExchange::failureText(exchange.failure(), HttpExchange::Peer::Device, LocalizationsHolder::of(this))));
     return true;
 }
 
@@ -123,13 +114,15 @@ void SyncPairingRun::verified(const HttpExchange& exchange)
         return;
     const int status = exchange.status();
     if (status != 200) {
-        finish(SyncResult::failure(status == 401   ? QStringLiteral("Invalid passcode")
-                                   : status == 403 ? QStringLiteral("Target device has no lock passcode")
-                                                   : QStringLiteral("Verification failed (%1)").arg(status)));
+        finish(status == 401
+                   ? SyncResult::failure(QStringLiteral("Invalid passcode"), SyncResult::Failure::InvalidPasscode)
+               : status == 403 ? SyncResult::failure(QStringLiteral("Target device has no lock passcode"),
+                                                     SyncResult::Failure::NoLockPasscode)
+                               : SyncResult::failure(QStringLiteral("Verification failed (%1)").arg(status)));
         return;
     }
-    HttpExchange* pull = send(QStringLiteral("/sync/data"), "GET", SyncReceiveRoutes::kMaxReceiveBodyBytes);
-    connect(pull, &HttpExchange::finished, this, [this, pull] { pulled(*pull); });
+    send(QStringLiteral("/sync/data"), "GET", SyncReceiveRoutes::kMaxReceiveBodyBytes, {},
+         [this](const HttpExchange& pull) { pulled(pull); });
 }
 
 void SyncPairingRun::pulled(const HttpExchange& exchange)
@@ -154,8 +147,8 @@ void SyncPairingRun::pulled(const HttpExchange& exchange)
         finish(SyncResult::failure(QStringLiteral("Failed to create sync payload")));
         return;
     }
-    HttpExchange* push = send(QStringLiteral("/sync/receive"), "POST", kMaxEmptyAnswerBytes, payload->toUtf8());
-    connect(push, &HttpExchange::finished, this, [this, push, chars = payload->size()] { pushed(*push, chars); });
+    send(QStringLiteral("/sync/receive"), "POST", kMaxEmptyAnswerBytes, payload->toUtf8(),
+         [this, chars = payload->size()](const HttpExchange& push) { pushed(push, chars); });
 }
 
 void SyncPairingRun::pushed(const HttpExchange& exchange, qsizetype payloadChars)
@@ -176,5 +169,7 @@ void SyncPairingRun::finish(const SyncResult& result)
     if (m_finished)
         return;
     m_finished = true;
-    emit finished(result);
+    // Queued, so that a payload refused inside start() is heard after it, like every other end.
+    QMetaObject::invokeMethod(
+        this, [this, result] { emit finished(result); }, Qt::QueuedConnection);
 }

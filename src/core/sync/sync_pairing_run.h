@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QUrl>
 #include <chrono>
+#include <functional>
 
 class HttpExchange;
 
@@ -29,7 +30,9 @@ signals:
     void finished(const SyncResult& result);
 
 private:
-    HttpExchange* send(const QString& path, const QByteArray& method, qsizetype maxAnswerBytes, QByteArray body = {});
+    // Starts one request; `answered` runs with its exchange once it has ended.
+    void send(const QString& path, const QByteArray& method, qsizetype maxAnswerBytes, QByteArray body,
+              std::function<void(const HttpExchange&)> answered);
     // Ends the run with the transfer's failure when the exchange had no whole answer.
     bool failed(const HttpExchange& exchange);
     void verified(const HttpExchange& exchange);

@@ -7,13 +7,20 @@
 // the size of the payload that travelled, or the reason it failed.
 struct SyncResult
 {
+    // The failures the sync tab words in its own way; any other carries its text in `message`.
+    enum class Failure { None, Other, InvalidPayload, InvalidPasscode, NoLockPasscode };
+
     bool success = false;
     int categories = 0;
     int entries = 0;
     qsizetype payloadChars = 0;
     std::optional<QString> message;
+    Failure reason = Failure::None;
 
-    static SyncResult failure(const QString& message) { return {false, 0, 0, 0, message}; }
+    static SyncResult failure(const QString& message, Failure kind = Failure::Other)
+    {
+        return {false, 0, 0, 0, message, kind};
+    }
     static SyncResult succeeded(int categories, int entries, qsizetype payloadChars)
     {
         return {true, categories, entries, payloadChars, std::nullopt};

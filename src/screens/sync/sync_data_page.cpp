@@ -262,6 +262,11 @@ void SyncDataPage::openScanner()
               AsyncReply<std::optional<SyncPairingPayload>>(this, [this](std::optional<SyncPairingPayload> payload) {
                   if (!payload)
                       return;
+                  // A code this device cannot sync with is refused before the passcode is typed for it.
+                  if (!payload->isBluetooth() && !payload->hasUsableAddress()) {
+                      const AppLocalizations& texts = LocalizationsHolder::of(this);
+                      return showError(texts.syncErrorTitle(), texts.syncInvalidPairingPayload());
+                  }
                   auto* dialog = new SyncPasscodeDialog(this, [this, payload = *payload](SecretBuffer passcode) {
                       syncWithPairing(payload, std::move(passcode));
                   });
@@ -294,13 +299,17 @@ void SyncDataPage::showResult(const SyncResult& result)
         return;
     }
     const AppLocalizations& texts = LocalizationsHolder::of(this);
-    const QString message = result.message.value_or(texts.syncUnknownError());
-    if (message.contains(QLatin1String("no lock passcode")))
-        showError(texts.syncErrorTitle(), texts.syncNoLockSetup());
-    else if (message.contains(QLatin1String("Invalid passcode")))
-        showError(texts.syncErrorTitle(), texts.syncInvalidPasscode());
-    else
-        showError(texts.syncErrorTitle(), message);
+    switch (result.reason) {
+    case SyncResult::Failure::InvalidPayload:
+        return showError(texts.syncErrorTitle(), texts.syncInvalidPairingPayload());
+    case SyncResult::Failure::InvalidPasscode:
+        return showError(texts.syncErrorTitle(), texts.syncInvalidPasscode());
+    case SyncResult::Failure::NoLockPasscode:
+        return showError(texts.syncErrorTitle(), texts.syncNoLockSetup());
+    case SyncResult::Failure::None:
+    case SyncResult::Failure::Other:
+        return showError(texts.syncErrorTitle(), result.message.value_or(texts.syncUnknownError()));
+    }
 }
 
 void SyncDataPage::showSuccess(const SyncResult& result)

@@ -1,6 +1,7 @@
 #include "core/account/account_service.h"
 #include "core/account/error_enum.h"
 #include "edition.h"
+#include "running_localizations.h"
 #include "user_server.h"
 
 #include <QElapsedTimer>
@@ -280,7 +281,7 @@ private slots:
 
         QCOMPARE(m_server->requests.size(), 1);
         QCOMPARE(response.status, 500);
-        QCOMPARE(response.message, QStringLiteral("Error during registration: the server did not answer in time"));
+        QCOMPARE(response.message, QStringLiteral("Error during registration: The server did not answer in time"));
     }
 
     // A second login or registration would be a second session or a second account.
@@ -299,7 +300,7 @@ private slots:
         QCOMPARE(m_server->requests.front().path, path);
         QCOMPARE(response.status, 500);
         QVERIFY2(response.message.startsWith(QLatin1String("Error ")) &&
-                     response.message.endsWith(QLatin1String(": the server closed the connection before answering")),
+                     response.message.endsWith(QLatin1String(": The server closed the connection before answering")),
                  qPrintable(response.message));
     }
 
@@ -319,21 +320,30 @@ private slots:
         QVERIFY(!received->has_value());
     }
 
+    // In the language the user chose.
     void reportsABrokenAnswerAsWhatHappened_data()
     {
+        QTest::addColumn<QString>("locale");
         QTest::addColumn<UserServer::Delivery>("delivery");
-        QTest::addColumn<QString>("reason");
+        QTest::addColumn<QString>("message");
         QTest::newRow("closed unanswered")
-            << UserServer::Delivery::Unanswered << u"the server closed the connection before answering"_s;
-        QTest::newRow("cut off in the body") << UserServer::Delivery::HalfBody
-                                             << u"the connection to the server broke before its whole answer arrived"_s;
-        QTest::newRow("silent") << UserServer::Delivery::Silent << u"the server did not answer in time"_s;
+            << u"en"_s << UserServer::Delivery::Unanswered
+            << u"Error during logout: The server closed the connection before answering"_s;
+        QTest::newRow("cut off in the body")
+            << u"en"_s << UserServer::Delivery::HalfBody
+            << u"Error during logout: The connection to the server broke before its whole answer arrived"_s;
+        QTest::newRow("silent") << u"en"_s << UserServer::Delivery::Silent
+                                << u"Error during logout: The server did not answer in time"_s;
+        QTest::newRow("silent, in Arabic")
+            << u"ar"_s << UserServer::Delivery::Silent << u"خطأ أثناء تسجيل الخروج: لم يرد الخادم في الوقت المحدد"_s;
     }
 
     void reportsABrokenAnswerAsWhatHappened()
     {
+        QFETCH(QString, locale);
         QFETCH(UserServer::Delivery, delivery);
-        QFETCH(QString, reason);
+        QFETCH(QString, message);
+        const RunningLocalizations texts(locale);
         AccountService::setTimeout(std::chrono::milliseconds(300));
         m_server->answers = {{200, kFlagAnswer, delivery}};
 
@@ -341,7 +351,7 @@ private slots:
 
         QCOMPARE(m_server->requests.size(), 1);
         QCOMPARE(response.status, 500);
-        QCOMPARE(response.message, u"Error during logout: "_s + reason);
+        QCOMPARE(response.message, message);
     }
 
     // A coarse timer may fire a twentieth of its interval early, depending on the moment it was

@@ -68,6 +68,8 @@ Outcome exchange(HttpExchange::Request request, HttpExchange::Limits limits = {2
     HttpExchange exchange(std::move(request), limits);
     QSignalSpy finished(&exchange, &HttpExchange::finished);
     exchange.start();
+    if (!finished.isEmpty())
+        qFatal("the exchange finished inside start()");
     if (!finished.wait(5000))
         qFatal("the exchange never finished");
     QTest::qWait(20);
@@ -168,6 +170,38 @@ private slots:
         QCOMPARE(outcome.body, body);
     }
 
+    // A caller may be done with the exchange as soon as it hears of the end, whatever stage of the
+    // answer that end came at.
+    void aSlotMayDeleteTheExchangeAtItsEnd_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::newRow("complete, more after it")
+            << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nokHTTP/1.1 200 OK\r\n\r\n");
+        QTest::newRow("declared body over the bound")
+            << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 65\r\n\r\n") + QByteArray(65, 'x');
+        QTest::newRow("chunk over the bound")
+            << QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n41\r\n") + QByteArray(65, 'x');
+        QTest::newRow("head over the bound")
+            << QByteArray("HTTP/1.1 200 OK\r\nX-Big: ") + QByteArray(17 * 1024, 'a') + "\r\n\r\n";
+    }
+
+    void aSlotMayDeleteTheExchangeAtItsEnd()
+    {
+        QFETCH(QByteArray, answer);
+        QTcpServer server;
+        server.listen(QHostAddress::LocalHost);
+        RawPeer peer(server);
+        peer.answer = answer;
+        auto* exchange = new HttpExchange({"GET", urlOf(server, "/"), {}, {}}, {2s, 64});
+        bool ended = false;
+        QObject::connect(exchange, &HttpExchange::finished, exchange, [exchange, &ended] {
+            ended = true;
+            delete exchange;
+        });
+        exchange->start();
+        QTRY_VERIFY(ended);
+    }
+
     void givesUpAtTheDeadline()
     {
         // A peer that trickles its answer does not outlast the deadline either.
@@ -202,6 +236,9 @@ private slots:
         QTest::newRow("connection refused") << refused;
         QTest::newRow("another scheme") << QUrl(QStringLiteral("ftp://127.0.0.1/x"));
         QTest::newRow("no host") << QUrl(QStringLiteral("http:///x"));
+        // The socket refuses the broadcast address inside connectToHost, as it does any address
+        // when the network is off.
+        QTest::newRow("no route to the host") << QUrl(QStringLiteral("http://255.255.255.255:9/"));
     }
 
     void anAddressItCannotUseIsUnreachable()

@@ -8,6 +8,7 @@
 #include "log_capture.h"
 #include "pairing_payload_of.h"
 #include "platform/network_info.h"
+#include "running_localizations.h"
 #include "user_server.h"
 
 #include <QSignalSpy>
@@ -525,7 +526,7 @@ private slots:
             recorded.append(request.path);
         QCOMPARE(recorded, paths);
         QVERIFY(!result.success);
-        QCOMPARE(result.message, std::optional<QString>(u"the device closed the connection before answering"_s));
+        QCOMPARE(result.message, std::optional<QString>(u"The device closed the connection before answering"_s));
     }
 
     // Half a payload is not an empty one: nothing is merged and the transfer's failure is reported.
@@ -534,8 +535,8 @@ private slots:
         QTest::addColumn<UserServer::Delivery>("delivery");
         QTest::addColumn<QString>("message");
         QTest::newRow("cut off in the body") << UserServer::Delivery::HalfBody
-                                             << u"the connection to the device broke before its whole answer arrived"_s;
-        QTest::newRow("silent") << UserServer::Delivery::Silent << u"the device did not answer in time"_s;
+                                             << u"The connection to the device broke before its whole answer arrived"_s;
+        QTest::newRow("silent") << UserServer::Delivery::Silent << u"The device did not answer in time"_s;
     }
 
     void aBrokenPullIsReportedAsWhatHappened()
@@ -587,6 +588,28 @@ private slots:
         const SyncResult result = sendWith(sender, {QStringLiteral("tok"), QStringLiteral("127.0.0.1"), port, {}});
         QVERIFY(!result.success);
         QVERIFY(result.message && !result.message->isEmpty());
+    }
+
+    // The socket refuses an address without a route inside connectToHost, as it does any address
+    // when the network is off: the run still ends, with the transfer's failure in the user's language.
+    void aPeerWithoutARouteEndsTheRun_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("English") << u"en"_s << u"The device could not be reached"_s;
+        QTest::newRow("Arabic") << u"ar"_s << u"تعذّر الوصول إلى الجهاز"_s;
+    }
+
+    void aPeerWithoutARouteEndsTheRun()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, message);
+        const RunningLocalizations texts(locale);
+        LocalNetworkSyncService sender(0);
+        const SyncResult result =
+            sendWith(sender, {QStringLiteral("tok"), QStringLiteral("255.255.255.255"), 45892, {}});
+        QVERIFY(!result.success);
+        QCOMPARE(result.message, std::optional<QString>(message));
     }
 
     void syncWithDeviceIsAlwaysRefused()

@@ -105,6 +105,12 @@ private slots:
         QTest::newRow("empty host") << R"({"t":"tok","h":"","p":1})" << none;
         QTest::newRow("no host") << R"({"t":"tok","p":1})" << none;
         QTest::newRow("host a number") << R"({"t":"tok","h":1,"p":1})" << none;
+        // Both go into the head of a request, where a line break starts a header of the sender's choosing.
+        QTest::newRow("line break in the token") << R"({"t":"tok\r\nX-Evil: 1","h":"h","p":1})" << none;
+        QTest::newRow("line feed in the host") << R"({"t":"tok","h":"10.0.0.5\nX","p":1})" << none;
+        QTest::newRow("tab in the token") << R"({"t":"to\tk","h":"h","p":1})" << none;
+        QTest::newRow("delete in the host") << R"({"t":"tok","h":"h\u007f","p":1})" << none;
+        QTest::newRow("NUL in the bluetooth token") << R"({"t":"t\u0000k","m":"bluetooth"})" << none;
         QTest::newRow("array") << R"([{"t":"tok","h":"h","p":1}])" << none;
         QTest::newRow("not JSON") << "t=tok" << none;
         QTest::newRow("empty text") << "" << none;

@@ -356,6 +356,37 @@ private slots:
         QVERIFY(toggle()->isEnabled());
     }
 
+    // A code this device cannot sync with is refused before a passcode is typed for it.
+    void aPayloadItCannotReachIsRefusedBeforeThePasscode_data()
+    {
+        QTest::addColumn<SyncPairingPayload>("payload");
+        QTest::newRow("host name") << payloadOf("tok", "localhost", 45892);
+        QTest::newRow("port 0") << payloadOf("tok", "127.0.0.1", 0);
+    }
+
+    void aPayloadItCannotReachIsRefusedBeforeThePasscode()
+    {
+        QFETCH(SyncPairingPayload, payload);
+        showPage();
+        m_scanned = payload;
+        scan()->click();
+        QVERIFY(!m_page->window()->findChild<QLineEdit*>(QStringLiteral("syncPasscodeField")));
+        QTRY_VERIFY(dialog("syncErrorDialog"));
+        QVERIFY(messageOf(dialog("syncErrorDialog")).contains(QStringLiteral("Invalid pairing payload")));
+        QVERIFY(scan()->isEnabled());
+    }
+
+    // As with the network off: the run ends, and the tab leaves its syncing state with the reason.
+    void aPeerWithoutARouteEndsTheSyncingState()
+    {
+        showPage();
+        QVERIFY(enterPasscode(payloadOf("tok", "255.255.255.255", 45892), kPasscode, true));
+        QTRY_VERIFY(dialog("syncErrorDialog"));
+        QVERIFY(messageOf(dialog("syncErrorDialog")).contains(QStringLiteral("The device could not be reached")));
+        QVERIFY(toggle()->isEnabled());
+        QVERIFY(!find<TextLabel>("syncSyncingText")->isVisible());
+    }
+
     void aBluetoothPayloadIsAnsweredWithoutBluetooth()
     {
         showPage();
