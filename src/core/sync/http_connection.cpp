@@ -186,7 +186,10 @@ int HttpConnection::onMessageBegin(http_parser* parser)
 {
     HttpConnection* self = connectionOf(parser);
     self->resetRequest();
-    self->m_headTimer.start();
+    // The first head is timed from the connection, and its first byte buys no more time; a later
+    // one from its own first byte, as a kept-alive connection may wait idle in between.
+    if (!self->m_headTimer.isActive())
+        self->m_headTimer.start();
     return 0;
 }
 

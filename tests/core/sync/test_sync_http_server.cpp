@@ -1,6 +1,7 @@
 #include "core/sync/sync_http_server.h"
 #include "http_test_client.h"
 
+#include <QElapsedTimer>
 #include <QTest>
 
 namespace {
@@ -193,6 +194,26 @@ private slots:
         QVERIFY(silent.closedWithin(300));
         QVERIFY(idle.isConnected());
         QVERIFY(idle.closedWithin(1000));
+    }
+
+    // A peer that stays silent almost to the head limit and then trickles its head gains no time
+    // by its first byte: the limit counts from the connection.
+    void theHeadLimitCountsFromTheConnection()
+    {
+        constexpr int kHeadLimit = 300;
+        const quint16 port = startServer(
+            {.headTimeout = std::chrono::milliseconds(kHeadLimit), .idleTimeout = std::chrono::milliseconds(5000)});
+        QElapsedTimer sinceConnect;
+        sinceConnect.start();
+        HttpTestClient trickler(port);
+        QTest::qWait(kHeadLimit * 2 / 3);
+        trickler.send("GET /echo HTTP/1.1\r\nX-Slow: ");
+        while (trickler.isConnected() && sinceConnect.elapsed() < kHeadLimit * 4) {
+            trickler.send("a");
+            QTest::qWait(20);
+        }
+        QVERIFY(!trickler.isConnected());
+        QVERIFY2(sinceConnect.elapsed() < kHeadLimit * 3 / 2, qPrintable(QString::number(sinceConnect.elapsed())));
     }
 
     void dropsConnectionsOverTheLimit()
