@@ -4,6 +4,8 @@
 
 #include <QCryptographicHash>
 #include <QHostAddress>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QOAuth2AuthorizationCodeFlow>
 #include <QOAuthHttpServerReplyHandler>
 #include <QRandomGenerator>
@@ -123,6 +125,18 @@ void GoogleLoopbackSignIn::signIn(AsyncReply<SignInResult> reply)
                              finish(failure(SignInResult::Status::Failed,
                                             QStringLiteral("the browser's answer holds no authorization code")));
                      });
+    // The flow of this Qt version only logs a token step that fails (a refused grant, a server
+    // error, an answer without a token) and would wait for the time limit; it ends here instead.
+    QObject::connect(listener, &QAbstractOAuthReplyHandler::tokensReceived, flow, [this](const QVariantMap& tokens) {
+        if (tokens.value(QStringLiteral("access_token")).toString().isEmpty())
+            finish(failure(SignInResult::Status::Failed, QStringLiteral("the token answer holds no access token")));
+    });
+    auto* network = new QNetworkAccessManager(flow);
+    QObject::connect(network, &QNetworkAccessManager::finished, flow, [this](QNetworkReply* tokenReply) {
+        if (tokenReply->error() != QNetworkReply::NoError)
+            finish(failure(SignInResult::Status::Failed, QStringLiteral("the token request failed")));
+    });
+    flow->setNetworkAccessManager(network);
     flow->setReplyHandler(listener);
     flow->setAuthorizationUrl(m_endpoints.authorization);
     flow->setAccessTokenUrl(m_endpoints.token);

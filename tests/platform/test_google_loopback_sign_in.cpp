@@ -78,6 +78,7 @@ struct Flow
 } // namespace
 
 Q_DECLARE_METATYPE(FakeAuthorizationServer::Decision)
+Q_DECLARE_METATYPE(FakeAuthorizationServer::TokenAnswer)
 
 class TestGoogleLoopbackSignIn : public QObject
 {
@@ -139,6 +140,40 @@ private slots:
         flow.start();
         QTRY_VERIFY(flow.authorizationUrl.isValid());
         QVERIFY(flow.parameter("state") != firstState);
+        flow.openInBrowser();
+        QTRY_VERIFY(flow.result);
+        QCOMPARE(flow.result->status, SignInResult::Status::Success);
+    }
+
+    // A token step that fails ends the flow as soon as its answer is in, not at the time limit,
+    // and the next press starts a flow of its own.
+    void aFailedTokenStepEndsTheFlow_data()
+    {
+        QTest::addColumn<FakeAuthorizationServer::TokenAnswer>("answer");
+        QTest::newRow("invalid grant") << FakeAuthorizationServer::TokenAnswer::RefuseGrant;
+        QTest::newRow("server error") << FakeAuthorizationServer::TokenAnswer::ServerError;
+        QTest::newRow("no access token") << FakeAuthorizationServer::TokenAnswer::WithoutAccessToken;
+    }
+
+    void aFailedTokenStepEndsTheFlow()
+    {
+        QFETCH(FakeAuthorizationServer::TokenAnswer, answer);
+        Flow flow;
+        flow.authority.tokenAnswer = answer;
+        flow.start();
+        QTRY_VERIFY(flow.authorizationUrl.isValid());
+
+        flow.openInBrowser();
+
+        QTRY_VERIFY_WITH_TIMEOUT(flow.result, 5000);
+        QCOMPARE(flow.result->status, SignInResult::Status::Failed);
+        QVERIFY(!flow.result->errorMessage.isEmpty());
+        QCOMPARE(flow.authority.tokenRequests.size(), 1);
+        QCOMPARE(flow.listeningAtResult, std::optional<bool>(false));
+
+        flow.authority.tokenAnswer = FakeAuthorizationServer::TokenAnswer::Issue;
+        flow.start();
+        QTRY_VERIFY(flow.authorizationUrl.isValid());
         flow.openInBrowser();
         QTRY_VERIFY(flow.result);
         QCOMPARE(flow.result->status, SignInResult::Status::Success);

@@ -22,7 +22,16 @@ public:
         Linger,
     };
 
+    // How /token answers a code it issued to a proven verifier.
+    enum class TokenAnswer {
+        Issue,
+        RefuseGrant,
+        ServerError,
+        WithoutAccessToken,
+    };
+
     Decision decision = Decision::Grant;
+    TokenAnswer tokenAnswer = TokenAnswer::Issue;
     QByteArray idToken;
     // The query of every authorization request and the form of every token request.
     QList<QUrlQuery> authorizations;
@@ -74,8 +83,12 @@ private:
         const bool proven =
             !authorizations.isEmpty() &&
             authorizations.back().queryItemValue(QStringLiteral("code_challenge")).toLatin1() == challenge;
-        if (!issued || !proven)
+        if (!issued || !proven || tokenAnswer == TokenAnswer::RefuseGrant)
             return {400, R"({"error":"invalid_grant"})"};
+        if (tokenAnswer == TokenAnswer::ServerError)
+            return {500, R"({"error":"internal"})"};
+        if (tokenAnswer == TokenAnswer::WithoutAccessToken)
+            return {200, R"({"token_type":"Bearer","expires_in":3600,"id_token":")" + idToken + R"("})"};
         return {200,
                 R"({"access_token":"at","token_type":"Bearer","expires_in":3600,"id_token":")" + idToken + R"("})"};
     }
