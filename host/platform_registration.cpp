@@ -8,7 +8,6 @@
 #include "platform/linux/libsecret_secure_store.h"
 #include "platform/linux/linux_device_info.h"
 #include "platform/linux/linux_qr_camera.h"
-#include "platform/linux/network_error_tracking_transport.h"
 #include "platform/linux/qt_clipboard.h"
 #include "platform/linux/qt_network_info.h"
 #include "platform/linux/qt_screen_info.h"
@@ -45,7 +44,6 @@ void registerPlatformFacilities(QWidget& mainWindow)
     Platform::setNetworkInfo(std::make_unique<QtNetworkInfo>());
     Platform::setPackageInfo(std::make_unique<BuildPackageInfo>());
     Platform::setScreenInfo(std::make_unique<QtScreenInfo>());
-    Platform::setErrorTrackingTransport(std::make_unique<NetworkErrorTrackingTransport>());
     Platform::setKeyValueStore(SqliteKeyValueStore::openDefault());
     Platform::setAppleSignIn(std::make_unique<UnavailableAppleSignIn>());
     Platform::setTray(std::make_unique<QtTray>());

@@ -4,14 +4,17 @@
 #include "app/startup_sequence.h"
 #include "core/clipboard/clipboard_service.h"
 #include "core/crash/crash_report_service.h"
+#include "core/crash/http_error_tracking_transport.h"
 #include "core/crypto/encryption_service.h"
 #include "core/desktop/auto_start_service.h"
 #include "core/desktop/desktop_shell_service.h"
+#include "platform/platform.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
 #include <QMainWindow>
+#include <memory>
 
 namespace QuillboxApp {
 
@@ -36,6 +39,8 @@ bool show(const StartupSequence::Failure& failure)
 
 void installCrashHandlers(const QString& dataDirectory)
 {
+    // The reports go out through the app's own HTTP client, which never sends a request twice.
+    Platform::setErrorTrackingTransport(std::make_unique<HttpErrorTrackingTransport>());
     CrashReportService::instance().installHandlers(QDir(dataDirectory).filePath(QStringLiteral("crash-reports")));
 }
 

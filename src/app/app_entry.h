@@ -8,8 +8,8 @@ class QString;
 namespace QuillboxApp {
 
 // Reports what ends the process from here on: an exception nobody caught and fatal Qt messages,
-// written to `dataDirectory` for the next start-up to send. Call it once the platform facilities
-// are registered and before start().
+// written to `dataDirectory` for the next start-up to send, and installs the transport that sends
+// them. Call it once the platform facilities are registered and before start().
 void installCrashHandlers(const QString& dataDirectory);
 
 // Runs the app's start-up inside the host's main window. Answers whether the event loop should

@@ -1,9 +1,9 @@
 #include "core/account/account.h"
 #include "core/config/app_config.h"
 #include "core/crash/crash_report_service.h"
+#include "core/crash/http_error_tracking_transport.h"
 #include "core/settings/settings_vo.h"
 #include "platform/error_tracking_transport.h"
-#include "platform/linux/network_error_tracking_transport.h"
 #include "platform/platform.h"
 #include "platform_fixture.h"
 
@@ -102,7 +102,7 @@ public:
 
 private:
     QList<QByteArray>& m_envelopes;
-    NetworkErrorTrackingTransport m_network;
+    HttpErrorTrackingTransport m_network;
 };
 
 struct CrashFixture
