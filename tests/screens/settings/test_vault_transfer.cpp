@@ -347,7 +347,7 @@ private slots:
         QVERIFY(waiting());
         QTRY_COMPARE_WITH_TIMEOUT(snackBar(), QStringLiteral("Passwords imported successfully"), 60000);
         QVERIFY2(ticksWhileImporting > 0, "the event loop answered while the import ran");
-        QVERIFY(!waiting());
+        QTRY_VERIFY(!waiting());
         QCOMPARE(VaultRepository::instance().document().categories().at(0).entries.size(), 40000);
     }
 

@@ -280,8 +280,9 @@ private slots:
 
         const auto stored = nlohmann::ordered_json::parse(
             shown.fixture.platform.keyValueStore().string(u"vault_categories"_s)->toStdString());
-        QCOMPARE(stored["Mail"].size(), 1u);
-        QCOMPARE(stored["Mail"][0]["description"], "typed, not committed");
+        QCOMPARE(stored["Mail"].size(), std::size_t(1));
+        QCOMPARE(QString::fromStdString(stored["Mail"][0]["description"].get<std::string>()),
+                 u"typed, not committed"_s);
     }
 
     void searchShowsTheMatchingCardsAndRows_data()
