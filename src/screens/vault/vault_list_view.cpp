@@ -8,8 +8,8 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPropertyAnimation>
 #include <QPointer>
+#include <QPropertyAnimation>
 #include <QScrollBar>
 #include <QTimer>
 #include <algorithm>
