@@ -1,21 +1,28 @@
-// What an import file of the largest size allowed costs on its way to the merge, read as the
-// import reads it: the file as text, the passcode check, the merge. Each file is imported in a
-// process of its own, since the peak resident size of a process only ever grows; the table gives
-// the time and how far the peak grew over the process's size before the import.
+// What an import file of the largest size allowed costs on its way to the merge, run as the
+// settings tab runs it: the file read as text and its passcode looked at on the thread pool, then
+// the merge prepared there and written on the GUI thread. Each file is imported in a process of
+// its own, since the peak resident size of a process only ever grows; the table gives the time,
+// how far the peak grew over the process's size before the import, and the longest time the GUI
+// thread's event loop did not answer meanwhile (the goal: under 100 ms).
 //
 // Files: 64 MiB of "[" (refused for its nesting), a flat export of that size (merged), and a flat
 // array of texts of that size (refused: no export is an array).
 #include "core/config/app_config.h"
 #include "core/links/merge_password_service.h"
+#include "core/tasks/background_work.h"
 #include "core/vault/import_file_reader.h"
 #include "core/vault/import_passcode_check.h"
 #include "platform_fixture.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QLoggingCategory>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <sys/resource.h>
@@ -63,6 +70,14 @@ struct Outcome
     QString result;
     qint64 milliseconds = 0;
     long growthKibibytes = 0;
+    qint64 longestStallMilliseconds = 0;
+};
+
+// The file as text, when it has no passcode to ask for.
+struct ReadFile
+{
+    QString text;
+    bool nothingToCheck = false;
 };
 
 Outcome import(const QString& path)
@@ -72,12 +87,41 @@ Outcome import(const QString& path)
     const long before = peakKibibytes();
     QElapsedTimer timer;
     timer.start();
-    const QString text = *ImportFileReader::read(path);
-    ImportPasscodeCheck check = ImportPasscodeCheck::inspect(text);
-    QString result = check.verdict() == ImportPasscodeCheck::Verdict::NothingToCheck
-                         ? MergePasswordService::mergeImportedPasswords(text)
-                         : QStringLiteral("passcode check");
-    return Outcome{result, timer.elapsed(), peakKibibytes() - before};
+
+    // A timer that asks to run every millisecond notes the longest gap between its runs.
+    qint64 longestStall = 0;
+    QElapsedTimer sinceTick;
+    sinceTick.start();
+    QTimer ticker;
+    ticker.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&ticker, &QTimer::timeout, [&] { longestStall = std::max(longestStall, sinceTick.restart()); });
+    ticker.start(1);
+
+    QObject context;
+    QEventLoop loop;
+    QString result;
+    BackgroundWork::run<ReadFile>(
+        &context,
+        [path] {
+            ReadFile read{*ImportFileReader::read(path), false};
+            read.nothingToCheck =
+                ImportPasscodeCheck::inspect(read.text).verdict() == ImportPasscodeCheck::Verdict::NothingToCheck;
+            return read;
+        },
+        [&](ReadFile read) {
+            if (!read.nothingToCheck) {
+                result = QStringLiteral("passcode check");
+                loop.quit();
+                return;
+            }
+            MergePasswordService::mergeInBackground(&context, std::move(read.text), [&](const QString& merged) {
+                result = merged;
+                loop.quit();
+            });
+        });
+    loop.exec();
+    longestStall = std::max(longestStall, sinceTick.elapsed());
+    return Outcome{result, timer.elapsed(), peakKibibytes() - before, longestStall};
 }
 
 // Imports in a child process and prints the child's line.
@@ -86,10 +130,15 @@ void measure(const char* name, const QString& path)
     std::fflush(stdout);
     const pid_t child = fork();
     if (child == 0) {
+        int argc = 1;
+        char program[] = "bench_import_memory";
+        char* argv[] = {program, nullptr};
+        QCoreApplication application(argc, argv);
         const Outcome outcome = import(path);
-        std::printf("%-28s %-14s %8lld ms %8.1f MiB %6.2fx\n", name, qPrintable(outcome.result),
+        std::printf("%-28s %-14s %8lld ms %8.1f MiB %6.2fx %10lld ms\n", name, qPrintable(outcome.result),
                     static_cast<long long>(outcome.milliseconds), outcome.growthKibibytes / 1024.0,
-                    outcome.growthKibibytes * 1024.0 / kFileBytes);
+                    outcome.growthKibibytes * 1024.0 / kFileBytes,
+                    static_cast<long long>(outcome.longestStallMilliseconds));
         std::fflush(stdout);
         _exit(0);
     }
@@ -119,7 +168,8 @@ int main()
               R"({"title":"last","password":""}]}})", ' ');
     writeFile(flatArray, "[", R"("a text of a flat array, as long as a line of notes is",)", R"("last"])", ' ');
 
-    std::printf("%-28s %-14s %11s %12s %7s\n", "64 MiB import file", "result", "time", "peak growth", "x size");
+    std::printf("%-28s %-14s %11s %12s %7s %13s\n", "64 MiB import file", "result", "time", "peak growth", "x size",
+                "longest stall");
     measure("nothing but [", deep);
     measure("flat export", flatExport);
     measure("flat array of texts", flatArray);

@@ -12,18 +12,23 @@ std::optional<KeyValueStore::Value> FakeKeyValueStore::value(const QString& key)
     return *found;
 }
 
+void FakeKeyValueStore::refuseWriteIfTold(const QString& key)
+{
+    ++m_writeAttempts;
+    if (m_failWrites || m_failingKeys.contains(key) || m_writeAttempts == m_failingWrite)
+        throw PlatformError("key-value store write failed (test)");
+}
+
 void FakeKeyValueStore::setValue(const QString& key, const Value& value)
 {
-    if (m_failWrites || m_failingKeys.contains(key))
-        throw PlatformError("key-value store write failed (test)");
+    refuseWriteIfTold(key);
     m_values.insert(key, value);
     ++m_writeCount;
 }
 
 void FakeKeyValueStore::remove(const QString& key)
 {
-    if (m_failWrites || m_failingKeys.contains(key))
-        throw PlatformError("key-value store write failed (test)");
+    refuseWriteIfTold(key);
     m_values.remove(key);
     ++m_writeCount;
 }

@@ -24,12 +24,19 @@ public:
         else
             m_failingKeys.remove(key);
     }
+    // Refuses only the `n`-th write from now on (1: the next one), as a store that fails once in
+    // the middle of a change of several writes.
+    void setFailingWriteNumber(int n) { m_failingWrite = m_writeAttempts + n; }
     int writeCount() const { return m_writeCount; }
 
 private:
+    void refuseWriteIfTold(const QString& key);
+
     QMap<QString, Value> m_values;
     bool m_failReads = false;
     bool m_failWrites = false;
     QSet<QString> m_failingKeys;
     int m_writeCount = 0;
+    int m_writeAttempts = 0;
+    int m_failingWrite = 0;
 };

@@ -368,11 +368,20 @@ CipherPass CipherPass::underVaultKey()
     return CipherPass(std::make_unique<State>(State{kEncryptionFailed, kDecryptionFailed, std::nullopt}));
 }
 
+// The pass holds a copy of its own, so the caller's key may go before the pass does.
+static std::optional<VaultKey> copyOf(const VaultKey& key)
+{
+    return std::optional<VaultKey>(QByteArrayView(reinterpret_cast<const char*>(key.data()), VaultKey::kSize));
+}
+
+CipherPass CipherPass::underVaultKey(const VaultKey& key)
+{
+    return CipherPass(std::make_unique<State>(State{kEncryptionFailed, kDecryptionFailed, copyOf(key)}));
+}
+
 CipherPass CipherPass::underKey(const VaultKey& key)
 {
-    return CipherPass(std::make_unique<State>(
-        State{kKeyEncryptionFailed, kKeyStringDecryptionFailed,
-              std::optional<VaultKey>(QByteArrayView(reinterpret_cast<const char*>(key.data()), VaultKey::kSize))}));
+    return CipherPass(std::make_unique<State>(State{kKeyEncryptionFailed, kKeyStringDecryptionFailed, copyOf(key)}));
 }
 
 QString CipherPass::seal(QByteArrayView plainBytes)

@@ -80,6 +80,9 @@ public:
     // Under this device's vault key, created when none is stored; the key is read at the first
     // value, as the single calls read it, and a copy is held until the pass ends.
     static CipherPass underVaultKey();
+    // The same with the key read beforehand, for a pass that runs where the secure store must not
+    // be reached (a worker thread).
+    static CipherPass underVaultKey(const VaultKey& key);
     // Under another installation's vault key, as decryptPasswordWithKeyString() opens with it.
     static CipherPass underKey(const VaultKey& key);
 

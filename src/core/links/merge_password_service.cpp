@@ -3,13 +3,18 @@
 #include "core/config/app_config.h"
 #include "core/crypto/encryption_service.h"
 #include "core/crypto/secure_bytes.h"
+#include "core/tasks/background_work.h"
 #include "core/text/bounded_json.h"
 #include "core/text/json_string.h"
 #include "core/text/timestamp_text.h"
+#include "core/totp/totp_document.h"
 #include "core/totp/totp_item.h"
 #include "core/totp/totp_store.h"
 #include "core/vault/imported_document_reader.h"
+#include "core/vault/open_edits.h"
 #include "core/vault/vault_repository.h"
+#include "platform/key_value_store.h"
+#include "platform/platform.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -177,7 +182,11 @@ private:
 class ImportedPasswords
 {
 public:
-    explicit ImportedPasswords(const SecretBuffer& importKey) : m_importKey(importKey) {}
+    ImportedPasswords(const SecretBuffer& importKey, const std::optional<VaultKey>& deviceKey) : m_importKey(importKey)
+    {
+        if (deviceKey)
+            m_devicePass.emplace(CipherPass::underVaultKey(*deviceKey));
+    }
 
     // Checks that the entry's password opens (under the sender's key, or without one under this
     // device's) and drops the inline authenticator fields of older versions. False when the
@@ -189,7 +198,7 @@ public:
             try {
                 if (!m_importKey.isEmpty() && !m_senderPass)
                     m_senderPass.emplace(CipherPass::underKey(EncryptionService::keyFromString(m_importKey.view())));
-                keep(password, m_senderPass ? m_senderPass->open(password) : m_devicePass.open(password));
+                keep(password, m_senderPass ? m_senderPass->open(password) : devicePass().open(password));
             } catch (const std::exception& error) {
                 qCWarning(lcMerge).noquote() << QStringLiteral("Failed to decrypt password: ") + textOf(error);
                 return false;
@@ -206,7 +215,7 @@ public:
         const auto kept = m_indexByEncrypted.constFind(encrypted);
         if (kept != m_indexByEncrypted.cend())
             return m_plain[size_t(*kept)];
-        opened = m_devicePass.open(encrypted);
+        opened = devicePass().open(encrypted);
         return opened;
     }
 
@@ -224,7 +233,7 @@ public:
                     if (password.isEmpty())
                         continue;
                     SecretBuffer unused;
-                    entry.setValue(VaultEntry::kPassword, m_devicePass.seal(plain(password, unused).view()));
+                    entry.setValue(VaultEntry::kPassword, devicePass().seal(plain(password, unused).view()));
                 }
             }
         } catch (const std::exception& error) {
@@ -235,6 +244,13 @@ public:
     }
 
 private:
+    CipherPass& devicePass()
+    {
+        if (!m_devicePass)
+            throw EncryptionError("Decryption failed: the vault key could not be read");
+        return *m_devicePass;
+    }
+
     void keep(const QString& encrypted, SecretBuffer plain)
     {
         m_indexByEncrypted.insert(encrypted, qsizetype(m_plain.size()));
@@ -244,7 +260,8 @@ private:
     const SecretBuffer& m_importKey;
     // Set up at the first password that needs it, once for the whole document.
     std::optional<CipherPass> m_senderPass;
-    CipherPass m_devicePass = CipherPass::underVaultKey();
+    // None when the secure store could not give this device's key.
+    std::optional<CipherPass> m_devicePass;
     std::vector<SecretBuffer> m_plain;
     QHash<QString, qsizetype> m_indexByEncrypted;
 };
@@ -315,33 +332,23 @@ bool adoptAll(QList<VaultCategory>& categories, ImportedPasswords& passwords)
     return true;
 }
 
-bool saveMergedCategories(quint64 baseRevision, VaultDocument& vault)
-{
-    try {
-        return VaultRepository::instance().save(baseRevision, std::move(vault)) ==
-               VaultRepository::WriteResult::Written;
-    } catch (const std::exception& error) {
-        qCWarning(lcMerge).noquote() << QStringLiteral("Merge error: saving the vault failed: ") + textOf(error);
-        return false;
-    }
-}
-
 // What the `app` block of a document brings: the sender's key and the accounts.
 struct Envelope
 {
     // The sender's vault key as base64 text.
     SecretBuffer importKey;
-    const Json* accounts = nullptr;
+    // Null unless the document carries a list.
+    Json accounts;
 };
 
 // Reads the `app` block of an export document or sync payload and takes `totp`, when there is
 // one, if it is an array. Answers a result code when the document cannot be used.
-std::optional<QString> readEnvelope(const Json& app, const Json* totp, Envelope& envelope)
+std::optional<QString> readEnvelope(const Json& app, Json* totp, const SecretBuffer& appSecret, Envelope& envelope)
 {
     if (!app.is_object() && !app.is_null())
         return MergePasswordService::kInvalidStructure;
     if (totp && totp->is_array())
-        envelope.accounts = totp;
+        envelope.accounts = std::move(*totp);
 
     if (!app.is_object() || !app.contains("fingerprint"))
         return std::nullopt;
@@ -351,7 +358,6 @@ std::optional<QString> readEnvelope(const Json& app, const Json* totp, Envelope&
     if (fingerprint.is_null() || fingerprint.get_ref<const std::string&>().empty())
         return std::nullopt;
 
-    const SecretBuffer appSecret = AppConfig::appSecret();
     if (appSecret.isEmpty()) {
         qCWarning(lcMerge).noquote() << QStringLiteral(
             "Fingerprint decryption failed: the app secret is not configured, so the sender's key cannot be read");
@@ -371,73 +377,58 @@ std::optional<QString> readEnvelope(const Json& app, const Json* totp, Envelope&
     return std::nullopt;
 }
 
-// The accounts of the document, after the vault was written.
-QString mergeAccounts(const Json& accounts, const SecretBuffer& importKey)
+MergePasswordService::Prepared refused(const QString& result)
 {
-    const std::optional<QList<TotpItem>> items = TotpStore::reencryptImportedItems(accounts, importKey.view());
-    if (!items) {
-        qCWarning(lcMerge).noquote() << QStringLiteral(
-            "Merge error: the authenticator accounts cannot be re-encrypted");
-        return MergePasswordService::kDecryptionFailed;
-    }
-    try {
-        TotpStore::mergeItems(*items);
-        TotpStore::applyLinksToVaultEntries();
-    } catch (const std::exception& error) {
-        qCWarning(lcMerge).noquote() << QStringLiteral("Merge error: saving the authenticator accounts failed: ") +
-                                            textOf(error);
-        return MergePasswordService::kSaveFailed;
-    }
-    return MergePasswordService::kSuccess;
+    MergePasswordService::Prepared prepared;
+    prepared.result = result;
+    return prepared;
 }
 
-// Merges the adopted categories into the stored vault, writes it, then merges the accounts.
-QString mergeIntoVault(const QList<VaultCategory>& categories, ImportedPasswords& passwords, const Envelope& envelope)
+// Merges the adopted categories into the vault of the snapshot and seals what came from the
+// document under this device's key.
+MergePasswordService::Prepared mergeIntoVault(QList<VaultCategory> categories, ImportedPasswords& passwords,
+                                              Envelope& envelope, const MergePasswordService::Snapshot& snapshot)
 {
-    VaultDocument vault;
-    quint64 baseRevision = 0;
-    try {
-        vault = VaultRepository::instance().document();
-        baseRevision = VaultRepository::instance().revision();
-    } catch (const std::exception& error) {
-        qCWarning(lcMerge).noquote() << QStringLiteral("Merge error: reading the vault failed: ") + textOf(error);
-        return MergePasswordService::kSaveFailed;
+    if (!snapshot.refusal.isEmpty()) {
+        qCWarning(lcMerge).noquote() << snapshot.refusalCause;
+        return refused(snapshot.refusal);
     }
-    if (vault.isUnreadable()) {
-        qCWarning(lcMerge).noquote() << QStringLiteral(
-            "Merge error: the stored vault cannot be read; it is left as it is and nothing is written");
-        return MergePasswordService::kSaveFailed;
-    }
+    MergePasswordService::Prepared prepared;
+    prepared.merged = snapshot.vault;
+    prepared.baseRevision = snapshot.revision;
 
     const PasswordComparison comparison(passwords);
     const MergePasswordService::PasswordsEqual passwordsEqual = [&comparison](const QString& importedPassword,
                                                                               const QString& storedPassword) {
         return comparison.equal(importedPassword, storedPassword);
     };
-    vault.categories() = MergePasswordService::mergeCategories(std::move(vault.categories()), categories,
-                                                               passwordsEqual, TimestampText::now());
-    if (!passwords.sealForThisDevice(vault.categories()))
-        return MergePasswordService::kDecryptionFailed;
-    if (!saveMergedCategories(baseRevision, vault))
-        return MergePasswordService::kSaveFailed;
+    QList<VaultCategory>& merged = prepared.merged.categories();
+    merged =
+        MergePasswordService::mergeCategories(std::move(merged), std::move(categories), passwordsEqual, snapshot.now);
+    if (!passwords.sealForThisDevice(merged))
+        return refused(MergePasswordService::kDecryptionFailed);
 
-    if (envelope.accounts && !envelope.accounts->empty())
-        return mergeAccounts(*envelope.accounts, envelope.importKey);
-    return MergePasswordService::kSuccess;
+    prepared.result = MergePasswordService::kSuccess;
+    if (!envelope.accounts.empty())
+        prepared.accounts = std::move(envelope.accounts);
+    prepared.importKey = std::move(envelope.importKey);
+    return prepared;
 }
 
 // A document the vault's own reader took, which has the form the merge expects throughout.
-QString mergeRead(ImportedDocumentReader::Document& document)
+MergePasswordService::Prepared mergeRead(ImportedDocumentReader::Document& document,
+                                         const MergePasswordService::Snapshot& snapshot)
 {
     Envelope envelope;
     if (document.hasEnvelope) {
-        if (const std::optional<QString> refused = readEnvelope(document.app, &document.totp, envelope))
-            return *refused;
+        if (const std::optional<QString> refusal =
+                readEnvelope(document.app, &document.totp, snapshot.appSecret, envelope))
+            return refused(*refusal);
     }
-    ImportedPasswords passwords(envelope.importKey);
+    ImportedPasswords passwords(envelope.importKey, snapshot.deviceKey);
     if (!adoptAll(document.categories, passwords))
-        return MergePasswordService::kDecryptionFailed;
-    return mergeIntoVault(document.categories, passwords, envelope);
+        return refused(MergePasswordService::kDecryptionFailed);
+    return mergeIntoVault(std::move(document.categories), passwords, envelope, snapshot);
 }
 
 // Only an object is merged: an array is refused as it is read, without building its tree.
@@ -447,24 +438,70 @@ bool onlyAnObject(int depth, Json::parse_event_t event, Json&)
 }
 
 // Any other JSON object, checked as it is read.
-QString mergeJson(const Json& document)
+MergePasswordService::Prepared mergeJson(Json& document, const MergePasswordService::Snapshot& snapshot)
 {
     Envelope envelope;
     const Json* categories = &document;
     if (document.contains("app") && document.contains("data")) {
         categories = &document.at("data");
         if (!categories->is_object())
-            return MergePasswordService::kInvalidStructure;
+            return refused(MergePasswordService::kInvalidStructure);
         const auto totp = document.find("totp");
-        if (const std::optional<QString> refused =
-                readEnvelope(document.at("app"), totp != document.end() ? &*totp : nullptr, envelope))
-            return *refused;
+        if (const std::optional<QString> refusal = readEnvelope(
+                document.at("app"), totp != document.end() ? &*totp : nullptr, snapshot.appSecret, envelope))
+            return refused(*refusal);
     }
-    ImportedPasswords passwords(envelope.importKey);
-    const std::optional<QList<VaultCategory>> adopted = validateAndDecryptImportedData(*categories, passwords);
+    ImportedPasswords passwords(envelope.importKey, snapshot.deviceKey);
+    std::optional<QList<VaultCategory>> adopted = validateAndDecryptImportedData(*categories, passwords);
     if (!adopted)
-        return MergePasswordService::kDecryptionFailed;
-    return mergeIntoVault(*adopted, passwords, envelope);
+        return refused(MergePasswordService::kDecryptionFailed);
+    return mergeIntoVault(std::move(*adopted), passwords, envelope, snapshot);
+}
+
+// What a key of the store held before a change of several writes.
+struct StoredValue
+{
+    QString key;
+    std::optional<KeyValueStore::Value> value;
+
+    static StoredValue of(const QString& key) { return StoredValue{key, Platform::keyValueStore().value(key)}; }
+
+    void restore() const
+    {
+        if (value)
+            Platform::keyValueStore().setValue(key, *value);
+        else
+            Platform::keyValueStore().remove(key);
+    }
+};
+
+// The accounts of the document, after the vault was written. False when the store refused them or
+// the links they write into the vault.
+bool mergeAccounts(const QList<TotpItem>& items)
+{
+    try {
+        TotpStore::mergeItems(items);
+        TotpStore::applyLinksToVaultEntries();
+        return true;
+    } catch (const std::exception& error) {
+        qCWarning(lcMerge).noquote() << QStringLiteral("Merge error: saving the authenticator accounts failed: ") +
+                                            textOf(error);
+        return false;
+    }
+}
+
+// Puts the vault and the accounts back as they were stored before the merge wrote either; the
+// vault repository reads the vault again at its next use.
+void rollBack(const StoredValue& vault, const StoredValue& accounts)
+{
+    try {
+        accounts.restore();
+        vault.restore();
+        // Read now, so every tab learns that the merged vault it was shown is gone.
+        VaultRepository::instance().document();
+    } catch (const std::exception& error) {
+        qCWarning(lcMerge).noquote() << QStringLiteral("Merge error: putting the vault back failed: ") + textOf(error);
+    }
 }
 
 } // namespace
@@ -473,44 +510,130 @@ QString MergePasswordService::mergeImportedPasswords(const QString& text)
 {
     QElapsedTimer timer;
     timer.start();
-    QString result;
-    try {
-        if (std::optional<ImportedDocumentReader::Document> read = ImportedDocumentReader::read(text)) {
-            result = mergeRead(*read);
-        } else {
-            const Json document = BoundedJson::parse(QStringView(text), onlyAnObject);
-            result = document.is_object() ? mergeJson(document) : kInvalidJson;
-        }
-    } catch (const std::exception& error) {
-        qCWarning(lcMerge).noquote() << QStringLiteral("Merge error: ") + textOf(error);
-        result = kInvalidStructure;
-    }
+    // Held on this thread from the snapshot to the write, the vault cannot move on in between.
+    const QString result = apply(prepare(text, snapshot())).value_or(kSaveFailed);
     qCDebug(lcMerge).noquote()
         << QStringLiteral("mergeImportedPasswords: %1 after %2 ms").arg(result).arg(timer.elapsed());
     return result;
 }
 
-QList<VaultCategory> MergePasswordService::mergeCategories(QList<VaultCategory> existing,
-                                                           const QList<VaultCategory>& imported,
+MergePasswordService::Snapshot MergePasswordService::snapshot()
+{
+    OpenEdits::instance().commitAll();
+    Snapshot snapshot;
+    snapshot.appSecret = AppConfig::appSecret();
+    snapshot.now = TimestampText::now();
+    try {
+        snapshot.vault = VaultRepository::instance().document();
+        snapshot.revision = VaultRepository::instance().revision();
+        if (snapshot.vault.isUnreadable()) {
+            snapshot.refusal = kSaveFailed;
+            snapshot.refusalCause = QStringLiteral(
+                "Merge error: the stored vault cannot be read; it is left as it is and nothing is written");
+        }
+    } catch (const std::exception& error) {
+        snapshot.refusal = kSaveFailed;
+        snapshot.refusalCause = QStringLiteral("Merge error: reading the vault failed: ") + textOf(error);
+    }
+    try {
+        snapshot.deviceKey = EncryptionService::vaultKeyCopy();
+        if (!snapshot.deviceKey)
+            snapshot.deviceKey.emplace(
+                EncryptionService::keyFromString(EncryptionService::getOrCreateKeyString().view()));
+    } catch (const std::exception& error) {
+        qCWarning(lcMerge).noquote() << QStringLiteral("Merge error: the vault key could not be read: ") +
+                                            textOf(error);
+    }
+    return snapshot;
+}
+
+MergePasswordService::Prepared MergePasswordService::prepare(QString text, const Snapshot& snapshot)
+{
+    try {
+        if (std::optional<ImportedDocumentReader::Document> read = ImportedDocumentReader::read(text)) {
+            text.clear();
+            return mergeRead(*read, snapshot);
+        }
+        Json document = BoundedJson::parse(QStringView(text), onlyAnObject);
+        text.clear();
+        return document.is_object() ? mergeJson(document, snapshot) : refused(kInvalidJson);
+    } catch (const std::exception& error) {
+        qCWarning(lcMerge).noquote() << QStringLiteral("Merge error: ") + textOf(error);
+        return refused(kInvalidStructure);
+    }
+}
+
+std::optional<QString> MergePasswordService::apply(Prepared prepared)
+{
+    if (prepared.result != kSuccess)
+        return prepared.result;
+    try {
+        // Opened before anything is written, so that accounts that do not open leave the vault
+        // as it was too.
+        std::optional<QList<TotpItem>> items;
+        if (!prepared.accounts.is_null()) {
+            items = TotpStore::reencryptImportedItems(prepared.accounts, prepared.importKey.view());
+            if (!items) {
+                qCWarning(lcMerge).noquote()
+                    << QStringLiteral("Merge error: the authenticator accounts cannot be re-encrypted");
+                return kDecryptionFailed;
+            }
+        }
+        const StoredValue vault = StoredValue::of(VaultDocument::kStorageKey);
+        const StoredValue accounts = StoredValue::of(TotpDocument::kStorageKey);
+        switch (VaultRepository::instance().save(prepared.baseRevision, std::move(prepared.merged))) {
+        case VaultRepository::WriteResult::Written:
+        case VaultRepository::WriteResult::Unchanged:
+            break;
+        case VaultRepository::WriteResult::Stale:
+            return std::nullopt;
+        case VaultRepository::WriteResult::Unreadable:
+        case VaultRepository::WriteResult::WriteFailed:
+            qCWarning(lcMerge).noquote() << QStringLiteral("Merge error: saving the vault failed");
+            return kSaveFailed;
+        }
+        if (items && !mergeAccounts(*items)) {
+            rollBack(vault, accounts);
+            return kSaveFailed;
+        }
+        return kSuccess;
+    } catch (const std::exception& error) {
+        qCWarning(lcMerge).noquote() << QStringLiteral("Merge error: saving the vault failed: ") + textOf(error);
+        return kSaveFailed;
+    }
+}
+
+void MergePasswordService::mergeInBackground(QObject* context, QString text,
+                                             std::function<void(const QString& result)> done)
+{
+    auto taken = std::make_shared<Snapshot>(snapshot());
+    BackgroundWork::run<std::shared_ptr<Prepared>>(
+        context,
+        [taken, text = std::move(text)]() mutable {
+            return std::make_shared<Prepared>(prepare(std::move(text), *taken));
+        },
+        [done = std::move(done)](std::shared_ptr<Prepared> prepared) {
+            done(apply(std::move(*prepared)).value_or(kSaveFailed));
+        });
+}
+
+QList<VaultCategory> MergePasswordService::mergeCategories(QList<VaultCategory> existing, QList<VaultCategory> imported,
                                                            const PasswordsEqual& passwordsEqual, const QString& now)
 {
     QHash<QString, qsizetype> indexByName;
     for (qsizetype i = existing.size() - 1; i >= 0; --i)
         indexByName.insert(existing.at(i).name, i);
 
-    for (const VaultCategory& category : imported) {
+    for (VaultCategory& category : imported) {
         const auto known = indexByName.constFind(category.name);
         if (known == indexByName.cend()) {
-            VaultCategory added{category.name, {}};
-            added.entries.reserve(category.entries.size());
-            for (const VaultEntry& entry : category.entries) {
-                VaultEntry dated = entry;
-                if (dated.updatedTime().isEmpty())
-                    dated.setValue(VaultEntry::kUpdatedTime, now);
-                added.entries.append(std::move(dated));
+            // Dated in place: an import handed over whole is never held twice.
+            for (VaultEntry& entry : category.entries) {
+                if (entry.updatedTime().isEmpty())
+                    entry.setValue(VaultEntry::kUpdatedTime, now);
             }
             indexByName.insert(category.name, existing.size());
-            existing.append(std::move(added));
+            existing.append(std::move(category));
             continue;
         }
         CategoryMerge categoryMerge(existing[*known], passwordsEqual, now);

@@ -1,12 +1,17 @@
 #pragma once
 
+#include "core/crypto/secret_buffer.h"
+#include "core/crypto/vault_key.h"
 #include "core/vault/vault_document.h"
 #include "core/vault/vault_entry.h"
 
 #include <QList>
 #include <QString>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <optional>
+
+class QObject;
 
 // Brings vault data from elsewhere into this device's vault: an export document chosen for
 // import, or the payload another device sends during sync. Passwords are re-encrypted from the
@@ -32,9 +37,51 @@ public:
     inline static const QString kMissingUpdatedTime = QStringLiteral("1970-01-01T00:00:00.000");
 
     // One of the result codes above. A stored vault that cannot be read is never replaced: the
-    // merge then answers kSaveFailed without writing anything. When the document's accounts fail
-    // after the vault was written, the merged vault stays and the accounts are unchanged.
+    // merge then answers kSaveFailed without writing anything. The merge is whole or nothing: when
+    // the document's accounts cannot be opened, or any write of the vault or the accounts fails,
+    // both stay as they were. Open editors commit first, so what they hold takes part.
     static QString mergeImportedPasswords(const QString& text);
+
+    // The same merge in three steps, so that its long part can run on a worker thread: snapshot()
+    // and apply() on the thread that owns the stores, prepare() anywhere, since it reaches no
+    // store and no facility.
+    struct Snapshot
+    {
+        VaultDocument vault;
+        quint64 revision = 0;
+        // Why the stored vault cannot take a merge (a result code), with its log line; empty when
+        // it can.
+        QString refusal;
+        QString refusalCause;
+        // None when the secure store could not give it.
+        std::optional<VaultKey> deviceKey;
+        SecretBuffer appSecret;
+        // The time given to imported entries that have none.
+        QString now;
+    };
+    struct Prepared
+    {
+        // kSuccess when `merged` is to be written; otherwise the merge's answer.
+        QString result;
+        VaultDocument merged;
+        quint64 baseRevision = 0;
+        // The document's accounts, when it carries a list of them.
+        nlohmann::ordered_json accounts;
+        SecretBuffer importKey;
+    };
+    // Asks open editors to commit, then takes what prepare() needs.
+    static Snapshot snapshot();
+    // Reads, checks, opens, merges and seals. The text is let go as soon as it is read.
+    static Prepared prepare(QString text, const Snapshot& snapshot);
+    // Writes what prepare() made: the vault, then the accounts. A result code, or none when the
+    // vault moved on since the snapshot, so nothing was written and the merge must be prepared
+    // again from a new one.
+    static std::optional<QString> apply(Prepared prepared);
+    // The three steps with prepare() on the app's thread pool: the snapshot is taken now, and the
+    // result is written and answered on this thread, only while `context` exists; nothing is
+    // written for a context that went. A vault stored by another writer meanwhile is not written
+    // over: the answer is then kSaveFailed.
+    static void mergeInBackground(QObject* context, QString text, std::function<void(const QString& result)> done);
 
     // Compact JSON: `app` with this device's vault key (created if none exists) as fingerprint,
     // `data` with the stored vault object as stored, and `totp` with the accounts when there are
@@ -60,6 +107,6 @@ public:
     // its time is strictly later than the group's newest, and goes to the end of the category.
     // Imported entries without a time count as changed at `now`; stored entries without one get
     // kMissingUpdatedTime.
-    static QList<VaultCategory> mergeCategories(QList<VaultCategory> existing, const QList<VaultCategory>& imported,
+    static QList<VaultCategory> mergeCategories(QList<VaultCategory> existing, QList<VaultCategory> imported,
                                                 const PasswordsEqual& passwordsEqual, const QString& now);
 };

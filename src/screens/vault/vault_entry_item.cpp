@@ -362,6 +362,14 @@ void VaultEntryItem::closeEditor(Field field)
     emit liveStateChanged();
 }
 
+void VaultEntryItem::commitOpenEdits()
+{
+    for (const Field field : {Title, Password, Description}) {
+        if (m_fields[field].editing && !m_fields[field].saving)
+            saveField(field, false);
+    }
+}
+
 void VaultEntryItem::saveField(Field field, bool moveToNext)
 {
     switch (field) {

@@ -79,6 +79,9 @@ public:
     // Hides a revealed password and drops the decrypted bytes; an open password editor closes
     // without saving. For a lock or a page that is no longer shown.
     void concealSecrets();
+    // Stores what the open editors hold, as leaving them does: a change that brings the vault from
+    // elsewhere would otherwise drop the typed text with the entry it replaces.
+    void commitOpenEdits();
     // Lets go of the entry: every editor closes without saving, every secret is dropped, and work
     // still waiting for this entry is dropped.
     void release();

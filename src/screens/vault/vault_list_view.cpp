@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QPropertyAnimation>
 #include <QScrollBar>
 #include <QTimer>
@@ -128,6 +129,18 @@ void VaultListView::concealSecrets()
 {
     for (VaultEntryItem* item : std::as_const(m_entries))
         item->concealSecrets();
+}
+
+void VaultListView::commitOpenEdits()
+{
+    // Each commit writes the vault, and the list may rebind its rows on the way.
+    QList<QPointer<VaultEntryItem>> items;
+    for (VaultEntryItem* item : std::as_const(m_entries))
+        items.append(item);
+    for (const QPointer<VaultEntryItem>& item : std::as_const(items)) {
+        if (item)
+            item->commitOpenEdits();
+    }
 }
 
 int VaultListView::columnWidth() const

@@ -59,6 +59,7 @@ public:
     void revealEntry(qsizetype category, qsizetype entry);
     // Every row's revealed password and open password editor go.
     void concealSecrets();
+    void commitOpenEdits();
     void setWide(bool wide);
     // The widget before the list in the keyboard's order.
     void setFocusPredecessor(QWidget* widget) { m_focusPredecessor = widget; }

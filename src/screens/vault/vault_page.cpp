@@ -3,6 +3,7 @@
 #include "app_localizations.h"
 #include "core/l10n/localizations_holder.h"
 #include "core/lock/lock_service.h"
+#include "core/vault/open_edits.h"
 #include "core/vault/vault_repository.h"
 #include "screens/account/logout_utils.h"
 #include "screens/authenticator/authenticator_routes.h"
@@ -97,6 +98,7 @@ VaultPage::VaultPage(TabNavigation::Navigate onNavigate,
     connect(&m_state, &VaultTabState::notice, this, &VaultPage::showNotice);
     connect(this, &TabPage::tabSelected, &m_state, &VaultTabState::onTabVisible);
     connect(m_breakpoint, &Breakpoint::wideChanged, this, &VaultPage::arrange);
+    connect(&OpenEdits::instance(), &OpenEdits::commitRequested, m_list, &VaultListView::commitOpenEdits);
     LockService::listenToLockState(this, [this](bool locked) {
         if (locked)
             m_list->concealSecrets();

@@ -2,6 +2,7 @@
 #include "core/crypto/encryption_service.h"
 #include "core/crypto/secure_bytes.h"
 #include "core/links/merge_password_service.h"
+#include "core/totp/totp_account_draft.h"
 #include "core/totp/totp_document.h"
 #include "core/totp/totp_store.h"
 #include "core/vault/vault_document.h"
@@ -458,7 +459,7 @@ private slots:
         QCOMPARE(VaultDocument::load().categories().at(0).entries.at(0).totpId(), QStringLiteral("acc"));
     }
 
-    void accountsThatFailLeaveTheMergedVault_data()
+    void accountsThatFailLeaveVaultAndAccountsAsTheyWere_data()
     {
         QTest::addColumn<QString>("totp");
         QTest::addColumn<QString>("storedAccounts");
@@ -472,7 +473,7 @@ private slots:
         QTest::newRow("empty totp list") << QStringLiteral("[]") << QString() << QStringLiteral("success");
     }
 
-    void accountsThatFailLeaveTheMergedVault()
+    void accountsThatFailLeaveVaultAndAccountsAsTheyWere()
     {
         QFETCH(QString, totp);
         QFETCH(QString, storedAccounts);
@@ -487,8 +488,53 @@ private slots:
 
         QCOMPARE(MergePasswordService::mergeImportedPasswords(sender.document(data, accounts)), expected);
 
-        QCOMPARE(decrypted(VaultDocument::load().categories().at(0).entries.at(0).password()), QStringLiteral("pw"));
+        if (expected == MergePasswordService::kSuccess)
+            QCOMPARE(decrypted(VaultDocument::load().categories().at(0).entries.at(0).password()),
+                     QStringLiteral("pw"));
+        else
+            QVERIFY2(!platform.keyValueStore().contains(kVaultKey), qPrintable(storedVault(platform)));
         QCOMPARE(platform.keyValueStore().string(kAccountsKey).value_or(QString()), storedAccounts);
+    }
+
+    // A merge with accounts writes the vault, the accounts and the links into the vault; whichever
+    // of these writes the store refuses, both documents end as they were stored before.
+    void aMergeRefusedAtAnyWriteLeavesBothDocumentsAsTheyWere()
+    {
+        const QString vaultBefore = text({{"A", Json::array({entry(QStringLiteral("x"), QString(), kNow)})}});
+        int writesOfAWholeMerge = 0;
+        for (int refused = 1; refused <= 10 && writesOfAWholeMerge == 0; ++refused) {
+            PlatformFixture platform;
+            const SenderDevice sender(platform);
+            const Json account = {{"id", "acc"},
+                                  {"label", "bob"},
+                                  {"encryptedSecret", sender.encrypt(QStringLiteral("JBSWY3DPEHPK3PXP")).toStdString()},
+                                  {"linkedCategory", "A"},
+                                  {"linkedTitle", "y"},
+                                  {"updatedTime", "2024-01-01T00:00:00.000"}};
+            const Json data = {{"A", Json::array({entry(QStringLiteral("y"), sender.encrypt(QStringLiteral("pw")))})}};
+            platform.keyValueStore().setString(kVaultKey, vaultBefore);
+            TotpAccountDraft draft;
+            draft.secret = QStringLiteral("GEZDGNBVGY3TQOJQ");
+            TotpStore::addFromDraft(draft);
+            const std::optional<QString> accountsBefore = platform.keyValueStore().string(kAccountsKey);
+            const int writesBefore = platform.keyValueStore().writeCount();
+            platform.keyValueStore().setFailingWriteNumber(refused);
+
+            const QString result =
+                MergePasswordService::mergeImportedPasswords(sender.document(data, Json::array({account})));
+
+            const QByteArray step = "refused write " + QByteArray::number(refused);
+            if (result == MergePasswordService::kSuccess) {
+                writesOfAWholeMerge = platform.keyValueStore().writeCount() - writesBefore;
+                QCOMPARE(refused, writesOfAWholeMerge + 1);
+                continue;
+            }
+            QVERIFY2(result == MergePasswordService::kSaveFailed, step);
+            QVERIFY2(storedVault(platform) == vaultBefore, step);
+            QVERIFY2(platform.keyValueStore().string(kAccountsKey) == accountsBefore, step);
+        }
+        // The vault, the accounts, and the links the accounts write into the vault.
+        QCOMPARE(writesOfAWholeMerge, 3);
     }
 
     void titleDecisionsAreLoggedOnlyWhenTheirCategoryIsOn_data()

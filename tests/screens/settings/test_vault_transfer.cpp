@@ -16,6 +16,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -80,10 +82,40 @@ private:
         return path;
     }
 
-    void importFile(const QByteArray& bytes)
+    void startImport(const QByteArray& bytes)
     {
         m_dialogs->answer = writeImportFile(bytes);
         findNamed<QPushButton>(*m_section, "settingsImportButton")->click();
+    }
+
+    // Until the import ends in its snack bar or asks for a passcode.
+    void importFile(const QByteArray& bytes)
+    {
+        startImport(bytes);
+        QTRY_VERIFY_WITH_TIMEOUT(!snackBar().isEmpty() || passcodeDialog(), 20000);
+    }
+
+    bool waiting() const
+    {
+        const auto* dialog = m_window->findChild<QWidget*>(QStringLiteral("waitingDialog"));
+        return dialog && dialog->isVisible();
+    }
+
+    // An export of `entries` entries under this device's key, megabytes for a few tens of
+    // thousands: long enough to read and merge that the window must answer meanwhile.
+    static QByteArray largeExport(int entries)
+    {
+        const QString password = EncryptionService::encryptPassword(QStringLiteral("pw"));
+        QByteArray file = R"({"app":{"fingerprint":"","encryptedPassCode":""},"data":{"A":[)";
+        for (int i = 0; i < entries; ++i) {
+            if (i > 0)
+                file += ',';
+            file += QStringLiteral(R"({"title":"site %1","password":"%2","description":"an account"})")
+                        .arg(i)
+                        .arg(password)
+                        .toUtf8();
+        }
+        return file + "]}}";
     }
 
     void typePasscode(const char* text)
@@ -226,7 +258,7 @@ private slots:
     {
         m_dialogs->answer = m_directory->filePath(QStringLiteral("gone.json"));
         findNamed<QPushButton>(*m_section, "settingsImportButton")->click();
-        QCOMPARE(snackBar(), QStringLiteral("Selected file does not exist"));
+        QTRY_COMPARE(snackBar(), QStringLiteral("Selected file does not exist"));
     }
 
     void cancellingTheOpenDialogSaysNothing()
@@ -300,6 +332,42 @@ private slots:
         importFile(QByteArray(R"({"A":[]})"));
         QCOMPARE(snackBar(), QStringLiteral("Passwords imported successfully"));
         QVERIFY(!changed.isEmpty());
+    }
+
+    void theWindowAnswersWhileALargeFileIsImported()
+    {
+        int ticksWhileImporting = 0;
+        QTimer ticker;
+        connect(&ticker, &QTimer::timeout, this, [&] {
+            if (snackBar().isEmpty())
+                ++ticksWhileImporting;
+        });
+        ticker.start(0);
+        startImport(largeExport(40000));
+        QVERIFY(waiting());
+        QTRY_COMPARE_WITH_TIMEOUT(snackBar(), QStringLiteral("Passwords imported successfully"), 60000);
+        QVERIFY2(ticksWhileImporting > 0, "the event loop answered while the import ran");
+        QTRY_VERIFY(!waiting());
+        QCOMPARE(VaultRepository::instance().document().categories().at(0).entries.size(), 40000);
+    }
+
+    // One import at a time, and an import whose tab goes (as a lock takes the tabs) writes nothing.
+    void aSecondImportWaitsAndAGoneTabWritesNothing()
+    {
+        const QByteArray file = largeExport(20000);
+        startImport(file);
+        findNamed<QPushButton>(*m_section, "settingsImportButton")->click();
+        QCOMPARE(m_dialogs->requests.size(), 1);
+
+        delete m_section;
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        QVERIFY(!m_platform->keyValueStore().contains(kVaultKey));
+
+        m_section = new DataManagementSection(m_window.get());
+        importFile(file);
+        QCOMPARE(m_dialogs->requests.size(), 2);
+        QCOMPARE(snackBar(), QStringLiteral("Passwords imported successfully"));
     }
 
     void unknownMergeResultsHaveTheirOwnText()

@@ -1,5 +1,6 @@
 #include "core/account/account.h"
 #include "core/crypto/encryption_service.h"
+#include "core/links/merge_password_service.h"
 #include "core/lock/lock_service.h"
 #include "core/totp/totp_store.h"
 #include "edition.h"
@@ -240,6 +241,48 @@ private slots:
         QCOMPARE(shown.row(u"Bank"_s, 0), row);
         QCOMPARE(findNamed<QLineEdit>(*row, "vaultEntryTitleEditor")->text(), QStringLiteral("Half typed"));
         QVERIFY(findNamed<QLineEdit>(*row, "vaultEntryTitleEditor")->isVisible());
+    }
+
+    // A newer entry of the same title arrives (a sync, an import) while a description is being
+    // typed: what was typed is stored first, later than the newer entry, so it stays.
+    void aDescriptionBeingTypedTakesPartInAMerge_data()
+    {
+        QTest::addColumn<bool>("inBackground");
+        QTest::newRow("sync") << false;
+        QTest::newRow("import") << true;
+    }
+
+    void aDescriptionBeingTypedTakesPartInAMerge()
+    {
+        QFETCH(bool, inBackground);
+        ShownPage shown([] {
+            return vaultText({{u"Mail"_s, {u"Home"_s}}}, EncryptionService::encryptPassword(kPassword));
+        });
+        VaultEntryItem* row = shown.row(u"Mail"_s, 0);
+        Q_EMIT findNamed<TapToEditText>(*row, "vaultEntryDescription")->activated();
+        ShownPage::settle();
+        findNamed<QPlainTextEdit>(*row, "vaultEntryDescriptionEditor")->setPlainText(u"typed, not committed"_s);
+        const QString newer = QString::fromStdString(nlohmann::ordered_json{
+            {"Mail",
+             {{{"title", "Home"},
+               {"password", EncryptionService::encryptPassword(u"newer"_s).toStdString()},
+               {"description", "from elsewhere"},
+               {"updatedTime",
+                "2026-02-01T00:00:00.000"}}}}}.dump());
+
+        QString result;
+        if (inBackground)
+            MergePasswordService::mergeInBackground(shown.page.get(), newer,
+                                                    [&result](const QString& answer) { result = answer; });
+        else
+            result = MergePasswordService::mergeImportedPasswords(newer);
+        QTRY_COMPARE(result, MergePasswordService::kSuccess);
+
+        const auto stored = nlohmann::ordered_json::parse(
+            shown.fixture.platform.keyValueStore().string(u"vault_categories"_s)->toStdString());
+        QCOMPARE(stored["Mail"].size(), std::size_t(1));
+        QCOMPARE(QString::fromStdString(stored["Mail"][0]["description"].get<std::string>()),
+                 u"typed, not committed"_s);
     }
 
     void searchShowsTheMatchingCardsAndRows_data()
