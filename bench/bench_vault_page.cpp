@@ -1,8 +1,10 @@
-// The vault tab with a large vault (10,000 entries in 200 categories), offscreen: from making the
-// page to its first painted frame, and keystrokes in its search field, each from the key event to
-// the painted frame that shows its hits: the first key typed into a page just opened, and then
-// typing on and deleting again. The counters give the slowest keystroke's wall-clock time, the
-// widgets alive in the page and the process's resident memory.
+// The vault tab with a large vault (10,000 entries in 200 categories): from making the page to its
+// first painted frame, and keystrokes in its search field, each from the key event to the frame
+// that shows its hits: the first key typed into a page just opened, and then typing on and
+// deleting again. On an X server (scripts/bench starts one) a keystroke's frame counts once it is on
+// the screen, as the user sees it; without a display the page is drawn offscreen. The counters give
+// the slowest keystroke's wall-clock time, the widgets alive in the page and the process's resident
+// memory.
 #include "core/vault/vault_repository.h"
 #include "first_frame_probe.h"
 #include "platform_fixture.h"
@@ -150,7 +152,8 @@ BENCHMARK(BM_VaultSearchKeystroke)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     // The app's own style sheet: what polishing a widget costs depends on it.
     AppTheme::lightTheme().applyTo(app);
