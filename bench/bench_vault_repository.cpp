@@ -6,7 +6,7 @@
 #include <benchmark/benchmark.h>
 
 // The vault tab over a vault of 10,000 entries in 200 categories: loading it newest first, storing
-// one edit, and another tab following that edit.
+// one edit, another tab following that edit, and asking for the document while nothing changed.
 
 namespace {
 
@@ -98,10 +98,25 @@ void BM_EditSeenByAnotherTab(benchmark::State& state)
     }
 }
 
+// What every screen does at each turn: ask for the document the store still holds.
+void BM_DocumentUnchanged(benchmark::State& state)
+{
+    PlatformFixture platform;
+    platform.keyValueStore().setString(VaultDocument::kStorageKey, vaultText(-1));
+    VaultRepository& repository = VaultRepository::instance();
+    repository.document();
+    const quint64 revision = repository.revision();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(repository.document());
+    if (repository.revision() != revision)
+        state.SkipWithError("the document was read anew");
+}
+
 } // namespace
 
 BENCHMARK(BM_LoadNewestFirst)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveAfterOneEdit)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EditSeenByAnotherTab)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DocumentUnchanged)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

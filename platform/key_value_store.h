@@ -12,6 +12,17 @@ class KeyValueStore
 public:
     using Value = std::variant<QString, bool, qint64>;
 
+    // Moves on with every write to the store, by this process or another, and no two stores open in
+    // this process share one: a reader that keeps what it read learns by comparing versions, far more
+    // cheaply than by reading a value again, whether the store may hold something else now.
+    struct Version
+    {
+        quint64 store = 0;
+        quint64 revision = 0;
+
+        friend bool operator==(const Version&, const Version&) = default;
+    };
+
     virtual ~KeyValueStore() = default;
 
     virtual std::optional<Value> value(const QString& key) const = 0;
@@ -27,6 +38,14 @@ public:
     void setBool(const QString& key, bool flag) { setValue(key, Value(flag)); }
     void setInteger(const QString& key, qint64 number) { setValue(key, Value(number)); }
 
+    // Failures throw PlatformError.
+    Version version() const { return {m_identity, revision()}; }
+
+protected:
+    KeyValueStore();
+    // Moves on with every write since the store was opened.
+    virtual quint64 revision() const = 0;
+
 private:
     template <typename T> std::optional<T> typed(const QString& key) const
     {
@@ -35,4 +54,6 @@ private:
             return std::nullopt;
         return std::get<T>(*stored);
     }
+
+    quint64 m_identity;
 };

@@ -17,7 +17,13 @@ namespace {
 // The type column says what a value was written as, so a bool never reads back as an integer.
 enum ValueType : int { kStringType = 0, kBoolType = 1, kIntegerType = 2 };
 
-constexpr int kBusyTimeoutMs = 5000;
+// While the store is opened, before the window shows, another instance of the app may take its
+// time: a start waits for it.
+constexpr int kOpeningBusyTimeoutMs = 5000;
+// Afterwards every call runs on the window's thread, so a write waits no longer than the window can
+// stand still unnoticed. That still outlasts another instance storing a vault of 10,000 entries
+// (60 to 120 ms measured); a lock held longer is a refused write, which the caller reports.
+constexpr int kBusyTimeoutMs = 250;
 
 const QString kFileName = QStringLiteral("quillbox.sqlite3");
 
@@ -129,6 +135,7 @@ SqliteKeyValueStore::SqliteKeyValueStore(const QString& path) : m_path(path)
         ensureSchema();
         configure();
         prepareStatements();
+        sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
     } catch (...) {
         close();
         // A store that was never set up holds nothing; left behind, the next start would take the
@@ -180,7 +187,7 @@ void SqliteKeyValueStore::open()
         SQLITE_OK)
         fail(QStringLiteral("be opened"));
     sqlite3_extended_result_codes(m_db, 1);
-    sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
+    sqlite3_busy_timeout(m_db, kOpeningBusyTimeoutMs);
 }
 
 void SqliteKeyValueStore::checkIntegrity()
@@ -261,11 +268,12 @@ void SqliteKeyValueStore::prepareStatements()
                        "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value");
     m_delete = prepare("DELETE FROM entries WHERE key = ?1");
     m_keys = prepare("SELECT key FROM entries ORDER BY key");
+    m_dataVersion = prepare("PRAGMA data_version");
 }
 
 void SqliteKeyValueStore::close()
 {
-    for (sqlite3_stmt** statement : {&m_select, &m_upsert, &m_delete, &m_keys}) {
+    for (sqlite3_stmt** statement : {&m_select, &m_upsert, &m_delete, &m_keys, &m_dataVersion}) {
         sqlite3_finalize(*statement);
         *statement = nullptr;
     }
@@ -333,6 +341,7 @@ void SqliteKeyValueStore::setValue(const QString& key, const Value& value)
         status = bindTypedValue(m_upsert, value);
     if (status != SQLITE_OK || sqlite3_step(m_upsert) != SQLITE_DONE)
         fail(QStringLiteral("save a value"));
+    ++m_revision;
 }
 
 void SqliteKeyValueStore::remove(const QString& key)
@@ -340,6 +349,7 @@ void SqliteKeyValueStore::remove(const QString& key)
     ResetOnExit reset(m_delete);
     if (bindText(m_delete, 1, key) != SQLITE_OK || sqlite3_step(m_delete) != SQLITE_DONE)
         fail(QStringLiteral("remove a value"));
+    ++m_revision;
 }
 
 QStringList SqliteKeyValueStore::keys() const
@@ -352,4 +362,19 @@ QStringList SqliteKeyValueStore::keys() const
     if (status != SQLITE_DONE)
         fail(QStringLiteral("list its keys"));
     return result;
+}
+
+quint64 SqliteKeyValueStore::revision() const
+{
+    // SQLite's data version moves on with every commit of another connection, this process's or
+    // another's, but not with this connection's own: those the count of writes here adds.
+    ResetOnExit reset(m_dataVersion);
+    if (sqlite3_step(m_dataVersion) != SQLITE_ROW)
+        fail(QStringLiteral("tell whether it changed"));
+    const sqlite3_int64 dataVersion = sqlite3_column_int64(m_dataVersion, 0);
+    if (dataVersion != m_dataVersionSeen) {
+        m_dataVersionSeen = dataVersion;
+        ++m_revision;
+    }
+    return m_revision;
 }

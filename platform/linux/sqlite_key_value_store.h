@@ -31,6 +31,9 @@ public:
     void remove(const QString& key) override;
     QStringList keys() const override;
 
+protected:
+    quint64 revision() const override;
+
 private:
     void open();
     void checkIntegrity();
@@ -50,4 +53,8 @@ private:
     sqlite3_stmt* m_upsert = nullptr;
     sqlite3_stmt* m_delete = nullptr;
     sqlite3_stmt* m_keys = nullptr;
+    sqlite3_stmt* m_dataVersion = nullptr;
+    // Moved on by this connection's writes and by every change of the data version it sees.
+    mutable quint64 m_revision = 0;
+    mutable qint64 m_dataVersionSeen = 0;
 };

@@ -1,7 +1,9 @@
 #include "platform/linux/sqlite_key_value_store.h"
 #include "platform/platform_error.h"
+#include "store_write_lock.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -128,6 +130,56 @@ private slots:
         const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
         QCOMPARE(QFile::permissions(storePath()) & others, QFile::Permissions());
         QVERIFY2(QFile::exists(storePath() + QStringLiteral("-wal")), "the store does not use write-ahead logging");
+    }
+
+    // A reader that keeps what it read must learn of every write, also one by another instance of
+    // the app through a connection of its own.
+    void theVersionMovesOnWithEveryWriteOfEitherConnection()
+    {
+        SqliteKeyValueStore store(storePath());
+        SqliteKeyValueStore other(storePath());
+        const KeyValueStore::Version start = store.version();
+        store.value(QStringLiteral("k"));
+        QVERIFY(store.version() == start);
+
+        store.setString(QStringLiteral("k"), QStringLiteral("mine"));
+        const KeyValueStore::Version afterOwnWrite = store.version();
+        QVERIFY(afterOwnWrite != start);
+        QVERIFY(store.version() == afterOwnWrite);
+
+        other.remove(QStringLiteral("k"));
+        QVERIFY(store.version() != afterOwnWrite);
+        QVERIFY(store.version() != other.version());
+    }
+
+    // Another instance of the app holds the write lock while it stores a document: a write here
+    // waits that out.
+    void aWriteWaitsOutALockHeldForAMoment()
+    {
+        SqliteKeyValueStore store(storePath());
+        store.setString(QStringLiteral("k"), QStringLiteral("before"));
+        StoreWriteLock lock(storePath());
+        QVERIFY(lock.isHeld());
+        lock.releaseAfter(std::chrono::milliseconds(100));
+
+        store.setString(QStringLiteral("k"), QStringLiteral("after"));
+        QCOMPARE(store.string(QStringLiteral("k")), std::optional<QString>(QStringLiteral("after")));
+    }
+
+    // The writes run on the window's thread: a lock that is held on is given up on before the
+    // window is seen to stop, and the stored value stays.
+    void aWriteAgainstALockHeldOnIsRefusedWellUnderASecond()
+    {
+        SqliteKeyValueStore store(storePath());
+        store.setString(QStringLiteral("k"), QStringLiteral("before"));
+        StoreWriteLock lock(storePath());
+        QVERIFY(lock.isHeld());
+
+        QElapsedTimer waited;
+        waited.start();
+        QVERIFY_THROWS_EXCEPTION(PlatformError, store.setString(QStringLiteral("k"), QStringLiteral("after")));
+        QVERIFY2(waited.elapsed() < 1000, qPrintable(QStringLiteral("waited %1 ms").arg(waited.elapsed())));
+        QCOMPARE(store.string(QStringLiteral("k")), std::optional<QString>(QStringLiteral("before")));
     }
 
     void unusableFileIsRefusedAndLeftUntouched_data()

@@ -24,13 +24,17 @@ public:
         else
             m_failingKeys.remove(key);
     }
-    // Refuses only the `n`-th write from now on (1: the next one), as a store that fails once in
-    // the middle of a change of several writes.
-    void setFailingWriteNumber(int n) { m_failingWrite = m_writeAttempts + n; }
+    // Refuses only the write `n` writes on from now (1: the next one), as a store that fails partway
+    // through a change of several steps.
+    void refuseWrite(int n) { m_refusedAttempt = m_writeAttempts + n; }
     int writeCount() const { return m_writeCount; }
+    int readCount() const { return m_readCount; }
+
+protected:
+    quint64 revision() const override;
 
 private:
-    void refuseWriteIfTold(const QString& key);
+    void refuseWhenFailing(const QString& key);
 
     QMap<QString, Value> m_values;
     bool m_failReads = false;
@@ -38,5 +42,6 @@ private:
     QSet<QString> m_failingKeys;
     int m_writeCount = 0;
     int m_writeAttempts = 0;
-    int m_failingWrite = 0;
+    int m_refusedAttempt = 0;
+    mutable int m_readCount = 0;
 };

@@ -7,6 +7,8 @@
 #include "platform_fixture.h"
 
 #include <QStringList>
+#include <QTest>
+#include <functional>
 #include <optional>
 
 // In-memory facilities with the vault tab loaded from `storedVault` (nothing stored for none), the
@@ -42,6 +44,10 @@ struct VaultTabFixture
     }
 
     QString stored() { return platform.keyValueStore().string(kVaultKey).value_or(QStringLiteral("<absent>")); }
+    QString storedAccounts()
+    {
+        return platform.keyValueStore().string(QStringLiteral("vault_totp")).value_or(QStringLiteral("<absent>"));
+    }
 
     QStringList messageKeys() const
     {
@@ -73,3 +79,30 @@ struct VaultTabFixture
         return names;
     }
 };
+
+// Runs `change` on a tab loaded from `vault` and `accounts` once to count the writes it makes, then
+// again on a fresh tab for each of those writes with the store refusing it: every time, vault and
+// accounts must stay stored as they were and the failure be told.
+inline void checkWholeOrNothing(const QString& vault, const QList<TotpItem>& accounts,
+                                const std::function<void(VaultTabFixture&)>& change)
+{
+    int writes = 0;
+    {
+        VaultTabFixture tab(vault, accounts);
+        const int before = tab.platform.keyValueStore().writeCount();
+        change(tab);
+        writes = tab.platform.keyValueStore().writeCount() - before;
+    }
+    QVERIFY2(writes > 1, "the change does not take several steps");
+    for (int refused = 1; refused <= writes; ++refused) {
+        VaultTabFixture tab(vault, accounts);
+        const QString storedVault = tab.stored();
+        const QString storedAccounts = tab.storedAccounts();
+        tab.platform.keyValueStore().refuseWrite(refused);
+        change(tab);
+        const QByteArray step = QByteArray::number(refused);
+        QVERIFY2(tab.stored() == storedVault, "the vault changed when write " + step + " was refused");
+        QVERIFY2(tab.storedAccounts() == storedAccounts, "the accounts changed when write " + step + " was refused");
+        QVERIFY2(tab.messageKeys() == QStringList{VaultNotice::kSaveFailedKey}, "no failure told at write " + step);
+    }
+}

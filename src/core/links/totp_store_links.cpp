@@ -4,14 +4,13 @@
 // and the authenticator, so that core/totp builds without the vault.
 
 #include "core/crypto/encryption_service.h"
+#include "core/storage/stored_value_snapshot.h"
 #include "core/text/json_string.h"
 #include "core/text/timestamp_text.h"
 #include "core/totp/totp_document.h"
 #include "core/totp/totp_store.h"
 #include "core/vault/vault_document.h"
 #include "core/vault/vault_repository.h"
-#include "platform/key_value_store.h"
-#include "platform/platform.h"
 #include "platform/platform_error.h"
 
 #include <QDebug>
@@ -72,18 +71,14 @@ struct LinkEdits
 // and the PlatformError passes on.
 void storeLinkChange(const std::function<void()>& storeAccounts, const LinkEdits& vaultSide)
 {
-    KeyValueStore& keyValueStore = Platform::keyValueStore();
-    const std::optional<KeyValueStore::Value> before = keyValueStore.value(TotpDocument::kStorageKey);
+    const StoredValueSnapshot before(TotpDocument::kStorageKey);
     storeAccounts();
     if (vaultSide.edits.isEmpty())
         return;
     try {
         writeVault(vaultSide);
     } catch (const PlatformError&) {
-        if (before)
-            keyValueStore.setValue(TotpDocument::kStorageKey, *before);
-        else
-            keyValueStore.remove(TotpDocument::kStorageKey);
+        before.restore();
         throw;
     }
 }

@@ -3,7 +3,9 @@
 #include "core/account/account.h"
 #include "core/config/app_config.h"
 #include "core/crypto/encryption_service.h"
+#include "core/storage/stored_value_snapshot.h"
 #include "core/text/timestamp_text.h"
+#include "core/totp/totp_document.h"
 #include "core/totp/totp_store.h"
 #include "core/vault/vault_repository.h"
 
@@ -142,10 +144,13 @@ VaultTabState::ApplyResult VaultTabState::apply(const Edit& edit, const FollowUp
     }
 
     std::optional<VaultDocument> before;
+    std::optional<StoredValueSnapshot> accountsBefore;
     VaultRepository::WriteResult result = VaultRepository::WriteResult::WriteFailed;
     try {
-        if (followUp)
+        if (followUp) {
             before = m_repository.document();
+            accountsBefore.emplace(TotpDocument::kStorageKey);
+        }
         result = m_repository.write(m_revision, [&](VaultDocument& document) {
             if (!edit(document.categories()))
                 return false;
@@ -159,7 +164,7 @@ VaultTabState::ApplyResult VaultTabState::apply(const Edit& edit, const FollowUp
     case VaultRepository::WriteResult::Written:
         if (!followUp || followUp())
             return ApplyResult::Written;
-        undo(std::move(*before));
+        undo(std::move(*before), *accountsBefore);
         break;
     case VaultRepository::WriteResult::Unchanged:
         return ApplyResult::Unchanged;
@@ -174,10 +179,16 @@ VaultTabState::ApplyResult VaultTabState::apply(const Edit& edit, const FollowUp
     return ApplyResult::Failed;
 }
 
-// Puts back the document as it was before a change whose links could not follow it, so the entry
-// and its authenticator account keep naming each other.
-void VaultTabState::undo(VaultDocument before)
+// Puts back the vault and the accounts as they were before a change whose links could not follow
+// it, so every entry and its authenticator account keep naming each other. The links of several
+// entries follow one by one, so those that did follow go back too.
+void VaultTabState::undo(VaultDocument before, const StoredValueSnapshot& accounts)
 {
+    try {
+        accounts.restore();
+    } catch (const std::exception& error) {
+        qCWarning(lcVaultTab).noquote() << QStringLiteral("Error undoing a change of the accounts: ") + textOf(error);
+    }
     try {
         const VaultRepository::WriteResult result = m_repository.save(m_repository.revision(), std::move(before));
         if (result == VaultRepository::WriteResult::Written)

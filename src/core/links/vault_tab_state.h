@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+class StoredValueSnapshot;
 class VaultRepository;
 
 // A question the screen puts to the user. The screen calls it once with true only when the user
@@ -91,7 +92,7 @@ private:
     void failLoad();
     // False when the samples were to be stored and the store refused them.
     bool seedSampleCategories(bool save);
-    void undo(VaultDocument before);
+    void undo(VaultDocument before, const StoredValueSnapshot& accounts);
 
     VaultRepository& m_repository;
     QList<VaultCategory> m_categories;

@@ -94,10 +94,20 @@ VaultRepository::WriteResult VaultRepository::save(quint64 baseRevision, VaultDo
 
 void VaultRepository::refresh()
 {
-    std::optional<QString> text = storedText();
-    if (m_revision != 0 && text == m_storedText)
+    // The version is taken before the text, so a write in between shows as a change next time.
+    const KeyValueStore::Version version = Platform::keyValueStore().version();
+    if (m_revision != 0 && version == m_storeVersion)
         return;
-    adopt(VaultDocument::load(), std::move(text));
+    std::optional<QString> text = storedText();
+    // A write under another key changes the store but not this document, whose entries keep their
+    // uids then.
+    if (m_revision != 0 && text == m_storedText) {
+        m_storeVersion = version;
+        return;
+    }
+    VaultDocument document = VaultDocument::load();
+    m_storeVersion = version;
+    adopt(std::move(document), std::move(text));
 }
 
 VaultRepository::WriteResult VaultRepository::commit(VaultDocument document)
@@ -113,7 +123,9 @@ VaultRepository::WriteResult VaultRepository::commit(VaultDocument document)
     }
     // Read back rather than encoded a second time: the next refresh compares against exactly what
     // the store holds.
+    const KeyValueStore::Version version = Platform::keyValueStore().version();
     m_storedText = storedText();
+    m_storeVersion = version;
     m_document = std::move(document);
     ++m_revision;
     emit changed(m_revision);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/vault/vault_document.h"
+#include "platform/key_value_store.h"
 
 #include <QObject>
 #include <QString>
@@ -15,8 +16,9 @@
 // and announces each change. Every entry it holds carries a uid (see VaultEntry::uid()): entries
 // read from the store get fresh uids, entries kept through a write keep theirs.
 //
-// The store stays the truth: before each read and write the repository compares the stored text
-// with the one it holds and reads the document again when they differ.
+// The store stays the truth: before each read and write the repository asks whether the store
+// changed since it last looked, and only then compares the stored text with the one it holds and
+// reads the document again when they differ.
 class VaultRepository : public QObject
 {
     Q_OBJECT
@@ -73,5 +75,7 @@ private:
     VaultDocument m_document;
     // The stored text m_document was read from or written as; none while nothing is stored.
     std::optional<QString> m_storedText;
+    // The store's version when m_storedText was read; none before the first read.
+    std::optional<KeyValueStore::Version> m_storeVersion;
     quint64 m_revision = 0;
 };

@@ -23,6 +23,7 @@
 #include "ui/dialogs/confirm_dialog.h"
 #include "ui/layout/breakpoint.h"
 #include "ui/navigation/navigator.h"
+#include "ui/snack_bar/snack_bar.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_icons.h"
 #include "ui/theme/app_theme.h"
@@ -398,7 +399,9 @@ void TotpPage::deleteItem(const QString& id)
         try {
             TotpStore::remove(id);
         } catch (const std::exception&) {
-            // An accounts document this version cannot read stays as it is.
+            // A refused write, or an accounts document this version cannot read, which stays as it is:
+            // either way the account is still stored, and the list must not look otherwise.
+            SnackBar::show(this, LocalizationsHolder::of(this).vaultSaveFailed(), SnackBarKind::Error);
         }
         load();
     });

@@ -518,7 +518,7 @@ private slots:
             TotpStore::addFromDraft(draft);
             const std::optional<QString> accountsBefore = platform.keyValueStore().string(kAccountsKey);
             const int writesBefore = platform.keyValueStore().writeCount();
-            platform.keyValueStore().setFailingWriteNumber(refused);
+            platform.keyValueStore().refuseWrite(refused);
 
             const QString result =
                 MergePasswordService::mergeImportedPasswords(sender.document(data, Json::array({account})));

@@ -145,6 +145,36 @@ private slots:
         QCOMPARE(tab.notices, QList<VaultNotice>({{VaultNotice::kSaveFailedKey, QString(), VaultNotice::Tone::Error}}));
     }
 
+    // Each entry's link follows in a step of its own; a store that refuses any one of them leaves
+    // no account naming an entry that is not stored so.
+    void aChangeOfSeveralLinkedEntriesIsWholeOrNothing_data()
+    {
+        QTest::addColumn<bool>("remove");
+        QTest::newRow("rename") << false;
+        QTest::newRow("delete") << true;
+    }
+
+    void aChangeOfSeveralLinkedEntriesIsWholeOrNothing()
+    {
+        QFETCH(bool, remove);
+        const QString vault = QStringLiteral(R"({"Work":[{"title":"git","password":"","totpId":"a"},)"
+                                             R"({"title":"wiki","password":"","totpId":"b"},)"
+                                             R"({"title":"mail","password":"","totpId":"c"}],"Home":[]})");
+        checkWholeOrNothing(
+            vault,
+            {account(QStringLiteral("a"), QStringLiteral("Work"), QStringLiteral("git")),
+             account(QStringLiteral("b"), QStringLiteral("Work"), QStringLiteral("wiki")),
+             account(QStringLiteral("c"), QStringLiteral("Work"), QStringLiteral("mail"))},
+            [remove](VaultTabFixture& tab) {
+                VaultCategoryOperations operations(tab.state);
+                if (remove)
+                    operations.deleteCategory(QStringLiteral("Work"), [](const QString&, qsizetype,
+                                                                         const VaultAnswer& answer) { answer(true); });
+                else
+                    static_cast<void>(operations.renameCategory(QStringLiteral("Work"), QStringLiteral("Job")));
+            });
+    }
+
     void aCancelledDeleteKeepsTheCategory()
     {
         VaultTabFixture tab(QStringLiteral(R"({"Work":[{"title":"git","password":""}]})"));

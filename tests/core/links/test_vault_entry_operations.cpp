@@ -2,8 +2,13 @@
 #include "core/links/merge_password_service.h"
 #include "core/links/vault_entry_operations.h"
 #include "core/totp/totp_store.h"
+#include "platform/linux/sqlite_key_value_store.h"
+#include "platform/platform.h"
+#include "store_write_lock.h"
 #include "vault_tab_fixture.h"
 
+#include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
 
@@ -437,6 +442,52 @@ private slots:
         QCOMPARE(tab.notices, QList<VaultNotice>({{VaultNotice::kSaveFailedKey, QString(), VaultNotice::Tone::Error}}));
         if (operation == 0)
             QCOMPARE(probe.stored, std::optional<bool>(false));
+    }
+
+    void aChangeOfALinkedEntryIsWholeOrNothing_data() { aLinkThatCannotFollowUndoesTheChange_data(); }
+
+    void aChangeOfALinkedEntryIsWholeOrNothing()
+    {
+        QFETCH(int, operation);
+        checkWholeOrNothing(QStringLiteral(R"({"Work":[{"title":"git","password":"","totpId":"a"}],"Home":[]})"),
+                            {account(QStringLiteral("a"), QStringLiteral("Work"), QStringLiteral("git"))},
+                            [operation](VaultTabFixture& tab) {
+                                VaultEntryOperations operations(tab.state);
+                                const quint64 git = tab.uid(QStringLiteral("Work"), 0);
+                                UpdateProbe probe;
+                                if (operation == 0)
+                                    operations.updateEntry(git,
+                                                           {QStringLiteral("gitlab"), std::nullopt, std::nullopt, true},
+                                                           probe.confirm(), probe.updated());
+                                else if (operation == 1)
+                                    operations.moveEntry(git, QStringLiteral("Home"));
+                                else
+                                    operations.deleteEntry(git, answering(true));
+                            });
+    }
+
+    // Another instance of the app holds the store's write lock: the delete is told as failed
+    // before the window is seen to stop, and the entry stays.
+    void aDeleteAgainstAStoreLockedElsewhereFailsWithoutFreezing()
+    {
+        QTemporaryDir directory;
+        const QString path = directory.filePath(QStringLiteral("quillbox.sqlite3"));
+        VaultTabFixture tab;
+        Platform::setKeyValueStore(std::make_unique<SqliteKeyValueStore>(path));
+        const QString vault = QStringLiteral(R"({"Work":[{"title":"git","password":""}]})");
+        Platform::keyValueStore().setString(VaultTabFixture::kVaultKey, vault);
+        tab.state.load();
+        StoreWriteLock lock(path);
+        QVERIFY(lock.isHeld());
+
+        QElapsedTimer waited;
+        waited.start();
+        VaultEntryOperations(tab.state).deleteEntry(tab.uid(QStringLiteral("Work"), 0), answering(true));
+        QVERIFY2(waited.elapsed() < 1000, qPrintable(QStringLiteral("the window waited %1 ms").arg(waited.elapsed())));
+
+        QCOMPARE(tab.messageKeys(), QStringList{VaultNotice::kSaveFailedKey});
+        QCOMPARE(Platform::keyValueStore().string(VaultTabFixture::kVaultKey), std::optional<QString>(vault));
+        QCOMPARE(tab.titles(QStringLiteral("Work")), QStringList{QStringLiteral("git")});
     }
 
     void movingPutsTheEntryFirstInTheTarget()

@@ -139,6 +139,30 @@ private slots:
         QCOMPARE(repository.revision(), now);
     }
 
+    // Every screen asks for the document at each turn; reading the whole stored text each time
+    // would cost as much as the vault is long.
+    void theStoredTextIsReadOnlyWhenTheStoreChanged()
+    {
+        PlatformFixture platform;
+        VaultRepository& repository = repositoryReading(platform, kTwoEntries);
+        const FakeKeyValueStore& store = platform.keyValueStore();
+
+        int reads = store.readCount();
+        repository.document();
+        repository.document();
+        QCOMPARE(store.readCount(), reads);
+
+        QCOMPARE(repository.write(repository.revision(), appendEntry(QStringLiteral("Mail"), QStringLiteral("inbox"))),
+                 VaultRepository::WriteResult::Written);
+        reads = store.readCount();
+        repository.document();
+        QCOMPARE(store.readCount(), reads);
+
+        platform.keyValueStore().setString(QStringLiteral("other"), QStringLiteral("value"));
+        QCOMPARE(repository.document().category(u"Mail")->entries.size(), 1);
+        QVERIFY(store.readCount() > reads);
+    }
+
     void aWholeDocumentFromAnOlderRevisionIsRefused()
     {
         PlatformFixture platform;

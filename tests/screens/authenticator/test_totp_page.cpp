@@ -354,6 +354,20 @@ private slots:
         QTRY_VERIFY(findNamed<QWidget>(shown.page, "totpEmptyState")->isVisible());
     }
 
+    void aDeleteTheStoreRefusesIsToldAndKeepsTheAccount()
+    {
+        TotpStore::addFromDraft(draft(QStringLiteral("ACME"), QString()));
+        ShownPage shown;
+        m_platform.keyValueStore().setFailingWrites(true);
+        findNamed<IconButton>(*shown.card(0), "totpCardDelete")->click();
+        findNamed<QPushButton>(shown.page, "confirmDialogConfirm")->click();
+        m_platform.keyValueStore().setFailingWrites(false);
+
+        QCOMPARE(shown.snackText(), QStringLiteral("Your changes could not be saved."));
+        QCOMPARE(TotpStore::loadAll().size(), 1);
+        QCOMPARE(shown.cards().size(), 1);
+    }
+
     void aFocusRequestClearsTheSearchAndOpensTheViewerEveryTime()
     {
         TotpStore::addFromDraft(draft(QStringLiteral("First"), QString()));
