@@ -17,6 +17,7 @@
 #include "ui/controls/accessible_control.h"
 #include "ui/controls/empty_state.h"
 #include "ui/controls/icon_button.h"
+#include "ui/controls/search_field.h"
 #include "ui/controls/text_label.h"
 #include "ui/dialogs/confirm_dialog.h"
 #include "ui/layout/after_first_paint.h"
@@ -56,7 +57,6 @@ VaultPage::VaultPage(TabNavigation::Navigate onNavigate,
 {
     setObjectName(QStringLiteral("vaultPage"));
     AccessibleControl::markRegion(m_list, &AppLocalizations::vaultTitle);
-    AccessibleControl::nameAfter(m_searchField, &AppLocalizations::vaultSearchHint);
 
     m_statusChip->setObjectName(QStringLiteral("vaultStatusChip"));
     WidgetStyles::setChip(m_statusChip, WidgetStyles::Chip::Status, AppColors::surfaceVariant());
@@ -64,8 +64,7 @@ VaultPage::VaultPage(TabNavigation::Navigate onNavigate,
     titleBarLayout()->addWidget(m_lockButton);
 
     m_searchField->setObjectName(QStringLiteral("vaultSearchField"));
-    m_searchField->addAction(AppIcons::icon(AppIcon::Search, AppColors::onSurfaceVariant()),
-                             QLineEdit::LeadingPosition);
+    SearchField::decorate(m_searchField, &AppLocalizations::vaultSearchHint);
     m_searchField->setClearButtonEnabled(true);
     m_searchField->setMinimumHeight(40);
     m_addCategoryButton->setObjectName(QStringLiteral("vaultAddCategoryButton"));
