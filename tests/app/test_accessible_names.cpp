@@ -1,6 +1,8 @@
 #include "app/main_navigation.h"
 #include "app/my_app.h"
+#include "core/crypto/encryption_service.h"
 #include "core/totp/totp_store.h"
+#include "core/vault/vault_document.h"
 #include "edition.h"
 #include "fake_file_dialogs.h"
 #include "fake_qr_camera.h"
@@ -8,9 +10,14 @@
 #include "lock_fixture.h"
 #include "platform/platform.h"
 #include "screens/account/account_routes.h"
+#include "screens/authenticator/vault_entry_picker.h"
+#include "screens/desktop/quick_password_search_panel.h"
+#include "screens/lock/passcode_dots.h"
+#include "screens/vault/move_entry_category_picker.h"
 #include "ui/controls/ui_animations.h"
 #include "ui/dialogs/modal_overlay.h"
 #include "ui/navigation/navigator.h"
+#include "ui/snack_bar/snack_bar_host.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -19,6 +26,7 @@
 #include <QMap>
 #include <QPointer>
 #include <QTest>
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -40,12 +48,22 @@ QString describe(const QWidget* widget)
     return path.join(u" > "_s);
 }
 
-bool isFocusable(const QWidget* widget)
+// What assistive technology offers to move to: anything that takes the focus in any way, and
+// every button shown, as a screen reader walks them all whether Tab stops there or not.
+bool isOffered(const QWidget* widget)
 {
-    return widget->isVisible() && (widget->focusPolicy() & Qt::TabFocus) && !widget->focusProxy();
+    if (!widget->isVisible() || widget->focusProxy())
+        return false;
+    return widget->focusPolicy() != Qt::NoFocus || qobject_cast<const QAbstractButton*>(widget);
 }
 
-// What assistive technology would announce badly among the shown, focusable widgets of root:
+// A name that reads out the dots of a hidden text says nothing of what the control does.
+bool isMasked(const QString& name)
+{
+    return !name.isEmpty() && std::all_of(name.cbegin(), name.cend(), [](QChar c) { return c == u'\u2022'; });
+}
+
+// What assistive technology would announce badly among the shown widgets of root that it offers:
 // no name, no role of its own, a password field not marked as one, a switch without its state.
 QStringList faultsIn(QWidget* root)
 {
@@ -53,16 +71,20 @@ QStringList faultsIn(QWidget* root)
     QList<QWidget*> widgets = root->findChildren<QWidget*>();
     widgets.prepend(root);
     for (QWidget* widget : std::as_const(widgets)) {
-        if (!isFocusable(widget))
+        if (!isOffered(widget))
             continue;
         QAccessibleInterface* node = QAccessible::queryAccessibleInterface(widget);
         if (!node) {
             faults << describe(widget) + u": not accessible"_s;
             continue;
         }
-        if (node->text(QAccessible::Name).trimmed().isEmpty())
+        const QString name = node->text(QAccessible::Name).trimmed();
+        if (name.isEmpty())
             faults << describe(widget) + u": no name"_s;
-        if (node->role() == QAccessible::NoRole || node->role() == QAccessible::Client)
+        if (isMasked(name))
+            faults << describe(widget) + u": named by a masked text"_s;
+        if (node->role() == QAccessible::NoRole || node->role() == QAccessible::Client ||
+            node->role() == QAccessible::Border)
             faults << describe(widget) + u": no role"_s;
         if (const auto* edit = qobject_cast<QLineEdit*>(widget);
             edit && edit->echoMode() != QLineEdit::Normal && !node->state().passwordEdit)
@@ -73,6 +95,20 @@ QStringList faultsIn(QWidget* root)
             faults << describe(widget) + u": its on/off state is not told"_s;
     }
     return faults;
+}
+
+// A control of the app's own that is pressed as a button is (a line of text that opens its
+// editor, a card), through what assistive technology calls to press it.
+bool pressAsAssistiveTechnology(QWidget* widget)
+{
+    QAccessibleInterface* node = QAccessible::queryAccessibleInterface(widget);
+    if (!node || !QList{QAccessible::Button, QAccessible::ListItem, QAccessible::Link}.contains(node->role()))
+        return false;
+    QAccessibleActionInterface* actions = node->actionInterface();
+    if (!actions || !actions->actionNames().contains(QAccessibleActionInterface::pressAction()))
+        return false;
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    return true;
 }
 
 void settle()
@@ -105,8 +141,15 @@ struct Walk
         account.label = u"alice"_s;
         account.secret = u"JBSWY3DPEHPK3PXP"_s;
         TotpStore::addFromDraft(account);
-        lock.platform.keyValueStore().setString(
-            u"vault_categories"_s, uR"({"Social Media":[{"title":"Facebook","password":""}],"Work":[]})"_s);
+        lock.platform.useVaultKey('k');
+        VaultDocument vault;
+        vault.categories().append(VaultCategory{u"Social Media"_s, {VaultEntry{{VaultEntry::kTitle, u"Facebook"_s}}}});
+        // Untitled, and weak enough to be among the security tab's attention cards.
+        vault.categories().append(
+            VaultCategory{u"Work"_s,
+                          {VaultEntry{{VaultEntry::kTitle, QString()},
+                                      {VaultEntry::kPassword, EncryptionService::encryptPassword(u"abc"_s)}}}});
+        lock.platform.keyValueStore().setString(VaultDocument::kStorageKey, vault.toText());
         app = std::make_unique<MyApp>(std::nullopt);
         app->resize(width, 800);
         app->show();
@@ -118,34 +161,89 @@ struct Walk
 
     MainNavigation* tabs() const { return app->findChild<MainNavigation*>(); }
 
+    // Types the passcode digit by digit; the dots must tell a screen reader each new count.
     void unlock()
     {
-        QTest::keyClicks(QApplication::focusWidget(), LockFixture::kPasscode);
+        auto* dots = app->findChild<PasscodeDots*>();
+        const auto told = [dots] {
+            QAccessibleInterface* node = QAccessible::queryAccessibleInterface(dots);
+            return node->text(QAccessible::Value) + u'|' + node->text(QAccessible::Description);
+        };
+        QStringList heard{told()};
+        for (const QChar digit : LockFixture::kPasscode.left(LockFixture::kPasscode.size() - 1)) {
+            QTest::keyClicks(QApplication::focusWidget(), QString(digit));
+            heard << told();
+        }
+        if (heard.removeDuplicates() > 0)
+            faults << u"lock screen: the passcode dots do not tell how many digits are entered"_s;
+        QTest::keyClicks(QApplication::focusWidget(), LockFixture::kPasscode.right(1));
         QTRY_VERIFY(tabs());
         settle();
     }
 
-    // Presses every button of the page once; what opens (a dialog, a sheet, a page) is looked at
-    // and closed again before the next.
+    // Reports an overlay that a press opened, and closes it.
+    void lookAtOverlay(const QString& pressed)
+    {
+        if (ModalOverlay* overlay = openOverlayIn(app.get())) {
+            faults << prefixed(faultsIn(overlay), pressed);
+            overlay->dismiss();
+            settle();
+        }
+    }
+
+    // What opens from a sheet or a dialog rather than from a tab.
+    void openPickers()
+    {
+        pickVaultEntry(tabs(), [](const std::optional<VaultEntryRef>&) {});
+        settle();
+        lookAtOverlay(u"vault entry picker"_s);
+        (new MoveEntryCategoryPicker(tabs(), {u"Social Media"_s, u"Work"_s}))->open();
+        settle();
+        lookAtOverlay(u"category picker"_s);
+    }
+
+    // The quick-search window's panel, as the hotkey shows it over an unlocked vault.
+    void openQuickSearch()
+    {
+        QString query;
+        QuickPasswordSearchPanel panel([] {}, query);
+        panel.resize(700, 500);
+        panel.show();
+        settle();
+        faults << prefixed(faultsIn(&panel), u"quick search"_s);
+    }
+
+    // Presses every button of the page once, the app's own pressable controls as assistive
+    // technology presses them; what opens (a dialog, a sheet, a page, an editor in place) is
+    // looked at and closed again before the next.
     void pressEverythingOn(QWidget* page, const QString& where)
     {
-        QList<QPointer<QAbstractButton>> buttons;
-        for (auto* button : page->findChildren<QAbstractButton*>()) {
-            if (button->isVisible() && button->isEnabled() && !kNotPressed.contains(button->objectName()))
-                buttons.append(button);
+        QList<QPointer<QWidget>> controls;
+        for (auto* widget : page->findChildren<QWidget*>()) {
+            const bool button = qobject_cast<QAbstractButton*>(widget);
+            if (widget->isVisible() && widget->isEnabled() && !kNotPressed.contains(widget->objectName()) &&
+                (button || widget->focusPolicy() != Qt::NoFocus))
+                controls.append(widget);
         }
-        for (const QPointer<QAbstractButton>& button : std::as_const(buttons)) {
-            if (!button || !button->isVisible() || !button->isEnabled() || openOverlayIn(app.get()))
+        SnackBarHost* snackBars = SnackBarHost::forWindow(app.get());
+        for (const QPointer<QWidget>& control : std::as_const(controls)) {
+            if (!control || !control->isVisible() || !control->isEnabled() || openOverlayIn(app.get()))
                 continue;
-            const QString pressed = where + u", after "_s + describe(button);
+            const QString pressed = where + u", after "_s + describe(control);
             const QMap<Navigator*, int> depths = navigatorDepths();
-            button->click();
+            for (int turn = 0; turn < 8 && snackBars->isShowing(); ++turn)
+                snackBars->dismissCurrent();
+            const QString name = QAccessible::queryAccessibleInterface(control)->text(QAccessible::Name);
+            if (auto* button = qobject_cast<QAbstractButton*>(control))
+                button->click();
+            else if (!pressAsAssistiveTechnology(control))
+                continue;
             settle();
-            if (ModalOverlay* overlay = openOverlayIn(app.get())) {
-                faults << prefixed(faultsIn(overlay), pressed);
-                overlay->dismiss();
-                settle();
-            }
+            if (snackBars->isShowing() && !name.isEmpty() && snackBars->currentText() == name)
+                faults << pressed + u": named after the message its press shows"_s;
+            // An editor opened in place of the pressed line.
+            faults << prefixed(faultsIn(page), pressed);
+            lookAtOverlay(pressed);
             // A page pushed by the press, possibly on a later turn of the event loop.
             for (auto [navigator, depth] : navigatorDepths().asKeyValueRange()) {
                 if (depth <= depths.value(navigator, depth))
@@ -214,6 +312,10 @@ private slots:
             walk.pressEverythingOn(walk.tabs()->currentTab(), where);
             if (!walk.tabs())
                 break;
+        }
+        if (walk.tabs()) {
+            walk.openPickers();
+            walk.openQuickSearch();
         }
         if (edition != QLatin1String("single") && walk.tabs()) {
             AccountRoutes::pushLoginPage(walk.tabs());

@@ -33,11 +33,11 @@ double contrast(const QColor& a, const QColor& b)
 // A window on the page background with the given controls, the first of them focused by Tab.
 struct Shown
 {
-    explicit Shown(const QList<QWidget*>& controls)
+    explicit Shown(const QList<QWidget*>& controls, int margin = 24)
     {
         window.setAutoFillBackground(true);
         auto* layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(24, 24, 24, 24);
+        layout->setContentsMargins(margin, margin, margin, margin);
         layout->setSpacing(16);
         for (QWidget* control : controls)
             layout->addWidget(control);
@@ -53,6 +53,23 @@ struct Shown
 FocusRing& ring()
 {
     return *FocusRing::of(*qApp);
+}
+
+// A column that holds its control flush with its own edges, as a field under its label does.
+QWidget* flushIn(QWidget* control)
+{
+    auto* column = new QWidget;
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(control);
+    return column;
+}
+
+QPushButton* buttonOf(ButtonVariant variant)
+{
+    auto* button = new QPushButton(QStringLiteral("Stop receiving"));
+    AppTheme::setButtonVariant(button, variant);
+    return button;
 }
 
 } // namespace
@@ -142,6 +159,68 @@ private slots:
         const QColor page = image.pixelColor(probe.x(), around.top() - 3);
         QVERIFY2(contrast(drawn, page) >= 3.0,
                  qPrintable(QStringLiteral("ring %1 on %2").arg(drawn.name(), page.name())));
+    }
+
+    void theRingIsWholeAtEveryEdge_data()
+    {
+        QTest::addColumn<bool>("field");
+        QTest::addColumn<bool>("inColumn");
+        QTest::addColumn<int>("margin");
+        QTest::newRow("field flush with its column") << true << true << 24;
+        QTest::newRow("button flush with its column") << false << true << 24;
+        QTest::newRow("button at the window's edge") << false << false << 0;
+        QTest::newRow("field at the window's edge") << true << true << 0;
+    }
+
+    void theRingIsWholeAtEveryEdge()
+    {
+        QFETCH(bool, field);
+        QFETCH(bool, inColumn);
+        QFETCH(int, margin);
+        QWidget* control = field ? static_cast<QWidget*>(new QLineEdit) : buttonOf(ButtonVariant::Filled);
+        Shown shown({inColumn ? flushIn(control) : control}, margin);
+
+        control->setFocus(Qt::TabFocusReason);
+
+        QCOMPARE(ring().target(), control);
+        const QRect around(ring().frame()->mapTo(&shown.window, QPoint(0, 0)), ring().frame()->size());
+        const QImage image = shown.window.grab().toImage();
+        const QPoint middle = around.center();
+        // One pixel in from the ring's outer edge, halfway along each side: the dark band.
+        const QList<std::pair<const char*, QPoint>> sides = {{"top", {middle.x(), around.top() + 1}},
+                                                             {"bottom", {middle.x(), around.bottom() - 1}},
+                                                             {"left", {around.left() + 1, middle.y()}},
+                                                             {"right", {around.right() - 1, middle.y()}}};
+        for (const auto& [side, probe] : sides) {
+            const QColor drawn = image.pixelColor(probe);
+            QVERIFY2(drawn == AppColors::focusRing(),
+                     qPrintable(QStringLiteral("%1 side shows %2").arg(QLatin1String(side), drawn.name())));
+        }
+    }
+
+    void aFocusedButtonDrawsNoFrameOfItsOwn_data()
+    {
+        QTest::addColumn<int>("variant");
+        QTest::newRow("outlined") << int(ButtonVariant::Outlined);
+        QTest::newRow("filled") << int(ButtonVariant::Filled);
+        QTest::newRow("text") << int(ButtonVariant::Text);
+        QTest::newRow("destructive") << int(ButtonVariant::Destructive);
+    }
+
+    void aFocusedButtonDrawsNoFrameOfItsOwn()
+    {
+        QFETCH(int, variant);
+        QPushButton* button = buttonOf(ButtonVariant(variant));
+        auto* before = new QLineEdit;
+        Shown shown({before, button});
+        before->setFocus(Qt::TabFocusReason);
+        const QImage unfocused = button->grab().toImage();
+
+        QTest::keyClick(before, Qt::Key_Tab);
+
+        QVERIFY(button->hasFocus());
+        QCOMPARE(ring().target(), button);
+        QCOMPARE(button->grab().toImage(), unfocused);
     }
 
     void aClickMovesTheFocusWithoutARing()

@@ -34,7 +34,8 @@ void PasswordField::retranslate()
     const AppLocalizations& messages = LocalizationsHolder::of(this);
     setLabel((messages.*m_labelMessage)());
     edit()->setPlaceholderText(messages.passwordHint());
-    m_eye->setToolTip(m_shown ? messages.vaultHidePasswordTooltip() : messages.vaultShowPasswordTooltip());
+    // The action's text names the eye's button for assistive technology; the tooltip shows it.
+    m_eye->setText(m_shown ? messages.vaultHidePasswordTooltip() : messages.vaultShowPasswordTooltip());
 }
 
 void PasswordField::changeEvent(QEvent* event)

@@ -3,6 +3,7 @@
 #include "app_localizations.h"
 #include "core/l10n/localizations_holder.h"
 #include "core/profile/profile_data.h"
+#include "core/text/bidi_text.h"
 #include "platform/clipboard.h"
 #include "platform/clock.h"
 #include "platform/platform.h"
@@ -217,6 +218,10 @@ QWidget* ProfilePage::buildGuestCard()
     layout->addWidget(m_guestMessage);
     m_guestSync = new TextLabel(TextRole::Body, AppColors::onSurface());
     m_guestDevices = new TextLabel(TextRole::Body, AppColors::onSurface());
+    // Each is one short line between stretches: a wrapping label there is given the width its
+    // Latin measure guesses, which cuts an Arabic line.
+    m_guestSync->setWordWrap(false);
+    m_guestDevices->setWordWrap(false);
     for (const auto& [icon, label] :
          {std::pair{AppIcon::Sync, m_guestSync}, std::pair{AppIcon::Devices, m_guestDevices}}) {
         auto* row = new QHBoxLayout;
@@ -413,9 +418,10 @@ void ProfilePage::refresh()
     m_categoriesValue->setText(QString::number(data.totalCategories()));
     const QDateTime now = Platform::clock().now();
     // An earlier day reads as the relative time the device rows use ("Yesterday", a date).
-    m_lastActivityValue->setText(data.lastActivity().date() == now.date()
-                                     ? messages.profileTodayAt(ProfileFormat::formatTime(data.lastActivity()))
-                                     : ProfileFormat::formatLastActive(data.lastActivity(), now, messages));
+    m_lastActivityValue->setText(
+        data.lastActivity().date() == now.date()
+            ? messages.profileTodayAt(BidiText::isolated(ProfileFormat::formatTime(data.lastActivity())))
+            : ProfileFormat::formatLastActive(data.lastActivity(), now, messages));
     m_storageValue->setText(ProfileFormat::formatStorage(data.storageUsed(), ProfileData::kStorageLimitKb));
     m_storageBar->setValue(
         static_cast<int>(qBound(0.0, data.storageUsed() / ProfileData::kStorageLimitKb, 1.0) * 1000));
@@ -516,6 +522,9 @@ void ProfilePage::showHelpDialog()
     for (const auto& item : items) {
         auto* title = new TextLabel(item.title, TextRole::BodyStrong, AppColors::onSurface());
         auto* line = new TextLabel(item.line, TextRole::Caption, AppColors::onSurfaceVariant());
+        // The support address is Latin text; it lines up with the titles above it in any language.
+        title->alignToLayout();
+        line->alignToLayout();
         auto* row = detailRow(item.icon, title, line);
         layout->addWidget(row);
     }

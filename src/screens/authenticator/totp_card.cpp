@@ -4,6 +4,7 @@
 #include "core/l10n/localizations_holder.h"
 #include "screens/authenticator/linked_vault_chip.h"
 #include "screens/authenticator/totp_countdown.h"
+#include "ui/controls/accessible_control.h"
 #include "ui/controls/elided_label.h"
 #include "ui/controls/icon_button.h"
 #include "ui/theme/app_colors.h"
@@ -27,6 +28,7 @@ TotpCard::TotpCard(QWidget* parent)
       m_chip(new LinkedVaultChip({}, {}))
 {
     setObjectName(QStringLiteral("totpCard"));
+    AccessibleControl::setRole(this, QAccessible::Button);
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);

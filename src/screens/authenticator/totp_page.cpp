@@ -16,6 +16,7 @@
 #include "ui/controls/empty_state.h"
 #include "ui/controls/icon_button.h"
 #include "ui/controls/list_row.h"
+#include "ui/controls/search_field.h"
 #include "ui/controls/spinner.h"
 #include "ui/controls/text_label.h"
 #include "ui/controls/ui_animations.h"
@@ -28,7 +29,6 @@
 #include "ui/theme/app_icons.h"
 #include "ui/theme/app_theme.h"
 
-#include <QCoreApplication>
 #include <QEasingCurve>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -121,7 +121,7 @@ TotpPage::TotpPage(TabNavigation::Navigate onNavigate,
     m_body->addWidget(empty);
 
     m_search->setObjectName(QStringLiteral("totpSearch"));
-    m_search->addAction(AppIcons::icon(AppIcon::Search, AppColors::onSurfaceVariant()), QLineEdit::LeadingPosition);
+    SearchField::decorate(m_search, &AppLocalizations::totpSearchHint);
     m_noResults->setObjectName(QStringLiteral("totpNoResults"));
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) {
         m_search->setClearButtonEnabled(!text.isEmpty());
@@ -132,7 +132,6 @@ TotpPage::TotpPage(TabNavigation::Navigate onNavigate,
     });
     m_scroll->setObjectName(QStringLiteral("totpScroll"));
     AccessibleControl::markRegion(m_scroll, &AppLocalizations::totpAuthenticatorTitle);
-    AccessibleControl::nameAfter(m_search, &AppLocalizations::totpSearchHint);
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidget(m_grid);
@@ -466,7 +465,7 @@ void TotpPage::retranslate()
 {
     const AppLocalizations& texts = LocalizationsHolder::of(this);
     if (m_back)
-        m_back->setToolTipText(QCoreApplication::translate("QPlatformTheme", "Back"));
+        m_back->setToolTipText(texts.commonBack());
     for (const auto& [button, tip] : m_actions)
         button->setToolTipText((texts.*tip)());
     m_subtitle->setText(texts.totpAuthenticatorSubtitle());

@@ -21,16 +21,14 @@ TotpSecretField::TotpSecretField(QWidget* parent)
         button->setFixedSize(32, 32);
         button->setFocusPolicy(Qt::TabFocus);
     }
+    // The buttons stand at the trailing edge, as the eye of a password field does.
     auto* buttons = new QHBoxLayout(this);
-    buttons->setContentsMargins(0, 0, 4, 0);
+    buttons->setContentsMargins(4, 0, 4, 0);
     buttons->setSpacing(0);
     buttons->addStretch(1);
     buttons->addWidget(m_visibility);
     buttons->addWidget(m_copy);
-    // A secret or link is Latin text, which the line edit lays out from the left in every language,
-    // so the field keeps its buttons on the right as well.
-    setLayoutDirection(Qt::LeftToRight);
-    setTextMargins(0, 0, 2 * 32 + 4, 0);
+    keepTextClearOfButtons();
     setMinimumHeight(40);
     connect(m_visibility, &IconButton::clicked, this, [this] { setSecretHidden(!isSecretHidden()); });
     connect(m_copy, &IconButton::clicked, this, &TotpSecretField::copyRequested);
@@ -44,10 +42,22 @@ void TotpSecretField::setSecretHidden(bool hidden)
     retranslate();
 }
 
+void TotpSecretField::keepTextClearOfButtons()
+{
+    // Text margins name the sides, so the room moves with the buttons.
+    const int room = 2 * 32 + 4;
+    if (layoutDirection() == Qt::RightToLeft)
+        setTextMargins(room, 0, 0, 0);
+    else
+        setTextMargins(0, 0, room, 0);
+}
+
 void TotpSecretField::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LanguageChange)
         retranslate();
+    else if (event->type() == QEvent::LayoutDirectionChange)
+        keepTextClearOfButtons();
     SecretLineEdit::changeEvent(event);
 }
 

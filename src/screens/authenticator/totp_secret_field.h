@@ -26,6 +26,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void keepTextClearOfButtons();
     void retranslate();
     void copySelection();
 

@@ -5,8 +5,10 @@
 #include "platform/key_value_store.h"
 #include "platform/platform.h"
 #include "screens/authenticator/vault_entry_choices.h"
+#include "ui/controls/accessible_control.h"
 #include "ui/controls/empty_state.h"
 #include "ui/controls/list_row.h"
+#include "ui/controls/search_field.h"
 #include "ui/dialogs/bottom_sheet.h"
 #include "ui/layout/layout_emptying.h"
 #include "ui/snack_bar/snack_bar.h"
@@ -45,7 +47,7 @@ VaultEntryPickerSheet::VaultEntryPickerSheet(QList<VaultEntryRef> choices, QWidg
     const AppLocalizations& texts = LocalizationsHolder::of(parent);
     m_search->setObjectName(QStringLiteral("vaultEntryPickerSearch"));
     m_search->setPlaceholderText(texts.vaultSearchHint());
-    m_search->addAction(AppIcons::icon(AppIcon::Search, AppColors::onSurfaceVariant()), QLineEdit::LeadingPosition);
+    SearchField::decorate(m_search, &AppLocalizations::vaultSearchHint);
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) {
         const QString query = text.trimmed();
         m_search->setClearButtonEnabled(!query.isEmpty());
@@ -61,6 +63,7 @@ VaultEntryPickerSheet::VaultEntryPickerSheet(QList<VaultEntryRef> choices, QWidg
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(m_list);
+    AccessibleControl::markRegion(scroll, &AppLocalizations::totpSelectVaultEntry);
     scroll->setMinimumHeight(kListHeight);
     m_results->addWidget(scroll);
     m_noResults->setObjectName(QStringLiteral("vaultEntryPickerNoResults"));

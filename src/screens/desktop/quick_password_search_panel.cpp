@@ -10,6 +10,7 @@
 #include "screens/desktop/quick_search_hit_model.h"
 #include "ui/controls/empty_state.h"
 #include "ui/controls/icon_button.h"
+#include "ui/controls/search_field.h"
 #include "ui/controls/text_label.h"
 #include "ui/snack_bar/snack_bar.h"
 #include "ui/theme/app_colors.h"
@@ -65,7 +66,7 @@ QuickPasswordSearchPanel::QuickPasswordSearchPanel(std::function<void()> onClose
 
     m_field->setObjectName(QStringLiteral("quickSearchField"));
     m_field->setClearButtonEnabled(true);
-    m_field->addAction(AppIcons::icon(AppIcon::Search, AppColors::onSurfaceVariant()), QLineEdit::LeadingPosition);
+    SearchField::decorate(m_field, &AppLocalizations::quickSearchTitle);
     WidgetStyles::setFilledField(m_field, WidgetStyles::FilledField::Search);
     connect(m_field, &QLineEdit::textChanged, this, &QuickPasswordSearchPanel::applyQuery);
     connect(m_field, &QLineEdit::returnPressed, this, &QuickPasswordSearchPanel::copyFirstHit);

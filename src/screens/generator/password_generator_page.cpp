@@ -317,7 +317,7 @@ void PasswordGeneratorPage::retranslate()
     m_passwordCard->setTitle(texts.generatedPasswordTitle());
     m_passwordCard->setSubtitle(texts.generatedPasswordSubtitle());
     m_passwordField->setPlaceholderText(texts.generatedPasswordSubtitle());
-    m_copy->setToolTipText(texts.passwordCopied());
+    m_copy->setToolTipText(texts.quickSearchCopyPassword());
     m_strengthTitle->setText(texts.strengthLabel());
     m_generate->setText(texts.generateNewPassword());
     m_optionsCard->setTitle(texts.passwordOptionsTitle());

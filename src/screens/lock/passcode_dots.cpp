@@ -1,9 +1,13 @@
 #include "screens/lock/passcode_dots.h"
 
+#include "app_localizations.h"
+#include "core/l10n/localizations_holder.h"
 #include "core/lock/passcode_entry.h"
+#include "ui/controls/accessible_control.h"
 #include "ui/controls/ui_animations.h"
 #include "ui/theme/app_colors.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QVariantAnimation>
 
@@ -20,6 +24,9 @@ PasscodeDots::PasscodeDots(int diameter, QWidget* parent)
     : QWidget(parent), m_diameter(diameter), m_shake(new QVariantAnimation(this))
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    AccessibleControl::setRole(this, QAccessible::Indicator);
+    AccessibleControl::nameAfter(this, &AppLocalizations::settingsImportVerifyPasscodeFieldLabel);
+    tellCount();
     m_shake->setDuration(kShakeMilliseconds);
     m_shake->setStartValue(0.0);
     m_shake->setEndValue(kShakeDistance);
@@ -40,7 +47,21 @@ void PasscodeDots::setFilledCount(int count)
     if (bounded == m_filled)
         return;
     m_filled = bounded;
+    tellCount();
     update();
+}
+
+void PasscodeDots::tellCount()
+{
+    // The dots show nothing but a count, so that is what a screen reader hears after each digit.
+    setAccessibleDescription(LocalizationsHolder::of(this).lockPasscodeDigitsEntered(m_filled, PasscodeEntry::kLength));
+}
+
+void PasscodeDots::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        tellCount();
+    QWidget::changeEvent(event);
 }
 
 void PasscodeDots::shake()

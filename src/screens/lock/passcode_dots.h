@@ -23,9 +23,12 @@ public:
     QSize sizeHint() const override;
 
 protected:
+    void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void tellCount();
+
     int m_diameter;
     int m_filled = 0;
     qreal m_offset = 0;

@@ -1,6 +1,7 @@
 #include "screens/security/password_issue_card.h"
 
 #include "app_localizations.h"
+#include "ui/controls/accessible_control.h"
 #include "ui/controls/activation.h"
 #include "ui/controls/elided_label.h"
 #include "ui/controls/text_label.h"
@@ -44,6 +45,7 @@ PasswordIssueCard::PasswordIssueCard(const PasswordIssue& issue, const AppLocali
     setObjectName(QStringLiteral("passwordIssueCard"));
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
+    AccessibleControl::setRole(this, QAccessible::Button);
     const Look look = lookOf(issue.issueType, texts);
 
     auto* badge = new TextLabel(look.badge, TextRole::Label, AppColors::onError());
@@ -52,7 +54,7 @@ PasswordIssueCard::PasswordIssueCard(const PasswordIssue& issue, const AppLocali
     auto* title = new ElidedLabel(AppTheme::font(TextRole::BodyStrong), AppColors::onSurface());
     title->setObjectName(QStringLiteral("passwordIssueTitle"));
     title->setText(issue.title);
-    setAccessibleName(issue.title);
+    setAccessibleName(issue.title.isEmpty() ? texts.vaultUntitledEntry() : issue.title);
     auto* changed = new ElidedLabel(AppTheme::font(TextRole::Caption), AppColors::onSurfaceVariant());
     changed->setText(QStringLiteral("• ") + texts.securityIssueLastChanged(issue.age, QString()));
 

@@ -4,6 +4,7 @@
 #include "core/l10n/localizations_holder.h"
 #include "screens/vault/callback_copy.h"
 #include "screens/vault/tap_to_edit_text.h"
+#include "ui/controls/accessible_control.h"
 #include "ui/controls/icon_button.h"
 #include "ui/controls/pill_label.h"
 #include "ui/theme/app_colors.h"
@@ -44,6 +45,7 @@ CategorySection::CategorySection(QWidget* parent)
     m_nameEditor->setObjectName(QStringLiteral("vaultCategoryNameEditor"));
     m_nameEditor->setFont(AppTheme::font(TextRole::TitleSmall));
     m_nameEditor->setFrame(false);
+    AccessibleControl::nameAfter(m_nameEditor, &AppLocalizations::vaultCategoryNameHint);
     m_nameEditor->installEventFilter(this);
     m_count->setObjectName(QStringLiteral("vaultCategoryCount"));
     m_count->setFont(AppTheme::font(TextRole::Caption));

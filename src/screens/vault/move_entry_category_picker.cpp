@@ -3,7 +3,9 @@
 #include "app_localizations.h"
 #include "core/l10n/localizations_holder.h"
 #include "core/links/vault_entry_operations.h"
+#include "ui/controls/accessible_control.h"
 #include "ui/controls/empty_state.h"
+#include "ui/controls/search_field.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_icons.h"
 
@@ -24,12 +26,13 @@ MoveEntryCategoryPicker::MoveEntryCategoryPicker(QWidget* parent, QStringList ca
     setTitle(texts.vaultMoveEntryTitle());
     m_search->setObjectName(QStringLiteral("vaultMoveEntrySearch"));
     m_search->setPlaceholderText(texts.vaultMoveEntrySearchHint());
-    m_search->addAction(AppIcons::icon(AppIcon::Search, AppColors::onSurfaceVariant()), QLineEdit::LeadingPosition);
+    SearchField::decorate(m_search, &AppLocalizations::vaultMoveEntrySearchHint);
     m_search->setClearButtonEnabled(true);
     if (auto* clear = m_search->findChild<QAction*>(QStringLiteral("_q_qlineeditclearaction")))
         clear->setToolTip(texts.vaultClearSearchTooltip());
     m_list->setObjectName(QStringLiteral("vaultMoveEntryList"));
     m_list->setFrameShape(QFrame::NoFrame);
+    AccessibleControl::nameAfter(m_list, &AppLocalizations::vaultMoveEntryTitle);
     const QScreen* screen = QGuiApplication::primaryScreen();
     m_list->setMaximumHeight(screen ? screen->availableGeometry().height() * 2 / 5 : 320);
     m_noResults->setTitle(texts.searchNoResultsTitle());

@@ -29,8 +29,19 @@ void TapToEditText::setText(const QString& text)
     if (text == m_text)
         return;
     m_text = text;
-    setAccessibleName(text);
+    applyName();
     update();
+}
+
+void TapToEditText::setSpokenName(const QString& name)
+{
+    m_spokenName = name;
+    applyName();
+}
+
+void TapToEditText::applyName()
+{
+    setAccessibleName(m_spokenName.isEmpty() ? m_text : m_spokenName);
 }
 
 void TapToEditText::setTextColor(const QColor& color)

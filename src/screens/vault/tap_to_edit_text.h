@@ -15,6 +15,9 @@ public:
     TapToEditText(const QFont& font, const QColor& color, QWidget* parent = nullptr);
 
     void setText(const QString& text);
+    // What a screen reader hears in place of the text shown (a hidden password's dots, an empty
+    // title); empty for the text itself.
+    void setSpokenName(const QString& name);
     const QString& text() const { return m_text; }
     void setTextColor(const QColor& color);
     void setItalic(bool italic);
@@ -34,6 +37,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void applyName();
+
     QString m_text;
+    QString m_spokenName;
     QColor m_color;
 };

@@ -3,6 +3,7 @@
 #include "app_localizations.h"
 #include "core/l10n/localizations_holder.h"
 #include "ui/controls/empty_state.h"
+#include "ui/controls/search_field.h"
 #include "ui/dialogs/bottom_sheet.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_icons.h"
@@ -75,7 +76,7 @@ void pickAccount(QWidget* page, const QList<TotpItem>& accounts,
     auto* search = new QLineEdit;
     search->setObjectName(QStringLiteral("vaultTotpPickerSearch"));
     search->setPlaceholderText(texts.totpSearchHint());
-    search->addAction(AppIcons::icon(AppIcon::Search, AppColors::onSurfaceVariant()), QLineEdit::LeadingPosition);
+    SearchField::decorate(search, &AppLocalizations::totpSearchHint);
     search->setClearButtonEnabled(true);
     if (auto* clear = search->findChild<QAction*>(QStringLiteral("_q_qlineeditclearaction")))
         clear->setToolTip(texts.vaultClearSearchTooltip());

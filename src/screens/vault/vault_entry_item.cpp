@@ -9,6 +9,7 @@
 #include "screens/vault/callback_copy.h"
 #include "screens/vault/character_limit.h"
 #include "screens/vault/tap_to_edit_text.h"
+#include "ui/controls/accessible_control.h"
 #include "ui/controls/icon_button.h"
 #include "ui/controls/secret_line_edit.h"
 #include "ui/snack_bar/snack_bar.h"
@@ -85,6 +86,9 @@ VaultEntryItem::VaultEntryItem(QWidget* parent)
     m_passwordEditor->setValidator(new CharacterLimit::Validator(VaultEntryOperations::kPasswordMaxLength, this));
     m_descriptionEditor->setTabChangesFocus(false);
     m_descriptionEditor->setFixedHeight(kLineHeight + kDescriptionEditorExtra);
+    AccessibleControl::nameAfter(m_titleEditor, &AppLocalizations::vaultEntryTitleLabel);
+    AccessibleControl::nameAfter(m_passwordEditor, &AppLocalizations::passwordLabel);
+    AccessibleControl::nameAfter(m_descriptionEditor, &AppLocalizations::vaultDescriptionOptional);
     m_descriptionEditor->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     // The generate button fills the editor without taking the focus from it.
     m_generateButton->setFocusPolicy(Qt::NoFocus);
@@ -709,6 +713,7 @@ void VaultEntryItem::updateView()
     const AppLocalizations& texts = LocalizationsHolder::of(this);
 
     m_titleText->setText(m_entry.title);
+    m_titleText->setSpokenName(m_entry.title.isEmpty() ? texts.vaultUntitledEntry() : QString());
     m_titleText->setVisible(!titleEditing);
     m_titleEditor->setVisible(titleEditing);
     m_moveButton->setVisible(!titleEditing && bool(m_actions.onMove));
@@ -716,6 +721,7 @@ void VaultEntryItem::updateView()
 
     // The hidden line never holds the text the open editor shows.
     m_passwordText->setText(passwordEditing ? bulletMask(kNarrowMask) : passwordDisplayText());
+    m_passwordText->setSpokenName(texts.vaultEditPassword());
     m_passwordText->setVisible(!passwordEditing);
     m_passwordEditor->setVisible(passwordEditing);
     m_generateButton->setVisible(passwordEditing);

@@ -18,6 +18,7 @@
 #include "ui/controls/accessible_control.h"
 #include "ui/controls/empty_state.h"
 #include "ui/controls/icon_button.h"
+#include "ui/controls/search_field.h"
 #include "ui/controls/text_label.h"
 #include "ui/dialogs/confirm_dialog.h"
 #include "ui/layout/after_first_paint.h"
@@ -57,7 +58,6 @@ VaultPage::VaultPage(TabNavigation::Navigate onNavigate,
 {
     setObjectName(QStringLiteral("vaultPage"));
     AccessibleControl::markRegion(m_list, &AppLocalizations::vaultTitle);
-    AccessibleControl::nameAfter(m_searchField, &AppLocalizations::vaultSearchHint);
 
     m_statusChip->setObjectName(QStringLiteral("vaultStatusChip"));
     WidgetStyles::setChip(m_statusChip, WidgetStyles::Chip::Status, AppColors::surfaceVariant());
@@ -65,8 +65,7 @@ VaultPage::VaultPage(TabNavigation::Navigate onNavigate,
     titleBarLayout()->addWidget(m_lockButton);
 
     m_searchField->setObjectName(QStringLiteral("vaultSearchField"));
-    m_searchField->addAction(AppIcons::icon(AppIcon::Search, AppColors::onSurfaceVariant()),
-                             QLineEdit::LeadingPosition);
+    SearchField::decorate(m_searchField, &AppLocalizations::vaultSearchHint);
     m_searchField->setClearButtonEnabled(true);
     m_searchField->setMinimumHeight(40);
     m_addCategoryButton->setObjectName(QStringLiteral("vaultAddCategoryButton"));

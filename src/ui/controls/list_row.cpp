@@ -1,5 +1,6 @@
 #include "ui/controls/list_row.h"
 
+#include "ui/controls/accessible_control.h"
 #include "ui/controls/text_label.h"
 #include "ui/theme/app_colors.h"
 
@@ -22,6 +23,8 @@ ListRow::ListRow(const QString& title, const QString& subtitle, QWidget* parent)
       m_subtitle(new TextLabel(TextRole::Caption, AppColors::onSurfaceVariant(), this))
 {
     setObjectName(QStringLiteral("listRow"));
+    // Before the title names it: assistive technology keeps the first description it is given.
+    AccessibleControl::setRole(this, QAccessible::ListItem);
     setMinimumHeight(48);
     m_layout->setContentsMargins(8, 8, 8, 8);
     m_layout->setSpacing(16);

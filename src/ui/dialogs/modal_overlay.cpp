@@ -63,7 +63,9 @@ ModalOverlay::ModalOverlay(QWidget* opener, Placement placement)
 {
     setObjectName(QStringLiteral("modalOverlay"));
     setAttribute(Qt::WA_NoMousePropagation);
-    setFocusPolicy(Qt::ClickFocus);
+    // The backdrop is no control of its own: a click on it leaves the focus in the panel, and
+    // assistive technology offers only what the panel holds.
+    setFocusPolicy(Qt::NoFocus);
     hide();
     parentWidget()->installEventFilter(this);
     if (opener != parentWidget())

@@ -62,6 +62,10 @@ AppStyle::AppStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"
 void AppStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                              const QWidget* widget) const
 {
+    // The focus ring around the control shows the focus; a frame of the style's own inside it
+    // would show it twice.
+    if (element == PE_FrameFocusRect)
+        return;
     const std::optional<AppIcon> chevron = chevronFor(element);
     if (!chevron) {
         QProxyStyle::drawPrimitive(element, option, painter, widget);

@@ -85,7 +85,8 @@ QString resolveTokens(QString sheet)
 }
 
 constexpr auto kStyleSheet = uR"(
-/* With a text alignment the style sheet lays out icon and label itself, as one group that mirrors
+/* A focused button looks as it does unfocused: the focus ring around it shows the focus, once.
+   With a text alignment the style sheet lays out icon and label itself, as one group that mirrors
    whole in right-to-left layouts; without one the label is pushed to the far edge there. */
 QPushButton {
     min-height: 22px; padding: 8px 20px; border-radius: 19px; font-weight: 600; text-align: center;
@@ -93,20 +94,16 @@ QPushButton {
 }
 QPushButton:hover { background: {primaryHoverLayer}; }
 QPushButton:pressed { background: {primaryPressedLayer}; }
-QPushButton:focus { border: 1px solid {primary}; }
 QPushButton:disabled { color: {disabledContent}; border-color: {disabledContainer}; background: transparent; }
 
 QPushButton[variant="filled"] { background: {primary}; color: {onPrimary}; border: 1px solid {primary}; }
 QPushButton[variant="filled"]:hover { background: {primaryHover}; border-color: {primaryHover}; }
 QPushButton[variant="filled"]:pressed { background: {primaryPressed}; border-color: {primaryPressed}; }
-QPushButton[variant="filled"]:focus { border-color: {onPrimaryContainer}; }
 QPushButton[variant="tonal"] { background: {primaryContainer}; color: {onPrimaryContainer}; border: 1px solid {primaryContainer}; }
 QPushButton[variant="tonal"]:hover { border-color: {primary}; }
-QPushButton[variant="tonal"]:focus { border-color: {primary}; }
 QPushButton[variant="destructive"] { background: {error}; color: {onError}; border: 1px solid {error}; }
 QPushButton[variant="destructive"]:hover,
 QPushButton[variant="destructive"]:pressed { background: {errorHover}; border-color: {errorHover}; }
-QPushButton[variant="destructive"]:focus { border-color: {onSurface}; }
 QPushButton[variant="filled"]:disabled, QPushButton[variant="tonal"]:disabled,
 QPushButton[variant="destructive"]:disabled {
     background: {disabledContainer}; color: {disabledContent}; border-color: transparent;
@@ -114,10 +111,8 @@ QPushButton[variant="destructive"]:disabled {
 QPushButton[variant="text"], QPushButton[variant="destructiveText"] {
     border: 1px solid transparent; padding: 8px 12px;
 }
-QPushButton[variant="text"]:focus { background: {primaryHoverLayer}; }
 QPushButton[variant="destructiveText"] { color: {error}; }
-QPushButton[variant="destructiveText"]:hover,
-QPushButton[variant="destructiveText"]:focus { background: {errorHoverLayer}; }
+QPushButton[variant="destructiveText"]:hover { background: {errorHoverLayer}; }
 QPushButton[variant="text"]:disabled, QPushButton[variant="destructiveText"]:disabled { color: {disabledContent}; }
 
 IconButton { border: none; border-radius: 19px; padding: 8px; background: transparent; }

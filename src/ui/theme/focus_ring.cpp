@@ -3,10 +3,12 @@
 #include "ui/theme/app_colors.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 
 namespace {
 
@@ -59,6 +61,29 @@ qreal radiusOf(const QWidget* widget)
     if (qobject_cast<const QAbstractButton*>(widget))
         return qMin(widget->width(), widget->height()) / 2.0;
     return kControlRadius;
+}
+
+bool isViewport(const QWidget* widget)
+{
+    const auto* area = qobject_cast<const QAbstractScrollArea*>(widget->parentWidget());
+    return area && area->viewport() == widget;
+}
+
+QRect ringAround(const QWidget* target, const QWidget* host)
+{
+    return QRect(target->mapTo(host, QPoint(0, 0)), target->size()).adjusted(-kOutset, -kOutset, kOutset, kOutset);
+}
+
+// The nearest ancestor with room for the whole ring: a control flush with the edges of its parent
+// (a field in its labelled column, a button at the edge of a header) would otherwise show only the
+// sides that fall inside the parent. A scrolled region's viewport is as far as it goes, so the
+// ring is cut where the scrolled control itself is.
+QWidget* hostFor(const QWidget* target)
+{
+    QWidget* host = target->parentWidget();
+    while (!host->isWindow() && !isViewport(host) && !host->rect().contains(ringAround(target, host)))
+        host = host->parentWidget();
+    return host;
 }
 
 bool wantsRing(const QWidget* widget, Qt::FocusReason reason)
@@ -117,7 +142,8 @@ bool FocusRing::eventFilter(QObject* watched, QEvent* event)
     case QEvent::Show:
     case QEvent::Hide:
     case QEvent::ParentChange:
-        if (watched == m_target)
+        if (std::any_of(m_chain.cbegin(), m_chain.cend(),
+                        [watched](const QPointer<QWidget>& link) { return link.data() == watched; }))
             place();
         break;
     default:
@@ -129,11 +155,8 @@ bool FocusRing::eventFilter(QObject* watched, QEvent* event)
 void FocusRing::follow(QWidget* widget)
 {
     m_target = widget;
-    // The ring lives beside the control, so it moves and clips with it (in a scrolled list, say).
     if (!m_frame)
         m_frame = new RingFrame;
-    if (m_frame->parentWidget() != widget->parentWidget())
-        m_frame->setParent(widget->parentWidget());
     place();
 }
 
@@ -141,11 +164,26 @@ void FocusRing::place()
 {
     if (!m_frame || !m_target)
         return;
-    if (m_frame->parentWidget() != m_target->parentWidget() || !m_target->isVisible()) {
+    if (!m_target->parentWidget() || !m_target->isVisible()) {
         m_frame->hide();
         return;
     }
-    m_frame->setGeometry(m_target->geometry().adjusted(-kOutset, -kOutset, kOutset, kOutset));
+    // The ring lives in the control's parent or the ancestor that has room for it, so it moves and
+    // clips with the control (in a scrolled list, say); it is placed again whenever anything
+    // between the two moves. At the window's or a viewport's edge it is drawn just inside.
+    QWidget* host = hostFor(m_target);
+    m_chain.clear();
+    for (QWidget* link = m_target; link != host; link = link->parentWidget())
+        m_chain.append(link);
+    m_chain.append(host);
+    const QRect area = ringAround(m_target, host) & host->rect();
+    if (area.isEmpty()) {
+        m_frame->hide();
+        return;
+    }
+    if (m_frame->parentWidget() != host)
+        m_frame->setParent(host);
+    m_frame->setGeometry(area);
     static_cast<RingFrame*>(m_frame.data())->setRadius(radiusOf(m_target));
     m_frame->raise();
     m_frame->show();
@@ -154,6 +192,7 @@ void FocusRing::place()
 void FocusRing::drop()
 {
     m_target = nullptr;
+    m_chain.clear();
     if (m_frame)
         m_frame->hide();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 
@@ -27,7 +28,8 @@ public:
 
     // The control the ring is drawn around now, or null when it is not shown.
     QWidget* target() const;
-    // The ring itself, a child of the control's parent while it is shown.
+    // The ring itself, a child of the control's parent (or of the nearest ancestor with room for
+    // it) while it is shown.
     QWidget* frame() const;
 
 protected:
@@ -41,4 +43,6 @@ private:
 
     QPointer<QWidget> m_target;
     QPointer<QWidget> m_frame;
+    // The control and its ancestors up to the ring's parent: a move of any of them moves the ring.
+    QList<QPointer<QWidget>> m_chain;
 };

@@ -1,6 +1,7 @@
 #include "account_screen_fixture.h"
 #include "app_localizations.h"
 #include "app_localizations_lookup.h"
+#include "catalogue_holder.h"
 #include "core/account/account.h"
 #include "core/profile/profile_data.h"
 #include "find_named.h"
@@ -9,6 +10,7 @@
 #include "screens/account/profile_format.h"
 #include "screens/account/profile_page.h"
 #include "ui/navigation/sidebar.h"
+#include "visual_order.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -209,7 +211,8 @@ private slots:
         }
     }
 
-    // Names and addresses in Latin script line up with the Arabic rows beside them.
+    // Names and addresses in Latin script line up with the Arabic rows beside them, on the page and
+    // in its help dialog.
     void latinTextsLineUpWithTheLayout()
     {
         QGuiApplication::setLayoutDirection(Qt::RightToLeft);
@@ -218,14 +221,74 @@ private slots:
         m_fixture->server.answer(R"({"data":{"userId":"u-1","name":"Ada Lovelace","motherLang":1},"status":200})");
         open(1200);
         QTRY_COMPARE(find<QLabel>("profileUserName")->text(), QStringLiteral("Ada Lovelace"));
-        for (const char* name : {"profileUserName", "profileUserEmail", "profileEmailValue", "profileDeviceName"}) {
-            const QImage image = find<QLabel>(name)->grab().toImage();
+        const auto linesUp = [](QLabel* label, const QString& name) {
+            const QImage image = label->grab().toImage();
             const QRect text = Ink::bounds(image, image.rect(), Ink::differingFrom(image.pixel(0, 0)));
-            QVERIFY2(image.width() - text.width() > 40, name);
+            QVERIFY2(image.width() - text.width() > 40, qPrintable(name));
             QVERIFY2(image.width() - 1 - text.right() <= 3,
                      qPrintable(QStringLiteral("%1 ends %2 px before the leading edge")
-                                    .arg(QLatin1String(name))
+                                    .arg(name)
                                     .arg(image.width() - 1 - text.right())));
+        };
+        for (const char* name : {"profileUserName", "profileUserEmail", "profileEmailValue", "profileDeviceName"})
+            linesUp(find<QLabel>(name), QLatin1String(name));
+
+        find<QPushButton>("profileHelpButton")->click();
+        auto* dialog = findNamed<QWidget>(m_fixture->window, "profileHelpDialog");
+        QTRY_VERIFY(dialog->isVisible());
+        const QString address = english().profileEmailSupportAddress();
+        for (QLabel* label : dialog->findChildren<QLabel*>()) {
+            if (label->text() == address)
+                linesUp(label, QStringLiteral("the help dialog's address"));
+        }
+    }
+
+    // "Today at 9:30 AM" in Arabic reads the Arabic words first and the time whole, not "AM 9:30".
+    void todaysActivityKeepsItsTimeWholeInArabic()
+    {
+        CatalogueHolder arabic(u"ar"_s);
+        logIn();
+        m_fixture->server.answer(R"({"data":{"userId":"u-1","name":"Ada Lovelace","motherLang":1},"status":200})");
+        open(1200);
+        auto* value = find<QLabel>("profileLastActivityValue");
+        QTRY_VERIFY(value->text().contains(u':'));
+
+        const QString shown = value->text();
+        const qsizetype colon = shown.indexOf(u':');
+        const qsizetype meridiem = shown.indexOf(u'M');
+        QVERIFY2(VisualOrder::xOf(shown, colon) < VisualOrder::xOf(shown, meridiem), qPrintable(shown));
+    }
+
+    // The line under the guest's invitation shows whole, in Arabic too, however wide the window.
+    void theGuestsFeatureLinesAreNotCut_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("1200") << 1200;
+        QTest::newRow("700") << 700;
+    }
+
+    void theGuestsFeatureLinesAreNotCut()
+    {
+        QFETCH(int, width);
+        CatalogueHolder arabic(u"ar"_s);
+        QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+        const auto restore = qScopeGuard([] { QGuiApplication::setLayoutDirection(Qt::LeftToRight); });
+        open(width);
+        auto* card = find<QWidget>("profileGuestCard");
+        QTRY_VERIFY(card->isVisible());
+        const QStringList lines = {arabic.localizations().profileSyncToCloud(),
+                                   arabic.localizations().profileShareAcrossDevices()};
+        for (QLabel* label : card->findChildren<QLabel*>()) {
+            if (!lines.contains(label->text()))
+                continue;
+            const QImage image = label->grab().toImage();
+            const QRect ink = Ink::bounds(image, image.rect(), Ink::differingFrom(image.pixel(0, 0)));
+            QVERIFY2(!ink.isEmpty() && ink.left() > 0 && ink.right() < image.width() - 1,
+                     qPrintable(QStringLiteral("%1: ink %2..%3 in %4 px")
+                                    .arg(label->text())
+                                    .arg(ink.left())
+                                    .arg(ink.right())
+                                    .arg(image.width())));
         }
     }
 

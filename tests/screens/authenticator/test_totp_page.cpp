@@ -1,3 +1,5 @@
+#include "app_localizations_lookup.h"
+#include "catalogue_holder.h"
 #include "core/clipboard/clipboard_service.h"
 #include "core/totp/totp_store.h"
 #include "find_named.h"
@@ -17,6 +19,7 @@
 #include "ui/snack_bar/snack_bar_host.h"
 #include "ui/theme/app_colors.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -420,6 +423,29 @@ private slots:
         page->findChild<BottomSheet*>()->dismiss();
         findNamed<IconButton>(*page, "totpBack")->click();
         QTRY_COMPARE(navigator.depth(), 1);
+    }
+
+    void theBackButtonSpeaksTheInterfaceLanguage_data()
+    {
+        QTest::addColumn<QString>("locale");
+        for (const char* locale :
+             {"ar", "de", "en", "es", "fr", "it", "ja", "ko", "nl", "pt", "zh", "zh_Hant_HK", "zh_Hant_TW"})
+            QTest::newRow(locale) << QString::fromLatin1(locale);
+    }
+
+    // Qt's own translations have no word for it, so it comes from the app's catalogue.
+    void theBackButtonSpeaksTheInterfaceLanguage()
+    {
+        QFETCH(QString, locale);
+        const TotpItem item = TotpStore::addFromDraft(draft(QStringLiteral("ACME"), QString()));
+        CatalogueHolder holder(locale);
+        auto* page = new TotpPage(item.id);
+        page->setParent(&holder);
+        auto* button = findNamed<IconButton>(*page, "totpBack");
+
+        const QString back = lookupAppLocalizations(*AppLocale::fromString(locale))->commonBack();
+        QCOMPARE(QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name), back);
+        QCOMPARE(button->toolTip(), back);
     }
 
     void aRequestForAnUnknownIdIsDropped()

@@ -75,6 +75,34 @@ class TestTotpSheets : public QObject
 private slots:
     void initTestCase() { UiAnimations::setEnabled(false); }
 
+    void theSecretFieldsButtonsStandAtItsTrailingEdge_data()
+    {
+        QTest::addColumn<bool>("rightToLeft");
+        QTest::newRow("left to right") << false;
+        QTest::newRow("right to left") << true;
+    }
+
+    // As the eye of a password field does: the buttons and the room kept for them mirror.
+    void theSecretFieldsButtonsStandAtItsTrailingEdge()
+    {
+        QFETCH(bool, rightToLeft);
+        QWidget window;
+        window.setLayoutDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+        auto* field = new TotpSecretField;
+        (new QVBoxLayout(&window))->addWidget(field);
+        window.resize(400, 80);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        auto* visibility = findNamed<QWidget>(*field, "totpSecretVisibility");
+        auto* copy = findNamed<QWidget>(*field, "totpSecretCopy");
+        for (const QWidget* button : {visibility, copy})
+            QCOMPARE(button->geometry().center().x() < field->width() / 2, rightToLeft);
+        QCOMPARE(visibility->x() > copy->x(), rightToLeft);
+        const QMargins room = field->textMargins();
+        QCOMPARE(room.left() > room.right(), rightToLeft);
+    }
+
     void init()
     {
         m_platform.useVaultKey('k');

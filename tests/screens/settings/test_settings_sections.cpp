@@ -19,12 +19,14 @@
 #include "ui/dialogs/bottom_sheet.h"
 #include "ui/dialogs/dialog_card.h"
 #include "ui/snack_bar/snack_bar_host.h"
+#include "visual_order.h"
 
 #include <QAbstractButton>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTest>
 #include <QVBoxLayout>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -100,7 +102,24 @@ private slots:
     {
         QFETCH(QString, current);
         QFETCH(QString, shownName);
-        QCOMPARE(SupportedLanguages::shownFor(*AppLocale::fromString(current)).name, shownName);
+        // The marks that keep each part's direction are not what this compares.
+        QString name = SupportedLanguages::shownFor(*AppLocale::fromString(current)).name;
+        QCOMPARE(name.remove(QChar(0x2068)).remove(QChar(0x2069)), shownName);
+    }
+
+    // In a Latin list (the German picker, say) as in any other, a name reads as "native (English)":
+    // the Arabic name does not turn its line around into "(Arabic) العربية".
+    void eachNameReadsNativeFirstInAnyList()
+    {
+        for (const SupportedLanguage& language : SupportedLanguages::all()) {
+            const QString& name = language.name;
+            const qsizetype english = name.indexOf(u" ("_s);
+            if (english < 0)
+                continue;
+            const auto letter = std::find_if(name.cbegin(), name.cend(), [](QChar c) { return c.isLetter(); });
+            QVERIFY2(VisualOrder::xOf(name, letter - name.cbegin()) < VisualOrder::xOf(name, english + 1),
+                     qPrintable(name));
+        }
     }
 
     void offersTheThirteenLanguagesInFixedOrder()
