@@ -17,6 +17,7 @@
 #include "ui/snack_bar/snack_bar_host.h"
 #include "ui/theme/app_colors.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -352,6 +353,28 @@ private slots:
         findNamed<QPushButton>(shown.page, "confirmDialogConfirm")->click();
         QVERIFY(TotpStore::loadAll().isEmpty());
         QTRY_VERIFY(findNamed<QWidget>(shown.page, "totpEmptyState")->isVisible());
+    }
+
+    void tabGoesThroughEachCardAndThenItsButtons()
+    {
+        storeAccounts(4);
+        ShownPage shown;
+        QApplication::setActiveWindow(&shown.page);
+        QList<QWidget*> expected;
+        for (TotpCard* card : shown.cards()) {
+            expected << card;
+            for (const char* button : {"totpCardReveal", "totpCardCopy", "totpCardDelete"})
+                expected << findNamed<QWidget>(*card, button);
+        }
+        QCOMPARE(expected.size(), 16);
+        expected.first()->setFocus(Qt::TabFocusReason);
+
+        QList<QWidget*> reached{shown.page.focusWidget()};
+        for (qsizetype step = 1; step < expected.size(); ++step) {
+            QTest::keyClick(shown.page.focusWidget(), Qt::Key_Tab);
+            reached << shown.page.focusWidget();
+        }
+        QCOMPARE(reached, expected);
     }
 
     void aFocusRequestClearsTheSearchAndOpensTheViewerEveryTime()
