@@ -3,11 +3,13 @@
 #include "edition.h"
 #include "paint_probe.h"
 #include "platform_fixture.h"
+#include "ui/controls/button_keys.h"
 #include "ui/navigation/bottom_nav_bar.h"
 #include "ui/navigation/nav_item_button.h"
 #include "ui/navigation/sidebar.h"
 #include "ui/navigation/tab_page.h"
 
+#include <QApplication>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -50,6 +52,8 @@ class TestMainNavigation : public QObject
     Q_OBJECT
 
 private slots:
+    // Enter and Return press buttons as they do in the app.
+    void initTestCase() { ButtonKeys::installOn(*qApp); }
     void init() { useEdition(QStringLiteral("single")); }
 
     void createsEveryTabAtOnceInIndexOrder_data()
@@ -285,6 +289,35 @@ private slots:
         auto* shownItem =
             frame.page(3)->sidebar()->findChild<NavItemButton*>(QStringLiteral("sidebarItemAuthenticator"));
         QVERIFY(shownItem->isSelected());
+    }
+
+    // Each page draws its own sidebar, so the item that took the key is hidden with its page.
+    void aKeyOnASidebarItemLeavesTheFocusOnThatItem_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<int>("tab");
+        QTest::newRow("return") << int(Qt::Key_Return) << u"sidebarItemAuthenticator"_s << 3;
+        QTest::newRow("enter") << int(Qt::Key_Enter) << u"sidebarItemSettings"_s << 5;
+        QTest::newRow("space") << int(Qt::Key_Space) << u"sidebarItemSecurity"_s << 2;
+        QTest::newRow("the tab shown already") << int(Qt::Key_Return) << u"sidebarItemVault"_s << 0;
+    }
+
+    void aKeyOnASidebarItemLeavesTheFocusOnThatItem()
+    {
+        QFETCH(int, key);
+        QFETCH(QString, item);
+        QFETCH(int, tab);
+        Frame frame(1200);
+        QVERIFY(QTest::qWaitForWindowExposed(&frame.window));
+        QApplication::setActiveWindow(&frame.window);
+        frame.page(0)->sidebar()->findChild<NavItemButton*>(item)->setFocus(Qt::TabFocusReason);
+
+        QTest::keyClick(frame.window.focusWidget(), Qt::Key(key));
+        frame.settle();
+
+        QCOMPARE(frame.navigation->currentTab(), frame.page(tab));
+        QCOMPARE(frame.window.focusWidget(), frame.page(tab)->sidebar()->findChild<NavItemButton*>(item));
     }
 };
 

@@ -5,12 +5,14 @@
 #include "core/l10n/saved_app_locale.h"
 #include "core/l10n/system_locale.h"
 #include "core/settings/settings_storage.h"
+#include "lock_fixture.h"
 #include "platform_fixture.h"
 #include "ui/controls/text_label.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/sidebar.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QTest>
@@ -280,6 +282,32 @@ private slots:
         app.show();
         QTest::qWait(10);
         QCOMPARE(app.currentLocale().toString(), QStringLiteral("ko"));
+    }
+
+    void afterAnUnlockTypingSearchesTheVault_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("wide") << 1200;
+        QTest::newRow("narrow") << 700;
+    }
+
+    void afterAnUnlockTypingSearchesTheVault()
+    {
+        QFETCH(int, width);
+        LockFixture lock;
+        lock.storePasscode();
+        MyApp app(std::nullopt);
+        app.resize(width, 800);
+        app.show();
+        QApplication::setActiveWindow(&app);
+        QTRY_VERIFY(QApplication::focusWidget());
+
+        QTest::keyClicks(QApplication::focusWidget(), LockFixture::kPasscode);
+        QTRY_VERIFY(app.findChild<MainNavigation*>());
+        QCoreApplication::processEvents();
+
+        QVERIFY(QApplication::focusWidget());
+        QCOMPARE(QApplication::focusWidget()->objectName(), u"vaultSearchField"_s);
     }
 
     void isFoundFromAnyWidget()

@@ -208,6 +208,31 @@ e2e_darkest() {
         -format '%[fx:int(255*minima)]' info: 2>>"$E2E_OUT/import.log" || e2e_fail "the frame could not be read"
 }
 
+# The sidebar's items in the order the keyboard reaches them; the vault tab is shown first.
+E2E_TABS=(vault generator security authenticator sync settings)
+
+# e2e_expect_tab NAME [rtl]: the main window shows that tab. The sidebar marks it: the background of its
+# item stands out from the white of the others. Items are 44 pixels high and 4 apart, the first one
+# 93 pixels from the window's top; the probe sits in their leading padding, which a right-to-left
+# language puts at the window's right edge. A busy app can look settled while it still works
+# through queued keys, so the mark is read again from fresh frames until it shows or the step's
+# time runs out.
+e2e_expect_tab() {
+    local index x=18 marked deadline=$((SECONDS + E2E_TIMEOUT))
+    [ "${2:-}" = rtl ] && x=$((E2E_WINDOW_WIDTH - 19))
+    while true; do
+        marked=()
+        for index in "${!E2E_TABS[@]}"; do
+            [ "$(e2e_pixel "$x" $((115 + 48 * index)))" = "255 255 255" ] || marked+=("${E2E_TABS[index]}")
+        done
+        [ "${marked[*]}" = "$1" ] && return
+        [ $SECONDS -lt $deadline ] || e2e_fail "expected the $1 tab; the sidebar marks: ${marked[*]:-nothing}"
+        sleep 0.3
+        e2e_app_alive
+        e2e_frame "$E2E_FRAME"
+    done
+}
+
 # e2e_keys KEY...: presses keys in the app's window, which is brought to the front first.
 e2e_keys() {
     timeout "$E2E_TIMEOUT" xdotool windowactivate --sync "$E2E_WINDOW" key --delay 60 "$@" \

@@ -2,9 +2,14 @@
 #include "ui/theme/app_theme.h"
 
 #include <QApplication>
+#include <QListWidget>
 #include <QPixmap>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -21,7 +26,11 @@ bool isIconRed(QRgb pixel)
     return qRed(pixel) > 200 && qGreen(pixel) < 60 && qBlue(pixel) < 60;
 }
 
+using MakeWidget = std::function<QWidget*()>;
+
 } // namespace
+
+Q_DECLARE_METATYPE(MakeWidget)
 
 class TestAppStyle : public QObject
 {
@@ -30,6 +39,26 @@ class TestAppStyle : public QObject
 private slots:
     void initTestCase() { AppTheme::lightTheme().applyTo(*qApp); }
     void cleanup() { QGuiApplication::setLayoutDirection(Qt::LeftToRight); }
+
+    // A page's scroll area only holds controls; as a Tab stop of its own it would take the focus
+    // without showing where it is.
+    void onlyWhatTakesInputIsATabStop_data()
+    {
+        QTest::addColumn<MakeWidget>("make");
+        QTest::addColumn<bool>("tabStop");
+        QTest::newRow("scroll area") << MakeWidget([] { return new QScrollArea; }) << false;
+        QTest::newRow("list") << MakeWidget([] { return new QListWidget; }) << true;
+        QTest::newRow("multi-line field") << MakeWidget([] { return new QPlainTextEdit; }) << true;
+    }
+
+    void onlyWhatTakesInputIsATabStop()
+    {
+        QFETCH(MakeWidget, make);
+        QFETCH(bool, tabStop);
+        const std::unique_ptr<QWidget> widget(make());
+        widget->ensurePolished();
+        QCOMPARE(bool(widget->focusPolicy() & Qt::TabFocus), tabStop);
+    }
 
     void aButtonKeepsItsIconBesideItsLabel_data()
     {

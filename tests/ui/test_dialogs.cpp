@@ -108,25 +108,38 @@ private slots:
         QTRY_VERIFY2(dialog.isNull(), "the dialog must delete itself after answering");
     }
 
-    void keysAnswerTheDialog_data()
+    // Every question here guards a step that cannot be undone: the keyboard reaches the confirm
+    // action only on purpose, never by pressing Return once more.
+    void keysAnswerOnTheSafeChoice_data()
     {
-        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("destructive");
+        QTest::addColumn<QList<int>>("keys");
         QTest::addColumn<bool>("confirmed");
-        QTest::newRow("escape cancels") << int(Qt::Key_Escape) << false;
-        QTest::newRow("return confirms") << int(Qt::Key_Return) << true;
-        QTest::newRow("enter confirms") << int(Qt::Key_Enter) << true;
+        QTest::newRow("escape cancels") << true << QList<int>{Qt::Key_Escape} << false;
+        QTest::newRow("return, return cancels a deletion")
+            << true << QList<int>{Qt::Key_Return, Qt::Key_Return} << false;
+        QTest::newRow("return, return cancels a confirmation")
+            << false << QList<int>{Qt::Key_Return, Qt::Key_Return} << false;
+        QTest::newRow("enter cancels") << true << QList<int>{Qt::Key_Enter} << false;
+        QTest::newRow("space cancels") << true << QList<int>{Qt::Key_Space} << false;
+        QTest::newRow("tab to the deletion, return") << true << QList<int>{Qt::Key_Tab, Qt::Key_Return} << true;
     }
 
-    void keysAnswerTheDialog()
+    void keysAnswerOnTheSafeChoice()
     {
-        QFETCH(int, key);
+        QFETCH(bool, destructive);
+        QFETCH(QList<int>, keys);
         QFETCH(bool, confirmed);
         Screen screen;
-        ConfirmDialog* dialog = screen.confirm();
+        auto* dialog = new ConfirmDialog(
+            screen.page, QStringLiteral("Delete Category"), QStringLiteral("Sure?"), QStringLiteral("Cancel"),
+            QStringLiteral("Delete"), destructive ? ConfirmDialog::Style::Destructive : ConfirmDialog::Style::Normal);
         Answers answers(dialog);
         dialog->open();
+        QCOMPARE(screen.window.focusWidget(), dialog->findChild<QPushButton*>(QStringLiteral("confirmDialogCancel")));
 
-        QTest::keyClick(screen.window.focusWidget(), Qt::Key(key));
+        for (const int key : keys)
+            QTest::keyClick(screen.window.focusWidget(), Qt::Key(key));
         QCOMPARE(answers.confirmed.count(), confirmed ? 1 : 0);
         QCOMPARE(answers.cancelled.count(), confirmed ? 0 : 1);
     }
@@ -136,7 +149,6 @@ private slots:
         Screen screen;
         ConfirmDialog* dialog = screen.confirm();
         dialog->open();
-        QCOMPARE(screen.window.focusWidget(), dialog->findChild<QPushButton*>(QStringLiteral("confirmDialogConfirm")));
 
         // Tab cycles inside the dialog and never reaches the page under it.
         for (int step = 0; step < 4; ++step) {

@@ -66,6 +66,18 @@ TotpCard::TotpCard(QWidget* parent)
     retranslate();
 }
 
+QWidget* TotpCard::followInTabOrder(QWidget* previous)
+{
+    // Qt moves a widget in the Tab order without its children, which would all end up behind the
+    // last card; the buttons go as they are drawn, right behind their own card.
+    const QList<QWidget*> order{this, m_reveal, m_copy, m_delete};
+    for (QWidget* next : order) {
+        setTabOrder(previous, next);
+        previous = next;
+    }
+    return previous;
+}
+
 int TotpCard::shapeOf(const TotpItem& item, bool revealed)
 {
     int shape = Plain;

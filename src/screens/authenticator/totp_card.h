@@ -44,6 +44,8 @@ public:
     // What the code line shows now.
     QString shownCode() const;
     TotpCountdown* countdown() const { return m_countdown; }
+    // Puts the card after `previous` in the Tab order, its buttons right behind it; gives the last.
+    QWidget* followInTabOrder(QWidget* previous);
 
     // The dots of a hidden code of that length.
     static QString maskFor(const QString& code);

@@ -13,6 +13,7 @@
 #include "screens/authenticator/totp_sheet_fields.h"
 #include "screens/authenticator/totp_sheet_layout.h"
 #include "screens/authenticator/vault_entry_picker.h"
+#include "ui/controls/form_submit.h"
 #include "ui/controls/text_label.h"
 #include "ui/dialogs/confirm_dialog.h"
 #include "ui/snack_bar/snack_bar.h"
@@ -72,6 +73,14 @@ TotpEditorSheet::TotpEditorSheet(std::optional<TotpItem> existing, QWidget* pare
     connect(m_secret, &QLineEdit::textChanged, this, [this] { m_imported.reset(); });
     connect(m_secret, &QLineEdit::textChanged, this, &TotpEditorSheet::updatePreview);
     connect(m_secret, &TotpSecretField::copyRequested, this, &TotpEditorSheet::copySecret);
+    for (QLineEdit* field : {m_issuer, m_label, static_cast<QLineEdit*>(m_secret)}) {
+        // The error speaks of what was saved; it stays until the user changes that.
+        connect(field, &QLineEdit::textChanged, this, [this] {
+            m_hasError = false;
+            m_error->hide();
+        });
+        FormSubmit::pressOnEnter(field, m_save);
+    }
 
     auto* tools = new QHBoxLayout;
     tools->setSpacing(12);
@@ -162,8 +171,6 @@ void TotpEditorSheet::updatePreview()
             if (TotpService::isValidBase32(record.secret)) {
                 code = TotpService::generateCode(record.secret, record.algorithm, record.digits, record.period);
                 seconds = TotpService::remainingSeconds(record.period);
-                m_hasError = false;
-                m_error->hide();
             }
         } catch (const std::exception&) {
             code.clear();

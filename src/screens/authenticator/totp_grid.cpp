@@ -156,10 +156,8 @@ void TotpGrid::updateCards(bool rebindAll)
         m_ordered.push_back(card);
     if (changed || rebindAll) {
         QWidget* previous = m_header;
-        for (TotpCard* card : m_ordered) {
-            setTabOrder(previous, card);
-            previous = card;
-        }
+        for (TotpCard* card : m_ordered)
+            previous = card->followInTabOrder(previous);
     }
     m_updating = false;
 }

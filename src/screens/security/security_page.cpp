@@ -22,11 +22,13 @@
 #include "ui/theme/app_icons.h"
 #include "ui/theme/widget_styles.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -261,6 +263,14 @@ void SecurityPage::updateAttention(const AppLocalizations& texts)
 {
     m_attentionTitle->setText(texts.securityPasswordsNeedingAttentionTitle());
     m_attentionSubtitle->setText(texts.securityPasswordsNeedingAttentionSubtitle());
+    // The cards are made anew after every analysis, also the one that follows closing a card's
+    // dialog: the keyboard stays at the place of the card it was on.
+    int focusedCard = -1;
+    for (int index = 0; index < m_attentionCards->count(); ++index) {
+        const QWidget* card = m_attentionCards->itemAt(index)->widget();
+        if (card && (card->hasFocus() || card->isAncestorOf(QApplication::focusWidget())))
+            focusedCard = index;
+    }
     emptyLayout(m_attentionCards, EmptiedWidgets::Deleted);
     for (const PasswordIssue& issue :
          m_report.attention.first(std::min<qsizetype>(kShownIssues, m_report.attention.size()))) {
@@ -272,4 +282,9 @@ void SecurityPage::updateAttention(const AppLocalizations& texts)
         m_attentionCards->addWidget(card);
     }
     m_attention->setVisible(!m_report.attention.isEmpty());
+    if (focusedCard < 0 || m_attentionCards->count() == 0)
+        return;
+    // The layout shows the new cards after this turn of the event loop; a hidden one takes no focus.
+    QWidget* card = m_attentionCards->itemAt(std::min(focusedCard, m_attentionCards->count() - 1))->widget();
+    QTimer::singleShot(0, card, [card] { card->setFocus(Qt::OtherFocusReason); });
 }

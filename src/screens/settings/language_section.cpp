@@ -214,15 +214,28 @@ void LanguageSection::changeEvent(QEvent* event)
     Card::changeEvent(event);
 }
 
+void LanguageSection::showEvent(QShowEvent* event)
+{
+    // A lazily built page makes this section before it hangs below the app object, where the
+    // language in use is first known.
+    showLanguageInUse();
+    Card::showEvent(event);
+}
+
 void LanguageSection::retranslate()
 {
     const AppLocalizations& texts = LocalizationsHolder::of(this);
     setTitle(texts.settingsLanguageTitle());
     setSubtitle(texts.settingsLanguageSubtitle());
+    m_hint->setText(texts.settingsLanguageTapToChange());
+    showLanguageInUse();
+}
+
+void LanguageSection::showLanguageInUse()
+{
     const AppLocale current = currentLocale();
     const SupportedLanguage& shown = SupportedLanguages::shownFor(current);
     m_badge->setText(SupportedLanguages::badgeText(current));
     m_name->setText(shown.name);
-    m_hint->setText(texts.settingsLanguageTapToChange());
     m_box->setAccessibleName(shown.name);
 }

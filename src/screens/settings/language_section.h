@@ -26,6 +26,7 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void showLanguageSelector();
@@ -34,6 +35,7 @@ private:
     // False when no app object is there to take the choice.
     bool choose(const AppLocale& locale, bool logChoice);
     void retranslate();
+    void showLanguageInUse();
 
     bool m_desktop = false;
     QAbstractButton* m_box;

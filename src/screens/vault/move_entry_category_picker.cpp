@@ -4,6 +4,7 @@
 #include "core/l10n/localizations_holder.h"
 #include "core/links/vault_entry_operations.h"
 #include "ui/controls/accessible_control.h"
+#include "ui/controls/activation.h"
 #include "ui/controls/empty_state.h"
 #include "ui/controls/search_field.h"
 #include "ui/theme/app_colors.h"
@@ -56,17 +57,36 @@ MoveEntryCategoryPicker::MoveEntryCategoryPicker(QWidget* parent, QStringList ca
         m_searchQuery = trimmed;
         updateList();
     });
-    // A click may activate an item as well; the dialog answers once.
-    auto choose = [this](QListWidgetItem* item) {
-        if (!m_chosen.isEmpty())
-            return;
-        m_chosen = item->text();
-        accept();
-    };
-    connect(m_list, &QListWidget::itemActivated, this, choose);
-    connect(m_list, &QListWidget::itemClicked, this, choose);
+    connect(m_list, &QListWidget::itemActivated, this, &MoveEntryCategoryPicker::choose);
+    connect(m_list, &QListWidget::itemClicked, this, &MoveEntryCategoryPicker::choose);
+    // The list makes the item it lands on by Tab current without selecting it, which left it unmarked.
+    connect(m_list, &QListWidget::currentItemChanged, this, [](QListWidgetItem* current) {
+        if (current)
+            current->setSelected(true);
+    });
+    m_list->installEventFilter(this);
     connect(this, &DialogCard::accepted, this, [this] { emit categoryChosen(m_chosen); });
     updateList();
+}
+
+void MoveEntryCategoryPicker::choose(const QListWidgetItem* item)
+{
+    // A click may activate an item as well; the dialog answers once.
+    if (!m_chosen.isEmpty())
+        return;
+    m_chosen = item->text();
+    accept();
+}
+
+bool MoveEntryCategoryPicker::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_list && event->type() == QEvent::KeyPress &&
+        Activation::byKey(static_cast<const QKeyEvent*>(event))) {
+        if (const QListWidgetItem* item = m_list->currentItem())
+            choose(item);
+        return true;
+    }
+    return DialogCard::eventFilter(watched, event);
 }
 
 void MoveEntryCategoryPicker::updateList()

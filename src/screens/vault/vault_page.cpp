@@ -39,6 +39,7 @@
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 
@@ -282,6 +283,15 @@ void VaultPage::hideEvent(QHideEvent* event)
     if (!event->spontaneous())
         m_list->concealSecrets();
     TabPage::hideEvent(event);
+}
+
+void VaultPage::showEvent(QShowEvent* event)
+{
+    TabPage::showEvent(event);
+    // The tab frame is made anew at every unlock, with this tab in front: the keyboard starts in
+    // the search, so typing searches at once.
+    if (!std::exchange(m_shownBefore, true))
+        m_searchField->setFocus(Qt::OtherFocusReason);
 }
 
 void VaultPage::showNotice(const VaultNotice& notice)

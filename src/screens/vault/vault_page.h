@@ -39,6 +39,7 @@ public:
 protected:
     void changeEvent(QEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     // VaultListSource
@@ -86,6 +87,7 @@ private:
     // Its texts are prepared after the first frame, which does not need them.
     VaultSearch m_search;
     bool m_firstFrameShown = false;
+    bool m_shownBefore = false;
     // The search's hits; none while nothing is filtered.
     std::optional<QList<VaultSearch::Hits>> m_hits;
     QString m_searchQuery;

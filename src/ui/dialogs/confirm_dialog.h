@@ -2,8 +2,8 @@
 
 #include "ui/dialogs/dialog_card.h"
 
-// A question with a cancel and a confirm action. The destructive style paints the confirm
-// action in the error colour, for deletions and other steps that cannot be undone.
+// A question with a cancel and a confirm action, opened with the focus on cancel. The destructive
+// style paints the confirm action in the error colour, for deletions.
 class ConfirmDialog : public DialogCard
 {
     Q_OBJECT

@@ -113,9 +113,13 @@ QWidget* Sidebar::buildItems()
                                          QStringLiteral("sidebarItem") + tab.name);
         button->setSelected(tab.index == m_selectedIndex);
         const int index = tab.index;
-        connect(button, &QAbstractButton::clicked, this, [this, index] {
-            if (m_onNavigate)
-                m_onNavigate(index);
+        connect(button, &QAbstractButton::clicked, this, [this, index, button] {
+            if (!m_onNavigate)
+                return;
+            const bool byKeyboard = button->hasFocus();
+            m_onNavigate(index);
+            if (byKeyboard)
+                focusItemOfShownSidebar(index);
         });
         button->installEventFilter(this);
         layout->addWidget(button);
@@ -273,6 +277,20 @@ bool Sidebar::eventFilter(QObject* watched, QEvent* event)
         return true;
     default:
         return QWidget::eventFilter(watched, event);
+    }
+}
+
+void Sidebar::focusItemOfShownSidebar(int index)
+{
+    // Every tab page draws a sidebar of its own, so the item that was pressed may now be hidden
+    // with its page; the keyboard stays on the same item of the sidebar shown in its place.
+    for (const Sidebar* shown : window()->findChildren<Sidebar*>()) {
+        if (!shown->isVisible())
+            continue;
+        for (const Item& item : shown->m_items) {
+            if (item.tab.index == index && !item.button->hasFocus())
+                item.button->setFocus(Qt::OtherFocusReason);
+        }
     }
 }
 

@@ -52,6 +52,7 @@ private:
     QWidget* buildAccountBox();
     void retranslate();
     void loadUserData();
+    void focusItemOfShownSidebar(int index);
 
     struct Item
     {

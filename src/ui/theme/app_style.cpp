@@ -4,6 +4,7 @@
 #include "ui/theme/app_icons.h"
 
 #include <QPainter>
+#include <QScrollArea>
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <algorithm>
@@ -58,6 +59,13 @@ const QStyleOptionComboBox* plainComboBox(const QStyleOption* option)
 } // namespace
 
 AppStyle::AppStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+
+void AppStyle::polish(QWidget* widget)
+{
+    QProxyStyle::polish(widget);
+    if (qobject_cast<QScrollArea*>(widget))
+        widget->setFocusPolicy(Qt::NoFocus);
+}
 
 void AppStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                              const QWidget* widget) const

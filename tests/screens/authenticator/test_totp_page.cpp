@@ -20,6 +20,7 @@
 #include "ui/theme/app_colors.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -369,6 +370,28 @@ private slots:
         QCOMPARE(shown.snackText(), QStringLiteral("Your changes could not be saved."));
         QCOMPARE(TotpStore::loadAll().size(), 1);
         QCOMPARE(shown.cards().size(), 1);
+    }
+
+    void tabGoesThroughEachCardAndThenItsButtons()
+    {
+        storeAccounts(4);
+        ShownPage shown;
+        QApplication::setActiveWindow(&shown.page);
+        QList<QWidget*> expected;
+        for (TotpCard* card : shown.cards()) {
+            expected << card;
+            for (const char* button : {"totpCardReveal", "totpCardCopy", "totpCardDelete"})
+                expected << findNamed<QWidget>(*card, button);
+        }
+        QCOMPARE(expected.size(), 16);
+        expected.first()->setFocus(Qt::TabFocusReason);
+
+        QList<QWidget*> reached{shown.page.focusWidget()};
+        for (qsizetype step = 1; step < expected.size(); ++step) {
+            QTest::keyClick(shown.page.focusWidget(), Qt::Key_Tab);
+            reached << shown.page.focusWidget();
+        }
+        QCOMPARE(reached, expected);
     }
 
     void aFocusRequestClearsTheSearchAndOpensTheViewerEveryTime()

@@ -22,9 +22,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -66,7 +68,12 @@ struct ShownEditor
     TotpEditorSheet* editor;
 };
 
+// What the account store does when the editor saves.
+enum class StoreFault { None, Unreadable, RefusesWrites };
+
 } // namespace
+
+Q_DECLARE_METATYPE(StoreFault)
 
 class TestTotpSheets : public QObject
 {
@@ -159,6 +166,66 @@ private slots:
         const TotpItem item = TotpStore::loadAll().first();
         QCOMPARE(item.label, QStringLiteral("typed"));
         QCOMPARE(item.issuer, QStringLiteral("ACME"));
+    }
+
+    void enterInAFieldSaves_data()
+    {
+        QTest::addColumn<bool>("existing");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("key");
+        QTest::newRow("new account, return in the secret") << false << "totpEditorSecret" << int(Qt::Key_Return);
+        QTest::newRow("new account, enter in the issuer") << false << "totpEditorIssuer" << int(Qt::Key_Enter);
+        QTest::newRow("edited account, return in the label") << true << "totpEditorLabel" << int(Qt::Key_Return);
+    }
+
+    void enterInAFieldSaves()
+    {
+        QFETCH(bool, existing);
+        QFETCH(QString, field);
+        QFETCH(int, key);
+        ShownEditor shown(existing ? std::optional(storedItem()) : std::nullopt);
+        QSignalSpy changed(shown.editor, &TotpEditorSheet::storeChanged);
+        shown.field("totpEditorSecret")->setText(kSecret);
+        shown.field("totpEditorIssuer")->setText(QStringLiteral("Typed"));
+
+        QTest::keyClick(shown.field(field.toLatin1().constData()), Qt::Key(key));
+
+        QCOMPARE(changed.count(), 1);
+        const QList<TotpItem> items = TotpStore::loadAll();
+        QCOMPARE(items.size(), 1);
+        QCOMPARE(items.first().issuer, QStringLiteral("Typed"));
+    }
+
+    void theErrorStaysUntilTheInputChanges_data()
+    {
+        QTest::addColumn<QString>("secret");
+        QTest::addColumn<StoreFault>("fault");
+        QTest::newRow("a counter-based link")
+            << QStringLiteral("otpauth://hotp/ACME:alice?secret=%1&counter=1").arg(kSecret) << StoreFault::None;
+        QTest::newRow("an unreadable account store") << kSecret << StoreFault::Unreadable;
+        QTest::newRow("a store that refuses the write") << kSecret << StoreFault::RefusesWrites;
+    }
+
+    void theErrorStaysUntilTheInputChanges()
+    {
+        QFETCH(QString, secret);
+        QFETCH(StoreFault, fault);
+        const auto restore = qScopeGuard([this] { m_platform.keyValueStore().setFailingWrites(false); });
+        if (fault == StoreFault::Unreadable)
+            m_platform.keyValueStore().setString(QStringLiteral("vault_totp"), QStringLiteral("{not json"));
+        m_platform.keyValueStore().setFailingWrites(fault == StoreFault::RefusesWrites);
+        ShownEditor shown;
+        shown.field("totpEditorSecret")->setText(secret);
+        shown.button("totpEditorSave")->click();
+        auto* error = findNamed<QWidget>(shown.window, "totpEditorError");
+        QVERIFY(error->isVisible());
+
+        // The preview's countdown ticks every second.
+        QVERIFY(QMetaObject::invokeMethod(shown.editor->findChild<QTimer*>(QString(), Qt::FindDirectChildrenOnly),
+                                          "timeout"));
+        QVERIFY2(error->isVisible(), "the tick hid the error");
+        shown.field("totpEditorLabel")->setText(QStringLiteral("bob"));
+        QVERIFY(!error->isVisible());
     }
 
     void editingKeepsTheAccountsParameters()

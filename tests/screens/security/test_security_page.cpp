@@ -5,13 +5,18 @@
 #include "screens/authenticator/authenticator_link_card.h"
 #include "screens/authenticator/totp_page.h"
 #include "screens/security/password_issue_card.h"
+#include "screens/security/security_entry_dialog.h"
 #include "screens/security/security_page.h"
 #include "ui/controls/spinner.h"
 #include "ui/controls/text_label.h"
 #include "ui/navigation/navigator.h"
 
+#include <QApplication>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -107,6 +112,28 @@ private slots:
         for (PasswordIssueCard* card : cards)
             QCOMPARE(card->findChild<QLabel*>(QStringLiteral("passwordIssueBadge"))->text(),
                      QStringLiteral("Weak password"));
+    }
+
+    // The analysis that follows the dialog makes the cards anew.
+    void closingAnEntryDialogLeavesTheFocusOnItsCard()
+    {
+        storeVault({{u"first"_s, u"a1"_s}, {u"second"_s, u"b2"_s}, {u"third"_s, u"c3"_s}});
+        ShownPage shown;
+        QApplication::setActiveWindow(&shown.page);
+        shown.waitForAnalysis();
+        const QPointer<PasswordIssueCard> opener = shown.page.findChildren<PasswordIssueCard*>().at(1);
+        const QString title = opener->accessibleName();
+        opener->setFocus(Qt::TabFocusReason);
+
+        QTest::keyClick(opener, Qt::Key_Return);
+        QVERIFY(shown.page.findChild<SecurityEntryDialog*>());
+        QTest::keyClick(shown.page.focusWidget(), Qt::Key_Escape);
+
+        QTRY_VERIFY(opener.isNull());
+        QCoreApplication::processEvents();
+        auto* focused = qobject_cast<PasswordIssueCard*>(shown.page.focusWidget());
+        QVERIFY2(focused, "the focus left the cards");
+        QCOMPARE(focused->accessibleName(), title);
     }
 
     void authenticatorCardOnlyOnNarrowWindows_data()

@@ -207,6 +207,36 @@ private slots:
         QVERIFY(app.switched.isEmpty());
     }
 
+    void aRowBuiltBeforeItIsPlacedNamesTheLanguageInUse_data()
+    {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("resolved");
+        QTest::addColumn<QString>("shownName");
+        QTest::addColumn<QString>("badge");
+        QTest::newRow("chosen Arabic") << u"ar"_s << u"en"_s << u"العربية (Arabic)"_s << u"AR"_s;
+        QTest::newRow("following the system") << QString() << u"de"_s << u"Deutsch (German)"_s << u"DE"_s;
+    }
+
+    // A lazily built settings page makes its sections before they hang below the app object.
+    void aRowBuiltBeforeItIsPlacedNamesTheLanguageInUse()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(QString, resolved);
+        QFETCH(QString, shownName);
+        QFETCH(QString, badge);
+        FakeApp app;
+        if (!chosen.isEmpty())
+            app.chosen = *AppLocale::fromString(chosen);
+        app.resolved = *AppLocale::fromString(resolved);
+        auto* section = new LanguageSection;
+        (new QVBoxLayout(&app))->addWidget(section);
+        app.show();
+
+        QCOMPARE(findNamed<QLabel>(*section, "settingsLanguageName")->text(), shownName);
+        QCOMPARE(findNamed<QLabel>(*section, "languageBadge")->text(), badge);
+        QCOMPARE(findNamed<QAbstractButton>(*section, "settingsLanguageButton")->accessibleName(), shownName);
+    }
+
     void withoutAnAppObjectThePickerStaysOpen()
     {
         QWidget window;

@@ -22,9 +22,11 @@
 #include "ui/navigation/navigator.h"
 #include "ui/theme/app_colors.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -505,6 +507,36 @@ private slots:
     {
         ShownPage shown([] { return vaultText({{u"Mail"_s, {u"Home"_s}}}); });
         QVERIFY(findNamed<QWidget>(*shown.row(u"Mail"_s, 0), "vaultEntryMoveButton")->isHidden());
+    }
+
+    void theMovePickerWorksByKeyboard_data()
+    {
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<QString>("target");
+        QTest::newRow("return on the first") << QList<int>{Qt::Key_Return} << u"Work"_s;
+        QTest::newRow("space on the first") << QList<int>{Qt::Key_Space} << u"Work"_s;
+        QTest::newRow("down, enter") << QList<int>{Qt::Key_Down, Qt::Key_Enter} << u"Bank"_s;
+    }
+
+    void theMovePickerWorksByKeyboard()
+    {
+        QFETCH(QList<int>, keys);
+        QFETCH(QString, target);
+        ShownPage shown([] { return vaultText({{u"Mail"_s, {u"Home"_s}}, {u"Work"_s, {}}, {u"Bank"_s, {}}}); });
+        findNamed<QAbstractButton>(*shown.row(u"Mail"_s, 0), "vaultEntryMoveButton")->click();
+        QCOMPARE(QApplication::focusWidget()->objectName(), u"vaultMoveEntrySearch"_s);
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        auto* list = qobject_cast<QListWidget*>(QApplication::focusWidget());
+        QVERIFY2(list, "Tab does not lead from the search to the categories");
+        for (const int key : keys) {
+            QVERIFY2(list->currentItem() && list->currentItem()->isSelected(), "the focused category is not marked");
+            QTest::keyClick(list, Qt::Key(key));
+        }
+        ShownPage::settle();
+
+        QCOMPARE(shown.page->state().category(target)->entries.size(), 1);
+        QVERIFY(shown.page->state().category(u"Mail"_s)->entries.isEmpty());
     }
 
     void onlyRowsNearTheViewportHaveWidgetsExceptOnesWithLiveState()
