@@ -41,8 +41,9 @@ QUrl urlOf(const QString& path)
     return QUrl(AppConfig::serverBaseUrl() + path);
 }
 
-// Sends one request on a connection of its own, which goes with the answer.
-void send(const QByteArray& method, const QString& path, const QList<Header>& headers, const std::optional<Json>& body,
+// Sends one request on a connection of its own, which goes with the answer. The body is read where
+// it lies: a copy would hold the password past the wipe of the original.
+void send(const QByteArray& method, const QString& path, const QList<Header>& headers, const Json* body,
           std::function<void(const HttpAnswer&)> done)
 {
     HttpExchange::Request request{method, urlOf(path), {{"Content-Type", "application/json"}}, {}};
@@ -107,9 +108,8 @@ template <typename T> void refuse(const QString& message, AccountService::Reply<
 }
 
 template <typename T>
-void request(const QByteArray& method, const QString& path, const QList<Header>& headers,
-             const std::optional<Json>& body, const QString& failurePrefix, std::function<T(const Json&)> convert,
-             AccountService::Reply<T> reply)
+void request(const QByteArray& method, const QString& path, const QList<Header>& headers, const Json* body,
+             const QString& failurePrefix, std::function<T(const Json&)> convert, AccountService::Reply<T> reply)
 {
     send(method, path, headers, body,
          [failurePrefix, convert = std::move(convert), reply = std::move(reply)](const HttpAnswer& answer) {
@@ -149,7 +149,7 @@ void AccountService::login(const QString& email, const std::optional<QString>& p
         body["verifyCode"] = verifyCode->toStdString();
     const QString path = QStringLiteral("/user/v1/node/login");
     qCInfo(lcAccount).noquote() << QStringLiteral("begin to login url: ") + urlOf(path).toString();
-    request<UserLoginResult>("POST", path, {}, body, QStringLiteral("Error during login"), &UserLoginResult::fromJson,
+    request<UserLoginResult>("POST", path, {}, &body, QStringLiteral("Error during login"), &UserLoginResult::fromJson,
                              Reply<UserLoginResult>(nullptr, [email, reply = std::move(reply)](auto response) {
                                  qCInfo(lcAccount).noquote() << QStringLiteral("login answered for ") + email;
                                  reply(std::move(response));
@@ -161,7 +161,8 @@ void AccountService::sendRegisterVerifyCode(const QString& email, Reply<bool> re
 {
     if (email.isEmpty())
         return refuse(kEmailEmpty, std::move(reply));
-    request<bool>("POST", QStringLiteral("/user/v1/node/register/send-verify-code"), {}, emailBody(email),
+    const Json body = emailBody(email);
+    request<bool>("POST", QStringLiteral("/user/v1/node/register/send-verify-code"), {}, &body,
                   QStringLiteral("Error sending registration verification code"), &flagPayload, std::move(reply));
 }
 
@@ -182,7 +183,7 @@ void AccountService::registerUser(const QString& email, const QString& password,
     body["passwordInput1"] = password.toStdString();
     body["passwordInput2"] = confirmation.toStdString();
     body["verifyCode"] = verifyCode.toStdString();
-    request<bool>("POST", QStringLiteral("/user/v1/node/register"), {}, body,
+    request<bool>("POST", QStringLiteral("/user/v1/node/register"), {}, &body,
                   QStringLiteral("Error during registration"), &flagPayload, std::move(reply));
     wipeTexts(body);
 }
@@ -191,7 +192,8 @@ void AccountService::sendVerifyCode(const QString& email, Reply<bool> reply)
 {
     if (email.isEmpty())
         return refuse(kEmailEmpty, std::move(reply));
-    request<bool>("POST", QStringLiteral("/user/v1/node/send-verify-code"), {}, emailBody(email),
+    const Json body = emailBody(email);
+    request<bool>("POST", QStringLiteral("/user/v1/node/send-verify-code"), {}, &body,
                   QStringLiteral("Error sending verification code"), &flagPayload, std::move(reply));
 }
 
@@ -200,8 +202,8 @@ void AccountService::getUserInfo(const QString& sessionKey, Reply<UserInfoPO> re
     if (sessionKey.isEmpty())
         return refuse(QStringLiteral("Session key should not be empty"), std::move(reply));
     request<UserInfoPO>("GET", QStringLiteral("/user/v1/node/get-user-info"),
-                        {{"AuthorizationV2", sessionKey.toUtf8()}}, std::nullopt,
-                        QStringLiteral("Error getting user info"), &UserInfoPO::fromJson, std::move(reply));
+                        {{"AuthorizationV2", sessionKey.toUtf8()}}, nullptr, QStringLiteral("Error getting user info"),
+                        &UserInfoPO::fromJson, std::move(reply));
 }
 
 void AccountService::logout(const QString& sessionKey, Reply<bool> reply)
@@ -209,7 +211,7 @@ void AccountService::logout(const QString& sessionKey, Reply<bool> reply)
     QList<Header> headers;
     if (!sessionKey.isEmpty())
         headers.append({"AuthorizationV2", sessionKey.toUtf8()});
-    request<bool>("POST", QStringLiteral("/user/v1/node/logout"), headers, std::nullopt,
+    request<bool>("POST", QStringLiteral("/user/v1/node/logout"), headers, nullptr,
                   QStringLiteral("Error during logout"), &flagPayload, std::move(reply));
 }
 
@@ -221,7 +223,7 @@ void AccountService::validateWithServer(const QString& idToken, const QString& c
     body["code"] = code.toStdString();
     body["clientPlatform"] = "MACOS";
     body["platform"] = wireName(platform).toStdString();
-    send("POST", QStringLiteral("/user/v1/node/third-party-login"), {}, body,
+    send("POST", QStringLiteral("/user/v1/node/third-party-login"), {}, &body,
          [reply = std::move(reply)](const HttpAnswer& answer) {
              if (answer.httpStatus && *answer.httpStatus != 200) {
                  // The body of a refusal is not logged: an error page may echo the request's token.
