@@ -3,6 +3,7 @@
 #include "app_localizations.h"
 #include "core/clipboard/clipboard_service.h"
 #include "core/l10n/localizations_holder.h"
+#include "core/logging/log_categories.h"
 #include "screens/account/logout_utils.h"
 #include "screens/authenticator/authenticator_link_card.h"
 #include "screens/generator/generated_password_field.h"
@@ -17,7 +18,6 @@
 #include "ui/theme/app_theme.h"
 #include "ui/theme/widget_styles.h"
 
-#include <QDebug>
 #include <QEvent>
 #include <QFontDatabase>
 #include <QGridLayout>
@@ -262,7 +262,7 @@ void PasswordGeneratorPage::copyPassword()
         SnackBar::show(this, wipeArmed ? texts.passwordCopiedAutoClear() : texts.passwordCopied(),
                        SnackBarKind::Success, kMessageMilliseconds);
     } catch (const std::exception& error) {
-        qDebug() << "PasswordGeneratorPage::copyPassword:" << error.what();
+        qCDebug(lcClipboard) << "PasswordGeneratorPage::copyPassword:" << error.what();
     }
 }
 
