@@ -216,7 +216,7 @@ void LoginPage::handleRegister()
 {
     SnackBar::show(this, LocalizationsHolder::of(this).registrationSuccess(), SnackBarKind::Success, 3000);
     selectTab(0);
-    m_passwordController->clear();
+    m_passwordController->wipe();
 }
 
 void LoginPage::handleContinueAsGuest()

@@ -54,10 +54,10 @@ void TotpSecretField::changeEvent(QEvent* event)
 void TotpSecretField::keyPressEvent(QKeyEvent* event)
 {
     if (event->matches(QKeySequence::Copy) || event->matches(QKeySequence::Cut)) {
-        // A masked field gives nothing away, as a password field does.
-        if (!isSecretHidden())
-            copySelection();
-        if (event->matches(QKeySequence::Cut) && !isReadOnly() && !isSecretHidden())
+        // A masked field gives nothing away, as a password field does; a cut keeps the text when
+        // the copy failed.
+        const bool copied = !isSecretHidden() && copySelection();
+        if (copied && event->matches(QKeySequence::Cut) && !isReadOnly())
             del();
         event->accept();
         return;
@@ -72,13 +72,15 @@ void TotpSecretField::retranslate()
     m_copy->setToolTipText(texts.totpCopySecret());
 }
 
-void TotpSecretField::copySelection()
+bool TotpSecretField::copySelection()
 {
     if (!hasSelectedText())
-        return;
+        return false;
     try {
         ClipboardService::copyPassword(selectedText());
-    } catch (const std::exception&) {
-        // Nothing reached the clipboard; the field stays as it is.
+    } catch (const std::exception& error) {
+        showCopyFailure(error);
+        return false;
     }
+    return true;
 }

@@ -27,7 +27,7 @@ protected:
 
 private:
     void retranslate();
-    void copySelection();
+    bool copySelection();
 
     IconButton* m_visibility;
     IconButton* m_copy;

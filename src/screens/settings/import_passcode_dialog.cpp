@@ -69,7 +69,7 @@ ImportPasscodeDialog::ImportPasscodeDialog(QWidget* parent, SecretBuffer expecte
 
 ImportPasscodeDialog::~ImportPasscodeDialog()
 {
-    m_field->clear();
+    m_field->wipe();
 }
 
 bool ImportPasscodeDialog::tryPasscode()

@@ -68,7 +68,7 @@ SyncPasscodeDialog::SyncPasscodeDialog(QWidget* parent, std::function<void(Secre
         QByteArray typed = m_field->text().toUtf8();
         auto passcode = std::make_shared<SecretBuffer>(QByteArrayView(typed));
         SecureBytes::clear(typed);
-        m_field->clear();
+        m_field->wipe();
         // The answer comes once the dialog is gone, after the step that closed it.
         QTimer::singleShot(0, parent, [onPasscode, passcode] { onPasscode(std::move(*passcode)); });
     });

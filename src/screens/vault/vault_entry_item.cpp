@@ -175,7 +175,7 @@ VaultEntryItem::VaultEntryItem(QWidget* parent)
 VaultEntryItem::~VaultEntryItem()
 {
     // The editors go with the row; what they showed goes first.
-    m_passwordEditor->clear();
+    m_passwordEditor->wipe();
 }
 
 void VaultEntryItem::setActions(Actions actions)
@@ -236,7 +236,7 @@ void VaultEntryItem::concealSecrets()
     if (m_fields[Password].editing)
         closeEditor(Password);
     m_cache.reset();
-    m_passwordEditor->clear();
+    m_passwordEditor->wipe();
     updateView();
     emit liveStateChanged();
 }
@@ -433,14 +433,14 @@ void VaultEntryItem::savePassword(bool moveToNext)
         showSnack(LocalizationsHolder::of(this).vaultPasswordMaxLength());
         // The line goes on showing the stored password, revealed, until the user hides it.
         closeEditor(Password);
-        m_passwordEditor->clear();
+        m_passwordEditor->wipe();
         state.saving = false;
         return;
     }
     const bool changed = !m_cache || !SecureBytes::equalsUtf8(m_cache->view(), text);
     m_revealed = false;
     closeEditor(Password);
-    m_passwordEditor->clear();
+    m_passwordEditor->wipe();
 
     const quint64 binding = m_binding;
     auto finish = [this, binding, moveToNext](bool stored) {
@@ -673,7 +673,7 @@ void VaultEntryItem::clearDecryptedPasswordCache()
 {
     m_cache.reset();
     if (!m_fields[Password].editing)
-        m_passwordEditor->clear();
+        m_passwordEditor->wipe();
 }
 
 QString VaultEntryItem::passwordDisplayText() const

@@ -1,11 +1,13 @@
 #include "ui/controls/secret_line_edit.h"
 
+#include "app_localizations.h"
 #include "core/clipboard/clipboard_service.h"
 #include "core/crypto/secure_bytes.h"
+#include "core/l10n/localizations_holder.h"
 #include "core/lock/lock_service.h"
+#include "ui/snack_bar/snack_bar.h"
 
 #include <QClipboard>
-#include <QDebug>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -20,7 +22,11 @@ SecretLineEdit::SecretLineEdit(QWidget* parent) : QLineEdit(parent)
     setContextMenuPolicy(Qt::NoContextMenu);
     LockService::listenToLockState(this, [this](bool locked) {
         if (locked)
-            clear();
+            wipe();
+    });
+    connect(this, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (text.isEmpty() && isUndoAvailable())
+            setText(QString());
     });
 }
 
@@ -28,10 +34,10 @@ SecretLineEdit::~SecretLineEdit()
 {
     // Whoever listens to the text may already be half destroyed.
     const QSignalBlocker silence(this);
-    clear();
+    wipe();
 }
 
-void SecretLineEdit::clear()
+void SecretLineEdit::wipe()
 {
     QString held = text();
     setText(QString());
@@ -73,21 +79,28 @@ void SecretLineEdit::mouseReleaseEvent(QMouseEvent* event)
     QLineEdit::mouseReleaseEvent(event);
 }
 
-void SecretLineEdit::copySelection()
+bool SecretLineEdit::copySelection()
 {
     if (!hasSelectedText() || echoMode() != QLineEdit::Normal)
-        return;
+        return false;
     try {
         ClipboardService::copySecret(selectedText());
     } catch (const std::exception& error) {
-        qDebug() << "SecretLineEdit::copySelection:" << error.what();
+        showCopyFailure(error);
+        return false;
     }
+    return true;
 }
 
+// The selection goes only once it is on the clipboard.
 void SecretLineEdit::cutSelection()
 {
-    if (!hasSelectedText() || isReadOnly() || echoMode() != QLineEdit::Normal)
-        return;
-    copySelection();
-    del();
+    if (!isReadOnly() && copySelection())
+        del();
+}
+
+void SecretLineEdit::showCopyFailure(const std::exception& error)
+{
+    SnackBar::show(this, LocalizationsHolder::of(this).vaultDecryptPasswordError(QString::fromUtf8(error.what())),
+                   SnackBarKind::Error);
 }
