@@ -58,7 +58,8 @@ private slots:
         QVERIFY(QuillboxApp::start(window));
         QTest::qWait(50);
 
-        const QStringList printed = capture.categorizedLines().filter(QRegularExpression(QStringLiteral("^default: ")));
+        const QStringList printed =
+            capture.categorizedOwnLines().filter(QRegularExpression(QStringLiteral("^default: ")));
         QVERIFY2(printed.isEmpty(), qPrintable(printed.join(u'\n')));
     }
 

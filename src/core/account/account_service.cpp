@@ -7,7 +7,9 @@
 
 #include <QTimer>
 #include <openssl/crypto.h>
+#include <ostream>
 #include <stdexcept>
+#include <streambuf>
 
 namespace {
 
@@ -41,6 +43,44 @@ QUrl urlOf(const QString& path)
     return QUrl(AppConfig::serverBaseUrl() + path);
 }
 
+// Counts what is written and keeps none of it.
+class CountingBuffer : public std::streambuf
+{
+public:
+    std::streamsize count = 0;
+
+protected:
+    int_type overflow(int_type character) override
+    {
+        ++count;
+        return traits_type::not_eof(character);
+    }
+    std::streamsize xsputn(const char*, std::streamsize size) override
+    {
+        count += size;
+        return size;
+    }
+};
+
+// Writes into the storage it is given and never grows it.
+class FixedBuffer : public std::streambuf
+{
+public:
+    FixedBuffer(char* data, std::streamsize size) { setp(data, data + size); }
+};
+
+// The body as sent, written straight into storage of its final size: a text grown while it is
+// written frees each shorter storage on the way, and with it whatever part of a password it held.
+QByteArray wireText(const Json& body)
+{
+    CountingBuffer counter;
+    std::ostream(&counter) << body;
+    QByteArray text(counter.count, Qt::Uninitialized);
+    FixedBuffer buffer(text.data(), text.size());
+    std::ostream(&buffer) << body;
+    return text;
+}
+
 // Sends one request on a connection of its own, which goes with the answer. The body is read where
 // it lies: a copy would hold the password past the wipe of the original.
 void send(const QByteArray& method, const QString& path, const QList<Header>& headers, const Json* body,
@@ -49,13 +89,9 @@ void send(const QByteArray& method, const QString& path, const QList<Header>& he
     HttpExchange::Request request{method, urlOf(path), {{"Content-Type", "application/json"}}, {}};
     for (const Header& header : headers)
         request.headers.append({header.name, header.value});
-    if (body) {
-        // The body may hold a password or a code: the intermediate text is wiped, the exchange
-        // wipes its own copy once it is sent.
-        std::string text = body->dump();
-        request.body = QByteArray(text.data(), static_cast<qsizetype>(text.size()));
-        OPENSSL_cleanse(text.data(), text.size());
-    }
+    // The exchange wipes its copy of the body once it is sent.
+    if (body)
+        request.body = wireText(*body);
 
     auto* exchange = new HttpExchange(std::move(request), {timeout(), kMaxAnswerBytes});
     QObject::connect(exchange, &HttpExchange::finished, exchange, [exchange, done = std::move(done)] {

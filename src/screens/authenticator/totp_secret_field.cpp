@@ -4,6 +4,7 @@
 #include "core/clipboard/clipboard_service.h"
 #include "core/l10n/localizations_holder.h"
 #include "ui/controls/icon_button.h"
+#include "ui/snack_bar/copy_failure.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -79,7 +80,7 @@ bool TotpSecretField::copySelection()
     try {
         ClipboardService::copyPassword(selectedText());
     } catch (const std::exception& error) {
-        showCopyFailure(error);
+        CopyFailure::tell(this, error);
         return false;
     }
     return true;

@@ -11,7 +11,7 @@
 #include "ui/controls/empty_state.h"
 #include "ui/controls/icon_button.h"
 #include "ui/controls/text_label.h"
-#include "ui/snack_bar/snack_bar.h"
+#include "ui/snack_bar/copy_failure.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/widget_styles.h"
 
@@ -164,7 +164,7 @@ void QuickPasswordSearchPanel::copyPassword(int row)
         SecretBuffer password = encrypted.isEmpty() ? SecretBuffer() : EncryptionService::decryptPassword(encrypted);
         ClipboardService::copyPasswordBytes(password);
     } catch (const std::exception& error) {
-        showCopyFailure(error);
+        CopyFailure::tell(this, error, kFailureMilliseconds);
         return;
     }
     m_onClose();
@@ -180,16 +180,10 @@ void QuickPasswordSearchPanel::copyCode(int row)
             return;
         ClipboardService::copyPassword(*code);
     } catch (const std::exception& error) {
-        showCopyFailure(error);
+        CopyFailure::tell(this, error, kFailureMilliseconds);
         return;
     }
     m_onClose();
-}
-
-void QuickPasswordSearchPanel::showCopyFailure(const std::exception& error)
-{
-    SnackBar::show(this, LocalizationsHolder::of(this).vaultDecryptPasswordError(QString::fromUtf8(error.what())),
-                   SnackBarKind::Error, kFailureMilliseconds);
 }
 
 void QuickPasswordSearchPanel::changeEvent(QEvent* event)

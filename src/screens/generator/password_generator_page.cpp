@@ -3,7 +3,6 @@
 #include "app_localizations.h"
 #include "core/clipboard/clipboard_service.h"
 #include "core/l10n/localizations_holder.h"
-#include "core/logging/log_categories.h"
 #include "screens/account/logout_utils.h"
 #include "screens/authenticator/authenticator_link_card.h"
 #include "screens/generator/generated_password_field.h"
@@ -13,6 +12,7 @@
 #include "ui/controls/text_label.h"
 #include "ui/controls/toggle_switch.h"
 #include "ui/layout/breakpoint.h"
+#include "ui/snack_bar/copy_failure.h"
 #include "ui/snack_bar/snack_bar.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_theme.h"
@@ -262,7 +262,7 @@ void PasswordGeneratorPage::copyPassword()
         SnackBar::show(this, wipeArmed ? texts.passwordCopiedAutoClear() : texts.passwordCopied(),
                        SnackBarKind::Success, kMessageMilliseconds);
     } catch (const std::exception& error) {
-        qCDebug(lcClipboard) << "PasswordGeneratorPage::copyPassword:" << error.what();
+        CopyFailure::tell(this, error, kMessageMilliseconds);
     }
 }
 

@@ -1,11 +1,9 @@
 #include "ui/controls/secret_line_edit.h"
 
-#include "app_localizations.h"
 #include "core/clipboard/clipboard_service.h"
 #include "core/crypto/secure_bytes.h"
-#include "core/l10n/localizations_holder.h"
 #include "core/lock/lock_service.h"
-#include "ui/snack_bar/snack_bar.h"
+#include "ui/snack_bar/copy_failure.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -86,7 +84,7 @@ bool SecretLineEdit::copySelection()
     try {
         ClipboardService::copySecret(selectedText());
     } catch (const std::exception& error) {
-        showCopyFailure(error);
+        CopyFailure::tell(this, error);
         return false;
     }
     return true;
@@ -97,10 +95,4 @@ void SecretLineEdit::cutSelection()
 {
     if (!isReadOnly() && copySelection())
         del();
-}
-
-void SecretLineEdit::showCopyFailure(const std::exception& error)
-{
-    SnackBar::show(this, LocalizationsHolder::of(this).vaultDecryptPasswordError(QString::fromUtf8(error.what())),
-                   SnackBarKind::Error);
 }

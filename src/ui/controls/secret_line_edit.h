@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QLineEdit>
-#include <exception>
 
 // A line edit for a secret: every field that shows or edits a password, an authenticator secret or
 // a passcode is one. Its own copy and cut (the shortcuts; it has no context menu) go through the
@@ -32,8 +31,6 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
-    // A copy that did not reach the clipboard is told as every failed copy is.
-    void showCopyFailure(const std::exception& error);
 
 private:
     bool copySelection();

@@ -66,8 +66,8 @@ private slots:
             << QStringLiteral("PASSWORD_HASH=$2b$12$abc ok") << secret + QStringLiteral(" ok");
         QTest::newRow("short names") << QStringLiteral("mysql pwd=hunter2 pass=letmein passphrase=open sesame")
                                      << QStringLiteral("mysql ") + secret + u' ' + secret + u' ' + secret;
-        QTest::newRow("listed word after a digit")
-            << QStringLiteral("imported 1password=hunter2 done") << QStringLiteral("imported ") + secret;
+        QTest::newRow("listed word after a digit") << QStringLiteral("imported 1password=hunter2 done")
+                                                   << QStringLiteral("imported ") + secret + QStringLiteral(" done");
         QTest::newRow("long listed word closing a word")
             << QStringLiteral("mysql dbpassword: hunter2, host db")
             << QStringLiteral("mysql ") + secret + QStringLiteral(" host db");

@@ -394,7 +394,7 @@ private slots:
         for (int stop = 0; stop < 40; ++stop) {
             QWidget* focused = QApplication::focusWidget();
             QVERIFY(focused);
-            const QString name = focused->metaObject()->className() + QStringLiteral(" ") + focused->objectName();
+            const QString name = QString::fromLatin1(focused->metaObject()->className()) + u' ' + focused->objectName();
             QVERIFY2(focused->isVisible() && !focused->size().isEmpty(), qPrintable(name));
             QVERIFY2(!focused->visibleRegion().isEmpty(), qPrintable(name));
             QVERIFY2(!qobject_cast<QAbstractScrollArea*>(focused), qPrintable(name));
