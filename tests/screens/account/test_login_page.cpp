@@ -7,6 +7,7 @@
 #include "ui/controls/busy_button.h"
 
 #include <QAbstractScrollArea>
+#include <QAction>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -474,6 +475,13 @@ private slots:
         QCOMPARE(find<AuthTabBar>("authTabBar")->selectedIndex(), 0);
         auto* password = find<QLineEdit>("loginPasswordInput");
         QVERIFY(password->text().isEmpty());
+        // Shown, a field would undo a deletion; hidden, the toolkit undoes only typing.
+        const QList<QAction*> actions = password->actions();
+        const auto eye = std::find_if(actions.begin(), actions.end(),
+                                      [](QAction* action) { return action->objectName() == u"passwordVisibility"; });
+        QVERIFY(eye != actions.end());
+        (*eye)->trigger();
+        QCOMPARE(password->echoMode(), QLineEdit::Normal);
         QTest::keyClick(password, Qt::Key_Z, Qt::ControlModifier);
         QVERIFY2(password->text().isEmpty(), "Ctrl+Z brought the password back");
         QCOMPARE(find<QLineEdit>("loginEmailInput")->text(), QStringLiteral(" new@example.com "));
