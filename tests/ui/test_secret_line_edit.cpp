@@ -1,6 +1,6 @@
 #include "core/lock/lock_service.h"
 #include "platform_fixture.h"
-#include "ui/controls/secret_line_edit.h"
+#include "ui/clipboard/secret_line_edit.h"
 
 #include <QKeyEvent>
 #include <QTest>

@@ -1,6 +1,6 @@
 #include "core/clipboard/clipboard_service.h"
 #include "platform_fixture.h"
-#include "ui/controls/secret_line_edit.h"
+#include "ui/clipboard/secret_line_edit.h"
 #include "ui/snack_bar/snack_bar_host.h"
 
 #include <QApplication>

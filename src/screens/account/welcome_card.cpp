@@ -7,9 +7,9 @@
 #include "screens/account/code_countdown.h"
 #include "screens/account/email_field.h"
 #include "screens/account/password_field.h"
+#include "ui/clipboard/secret_line_edit.h"
 #include "ui/controls/busy_button.h"
 #include "ui/controls/form_submit.h"
-#include "ui/controls/secret_line_edit.h"
 #include "ui/snack_bar/snack_bar.h"
 #include "ui/theme/app_theme.h"
 

@@ -3,8 +3,8 @@
 #include "app_localizations.h"
 #include "core/clipboard/clipboard_service.h"
 #include "core/l10n/localizations_holder.h"
+#include "ui/clipboard/copy_failure.h"
 #include "ui/controls/icon_button.h"
-#include "ui/snack_bar/copy_failure.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

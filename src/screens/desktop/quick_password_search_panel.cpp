@@ -8,10 +8,10 @@
 #include "core/vault/vault_repository.h"
 #include "screens/desktop/quick_search_hit_delegate.h"
 #include "screens/desktop/quick_search_hit_model.h"
+#include "ui/clipboard/copy_failure.h"
 #include "ui/controls/empty_state.h"
 #include "ui/controls/icon_button.h"
 #include "ui/controls/text_label.h"
-#include "ui/snack_bar/copy_failure.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/widget_styles.h"
 

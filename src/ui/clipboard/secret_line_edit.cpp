@@ -1,9 +1,9 @@
-#include "ui/controls/secret_line_edit.h"
+#include "ui/clipboard/secret_line_edit.h"
 
 #include "core/clipboard/clipboard_service.h"
 #include "core/crypto/secure_bytes.h"
 #include "core/lock/lock_service.h"
-#include "ui/snack_bar/copy_failure.h"
+#include "ui/clipboard/copy_failure.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "ui/snack_bar/copy_failure.h"
+#include "ui/clipboard/copy_failure.h"
 
 #include "app_localizations.h"
 #include "core/l10n/localizations_holder.h"
