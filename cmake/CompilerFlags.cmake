@@ -1,8 +1,8 @@
 # Warnings and hardening apply to the project's own targets only.
+# QUILLBOX_WARNINGS also serves the one test program built without the sanitizers.
+set(QUILLBOX_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast)
 add_library(quillbox_flags INTERFACE)
-target_compile_options(quillbox_flags INTERFACE
-    -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast
-    -fstack-protector-strong)
+target_compile_options(quillbox_flags INTERFACE ${QUILLBOX_WARNINGS} -fstack-protector-strong)
 target_compile_definitions(quillbox_flags INTERFACE
     QT_NO_CAST_FROM_ASCII QT_NO_NARROWING_CONVERSIONS_IN_CONNECT
     $<$<NOT:$<CONFIG:Debug>>:_FORTIFY_SOURCE=2>)

@@ -1,5 +1,6 @@
 // Crash-report redaction with secrets planted in fuzzed text: each one after a listed name in one
-// of its spellings, a separator, maybe a scheme and quotes, or after a bare "Bearer". The text
+// of its spellings, a separator, maybe a scheme and quotes, after a bare "Bearer", as the code of
+// a callback address, as a later word of a passphrase, or as a bare key. The text
 // around them is the fuzzer's; none of the planted secrets may be left in what is sent.
 #include "core/crash/crash_report_policy.h"
 #include "fuzz_support.h"
@@ -38,11 +39,11 @@ const std::array kNames = {"passphrase",    "password", "passcode", "passwd",   
                            "authorization", "bearer",   "api_key",  "api-key",   "apikey", "key"};
 
 // How a listed name is spelled in the text: as itself, capitalised, in capitals, as a part of a
-// camelCase or snake_case name, or as a header.
+// camelCase or snake_case name, as a header, or after a digit.
 QString spelled(const QString& name, std::uint8_t form)
 {
     const QString capitalised = name.left(1).toUpper() + name.mid(1);
-    switch (form % 8) {
+    switch (form % 9) {
     case 1:
         return capitalised;
     case 2:
@@ -57,6 +58,8 @@ QString spelled(const QString& name, std::uint8_t form)
         return name + QStringLiteral("_id");
     case 7:
         return QStringLiteral("X-") + capitalised;
+    case 8:
+        return QStringLiteral("1") + name;
     default:
         return name;
     }
@@ -70,11 +73,24 @@ const std::array kValueQuotes = {"", "\"", "'", "\\\""};
 // What stands between the free text and a planted secret, so that the name starts a word.
 const std::array kBoundaries = {" ", "\n", "\r\n", "\t", "\f", ", ", ";", "(", "[", "{", "&", "?", "/", "|", "<"};
 
-// One planted secret with what announces it.
-QString planted(Choices& choices, const QString& secret)
+// One planted secret with what announces it. A bare key is the secret itself in the text form of
+// a vault key, which stands apart from the text around it only by blanks.
+QString planted(Choices& choices, QString& secret)
 {
-    if (choices.next() % 8 == 0)
+    switch (choices.next() % 16) {
+    case 0:
         return QString::fromLatin1(choices.pick(std::array{"Bearer ", "bearer\t", "BEARER\n "})) + secret;
+    case 1:
+        return QStringLiteral("http://127.0.0.1:8080/?code=") + secret + QStringLiteral("&state=s1");
+    case 2:
+        return QStringLiteral("passphrase") + QString::fromLatin1(choices.pick(kSeparators)) +
+               QStringLiteral("correct horse ") + secret;
+    case 3:
+        secret = (secret + QString(43, u'A')).first(43) + u'=';
+        return u' ' + secret + u' ';
+    default:
+        break;
+    }
     // One choice per statement: the order of the choices is the order of the input's bytes.
     const QString quote = QString::fromLatin1(choices.pick(kNameQuotes));
     const QString listed = QString::fromLatin1(choices.pick(kNames));
@@ -102,10 +118,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QStringList secrets;
     QString text = choices.text(64);
     for (int i = 0; i < count; ++i) {
-        const QString secret = QStringLiteral("Zq%1Wv7Plnt").arg(i);
-        secrets.append(secret);
+        QString secret = QStringLiteral("Zq%1Wv7Plnt").arg(i);
         text += QString::fromLatin1(choices.pick(kBoundaries));
         text += planted(choices, secret);
+        secrets.append(secret);
         text += QString::fromLatin1(choices.pick(kBoundaries));
         text += choices.text(64);
     }

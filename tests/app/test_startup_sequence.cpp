@@ -4,6 +4,7 @@
 #include "app/startup_sequence.h"
 #include "core/config/app_config.h"
 #include "core/device/mobile_uuid_service.h"
+#include "log_capture.h"
 #include "platform/linux/sqlite_key_value_store.h"
 #include "platform/platform_error.h"
 #include "platform_fixture.h"
@@ -44,6 +45,22 @@ private slots:
 
         const StartupSequence withoutServices({}, {});
         QCOMPARE(withoutServices.steps().size(), std::size_t(3));
+    }
+
+    // A user who starts the app from a terminal sees none of its diagnostics: they go to the
+    // app's own categories, off unless switched on.
+    void theStartUpPrintsNothingOnTheDefaultCategory()
+    {
+        PlatformFixture platform;
+        QMainWindow window;
+        LogCapture capture;
+
+        QVERIFY(QuillboxApp::start(window));
+        QTest::qWait(50);
+
+        const QStringList printed =
+            capture.categorizedOwnLines().filter(QRegularExpression(QStringLiteral("^default: ")));
+        QVERIFY2(printed.isEmpty(), qPrintable(printed.join(u'\n')));
     }
 
     void runsEachStepAfterTheOneBeforeAndThenStartsTheApp()

@@ -4,6 +4,18 @@
 #include <QTest>
 #include <cstdlib>
 #include <cstring>
+#include <sys/resource.h>
+
+namespace {
+
+long peakResidentKilobytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+} // namespace
 
 class TestFreedMemoryScrub : public QObject
 {
@@ -43,6 +55,24 @@ private slots:
         if (reinterpret_cast<quintptr>(moved) != address)
             QCOMPARE(peekProcessMemory(address, 32).count('R'), 0);
         std::free(moved);
+    }
+
+    // The C library maps a large block on its own and unmaps it when freed; scrubbing it first
+    // would bring every page of it into memory, used or not.
+    void aLargeMappedBlockIsLeftAlone()
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("the sanitizer's allocator scrubs every block it owns");
+#endif
+        constexpr std::size_t size = std::size_t(256) << 20;
+        const long peakBefore = peakResidentKilobytes();
+        auto* block = static_cast<char*>(std::malloc(size));
+        QVERIFY(block != nullptr);
+        std::memset(block, 'M', 4096);
+        const auto address = reinterpret_cast<quintptr>(block);
+        std::free(block);
+        QVERIFY(peekProcessMemory(address, 4096).isEmpty());
+        QVERIFY2(peakResidentKilobytes() - peakBefore < 64 * 1024, "freeing the block touched its pages");
     }
 
     void aStringsCharactersGoWithIt()

@@ -1,9 +1,13 @@
 #include "core/lock/lock_service.h"
 #include "platform_fixture.h"
-#include "ui/controls/secret_line_edit.h"
+#include "ui/clipboard/secret_line_edit.h"
 
 #include <QKeyEvent>
 #include <QTest>
+#include <functional>
+
+using Emptying = std::function<void(SecretLineEdit&)>;
+Q_DECLARE_METATYPE(Emptying)
 
 class TestSecretLineEdit : public QObject
 {
@@ -19,17 +23,38 @@ private slots:
         QTRY_VERIFY(field.text().isEmpty());
     }
 
-    // A deletion would stay in the undo history for Ctrl+Z to bring back.
-    void clearingLeavesNothingToUndo()
+    // A deletion would stay in the undo history for Ctrl+Z to bring back, whichever way the
+    // field was emptied: its own wipe, the lock, QLineEdit::clear() through a base pointer or a
+    // string-based connection, or the keyboard.
+    void emptyingLeavesNothingToUndo_data()
     {
+        QTest::addColumn<Emptying>("empty");
+        QTest::newRow("wipe") << Emptying([](SecretLineEdit& field) { field.wipe(); });
+        QTest::newRow("lock") << Emptying([](SecretLineEdit&) { LockService::lockApp(); });
+        QTest::newRow("clear through QLineEdit")
+            << Emptying([](SecretLineEdit& field) { static_cast<QLineEdit&>(field).clear(); });
+        QTest::newRow("clear by name") << Emptying(
+            [](SecretLineEdit& field) { QMetaObject::invokeMethod(&field, "clear"); });
+        QTest::newRow("select all and delete") << Emptying([](SecretLineEdit& field) {
+            QTest::keyClick(&field, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(&field, Qt::Key_Delete);
+        });
+    }
+
+    void emptyingLeavesNothingToUndo()
+    {
+        QFETCH(Emptying, empty);
+        PlatformFixture platform;
         SecretLineEdit field;
         QTest::keyClicks(&field, QStringLiteral("Un4-typed"));
         QVERIFY(field.isUndoAvailable());
-        field.clear();
-        QVERIFY(field.text().isEmpty());
+
+        empty(field);
+        QTRY_VERIFY(field.text().isEmpty());
+
         QVERIFY(!field.isUndoAvailable());
-        field.undo();
-        QVERIFY(field.text().isEmpty());
+        QTest::keyClick(&field, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(field.text(), QString());
     }
 
     void clearingKeepsAStringThatSharesTheText()
@@ -37,7 +62,7 @@ private slots:
         SecretLineEdit field;
         field.setText(QStringLiteral("Sh8-kept-probe").repeated(2));
         const QString read = field.text();
-        field.clear();
+        field.wipe();
         QCOMPARE(read, QStringLiteral("Sh8-kept-probe").repeated(2));
     }
 

@@ -1,6 +1,7 @@
 #include "core/clipboard/clipboard_service.h"
 #include "platform_fixture.h"
-#include "ui/controls/secret_line_edit.h"
+#include "ui/clipboard/secret_line_edit.h"
+#include "ui/snack_bar/snack_bar_host.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -72,6 +73,26 @@ private slots:
         QCOMPARE(m_platform->clipboard().writeCount(), 0);
         QCOMPARE(QGuiApplication::clipboard()->text(), QString());
         QCOMPARE(m_field->text(), QStringLiteral("hunter2 and more"));
+    }
+
+    // Nothing reached the clipboard: the selection stays where it was, and the user is told.
+    void aFailedCopyKeepsTheTextAndSaysSo_data() { addCopyAndCut(); }
+
+    void aFailedCopyKeepsTheTextAndSaysSo()
+    {
+        QFETCH(bool, cut);
+        m_platform->clipboard().setFailingWrites(true);
+        m_field->setSelection(0, 7);
+
+        press(cut);
+
+        QCOMPARE(m_field->text(), QStringLiteral("hunter2 and more"));
+        QCOMPARE(m_field->selectedText(), QStringLiteral("hunter2"));
+        SnackBarHost* snackBars = SnackBarHost::forWindow(m_field.get());
+        QVERIFY(snackBars->isShowing());
+        QCOMPARE(snackBars->currentText(),
+                 QStringLiteral("Failed to decrypt password: the clipboard refused the text (test)"));
+        snackBars->dismissCurrent();
     }
 
     void aReadOnlyFieldCopiesButNeverCuts()

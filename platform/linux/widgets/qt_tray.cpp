@@ -1,9 +1,12 @@
 #include "platform/linux/widgets/qt_tray.h"
 
 #include <QCursor>
-#include <QDebug>
+#include <QLoggingCategory>
 #include <QMenu>
 #include <QSystemTrayIcon>
+
+// Off unless QT_LOGGING_RULES switches it on ("quillbox.tray.debug=true"), like the app's own.
+Q_LOGGING_CATEGORY(lcTray, "quillbox.tray", QtInfoMsg)
 
 QtTray::QtTray(QObject* parent) : Tray(parent), m_icon(std::make_unique<QSystemTrayIcon>())
 {
@@ -78,7 +81,7 @@ void QtTray::showWhenTrayHostIsUp()
         return;
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
         if (!m_retry.isActive()) {
-            qInfo() << "QtTray: no tray host yet; the icon appears when one starts";
+            qCDebug(lcTray) << "QtTray: no tray host yet; the icon appears when one starts";
             m_retry.start();
         }
         return;

@@ -9,7 +9,9 @@
 
 #include <QTimer>
 #include <openssl/crypto.h>
+#include <ostream>
 #include <stdexcept>
+#include <streambuf>
 
 namespace {
 
@@ -45,20 +47,55 @@ QUrl urlOf(const QString& path)
     return QUrl(AppConfig::serverBaseUrl() + path);
 }
 
-// Sends one request on a connection of its own, which goes with the answer.
-void send(const QByteArray& method, const QString& path, const QList<Header>& headers, const std::optional<Json>& body,
+// Counts what is written and keeps none of it.
+class CountingBuffer : public std::streambuf
+{
+public:
+    std::streamsize count = 0;
+
+protected:
+    int_type overflow(int_type character) override
+    {
+        ++count;
+        return traits_type::not_eof(character);
+    }
+    std::streamsize xsputn(const char*, std::streamsize size) override
+    {
+        count += size;
+        return size;
+    }
+};
+
+// Writes into the storage it is given and never grows it.
+class FixedBuffer : public std::streambuf
+{
+public:
+    FixedBuffer(char* data, std::streamsize size) { setp(data, data + size); }
+};
+
+// The body as sent, written straight into storage of its final size: a text grown while it is
+// written frees each shorter storage on the way, and with it whatever part of a password it held.
+QByteArray wireText(const Json& body)
+{
+    CountingBuffer counter;
+    std::ostream(&counter) << body;
+    QByteArray text(counter.count, Qt::Uninitialized);
+    FixedBuffer buffer(text.data(), text.size());
+    std::ostream(&buffer) << body;
+    return text;
+}
+
+// Sends one request on a connection of its own, which goes with the answer. The body is read where
+// it lies: a copy would hold the password past the wipe of the original.
+void send(const QByteArray& method, const QString& path, const QList<Header>& headers, const Json* body,
           std::function<void(const HttpAnswer&)> done)
 {
     HttpExchange::Request request{method, urlOf(path), {{"Content-Type", "application/json"}}, {}};
     for (const Header& header : headers)
         request.headers.append({header.name, header.value});
-    if (body) {
-        // The body may hold a password or a code: the intermediate text is wiped, the exchange
-        // wipes its own copy once it is sent.
-        std::string text = body->dump();
-        request.body = QByteArray(text.data(), static_cast<qsizetype>(text.size()));
-        OPENSSL_cleanse(text.data(), text.size());
-    }
+    // The exchange wipes its copy of the body once it is sent.
+    if (body)
+        request.body = wireText(*body);
 
     auto* exchange = new HttpExchange(std::move(request), {timeout(), kMaxAnswerBytes});
     QObject::connect(exchange, &HttpExchange::finished, exchange, [exchange, done = std::move(done)] {
@@ -112,9 +149,8 @@ template <typename T> void refuse(const QString& message, AccountService::Reply<
 }
 
 template <typename T>
-void request(const QByteArray& method, const QString& path, const QList<Header>& headers,
-             const std::optional<Json>& body, Wording wording, std::function<T(const Json&)> convert,
-             AccountService::Reply<T> reply)
+void request(const QByteArray& method, const QString& path, const QList<Header>& headers, const Json* body,
+             Wording wording, std::function<T(const Json&)> convert, AccountService::Reply<T> reply)
 {
     send(method, path, headers, body,
          [wording, convert = std::move(convert), reply = std::move(reply)](const HttpAnswer& answer) {
@@ -154,7 +190,7 @@ void AccountService::login(const QString& email, const std::optional<QString>& p
         body["verifyCode"] = verifyCode->toStdString();
     const QString path = QStringLiteral("/user/v1/node/login");
     qCInfo(lcAccount).noquote() << QStringLiteral("begin to login url: ") + urlOf(path).toString();
-    request<UserLoginResult>("POST", path, {}, body, &AppLocalizations::loginError, &UserLoginResult::fromJson,
+    request<UserLoginResult>("POST", path, {}, &body, &AppLocalizations::loginError, &UserLoginResult::fromJson,
                              Reply<UserLoginResult>(nullptr, [email, reply = std::move(reply)](auto response) {
                                  qCInfo(lcAccount).noquote() << QStringLiteral("login answered for ") + email;
                                  reply(std::move(response));
@@ -166,7 +202,8 @@ void AccountService::sendRegisterVerifyCode(const QString& email, Reply<bool> re
 {
     if (email.isEmpty())
         return refuse(kEmailEmpty, std::move(reply));
-    request<bool>("POST", QStringLiteral("/user/v1/node/register/send-verify-code"), {}, emailBody(email),
+    const Json body = emailBody(email);
+    request<bool>("POST", QStringLiteral("/user/v1/node/register/send-verify-code"), {}, &body,
                   &AppLocalizations::accountSendRegisterCodeError, &flagPayload, std::move(reply));
 }
 
@@ -187,7 +224,7 @@ void AccountService::registerUser(const QString& email, const QString& password,
     body["passwordInput1"] = password.toStdString();
     body["passwordInput2"] = confirmation.toStdString();
     body["verifyCode"] = verifyCode.toStdString();
-    request<bool>("POST", QStringLiteral("/user/v1/node/register"), {}, body, &AppLocalizations::accountRegisterError,
+    request<bool>("POST", QStringLiteral("/user/v1/node/register"), {}, &body, &AppLocalizations::accountRegisterError,
                   &flagPayload, std::move(reply));
     wipeTexts(body);
 }
@@ -196,7 +233,8 @@ void AccountService::sendVerifyCode(const QString& email, Reply<bool> reply)
 {
     if (email.isEmpty())
         return refuse(kEmailEmpty, std::move(reply));
-    request<bool>("POST", QStringLiteral("/user/v1/node/send-verify-code"), {}, emailBody(email),
+    const Json body = emailBody(email);
+    request<bool>("POST", QStringLiteral("/user/v1/node/send-verify-code"), {}, &body,
                   &AppLocalizations::accountSendCodeError, &flagPayload, std::move(reply));
 }
 
@@ -205,7 +243,7 @@ void AccountService::getUserInfo(const QString& sessionKey, Reply<UserInfoPO> re
     if (sessionKey.isEmpty())
         return refuse(QStringLiteral("Session key should not be empty"), std::move(reply));
     request<UserInfoPO>("GET", QStringLiteral("/user/v1/node/get-user-info"),
-                        {{"AuthorizationV2", sessionKey.toUtf8()}}, std::nullopt,
+                        {{"AuthorizationV2", sessionKey.toUtf8()}}, nullptr,
                         &AppLocalizations::accountUserInfoError, &UserInfoPO::fromJson, std::move(reply));
 }
 
@@ -214,7 +252,7 @@ void AccountService::logout(const QString& sessionKey, Reply<bool> reply)
     QList<Header> headers;
     if (!sessionKey.isEmpty())
         headers.append({"AuthorizationV2", sessionKey.toUtf8()});
-    request<bool>("POST", QStringLiteral("/user/v1/node/logout"), headers, std::nullopt,
+    request<bool>("POST", QStringLiteral("/user/v1/node/logout"), headers, nullptr,
                   &AppLocalizations::accountLogoutError, &flagPayload, std::move(reply));
 }
 
@@ -226,7 +264,7 @@ void AccountService::validateWithServer(const QString& idToken, const QString& c
     body["code"] = code.toStdString();
     body["clientPlatform"] = "MACOS";
     body["platform"] = wireName(platform).toStdString();
-    send("POST", QStringLiteral("/user/v1/node/third-party-login"), {}, body,
+    send("POST", QStringLiteral("/user/v1/node/third-party-login"), {}, &body,
          [reply = std::move(reply)](const HttpAnswer& answer) {
              if (answer.httpStatus && *answer.httpStatus != 200) {
                  // The body of a refusal is not logged: an error page may echo the request's token.

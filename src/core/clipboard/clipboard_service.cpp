@@ -134,6 +134,13 @@ bool ClipboardService::hasPendingWipe()
     return !state().digest.isEmpty();
 }
 
+std::optional<std::chrono::milliseconds> ClipboardService::timeToWipe()
+{
+    if (!hasPendingWipe())
+        return std::nullopt;
+    return std::chrono::milliseconds(state().timer->remainingTime());
+}
+
 void ClipboardService::setWipeDelay(std::chrono::milliseconds delay)
 {
     state().delay = delay;

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <chrono>
+#include <optional>
 
 // The only way a secret reaches the clipboard. Every copy is marked secret, so clipboard managers
 // keep it out of their history, and can arm a wipe: after 30 seconds the clipboard is overwritten
@@ -29,6 +30,8 @@ public:
     // be cleared, and the timer would not outlive the process.
     static void flushPendingWipe();
     static bool hasPendingWipe();
+    // How long the pending wipe has still to wait; none while no wipe is pending.
+    static std::optional<std::chrono::milliseconds> timeToWipe();
 
     // 30 seconds unless a test shortens it.
     static void setWipeDelay(std::chrono::milliseconds delay);

@@ -36,30 +36,50 @@ const QRegularExpression& cookieHeaderPattern()
     return pattern;
 }
 
-// A listed word where a name part begins: at a word start, after an underscore (snake_case), after
-// a percent escape (URL-encoded) or at a lower-to-upper case step (camelCase), but never inside a
-// word such as "keyboard" or "monkey". The name may go on in camelCase or snake_case
-// ("passwordHash", "token_id") and may close a quoted key, its quotation mark escaped when the
-// JSON sits inside a quoted text. Then ":", "=", ":=", "=>" or their URL encodings with optional
-// blanks (line breaks too), or " is ", and the value: a quoted string whole, an authorization
-// scheme with its credentials, or a run of non-blanks. A bare "Bearer" takes the run of non-blanks
-// after it, whatever it holds: "Bearer token=…" is one credential, not a name the second rule
-// would still have to find. Repetitions are possessive and quoted strings unrolled: a backtracking
-// repetition takes matcher stack for every step, and a long hostile value would exhaust it, which
-// makes the match fail and the secret stay.
+// A listed word where a name part begins: at a word start, after an underscore (snake_case) or a
+// digit ("1password"), after a percent escape (URL-encoded) or at a lower-to-upper case step
+// (camelCase), but never inside a word such as "keyboard", "monkey" or "compass". Only the long
+// words, which end no ordinary word, may also close a run of letters ("dbpassword"). The name may
+// go on in camelCase or snake_case ("passwordHash", "token_id") and may close a quoted key, its
+// quotation mark escaped when the JSON sits inside a quoted text. Then ":", "=", ":=", "=>" or
+// their URL encodings with optional blanks (line breaks too), or " is ", and the value: a quoted
+// string whole, an authorization scheme with its credentials, or a run of non-blanks. A bare
+// "Bearer" takes the run of non-blanks after it, whatever it holds: "Bearer token=…" is one
+// credential, not a name the second rule would still have to find. Repetitions are possessive and
+// quoted strings unrolled: a backtracking repetition takes matcher stack for every step, and a long
+// hostile value would exhaust it, which makes the match fail and the secret stay.
 const QRegularExpression& secretAssignmentPattern()
 {
     static const QRegularExpression pattern(
-        QStringLiteral(R"((?:\b|(?<=_)|(?<=%[0-9A-F]{2})|(?-i:(?<=[a-z0-9])(?=[A-Z]))))"
+        QStringLiteral(R"((?:(?:\b|(?<=[_0-9])|(?<=%[0-9A-F]{2})|(?-i:(?<=[a-z0-9])(?=[A-Z]))))"
                        R"((?:passphrase|password|passcode|passwd|pass|pwd|secret|token|otp|clipboard|cookie|credential)"
-                       R"(|authorization|bearer|api[_-]?key|key)(?:(?-i:[A-Z][a-z0-9]*+)|_[a-z0-9]++)*+)"
-                       R"(((?:\\?["'])?)(?:\s*(?:=>|:=|[:=]|%3[AD])\s*|\s+is\s+))"
-                       R"((?:"[^"\\]*+(?:\\.[^"\\]*+)*+"|'[^'\\]*+(?:\\.[^'\\]*+)*+')"
+                       R"(|authorization|bearer|api[_-]?key|key)|(?<=[a-z])(?:passphrase|password|passcode|passwd)"
+                       R"(|secret|token|credential))(?:(?-i:[A-Z][a-z0-9]*+)|_[a-z0-9]++)*+)"
+                       R"((?<quote>(?:\\?["'])?)(?:\s*(?:=>|:=|[:=]|%3[AD])\s*|\s+is\s+))"
+                       R"((?<value>"[^"\\]*+(?:\\.[^"\\]*+)*+"|'[^'\\]*+(?:\\.[^'\\]*+)*+')"
                        R"(|digest\s++[\w-]++=(?:"[^"\\]*+(?:\\.[^"\\]*+)*+"|[^\s,"]*+))"
                        R"((?:\s*+,\s*+[\w-]++=(?:"[^"\\]*+(?:\\.[^"\\]*+)*+"|[^\s,"]*+))*+)"
                        R"(|(?:bearer|basic|token)\s+\S+|\S+))"
                        R"(|\bbearer\s++\S++)"),
         QRegularExpression::CaseInsensitiveOption);
+    return pattern;
+}
+
+// The code an authorization server hands back in the address of a callback ("…?code=…&state=…"):
+// whoever holds it may redeem it. Only as a query parameter: "error code: 13" is no secret.
+const QRegularExpression& callbackCodePattern()
+{
+    static const QRegularExpression pattern(QStringLiteral(R"((?<=[?&])code=[^&#\s]*+)"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    return pattern;
+}
+
+// A 32-byte key in base64 (the vault key's text form), wherever it stands: 43 characters and the
+// padding, in no longer run of base64.
+const QRegularExpression& bareKeyPattern()
+{
+    static const QRegularExpression pattern(
+        QStringLiteral(R"((?<![A-Za-z0-9+/])[A-Za-z0-9+/]{43}=(?![A-Za-z0-9+/=]))"));
     return pattern;
 }
 
@@ -90,10 +110,22 @@ qsizetype nameStart(const QString& text, const QRegularExpressionMatch& match)
     qsizetype start = match.capturedStart();
     while (start > 0 && isNameCharacter(text.at(start - 1)) && !followsPercentEscape(text, start))
         --start;
-    const QString closingQuote = match.captured(1);
+    const QString closingQuote = match.captured(u"quote");
     if (!closingQuote.isEmpty() && QStringView(text).first(start).endsWith(closingQuote))
         start -= closingQuote.size();
     return start;
+}
+
+// A passphrase is words with blanks between them: unquoted, it runs to the end of its line.
+qsizetype assignmentEnd(const QString& text, const QRegularExpressionMatch& match)
+{
+    const qsizetype valueStart = match.capturedStart(u"value");
+    if (valueStart < 0 || text.at(valueStart) == u'"' || text.at(valueStart) == u'\'' ||
+        !QStringView(text).first(valueStart).sliced(match.capturedStart()).contains(u"passphrase", Qt::CaseInsensitive))
+        return match.capturedEnd();
+    const QStringView rest = QStringView(text).sliced(match.capturedEnd());
+    const auto lineBreak = std::find_if(rest.begin(), rest.end(), [](QChar c) { return c == u'\n' || c == u'\r'; });
+    return match.capturedEnd() + (lineBreak - rest.begin());
 }
 
 // A stretch of the text that leaves as one marker.
@@ -123,7 +155,7 @@ void addSecretAssignments(QList<Span>& spans, const QString& text)
         const QRegularExpressionMatch match = secretAssignmentPattern().match(text, offset);
         if (!match.hasMatch())
             return;
-        spans.append(Span{nameStart(text, match), match.capturedEnd(), true});
+        spans.append(Span{nameStart(text, match), assignmentEnd(text, match), true});
         offset = match.capturedStart() + 1;
     }
 }
@@ -181,6 +213,8 @@ QString CrashReportPolicy::redact(const QString& text)
     addMatches(spans, privateKeyBlockPattern(), repaired, true);
     addMatches(spans, cookieHeaderPattern(), repaired, true);
     addSecretAssignments(spans, repaired);
+    addMatches(spans, callbackCodePattern(), repaired, true);
+    addMatches(spans, bareKeyPattern(), repaired, true);
     addMatches(spans, emailPattern(), repaired, false);
     return withSpansReplaced(repaired, std::move(spans));
 }

@@ -6,6 +6,7 @@
 #include "core/crash/error_tracking_client.h"
 #include "core/crash/error_tracking_outbox.h"
 #include "core/crash/stack_trace.h"
+#include "core/logging/log_categories.h"
 #include "core/settings/settings_storage.h"
 #include "core/text/text_trim.h"
 #include "platform/key_value_store.h"
@@ -13,7 +14,6 @@
 #include "platform/platform.h"
 #include "platform/platform_error.h"
 
-#include <QDebug>
 #include <QStringList>
 #include <cstdlib>
 #include <cxxabi.h>
@@ -41,7 +41,7 @@ QString flag(bool value)
 
 void log(const QString& line)
 {
-    qInfo().noquote() << line;
+    qCDebug(lcCrash).noquote() << line;
 }
 
 QString errorText(const std::exception& error)

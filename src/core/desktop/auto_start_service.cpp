@@ -1,10 +1,10 @@
 #include "core/desktop/auto_start_service.h"
 
+#include "core/logging/log_categories.h"
 #include "platform/key_value_store.h"
 #include "platform/platform.h"
 
 #include <QCborMap>
-#include <QDebug>
 #include <exception>
 
 namespace {
@@ -62,7 +62,7 @@ void AutoStartService::initialize(AsyncReply<> done)
             qWarning().noquote() << QStringLiteral("AutoStartService OS sync failed during init: ") + error;
         updateEnabled(wanted);
         m_initialized = true;
-        qInfo().noquote() << QStringLiteral("AutoStartService initialized: enabled=") + boolText(wanted);
+        qCDebug(lcDesktop).noquote() << QStringLiteral("AutoStartService initialized: enabled=") + boolText(wanted);
         done();
     });
 }
@@ -88,7 +88,7 @@ void AutoStartService::setEnabled(bool wanted, AsyncReply<bool> reply)
             return;
         }
         updateEnabled(wanted);
-        qInfo().noquote() << QStringLiteral("AutoStartService.setEnabled: ") + boolText(wanted);
+        qCDebug(lcDesktop).noquote() << QStringLiteral("AutoStartService.setEnabled: ") + boolText(wanted);
         reply(true);
     });
 }

@@ -2,6 +2,7 @@
 
 #include "core/clipboard/clipboard_service.h"
 #include "core/desktop/auto_start_service.h"
+#include "core/logging/log_categories.h"
 #include "platform/clock.h"
 #include "platform/hotkey.h"
 #include "platform/key_value_store.h"
@@ -11,7 +12,6 @@
 #include "platform/window_control.h"
 
 #include <QCoreApplication>
-#include <QDebug>
 #include <QGuiApplication>
 #include <QMetaMethod>
 #include <exception>
@@ -165,7 +165,7 @@ void DesktopShellService::onTrayIconPressed()
 
 void DesktopShellService::onTrayMenuItemClicked(const QString& key)
 {
-    qInfo().noquote() << QStringLiteral("DesktopShellService.onTrayMenuItemClicked key=") + key;
+    qCDebug(lcDesktop).noquote() << QStringLiteral("DesktopShellService.onTrayMenuItemClicked key=") + key;
     if (key == QLatin1String("show_window"))
         showMainWindow();
     else if (key == QLatin1String("quick_search"))
@@ -184,7 +184,7 @@ void DesktopShellService::toggleAutoStart()
         wanted, {this, [wanted](bool done) {
                      const QString value = wanted ? QStringLiteral("true") : QStringLiteral("false");
                      if (done)
-                         qInfo().noquote()
+                         qCDebug(lcDesktop).noquote()
                              << QStringLiteral("DesktopShellService._toggleAutoStart → success: ") + value;
                      else
                          qWarning().noquote() << QStringLiteral("DesktopShellService._toggleAutoStart → failed "

@@ -1,9 +1,9 @@
 #include "core/security/security_analyzer.h"
 
 #include "core/crypto/encryption_service.h"
+#include "core/logging/log_categories.h"
 #include "core/vault/vault_repository.h"
 
-#include <QDebug>
 #include <QTimer>
 
 SecurityAnalyzer::SecurityAnalyzer(VaultRepository& repository, QObject* parent)
@@ -22,7 +22,7 @@ void SecurityAnalyzer::start(const QDateTime& now)
         if (document.state() == VaultDocument::State::Readable)
             m_pass = std::make_unique<SecurityAnalysis>(document.categories(), now, EncryptionService::vaultKeyCopy());
     } catch (const std::exception& error) {
-        qDebug() << "SecurityAnalyzer::start:" << error.what();
+        qCDebug(lcSecurity) << "SecurityAnalyzer::start:" << error.what();
     }
     QTimer::singleShot(0, this, [this, generation] { runSlice(generation); });
 }

@@ -1,8 +1,8 @@
 #include "core/sync/local_address.h"
 
+#include "core/logging/log_categories.h"
 #include "platform/network_info.h"
 
-#include <QDebug>
 #include <QHostAddress>
 
 namespace {
@@ -24,7 +24,7 @@ QString localIpv4Address(const NetworkInfo& network)
         if (!wifi.isEmpty() && wifi != kNoAddress)
             return wifi;
     } catch (const std::exception& error) {
-        qDebug() << "LocalNetworkSyncService._getLocalIp Wi-Fi address error:" << error.what();
+        qCDebug(lcSync) << "localIpv4Address: Wi-Fi address error:" << error.what();
     }
     try {
         for (const NetworkInterfaceAddress& entry : network.interfaces()) {
@@ -32,7 +32,7 @@ QString localIpv4Address(const NetworkInfo& network)
                 return entry.ipv4Address;
         }
     } catch (const std::exception& error) {
-        qDebug() << "LocalNetworkSyncService._getLocalIp interface list error:" << error.what();
+        qCDebug(lcSync) << "localIpv4Address: interface list error:" << error.what();
     }
     return kNoAddress;
 }

@@ -1,10 +1,10 @@
 #include "core/sync/vault_counts.h"
 
+#include "core/logging/log_categories.h"
 #include "core/vault/vault_document.h"
 #include "platform/key_value_store.h"
 #include "platform/platform.h"
 
-#include <QDebug>
 #include <nlohmann/json.hpp>
 
 std::optional<VaultCounts> VaultCounts::ofStoredVault()
@@ -21,7 +21,7 @@ std::optional<VaultCounts> VaultCounts::ofStoredVault()
             counts.entries += category.is_array() ? static_cast<int>(category.size()) : 0;
         return counts;
     } catch (const std::exception& error) {
-        qDebug() << "VaultCounts.ofStoredVault error:" << error.what();
+        qCDebug(lcSync) << "VaultCounts::ofStoredVault error:" << error.what();
         return std::nullopt;
     }
 }

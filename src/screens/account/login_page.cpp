@@ -16,11 +16,11 @@
 #include "screens/account/social_login_button.h"
 #include "screens/account/verify_code_page.h"
 #include "screens/account/welcome_card.h"
+#include "ui/clipboard/secret_line_edit.h"
 #include "ui/controls/accessible_control.h"
 #include "ui/controls/brand_mark.h"
 #include "ui/controls/card.h"
 #include "ui/controls/focus_scroll.h"
-#include "ui/controls/secret_line_edit.h"
 #include "ui/controls/text_label.h"
 #include "ui/dialogs/waiting_dialog.h"
 #include "ui/layout/breakpoint.h"
@@ -109,6 +109,8 @@ LoginPage::LoginPage(QWidget* parent)
     m_scroll->setWidget(centred);
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
+    // The area is no stop of its own: it draws no focus, and it follows the field in focus.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_scroll->viewport()->setAutoFillBackground(false);
@@ -216,7 +218,7 @@ void LoginPage::handleRegister()
 {
     SnackBar::show(this, LocalizationsHolder::of(this).registrationSuccess(), SnackBarKind::Success, 3000);
     selectTab(0);
-    m_passwordController->clear();
+    m_passwordController->wipe();
 }
 
 void LoginPage::handleContinueAsGuest()

@@ -16,6 +16,7 @@ class QLineEdit;
 class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
+class SecretLineEdit;
 class TextLabel;
 class WelcomeCard;
 struct SignInResult;
@@ -50,7 +51,7 @@ private:
 
     Breakpoint* m_breakpoint;
     QLineEdit* m_emailController;
-    QLineEdit* m_passwordController;
+    SecretLineEdit* m_passwordController;
     int m_selectedTab = 0;
     bool m_providerFlowRunning = false;
 

@@ -132,6 +132,14 @@ VerifyCodePage::VerifyCodePage(const QString& email, QWidget* parent)
     sendVerificationCode();
 }
 
+void VerifyCodePage::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The login page that held the focus is gone; the one thing to type here is the code.
+    if (!isAncestorOf(window()->focusWidget()))
+        m_codeController->setFocus(Qt::OtherFocusReason);
+}
+
 void VerifyCodePage::retranslate()
 {
     const AppLocalizations& messages = LocalizationsHolder::of(this);

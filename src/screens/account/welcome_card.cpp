@@ -7,9 +7,9 @@
 #include "screens/account/code_countdown.h"
 #include "screens/account/email_field.h"
 #include "screens/account/password_field.h"
+#include "ui/clipboard/secret_line_edit.h"
 #include "ui/controls/busy_button.h"
 #include "ui/controls/form_submit.h"
-#include "ui/controls/secret_line_edit.h"
 #include "ui/snack_bar/snack_bar.h"
 #include "ui/theme/app_theme.h"
 
@@ -25,7 +25,7 @@ QString trimmed(const QLineEdit* edit)
     return TextTrim::trimmed(edit->text()).toString();
 }
 
-template <typename Edit = QLineEdit> QLineEdit* newEdit(const QString& objectName)
+template <typename Edit = QLineEdit> Edit* newEdit(const QString& objectName)
 {
     auto* edit = new Edit;
     edit->setObjectName(objectName);
@@ -34,7 +34,7 @@ template <typename Edit = QLineEdit> QLineEdit* newEdit(const QString& objectNam
 
 } // namespace
 
-WelcomeCard::WelcomeCard(QLineEdit* emailController, QLineEdit* passwordController, std::function<void()> onLogin,
+WelcomeCard::WelcomeCard(QLineEdit* emailController, SecretLineEdit* passwordController, std::function<void()> onLogin,
                          std::function<void()> onRegister, bool isLogin, QWidget* parent)
     : Card(parent), m_emailController(emailController), m_passwordController(passwordController),
       m_onLogin(std::move(onLogin)), m_onRegister(std::move(onRegister)), m_isLogin(isLogin),
@@ -63,11 +63,19 @@ WelcomeCard::WelcomeCard(QLineEdit* emailController, QLineEdit* passwordControll
     connect(m_sendCodeButton, &QPushButton::clicked, this, &WelcomeCard::sendVerificationCode);
     connect(m_primaryButton, &QPushButton::clicked, this, &WelcomeCard::handlePrimaryAction);
     connect(m_countdown, &CodeCountdown::changed, this, &WelcomeCard::updateControls);
-    // The password closes the login form, the verification code the registration form.
+    // The password closes the login form, the confirmation and the verification code the
+    // registration form. Enter in the e-mail goes on to the password, unless a login has both.
+    FormSubmit::runOnEnter(m_emailController, [this] {
+        if (m_isLogin && !trimmed(m_emailController).isEmpty() && !m_passwordController->text().isEmpty())
+            m_primaryButton->click();
+        else
+            m_passwordController->setFocus(Qt::TabFocusReason);
+    });
     FormSubmit::runOnEnter(m_passwordController, [this] {
         if (m_isLogin)
             m_primaryButton->click();
     });
+    FormSubmit::pressOnEnter(m_confirmationController, m_primaryButton);
     FormSubmit::pressOnEnter(m_codeController, m_primaryButton);
     setWide(false);
     retranslate();

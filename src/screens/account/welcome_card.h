@@ -11,6 +11,7 @@ class LabelledField;
 class PasswordField;
 class QLineEdit;
 class QPushButton;
+class SecretLineEdit;
 
 // The login and registration form of the login page. The e-mail and password fields are the
 // page's; the confirmation, the registration code, its countdown and the busy flags are the
@@ -20,7 +21,7 @@ class WelcomeCard : public Card
     Q_OBJECT
 
 public:
-    WelcomeCard(QLineEdit* emailController, QLineEdit* passwordController, std::function<void()> onLogin,
+    WelcomeCard(QLineEdit* emailController, SecretLineEdit* passwordController, std::function<void()> onLogin,
                 std::function<void()> onRegister, bool isLogin, QWidget* parent = nullptr);
 
     void setLogin(bool isLogin);
@@ -38,12 +39,12 @@ private:
     void showMessage(const QString& text, bool isError = false);
 
     QLineEdit* m_emailController;
-    QLineEdit* m_passwordController;
+    SecretLineEdit* m_passwordController;
     std::function<void()> m_onLogin;
     std::function<void()> m_onRegister;
     bool m_isLogin;
 
-    QLineEdit* m_confirmationController;
+    SecretLineEdit* m_confirmationController;
     QLineEdit* m_codeController;
     PasswordField* m_confirmationField;
     LabelledField* m_codeField;

@@ -3,6 +3,7 @@
 #include "app_localizations.h"
 #include "core/clipboard/clipboard_service.h"
 #include "core/l10n/localizations_holder.h"
+#include "ui/clipboard/copy_failure.h"
 #include "ui/controls/icon_button.h"
 
 #include <QEvent>
@@ -64,10 +65,10 @@ void TotpSecretField::changeEvent(QEvent* event)
 void TotpSecretField::keyPressEvent(QKeyEvent* event)
 {
     if (event->matches(QKeySequence::Copy) || event->matches(QKeySequence::Cut)) {
-        // A masked field gives nothing away, as a password field does.
-        if (!isSecretHidden())
-            copySelection();
-        if (event->matches(QKeySequence::Cut) && !isReadOnly() && !isSecretHidden())
+        // A masked field gives nothing away, as a password field does; a cut keeps the text when
+        // the copy failed.
+        const bool copied = !isSecretHidden() && copySelection();
+        if (copied && event->matches(QKeySequence::Cut) && !isReadOnly())
             del();
         event->accept();
         return;
@@ -82,13 +83,15 @@ void TotpSecretField::retranslate()
     m_copy->setToolTipText(texts.totpCopySecret());
 }
 
-void TotpSecretField::copySelection()
+bool TotpSecretField::copySelection()
 {
     if (!hasSelectedText())
-        return;
+        return false;
     try {
         ClipboardService::copyPassword(selectedText());
-    } catch (const std::exception&) {
-        // Nothing reached the clipboard; the field stays as it is.
+    } catch (const std::exception& error) {
+        CopyFailure::tell(this, error);
+        return false;
     }
+    return true;
 }

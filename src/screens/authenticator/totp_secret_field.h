@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/controls/secret_line_edit.h"
+#include "ui/clipboard/secret_line_edit.h"
 
 class IconButton;
 
@@ -28,7 +28,7 @@ protected:
 private:
     void keepTextClearOfButtons();
     void retranslate();
-    void copySelection();
+    bool copySelection();
 
     IconButton* m_visibility;
     IconButton* m_copy;

@@ -82,7 +82,7 @@ void TotpViewSheet::loadSecret()
         m_secret->setText(QString::fromLatin1(secret.data(), secret.size()));
         refreshCode();
     } catch (const std::exception&) {
-        m_secret->clear();
+        m_secret->wipe();
         m_code = TotpCodePass::kUnavailableCode;
         m_secondsLeft = 0;
         m_codeDisplay->setCode(m_code);

@@ -8,11 +8,11 @@
 #include "core/vault/vault_repository.h"
 #include "screens/desktop/quick_search_hit_delegate.h"
 #include "screens/desktop/quick_search_hit_model.h"
+#include "ui/clipboard/copy_failure.h"
 #include "ui/controls/empty_state.h"
 #include "ui/controls/icon_button.h"
 #include "ui/controls/search_field.h"
 #include "ui/controls/text_label.h"
-#include "ui/snack_bar/snack_bar.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/widget_styles.h"
 
@@ -165,7 +165,7 @@ void QuickPasswordSearchPanel::copyPassword(int row)
         SecretBuffer password = encrypted.isEmpty() ? SecretBuffer() : EncryptionService::decryptPassword(encrypted);
         ClipboardService::copyPasswordBytes(password);
     } catch (const std::exception& error) {
-        showCopyFailure(error);
+        CopyFailure::tell(this, error, kFailureMilliseconds);
         return;
     }
     m_onClose();
@@ -181,16 +181,10 @@ void QuickPasswordSearchPanel::copyCode(int row)
             return;
         ClipboardService::copyPassword(*code);
     } catch (const std::exception& error) {
-        showCopyFailure(error);
+        CopyFailure::tell(this, error, kFailureMilliseconds);
         return;
     }
     m_onClose();
-}
-
-void QuickPasswordSearchPanel::showCopyFailure(const std::exception& error)
-{
-    SnackBar::show(this, LocalizationsHolder::of(this).vaultDecryptPasswordError(QString::fromUtf8(error.what())),
-                   SnackBarKind::Error, kFailureMilliseconds);
 }
 
 void QuickPasswordSearchPanel::changeEvent(QEvent* event)

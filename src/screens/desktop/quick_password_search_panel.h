@@ -43,7 +43,6 @@ private:
     void applyQuery(const QString& text);
     void refreshHits();
     void copyFirstHit();
-    void showCopyFailure(const std::exception& error);
 
     std::function<void()> m_onClose;
     QString& m_queryText;

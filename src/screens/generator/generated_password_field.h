@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/controls/secret_line_edit.h"
+#include "ui/clipboard/secret_line_edit.h"
 
 // The generated password as selectable, read-only text.
 class GeneratedPasswordField : public SecretLineEdit

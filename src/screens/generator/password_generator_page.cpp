@@ -6,6 +6,7 @@
 #include "screens/account/logout_utils.h"
 #include "screens/authenticator/authenticator_link_card.h"
 #include "screens/generator/generated_password_field.h"
+#include "ui/clipboard/copy_failure.h"
 #include "ui/controls/accessible_control.h"
 #include "ui/controls/card.h"
 #include "ui/controls/icon_button.h"
@@ -17,7 +18,6 @@
 #include "ui/theme/app_theme.h"
 #include "ui/theme/widget_styles.h"
 
-#include <QDebug>
 #include <QEvent>
 #include <QFontDatabase>
 #include <QGridLayout>
@@ -262,7 +262,7 @@ void PasswordGeneratorPage::copyPassword()
         SnackBar::show(this, wipeArmed ? texts.passwordCopiedAutoClear() : texts.passwordCopied(),
                        SnackBarKind::Success, kMessageMilliseconds);
     } catch (const std::exception& error) {
-        qDebug() << "PasswordGeneratorPage::copyPassword:" << error.what();
+        CopyFailure::tell(this, error, kMessageMilliseconds);
     }
 }
 

@@ -3,9 +3,9 @@
 #include "app_localizations.h"
 #include "core/crypto/secure_bytes.h"
 #include "core/l10n/localizations_holder.h"
+#include "ui/clipboard/secret_line_edit.h"
 #include "ui/controls/form_submit.h"
 #include "ui/controls/icon_button.h"
-#include "ui/controls/secret_line_edit.h"
 #include "ui/controls/text_label.h"
 #include "ui/snack_bar/snack_bar.h"
 
@@ -69,7 +69,7 @@ ImportPasscodeDialog::ImportPasscodeDialog(QWidget* parent, SecretBuffer expecte
 
 ImportPasscodeDialog::~ImportPasscodeDialog()
 {
-    m_field->clear();
+    m_field->wipe();
 }
 
 bool ImportPasscodeDialog::tryPasscode()

@@ -4,8 +4,8 @@
 #include "core/crypto/secure_bytes.h"
 #include "core/l10n/localizations_holder.h"
 #include "core/lock/lock_service.h"
+#include "ui/clipboard/secret_line_edit.h"
 #include "ui/controls/form_submit.h"
-#include "ui/controls/secret_line_edit.h"
 #include "ui/controls/text_label.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/widget_styles.h"
@@ -68,7 +68,7 @@ SyncPasscodeDialog::SyncPasscodeDialog(QWidget* parent, std::function<void(Secre
         QByteArray typed = m_field->text().toUtf8();
         auto passcode = std::make_shared<SecretBuffer>(QByteArrayView(typed));
         SecureBytes::clear(typed);
-        m_field->clear();
+        m_field->wipe();
         // The answer comes once the dialog is gone, after the step that closed it.
         QTimer::singleShot(0, parent, [onPasscode, passcode] { onPasscode(std::move(*passcode)); });
     });

@@ -10,8 +10,8 @@
 #include "screens/vault/character_limit.h"
 #include "screens/vault/tap_to_edit_text.h"
 #include "ui/controls/accessible_control.h"
+#include "ui/clipboard/secret_line_edit.h"
 #include "ui/controls/icon_button.h"
-#include "ui/controls/secret_line_edit.h"
 #include "ui/snack_bar/snack_bar.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_theme.h"
@@ -179,7 +179,7 @@ VaultEntryItem::VaultEntryItem(QWidget* parent)
 VaultEntryItem::~VaultEntryItem()
 {
     // The editors go with the row; what they showed goes first.
-    m_passwordEditor->clear();
+    m_passwordEditor->wipe();
 }
 
 void VaultEntryItem::setActions(Actions actions)
@@ -240,7 +240,7 @@ void VaultEntryItem::concealSecrets()
     if (m_fields[Password].editing)
         closeEditor(Password);
     m_cache.reset();
-    m_passwordEditor->clear();
+    m_passwordEditor->wipe();
     updateView();
     emit liveStateChanged();
 }
@@ -445,14 +445,14 @@ void VaultEntryItem::savePassword(bool moveToNext)
         showSnack(LocalizationsHolder::of(this).vaultPasswordMaxLength());
         // The line goes on showing the stored password, revealed, until the user hides it.
         closeEditor(Password);
-        m_passwordEditor->clear();
+        m_passwordEditor->wipe();
         state.saving = false;
         return;
     }
     const bool changed = !m_cache || !SecureBytes::equalsUtf8(m_cache->view(), text);
     m_revealed = false;
     closeEditor(Password);
-    m_passwordEditor->clear();
+    m_passwordEditor->wipe();
 
     const quint64 binding = m_binding;
     auto finish = [this, binding, moveToNext](bool stored) {
@@ -685,7 +685,7 @@ void VaultEntryItem::clearDecryptedPasswordCache()
 {
     m_cache.reset();
     if (!m_fields[Password].editing)
-        m_passwordEditor->clear();
+        m_passwordEditor->wipe();
 }
 
 QString VaultEntryItem::passwordDisplayText() const

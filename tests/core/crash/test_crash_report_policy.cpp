@@ -65,8 +65,30 @@ private slots:
         QTest::newRow("name going on in snake_case")
             << QStringLiteral("PASSWORD_HASH=$2b$12$abc ok") << secret + QStringLiteral(" ok");
         QTest::newRow("short names") << QStringLiteral("mysql pwd=hunter2 pass=letmein passphrase=open sesame")
-                                     << QStringLiteral("mysql ") + secret + u' ' + secret + u' ' + secret +
-                                            QStringLiteral(" sesame");
+                                     << QStringLiteral("mysql ") + secret + u' ' + secret + u' ' + secret;
+        QTest::newRow("listed word after a digit") << QStringLiteral("imported 1password=hunter2 done")
+                                                   << QStringLiteral("imported ") + secret + QStringLiteral(" done");
+        QTest::newRow("long listed word closing a word")
+            << QStringLiteral("mysql dbpassword: hunter2, host db")
+            << QStringLiteral("mysql ") + secret + QStringLiteral(" host db");
+        QTest::newRow("passphrase of several words")
+            << QStringLiteral("passphrase=correct horse battery staple\nnext line")
+            << secret + QStringLiteral("\nnext line");
+        QTest::newRow("quoted passphrase")
+            << QStringLiteral("passphrase: 'correct horse' was wrong") << secret + QStringLiteral(" was wrong");
+        QTest::newRow("code in a callback address")
+            << QStringLiteral("GET http://127.0.0.1:8080/?code=OAUTHCODE123&state=x7 failed")
+            << QStringLiteral("GET http://127.0.0.1:8080/?") + secret + QStringLiteral("&state=x7 failed");
+        QTest::newRow("code that is no query parameter") << QStringLiteral("exit code=3, error code: 13, barcode=EAN")
+                                                         << QStringLiteral("exit code=3, error code: 13, barcode=EAN");
+        QTest::newRow("bare key in base64")
+            << QStringLiteral("read BwgJCgsMDQ4PEBESExQVFhcYGRobHB0eHyAhIiMkJSY= from the store")
+            << QStringLiteral("read ") + secret + QStringLiteral(" from the store");
+        QTest::newRow("longer base64 run")
+            << QStringLiteral(
+                   "digest xHe9gok3W5ynxMNAL4Vnu/ZhrmbQe812y4VUlCepbqOQgCcncaZroRsu0LcSlJ0ihqQ669fe0dE49kif8541qA==")
+            << QStringLiteral(
+                   "digest xHe9gok3W5ynxMNAL4Vnu/ZhrmbQe812y4VUlCepbqOQgCcncaZroRsu0LcSlJ0ihqQ669fe0dE49kif8541qA==");
         QTest::newRow("words around a short name") << QStringLiteral("bypass: on, compass=north, passed: 3")
                                                    << QStringLiteral("bypass: on, compass=north, passed: 3");
         QTest::newRow("cookie header") << QStringLiteral("Cookie: sid=31d4d96e; theme=dark\nstatus 500")

@@ -17,19 +17,18 @@ private slots:
         const auto nested = [](int levels, const QByteArray& inner = {}) {
             return QByteArray(levels, '[') + inner + QByteArray(levels, ']');
         };
-        QTest::newRow("256 levels") << nested(BoundedJson::kMaxNesting) << true;
-        QTest::newRow("257 levels") << nested(BoundedJson::kMaxNesting + 1) << false;
-        QTest::newRow("257 levels of objects and arrays")
-            << "{\"a\":" + nested(BoundedJson::kMaxNesting - 1, "{}") + "}" << false;
+        QTest::newRow("256 levels") << nested(256) << true;
+        QTest::newRow("257 levels") << nested(257) << false;
+        QTest::newRow("257 levels of objects and arrays") << "{\"a\":" + nested(255, "{}") + "}" << false;
         QTest::newRow("brackets inside a string do not count") << "[\"" + QByteArray(1000, '[') + "\"]" << true;
         QTest::newRow("an escaped quotation mark does not end the string")
             << "[\"\\\"" + QByteArray(1000, '{') + "\"]" << true;
         QTest::newRow("an escaped backslash ends before the quotation mark")
-            << "[\"\\\\\"," + nested(BoundedJson::kMaxNesting) + "]" << false;
+            << "[\"\\\\\"," + nested(256) + "]" << false;
         QTest::newRow("NUL after the document") << QByteArray("{\"a\":1}\0garbage", 15) << false;
         QTest::newRow("NUL between members") << QByteArray("{\"app\":{}\0,\"data\":{}}", 22) << false;
         QTest::newRow("NUL inside a string") << QByteArray("[\"a\0b\"]", 7) << false;
-        QTest::newRow("closing bracket first") << QByteArray("]" + nested(BoundedJson::kMaxNesting) + "[") << false;
+        QTest::newRow("closing bracket first") << QByteArray("]" + nested(256) + "[") << false;
         QTest::newRow("not JSON within bounds") << QByteArray("{oops") << false;
     }
 

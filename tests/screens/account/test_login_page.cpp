@@ -6,6 +6,8 @@
 #include "screens/account/verify_code_page.h"
 #include "ui/controls/busy_button.h"
 
+#include <QAbstractScrollArea>
+#include <QAction>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -327,6 +329,8 @@ private slots:
                                                          << "Please enter your email";
         QTest::newRow("registration: the password is not its last field") << true << "loginPasswordInput"
                                                                           << "";
+        QTest::newRow("registration: confirmation") << true << "confirmPasswordInput"
+                                                    << "Please enter your email";
     }
 
     void enterInTheLastFieldPressesTheMainButton()
@@ -341,6 +345,66 @@ private slots:
 
         QCOMPARE(m_fixture->takeSnackBar(), message);
         QVERIFY(m_fixture->server.requests.isEmpty());
+    }
+
+    void enterInTheEmailFieldGoesOnToThePassword_data()
+    {
+        QTest::addColumn<bool>("registration");
+        QTest::addColumn<QString>("password");
+        QTest::newRow("login without a password") << false << QString();
+        QTest::newRow("registration with a password") << true << QStringLiteral("pw");
+    }
+
+    void enterInTheEmailFieldGoesOnToThePassword()
+    {
+        QFETCH(bool, registration);
+        QFETCH(QString, password);
+        if (registration)
+            click("authTabRegister");
+        type("loginEmailInput", QStringLiteral("ada@example.com"));
+        type("loginPasswordInput", password);
+        auto* email = find<QLineEdit>("loginEmailInput");
+        QVERIFY(QTest::qWaitForWindowActive(&m_fixture->window));
+        email->setFocus(Qt::OtherFocusReason);
+
+        QTest::keyClick(email, Qt::Key_Return);
+
+        QCOMPARE(QApplication::focusWidget(), find<QLineEdit>("loginPasswordInput"));
+        QCOMPARE(m_fixture->takeSnackBar(), QString());
+        QVERIFY(m_fixture->server.requests.isEmpty());
+    }
+
+    void enterInTheEmailFieldOfAFilledLoginSubmits()
+    {
+        m_fixture->server.answer(R"({"data":null,"status":401,"message":"Wrong password"})");
+        type("loginEmailInput", QStringLiteral("ada@example.com"));
+        type("loginPasswordInput", QStringLiteral("pw"));
+
+        QTest::keyClick(find<QLineEdit>("loginEmailInput"), Qt::Key_Return);
+
+        QTRY_COMPARE(m_fixture->server.requests.size(), 1);
+    }
+
+    // Every stop shows where the keyboard is: none lands on a control that is hidden, empty or
+    // drawn nowhere on the page.
+    void everyTabStopIsAVisibleControl()
+    {
+        QVERIFY(QTest::qWaitForWindowActive(&m_fixture->window));
+        find<QLineEdit>("loginEmailInput")->setFocus(Qt::OtherFocusReason);
+        QSet<QWidget*> seen;
+        for (int stop = 0; stop < 40; ++stop) {
+            QWidget* focused = QApplication::focusWidget();
+            QVERIFY(focused);
+            const QString name = QString::fromLatin1(focused->metaObject()->className()) + u' ' + focused->objectName();
+            QVERIFY2(focused->isVisible() && !focused->size().isEmpty(), qPrintable(name));
+            QVERIFY2(!focused->visibleRegion().isEmpty(), qPrintable(name));
+            QVERIFY2(!qobject_cast<QAbstractScrollArea*>(focused), qPrintable(name));
+            if (seen.contains(focused))
+                break;
+            seen.insert(focused);
+            QTest::keyClick(focused, Qt::Key_Tab);
+        }
+        QVERIFY(seen.contains(find<QPushButton>("continueAsGuestButton")));
     }
 
     void theFieldTypedInIsScrolledIntoViewOnANarrowWindow_data()
@@ -409,7 +473,17 @@ private slots:
                  QByteArray(R"({"email":"new@example.com","passwordInput1":"pw 1","passwordInput2":"pw 1",)"
                             R"("verifyCode":"123456"})"));
         QCOMPARE(find<AuthTabBar>("authTabBar")->selectedIndex(), 0);
-        QVERIFY(find<QLineEdit>("loginPasswordInput")->text().isEmpty());
+        auto* password = find<QLineEdit>("loginPasswordInput");
+        QVERIFY(password->text().isEmpty());
+        // Shown, a field would undo a deletion; hidden, the toolkit undoes only typing.
+        const QList<QAction*> actions = password->actions();
+        const auto eye = std::find_if(actions.begin(), actions.end(),
+                                      [](QAction* action) { return action->objectName() == u"passwordVisibility"; });
+        QVERIFY(eye != actions.end());
+        (*eye)->trigger();
+        QCOMPARE(password->echoMode(), QLineEdit::Normal);
+        QTest::keyClick(password, Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY2(password->text().isEmpty(), "Ctrl+Z brought the password back");
         QCOMPARE(find<QLineEdit>("loginEmailInput")->text(), QStringLiteral(" new@example.com "));
         // The page shows the message once more, after the card's.
         QTRY_COMPARE(m_fixture->takeSnackBar(),

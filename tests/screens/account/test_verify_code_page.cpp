@@ -3,6 +3,7 @@
 #include "find_named.h"
 #include "screens/account/verify_code_page.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -44,6 +45,14 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(resend->text(), QStringLiteral("Resend in 59s"), 2000);
         resend->click();
         QCOMPARE(m_fixture->server.requests.size(), 1);
+    }
+
+    void opensWithTheFocusInTheCodeField()
+    {
+        QVERIFY(QTest::qWaitForWindowActive(&m_fixture->window));
+        open(R"({"data":true,"status":200})");
+
+        QTRY_COMPARE(QApplication::focusWidget(), find<QLineEdit>("verifyCodeInput"));
     }
 
     void aFailedCodeRequestMayBeRepeatedAtOnce()

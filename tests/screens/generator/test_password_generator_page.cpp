@@ -180,6 +180,18 @@ private slots:
         QCOMPARE(shown.snackText(), QStringLiteral("Password copied to clipboard, and will be cleared in 30s"));
     }
 
+    // Nothing reached the clipboard: the user is told, as wherever a copy fails.
+    void aFailedCopySaysSo()
+    {
+        ShownPage shown;
+        m_platform.clipboard().setFailingWrites(true);
+        shown.find<IconButton>("copyGeneratedPasswordButton")->click();
+        m_platform.clipboard().setFailingWrites(false);
+
+        QCOMPARE(shown.snackText(),
+                 QStringLiteral("Failed to decrypt password: the clipboard refused the text (test)"));
+    }
+
     void theFieldsOwnCopyGoesThroughTheClipboardService()
     {
         ShownPage shown;

@@ -1,5 +1,5 @@
 #include "platform_fixture.h"
-#include "ui/controls/secret_line_edit.h"
+#include "ui/clipboard/secret_line_edit.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

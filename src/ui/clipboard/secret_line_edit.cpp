@@ -1,11 +1,11 @@
-#include "ui/controls/secret_line_edit.h"
+#include "ui/clipboard/secret_line_edit.h"
 
 #include "core/clipboard/clipboard_service.h"
 #include "core/crypto/secure_bytes.h"
 #include "core/lock/lock_service.h"
+#include "ui/clipboard/copy_failure.h"
 
 #include <QClipboard>
-#include <QDebug>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -20,7 +20,11 @@ SecretLineEdit::SecretLineEdit(QWidget* parent) : QLineEdit(parent)
     setContextMenuPolicy(Qt::NoContextMenu);
     LockService::listenToLockState(this, [this](bool locked) {
         if (locked)
-            clear();
+            wipe();
+    });
+    connect(this, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (text.isEmpty() && isUndoAvailable())
+            setText(QString());
     });
 }
 
@@ -28,10 +32,10 @@ SecretLineEdit::~SecretLineEdit()
 {
     // Whoever listens to the text may already be half destroyed.
     const QSignalBlocker silence(this);
-    clear();
+    wipe();
 }
 
-void SecretLineEdit::clear()
+void SecretLineEdit::wipe()
 {
     QString held = text();
     setText(QString());
@@ -73,21 +77,22 @@ void SecretLineEdit::mouseReleaseEvent(QMouseEvent* event)
     QLineEdit::mouseReleaseEvent(event);
 }
 
-void SecretLineEdit::copySelection()
+bool SecretLineEdit::copySelection()
 {
     if (!hasSelectedText() || echoMode() != QLineEdit::Normal)
-        return;
+        return false;
     try {
         ClipboardService::copySecret(selectedText());
     } catch (const std::exception& error) {
-        qDebug() << "SecretLineEdit::copySelection:" << error.what();
+        CopyFailure::tell(this, error);
+        return false;
     }
+    return true;
 }
 
+// The selection goes only once it is on the clipboard.
 void SecretLineEdit::cutSelection()
 {
-    if (!hasSelectedText() || isReadOnly() || echoMode() != QLineEdit::Normal)
-        return;
-    copySelection();
-    del();
+    if (!isReadOnly() && copySelection())
+        del();
 }

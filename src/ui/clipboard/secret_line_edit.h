@@ -10,8 +10,11 @@
 // itself when the app locks.
 //
 // Clearing replaces the text rather than deleting it: a deletion is an edit that the undo history
-// keeps, characters and all, for Ctrl+Z to bring back. The strings the field and the toolkit let
-// go of are zeroed as they are freed (see the host's freed-memory scrub).
+// keeps, characters and all, for Ctrl+Z to bring back. QLineEdit::clear() is such a deletion and
+// not virtual, so it cannot be mended here; wipe() is the way to empty the field, and however else
+// the field is emptied (that clear() reached through a QLineEdit pointer or a string-based
+// connection, a deletion by keyboard) it drops its undo history at once. The strings the field and
+// the toolkit let go of are zeroed as they are freed (see the host's freed-memory scrub).
 class SecretLineEdit : public QLineEdit
 {
     Q_OBJECT
@@ -22,13 +25,14 @@ public:
 
     // Empties the field and its undo history; the characters are zeroed unless another string
     // still shares them.
-    void clear();
+    void wipe();
+    void clear() = delete;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    void copySelection();
+    bool copySelection();
     void cutSelection();
 };

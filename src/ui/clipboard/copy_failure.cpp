@@ -1,0 +1,16 @@
+#include "ui/clipboard/copy_failure.h"
+
+#include "app_localizations.h"
+#include "core/l10n/localizations_holder.h"
+
+namespace CopyFailure {
+
+void tell(QWidget* anyWidgetInWindow, const std::exception& error, int milliseconds)
+{
+    SnackBar::show(
+        anyWidgetInWindow,
+        LocalizationsHolder::of(anyWidgetInWindow).vaultDecryptPasswordError(QString::fromUtf8(error.what())),
+        SnackBarKind::Error, milliseconds);
+}
+
+} // namespace CopyFailure

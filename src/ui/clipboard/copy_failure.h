@@ -1,0 +1,13 @@
+#pragma once
+
+#include "ui/snack_bar/snack_bar.h"
+
+#include <exception>
+
+// A copy that did not reach the clipboard (or had nothing to copy: a password that would not
+// decrypt) is told the same way wherever the user asked for it.
+namespace CopyFailure {
+
+void tell(QWidget* anyWidgetInWindow, const std::exception& error, int milliseconds = SnackBar::kDefaultMilliseconds);
+
+} // namespace CopyFailure
