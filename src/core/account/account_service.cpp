@@ -243,8 +243,8 @@ void AccountService::getUserInfo(const QString& sessionKey, Reply<UserInfoPO> re
     if (sessionKey.isEmpty())
         return refuse(QStringLiteral("Session key should not be empty"), std::move(reply));
     request<UserInfoPO>("GET", QStringLiteral("/user/v1/node/get-user-info"),
-                        {{"AuthorizationV2", sessionKey.toUtf8()}}, nullptr,
-                        &AppLocalizations::accountUserInfoError, &UserInfoPO::fromJson, std::move(reply));
+                        {{"AuthorizationV2", sessionKey.toUtf8()}}, nullptr, &AppLocalizations::accountUserInfoError,
+                        &UserInfoPO::fromJson, std::move(reply));
 }
 
 void AccountService::logout(const QString& sessionKey, Reply<bool> reply)
