@@ -1,6 +1,7 @@
 #include "ui/controls/ui_animations.h"
 #include "ui/dialogs/bottom_sheet.h"
 #include "ui/dialogs/confirm_dialog.h"
+#include "ui/dialogs/dialog_card.h"
 #include "ui/dialogs/message_dialog.h"
 #include "ui/navigation/navigator.h"
 
@@ -203,8 +204,10 @@ private slots:
         }
         if (!dismissible) {
             QVERIFY(dialog->isVisible());
+            // Its buttons still answer; the focus opens on the safe one.
             QTest::keyClick(screen.window.focusWidget(), Qt::Key_Return);
-            QCOMPARE(answers.confirmed.count(), 1);
+            QCOMPARE(answers.cancelled.count(), 1);
+            QCOMPARE(answers.total(), 1);
         }
     }
 
@@ -311,6 +314,28 @@ private slots:
         QCOMPARE(message->textFormat(), Qt::PlainText);
         QCOMPARE(message->text(), QStringLiteral("<b>Work</b> goes with its entries."));
         QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("dialogTitle"))->textFormat(), Qt::PlainText);
+    }
+
+    // A Latin title such as an e-mail address would otherwise stand at the left of a right-to-left dialog.
+    void aTitleStandsAtTheLeadingEdgeWhateverItsScript_data()
+    {
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        QTest::addColumn<Qt::Alignment>("side");
+        QTest::newRow("left to right") << Qt::LeftToRight << Qt::Alignment(Qt::AlignLeft);
+        QTest::newRow("right to left") << Qt::RightToLeft << Qt::Alignment(Qt::AlignRight);
+    }
+
+    void aTitleStandsAtTheLeadingEdgeWhateverItsScript()
+    {
+        QFETCH(Qt::LayoutDirection, direction);
+        QFETCH(Qt::Alignment, side);
+        Screen screen;
+        screen.window.setLayoutDirection(direction);
+        auto* dialog = new DialogCard(screen.page, QStringLiteral("example@gmail.com"));
+        dialog->open();
+        const QLabel* title = dialog->findChild<QLabel*>(QStringLiteral("dialogTitle"));
+        QCOMPARE(title->alignment() & (Qt::AlignHorizontal_Mask | Qt::AlignAbsolute), side | Qt::AlignAbsolute);
+        dialog->reject();
     }
 
     void messageDialogFinishesWithItsButton()

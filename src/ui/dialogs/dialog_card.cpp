@@ -30,6 +30,8 @@ DialogCard::DialogCard(QWidget* parent, const QString& title)
     m_layout->setSpacing(16);
 
     m_title->setObjectName(QStringLiteral("dialogTitle"));
+    // A title in Latin script (an e-mail address, a site) stands where the dialog's text begins.
+    m_title->alignToLayout();
     m_layout->addWidget(m_title);
     setTitle(title);
 
