@@ -158,9 +158,20 @@ void request(const QByteArray& method, const QString& path, const QList<Header>&
          });
 }
 
-Json emailBody(const QString& email)
+// An object with room for all its members from the start: one that grows copies its members (their
+// names cannot move) and frees the copies, a password among them, unwiped.
+Json objectWithRoom(std::size_t members)
 {
-    return Json{{"email", email.toStdString()}};
+    Json body = Json::object();
+    body.get_ref<Json::object_t&>().reserve(members);
+    return body;
+}
+
+Json emailBody(const QString& email, std::size_t members = 1)
+{
+    Json body = objectWithRoom(members);
+    body["email"] = email.toStdString();
+    return body;
 }
 
 // A request body holds a password, a code or a token; its texts are wiped once it is sent.
@@ -183,7 +194,7 @@ void AccountService::login(const QString& email, const std::optional<QString>& p
 {
     if (email.isEmpty())
         return refuse(kEmailEmpty, std::move(reply));
-    Json body = emailBody(email);
+    Json body = emailBody(email, 3);
     if (password)
         body["password"] = password->toStdString();
     if (verifyCode)
@@ -220,7 +231,7 @@ void AccountService::registerUser(const QString& email, const QString& password,
         return refuse(QStringLiteral("Passwords do not match"), std::move(reply));
     if (verifyCode.isEmpty())
         return refuse(QStringLiteral("Verification code should not be empty"), std::move(reply));
-    Json body = emailBody(email);
+    Json body = emailBody(email, 4);
     body["passwordInput1"] = password.toStdString();
     body["passwordInput2"] = confirmation.toStdString();
     body["verifyCode"] = verifyCode.toStdString();
@@ -259,7 +270,7 @@ void AccountService::logout(const QString& sessionKey, Reply<bool> reply)
 void AccountService::validateWithServer(const QString& idToken, const QString& code, LoginPlatform platform,
                                         ProviderReply reply)
 {
-    Json body = Json::object();
+    Json body = objectWithRoom(4);
     body["idToken"] = idToken.toStdString();
     body["code"] = code.toStdString();
     body["clientPlatform"] = "MACOS";

@@ -85,6 +85,8 @@ void armWipe(const QString& digest)
     if (!wipe.timer) {
         wipe.timer = new QTimer(QCoreApplication::instance());
         wipe.timer->setSingleShot(true);
+        // The copy messages promise 30 seconds; a coarse timer may fire up to 5% late.
+        wipe.timer->setTimerType(Qt::PreciseTimer);
         QObject::connect(wipe.timer, &QTimer::timeout, wipe.timer, &runWipe);
     }
     wipe.digest = digest;

@@ -51,15 +51,15 @@ void AutoStartService::initialize(AsyncReply<> done)
     try {
         wanted = Platform::keyValueStore().boolean(kStoredChoiceKey).value_or(false);
     } catch (const std::exception& error) {
-        qWarning().noquote() << QStringLiteral("AutoStartService failed to read stored preference: ") +
-                                    QString::fromUtf8(error.what());
+        qCWarning(lcDesktop).noquote() << QStringLiteral("AutoStartService failed to read stored preference: ") +
+                                              QString::fromUtf8(error.what());
     }
 
     // Whether or not the system follows, the app shows the stored choice; the next setEnabled
     // tries the system again.
     bringSystemTo(wanted, [this, wanted, done](const QString& error) {
         if (!error.isEmpty())
-            qWarning().noquote() << QStringLiteral("AutoStartService OS sync failed during init: ") + error;
+            qCWarning(lcDesktop).noquote() << QStringLiteral("AutoStartService OS sync failed during init: ") + error;
         updateEnabled(wanted);
         m_initialized = true;
         qCDebug(lcDesktop).noquote() << QStringLiteral("AutoStartService initialized: enabled=") + boolText(wanted);
@@ -83,7 +83,7 @@ void AutoStartService::setEnabled(bool wanted, AsyncReply<bool> reply)
             }
         }
         if (!failure.isEmpty()) {
-            qWarning().noquote() << QStringLiteral("AutoStartService.setEnabled failed: ") + failure;
+            qCWarning(lcDesktop).noquote() << QStringLiteral("AutoStartService.setEnabled failed: ") + failure;
             reply(false);
             return;
         }

@@ -27,7 +27,7 @@ QString errorText(const std::exception& error)
 
 void logFailure(const QString& prefix, const std::exception& error)
 {
-    qWarning().noquote() << prefix + errorText(error);
+    qCWarning(lcDesktop).noquote() << prefix + errorText(error);
 }
 
 // Runs `step`; a failure is logged after `prefix` and goes no further.
@@ -180,17 +180,18 @@ void DesktopShellService::toggleAutoStart()
 {
     const bool wanted = !m_autoStart.enabled();
     // The check mark follows the service's change notice, so a failed set leaves it as it was.
-    m_autoStart.setEnabled(
-        wanted, {this, [wanted](bool done) {
-                     const QString value = wanted ? QStringLiteral("true") : QStringLiteral("false");
-                     if (done)
-                         qCDebug(lcDesktop).noquote()
-                             << QStringLiteral("DesktopShellService._toggleAutoStart → success: ") + value;
-                     else
-                         qWarning().noquote() << QStringLiteral("DesktopShellService._toggleAutoStart → failed "
-                                                                "to set auto-start to ") +
-                                                     value;
-                 }});
+    m_autoStart.setEnabled(wanted, {this, [wanted](bool done) {
+                                        const QString value = wanted ? QStringLiteral("true") : QStringLiteral("false");
+                                        if (done)
+                                            qCDebug(lcDesktop).noquote()
+                                                << QStringLiteral("DesktopShellService._toggleAutoStart → success: ") +
+                                                       value;
+                                        else
+                                            qCWarning(lcDesktop).noquote()
+                                                << QStringLiteral("DesktopShellService._toggleAutoStart → failed "
+                                                                  "to set auto-start to ") +
+                                                       value;
+                                    }});
 }
 
 void DesktopShellService::emitLater(void (DesktopShellService::*signal)())
@@ -249,7 +250,7 @@ void DesktopShellService::presentQuickSearchWindow(AsyncReply<QString> done)
                            {this, [this, done](const MethodResult& result) {
                                 try {
                                     if (!result.isSuccess()) {
-                                        qWarning().noquote()
+                                        qCWarning(lcDesktop).noquote()
                                             << QStringLiteral("native presentQuickSearch failed, falling back: ") +
                                                    describeChannelFailure(result);
                                         Platform::windowControl().show();

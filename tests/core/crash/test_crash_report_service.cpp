@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -172,6 +173,8 @@ class TestCrashReportService : public QObject
 private slots:
     void initTestCase()
     {
+        // The service's diagnostics are debug lines, off unless switched on as here.
+        QLoggingCategory::setFilterRules(QStringLiteral("quillbox.crash.debug=true"));
         QProcessEnvironment environment;
         environment.insert(QStringLiteral("FEATURE"), QStringLiteral("single"));
         AppConfig::initialize({}, environment);
@@ -182,8 +185,8 @@ private slots:
         CrashFixture fixture;
         CrashReportService service;
 
-        QTest::ignoreMessage(QtInfoMsg, "CrashReportService.start analyticsEnabled=true enabled=false "
-                                        "initialized=false dsnSet=true");
+        QTest::ignoreMessage(QtDebugMsg, "CrashReportService.start analyticsEnabled=true enabled=false "
+                                         "initialized=false dsnSet=true");
         service.start();
         service.captureException(std::runtime_error("sync failed for ada@example.com with password=hunter2"));
 
@@ -288,16 +291,16 @@ private slots:
         service.start();
 
         storeAnalytics(false);
-        QTest::ignoreMessage(QtInfoMsg, "CrashReportService.setEnabled requested=false wasEnabled=true "
-                                        "initialized=true");
-        QTest::ignoreMessage(QtInfoMsg, "CrashReportService crash reports closed enabled=false initialized=true");
+        QTest::ignoreMessage(QtDebugMsg, "CrashReportService.setEnabled requested=false wasEnabled=true "
+                                         "initialized=true");
+        QTest::ignoreMessage(QtDebugMsg, "CrashReportService crash reports closed enabled=false initialized=true");
         service.setEnabled(false);
         service.captureException(std::runtime_error("while off"));
         QCOMPARE(fixture.envelopes.size(), 0);
         QVERIFY(service.isInitialized());
 
         storeAnalytics(true);
-        QTest::ignoreMessage(QtInfoMsg, "CrashReportService crash reports open again enabled=true initialized=true");
+        QTest::ignoreMessage(QtDebugMsg, "CrashReportService crash reports open again enabled=true initialized=true");
         service.setEnabled(true);
         service.captureException(std::runtime_error("while on"));
 

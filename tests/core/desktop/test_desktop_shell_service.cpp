@@ -6,6 +6,7 @@
 #include "platform_fixture.h"
 
 #include <QCborMap>
+#include <QLoggingCategory>
 #include <QSignalSpy>
 #include <QTest>
 #include <memory>
@@ -89,6 +90,9 @@ private:
     }
 
 private slots:
+    // The outcome of a tray choice is a debug line, off unless switched on as here.
+    void initTestCase() { QLoggingCategory::setFilterRules(QStringLiteral("quillbox.desktop.debug=true")); }
+
     void init()
     {
         m_platform = std::make_unique<PlatformFixture>();

@@ -242,6 +242,22 @@ private slots:
         QCOMPARE(saved.digits, 8);
     }
 
+    // Nothing reached the clipboard: a cut leaves the secret where it was.
+    void aFailedCutKeepsTheSecret()
+    {
+        ShownEditor shown;
+        auto* secret = shown.window.findChild<TotpSecretField*>();
+        secret->setSecretHidden(false);
+        secret->setText(kSecret);
+        secret->selectAll();
+        m_platform.clipboard().setFailingWrites(true);
+
+        QTest::keySequence(secret, QKeySequence::Cut);
+        m_platform.clipboard().setFailingWrites(false);
+
+        QCOMPARE(secret->text(), kSecret);
+    }
+
     void generateAsksBeforeReplacingASecret()
     {
         ShownEditor shown;
