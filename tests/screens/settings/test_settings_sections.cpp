@@ -213,8 +213,9 @@ private slots:
         QTest::addColumn<QString>("resolved");
         QTest::addColumn<QString>("shownName");
         QTest::addColumn<QString>("badge");
-        QTest::newRow("chosen Arabic") << u"ar"_s << u"en"_s << u"العربية (Arabic)"_s << u"AR"_s;
-        QTest::newRow("following the system") << QString() << u"de"_s << u"Deutsch (German)"_s << u"DE"_s;
+        // The native name is isolated, so it keeps its own direction inside a text of the other.
+        QTest::newRow("chosen Arabic") << u"ar"_s << u"en"_s << u"\u2068العربية\u2069 (Arabic)"_s << u"AR"_s;
+        QTest::newRow("following the system") << QString() << u"de"_s << u"\u2068Deutsch\u2069 (German)"_s << u"DE"_s;
     }
 
     // A lazily built settings page makes its sections before they hang below the app object.
