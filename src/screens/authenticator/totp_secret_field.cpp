@@ -87,11 +87,5 @@ bool TotpSecretField::copySelection()
 {
     if (!hasSelectedText())
         return false;
-    try {
-        ClipboardService::copyPassword(selectedText());
-    } catch (const std::exception& error) {
-        CopyFailure::tell(this, error);
-        return false;
-    }
-    return true;
+    return CopyFailure::copyOrTell(this, [this] { ClipboardService::copyPassword(selectedText()); });
 }

@@ -13,4 +13,15 @@ void tell(QWidget* anyWidgetInWindow, const std::exception& error, int milliseco
         SnackBarKind::Error, milliseconds);
 }
 
+bool copyOrTell(QWidget* anyWidgetInWindow, const std::function<void()>& copy)
+{
+    try {
+        copy();
+    } catch (const std::exception& error) {
+        tell(anyWidgetInWindow, error);
+        return false;
+    }
+    return true;
+}
+
 } // namespace CopyFailure

@@ -81,13 +81,7 @@ bool SecretLineEdit::copySelection()
 {
     if (!hasSelectedText() || echoMode() != QLineEdit::Normal)
         return false;
-    try {
-        ClipboardService::copySecret(selectedText());
-    } catch (const std::exception& error) {
-        CopyFailure::tell(this, error);
-        return false;
-    }
-    return true;
+    return CopyFailure::copyOrTell(this, [this] { ClipboardService::copySecret(selectedText()); });
 }
 
 // The selection goes only once it is on the clipboard.

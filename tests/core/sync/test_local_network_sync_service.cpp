@@ -606,8 +606,7 @@ private slots:
         QFETCH(QString, message);
         const RunningLocalizations texts(locale);
         LocalNetworkSyncService sender(0);
-        const SyncResult result =
-            sendWith(sender, {QStringLiteral("tok"), QStringLiteral("255.255.255.255"), 45892, {}});
+        const SyncResult result = sendWith(sender, {QStringLiteral("tok"), QStringLiteral("255.255.255.255"), 9, {}});
         QVERIFY(!result.success);
         QCOMPARE(result.message, std::optional<QString>(message));
     }
