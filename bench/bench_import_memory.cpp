@@ -12,6 +12,8 @@
 #include "core/tasks/background_work.h"
 #include "core/vault/import_file_reader.h"
 #include "core/vault/import_passcode_check.h"
+#include "platform/linux/sqlite_key_value_store.h"
+#include "platform/platform.h"
 #include "platform_fixture.h"
 
 #include <QCoreApplication>
@@ -84,6 +86,10 @@ Outcome import(const QString& path)
 {
     PlatformFixture platform;
     platform.useVaultKey('k');
+    // The store the app keeps, so that writing the vault and reading it back count as they do there.
+    QTemporaryDir storeDirectory;
+    Platform::setKeyValueStore(
+        std::make_unique<SqliteKeyValueStore>(storeDirectory.filePath(QStringLiteral("store.sqlite"))));
     const long before = peakKibibytes();
     QElapsedTimer timer;
     timer.start();

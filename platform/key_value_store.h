@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <variant>
 
@@ -29,6 +32,18 @@ public:
     virtual void setValue(const QString& key, const Value& value) = 0;
     virtual void remove(const QString& key) = 0;
     virtual QStringList keys() const = 0;
+
+    // Another way into the same store for one long write on a worker thread, while this one goes on
+    // answering on its own thread, which would otherwise wait for that write. Each is used on one
+    // thread at a time. Failures throw PlatformError.
+    virtual std::unique_ptr<KeyValueStore> openAnother() const = 0;
+
+    // Whether the value now under a key is the one a change was based on.
+    using Precondition = std::function<bool(const std::optional<Value>& stored)>;
+    // Writes `utf8` as the text under `key` when `accept` agrees with what the key holds now, read
+    // in the same transaction, so nothing written in between is lost. Answers whether it wrote.
+    // Failures throw PlatformError, and nothing is written then.
+    virtual bool replaceText(const QString& key, QByteArrayView utf8, const Precondition& accept) = 0;
 
     bool contains(const QString& key) const { return value(key).has_value(); }
     std::optional<QString> string(const QString& key) const { return typed<QString>(key); }

@@ -20,6 +20,8 @@ enum ValueType : int { kStringType = 0, kBoolType = 1, kIntegerType = 2 };
 // While the store is opened, before the window shows, another instance of the app may take its
 // time: a start waits for it.
 constexpr int kOpeningBusyTimeoutMs = 5000;
+// A connection of a worker thread waits as long: the window goes on answering meanwhile.
+constexpr int kWorkerBusyTimeoutMs = kOpeningBusyTimeoutMs;
 // Afterwards every call runs on the window's thread, so a write waits no longer than the window can
 // stand still unnoticed. That still outlasts another instance storing a vault of 10,000 entries
 // (60 to 120 ms measured); a lock held longer is a refused write, which the caller reports.
@@ -142,6 +144,23 @@ SqliteKeyValueStore::SqliteKeyValueStore(const QString& path) : m_path(path)
         // empty file for this app's store.
         if (m_createdFile)
             removeFiles();
+        throw;
+    }
+}
+
+SqliteKeyValueStore::SqliteKeyValueStore(const QString& path, AnotherConnection) : m_path(path)
+{
+    // Never made afresh here: a store whose file went meanwhile takes no write in a new, empty one.
+    if (!QFileInfo::exists(m_path))
+        throwError(m_path, QStringLiteral("be opened again"), QStringLiteral("the file is gone"),
+                   Cause::StoreUnavailable);
+    try {
+        open();
+        configure();
+        prepareStatements();
+        sqlite3_busy_timeout(m_db, kWorkerBusyTimeoutMs);
+    } catch (...) {
+        close();
         throw;
     }
 }
@@ -289,6 +308,12 @@ sqlite3_stmt* SqliteKeyValueStore::prepare(const char* sql)
     return statement;
 }
 
+void SqliteKeyValueStore::execute(const char* sql, const QString& action)
+{
+    if (sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+        fail(action);
+}
+
 void SqliteKeyValueStore::removeFiles() const
 {
     for (const QString& suffix :
@@ -350,6 +375,41 @@ void SqliteKeyValueStore::remove(const QString& key)
     if (bindText(m_delete, 1, key) != SQLITE_OK || sqlite3_step(m_delete) != SQLITE_DONE)
         fail(QStringLiteral("remove a value"));
     ++m_revision;
+}
+
+std::unique_ptr<KeyValueStore> SqliteKeyValueStore::openAnother() const
+{
+    return std::unique_ptr<KeyValueStore>(new SqliteKeyValueStore(m_path, AnotherConnection{}));
+}
+
+bool SqliteKeyValueStore::replaceText(const QString& key, QByteArrayView utf8, const Precondition& accept)
+{
+    const QString action = QStringLiteral("save a value");
+    // The write lock is taken first, so that what is read is still there when the text is written.
+    execute("BEGIN IMMEDIATE", action);
+    try {
+        if (!accept(value(key))) {
+            execute("ROLLBACK", action);
+            return false;
+        }
+        ResetOnExit reset(m_upsert);
+        int status = bindText(m_upsert, 1, key);
+        if (status == SQLITE_OK)
+            status = sqlite3_bind_int(m_upsert, 2, kStringType);
+        // Bound in place: the text may be most of the memory the process holds. A null pointer would
+        // bind SQL's NULL, not the empty text.
+        if (status == SQLITE_OK)
+            status = sqlite3_bind_text64(m_upsert, 3, utf8.data() ? utf8.data() : "",
+                                         static_cast<sqlite3_uint64>(utf8.size()), SQLITE_STATIC, SQLITE_UTF8);
+        if (status != SQLITE_OK || sqlite3_step(m_upsert) != SQLITE_DONE)
+            fail(action);
+        execute("COMMIT", action);
+    } catch (...) {
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+    ++m_revision;
+    return true;
 }
 
 QStringList SqliteKeyValueStore::keys() const

@@ -30,11 +30,19 @@ public:
     void setValue(const QString& key, const Value& value) override;
     void remove(const QString& key) override;
     QStringList keys() const override;
+    std::unique_ptr<KeyValueStore> openAnother() const override;
+    bool replaceText(const QString& key, QByteArrayView utf8, const Precondition& accept) override;
 
 protected:
     quint64 revision() const override;
 
 private:
+    // A second connection to a store this process opened and checked already.
+    struct AnotherConnection
+    {
+    };
+    SqliteKeyValueStore(const QString& path, AnotherConnection);
+
     void open();
     void checkIntegrity();
     void ensureSchema();
@@ -44,6 +52,7 @@ private:
     // Removes the store's file and SQLite's files beside it.
     void removeFiles() const;
     sqlite3_stmt* prepare(const char* sql);
+    void execute(const char* sql, const QString& action);
     [[noreturn]] void fail(const QString& action) const;
 
     QString m_path;

@@ -8,6 +8,7 @@
 #include "core/crypto/encryption_service.h"
 #include "core/desktop/auto_start_service.h"
 #include "core/desktop/desktop_shell_service.h"
+#include "core/tasks/background_work.h"
 #include "platform/platform.h"
 
 #include <QCoreApplication>
@@ -46,6 +47,8 @@ void installCrashHandlers(const QString& dataDirectory)
 
 bool start(QMainWindow& window)
 {
+    // A change written in part on the thread pool is finished before anything else lets go at quit.
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, &BackgroundWork::finishAll);
     // The user was promised the clipboard would be cleared; quitting early keeps that promise.
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, &ClipboardService::flushPendingWipe);
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, &EncryptionService::forgetVaultKey);

@@ -182,6 +182,56 @@ private slots:
         QCOMPARE(store.string(QStringLiteral("k")), std::optional<QString>(QStringLiteral("before")));
     }
 
+    // A text replaced through another connection, as a worker thread writes a large vault: written
+    // only when the value read in the same transaction is accepted, seen by the first connection.
+    void aReplacementIsWrittenOnlyOverTheValueItAccepts()
+    {
+        SqliteKeyValueStore store(storePath());
+        store.setString(QStringLiteral("k"), QStringLiteral("before"));
+        const std::unique_ptr<KeyValueStore> other = store.openAnother();
+        const KeyValueStore::Version version = store.version();
+        std::optional<Value> seen;
+        const auto acceptBefore = [&seen](const std::optional<Value>& stored) {
+            seen = stored;
+            return stored == std::optional<Value>(QStringLiteral("before"));
+        };
+
+        QVERIFY(other->replaceText(QStringLiteral("k"), "\xc3\xa9t\xc3\xa9", acceptBefore));
+        QCOMPARE(seen, std::optional<Value>(QStringLiteral("before")));
+        QCOMPARE(store.string(QStringLiteral("k")), std::optional<QString>(QStringLiteral("\u00e9t\u00e9")));
+        QVERIFY(store.version() != version);
+
+        QVERIFY(!other->replaceText(QStringLiteral("k"), "after", acceptBefore));
+        QVERIFY(!other->replaceText(QStringLiteral("absent"), "after", acceptBefore));
+        QCOMPARE(seen, std::nullopt);
+        QCOMPARE(store.string(QStringLiteral("k")), std::optional<QString>(QStringLiteral("\u00e9t\u00e9")));
+        QVERIFY(!store.contains(QStringLiteral("absent")));
+        QVERIFY(store.replaceText(QStringLiteral("empty"), QByteArrayView(), [](const auto&) { return true; }));
+        QCOMPARE(store.string(QStringLiteral("empty")), std::optional<QString>(QString()));
+    }
+
+    // The worker's connection waits for another instance longer than the window's own could, so a
+    // large write is not refused for a lock held a little longer than a moment.
+    void aWorkersWriteWaitsOutALockTheWindowWouldGiveUpOn()
+    {
+        SqliteKeyValueStore store(storePath());
+        const std::unique_ptr<KeyValueStore> other = store.openAnother();
+        StoreWriteLock lock(storePath());
+        QVERIFY(lock.isHeld());
+        lock.releaseAfter(std::chrono::milliseconds(600));
+
+        QVERIFY(other->replaceText(QStringLiteral("k"), "after", [](const auto&) { return true; }));
+        QCOMPARE(store.string(QStringLiteral("k")), std::optional<QString>(QStringLiteral("after")));
+    }
+
+    void anotherConnectionToAStoreWhoseFileWentIsRefused()
+    {
+        SqliteKeyValueStore store(storePath());
+        QVERIFY(QFile::remove(storePath()));
+        QVERIFY_THROWS_EXCEPTION(PlatformError, store.openAnother());
+        QVERIFY(!QFileInfo::exists(storePath()));
+    }
+
     void unusableFileIsRefusedAndLeftUntouched_data()
     {
         QTest::addColumn<QByteArray>("contents");

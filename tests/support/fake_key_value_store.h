@@ -4,8 +4,13 @@
 
 #include <QMap>
 #include <QSet>
+#include <mutex>
+
+class QThread;
 
 // In-memory store that can be told to fail, so tests can show what callers do with a broken store.
+// Another connection shares its values; each call holds the store's lock, so connections may be
+// used on different threads.
 class FakeKeyValueStore : public KeyValueStore
 {
 public:
@@ -13,6 +18,8 @@ public:
     void setValue(const QString& key, const Value& value) override;
     void remove(const QString& key) override;
     QStringList keys() const override;
+    std::unique_ptr<KeyValueStore> openAnother() const override;
+    bool replaceText(const QString& key, QByteArrayView utf8, const Precondition& accept) override;
 
     void setFailingReads(bool failing) { m_failReads = failing; }
     void setFailingWrites(bool failing) { m_failWrites = failing; }
@@ -29,12 +36,17 @@ public:
     void refuseWrite(int n) { m_refusedAttempt = m_writeAttempts + n; }
     int writeCount() const { return m_writeCount; }
     int readCount() const { return m_readCount; }
+    // The thread that last wrote under `key`, or null.
+    QThread* writingThread(const QString& key) const;
 
 protected:
     quint64 revision() const override;
 
 private:
+    class Connection;
+
     void refuseWhenFailing(const QString& key);
+    void written(const QString& key);
 
     QMap<QString, Value> m_values;
     bool m_failReads = false;
@@ -44,4 +56,6 @@ private:
     int m_writeAttempts = 0;
     int m_refusedAttempt = 0;
     mutable int m_readCount = 0;
+    QMap<QString, QThread*> m_writingThreads;
+    mutable std::recursive_mutex m_lock;
 };

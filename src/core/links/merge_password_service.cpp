@@ -3,6 +3,7 @@
 #include "core/config/app_config.h"
 #include "core/crypto/encryption_service.h"
 #include "core/crypto/secure_bytes.h"
+#include "core/storage/stored_value_snapshot.h"
 #include "core/tasks/background_work.h"
 #include "core/text/bounded_json.h"
 #include "core/text/json_string.h"
@@ -19,9 +20,11 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QLoggingCategory>
+#include <QPointer>
 #include <QVarLengthArray>
 #include <algorithm>
 #include <stdexcept>
+#include <variant>
 #include <vector>
 
 namespace {
@@ -394,20 +397,20 @@ MergePasswordService::Prepared mergeIntoVault(QList<VaultCategory> categories, I
         return refused(snapshot.refusal);
     }
     MergePasswordService::Prepared prepared;
-    prepared.merged = snapshot.vault;
-    prepared.baseRevision = snapshot.revision;
+    VaultDocument vault = snapshot.vault;
 
     const PasswordComparison comparison(passwords);
     const MergePasswordService::PasswordsEqual passwordsEqual = [&comparison](const QString& importedPassword,
                                                                               const QString& storedPassword) {
         return comparison.equal(importedPassword, storedPassword);
     };
-    QList<VaultCategory>& merged = prepared.merged.categories();
+    QList<VaultCategory>& merged = vault.categories();
     merged =
         MergePasswordService::mergeCategories(std::move(merged), std::move(categories), passwordsEqual, snapshot.now);
     if (!passwords.sealForThisDevice(merged))
         return refused(MergePasswordService::kDecryptionFailed);
 
+    prepared.sealed = VaultRepository::seal(std::move(vault), snapshot.basis);
     prepared.result = MergePasswordService::kSuccess;
     if (!envelope.accounts.empty())
         prepared.accounts = std::move(envelope.accounts);
@@ -458,23 +461,6 @@ MergePasswordService::Prepared mergeJson(Json& document, const MergePasswordServ
     return mergeIntoVault(std::move(*adopted), passwords, envelope, snapshot);
 }
 
-// What a key of the store held before a change of several writes.
-struct StoredValue
-{
-    QString key;
-    std::optional<KeyValueStore::Value> value;
-
-    static StoredValue of(const QString& key) { return StoredValue{key, Platform::keyValueStore().value(key)}; }
-
-    void restore() const
-    {
-        if (value)
-            Platform::keyValueStore().setValue(key, *value);
-        else
-            Platform::keyValueStore().remove(key);
-    }
-};
-
 // The accounts of the document, after the vault was written. False when the store refused them or
 // the links they write into the vault.
 bool mergeAccounts(const QList<TotpItem>& items)
@@ -492,7 +478,7 @@ bool mergeAccounts(const QList<TotpItem>& items)
 
 // Puts the vault and the accounts back as they were stored before the merge wrote either; the
 // vault repository reads the vault again at its next use.
-void rollBack(const StoredValue& vault, const StoredValue& accounts)
+void rollBack(const StoredValueSnapshot& vault, const StoredValueSnapshot& accounts)
 {
     try {
         accounts.restore();
@@ -504,6 +490,96 @@ void rollBack(const StoredValue& vault, const StoredValue& accounts)
     }
 }
 
+// A prepared merge on its way to the store, with everything taken that the writes need: the
+// accounts opened and the stored ones kept, before anything is written, so that accounts that do
+// not open leave the vault as it was too.
+struct Writing
+{
+    VaultRepository::Sealed sealed;
+    std::optional<QList<TotpItem>> items;
+    StoredValueSnapshot accounts;
+};
+
+// On the GUI thread. A result code when nothing is to be written.
+std::variant<QString, Writing> open(MergePasswordService::Prepared prepared)
+{
+    if (prepared.result != MergePasswordService::kSuccess)
+        return prepared.result;
+    try {
+        std::optional<QList<TotpItem>> items;
+        if (!prepared.accounts.is_null()) {
+            items = TotpStore::reencryptImportedItems(prepared.accounts, prepared.importKey.view());
+            if (!items) {
+                qCWarning(lcMerge).noquote()
+                    << QStringLiteral("Merge error: the authenticator accounts cannot be re-encrypted");
+                return MergePasswordService::kDecryptionFailed;
+            }
+        }
+        return Writing{std::move(*prepared.sealed), std::move(items), StoredValueSnapshot(TotpDocument::kStorageKey)};
+    } catch (const std::exception& error) {
+        qCWarning(lcMerge).noquote() << QStringLiteral("Merge error: reading the authenticator accounts failed: ") +
+                                            textOf(error);
+        return MergePasswordService::kSaveFailed;
+    }
+}
+
+// On the GUI thread, once the vault was stored: the repository takes it, then the accounts are
+// merged; when they fail, vault and accounts are put back.
+QString finish(Writing writing, VaultRepository::Stored stored)
+{
+    switch (stored.result) {
+    case VaultRepository::WriteResult::Written:
+        break;
+    case VaultRepository::WriteResult::Stale:
+        qCWarning(lcMerge).noquote() << QStringLiteral("Merge error: the vault changed meanwhile; nothing is written");
+        return MergePasswordService::kSaveFailed;
+    default:
+        qCWarning(lcMerge).noquote() << QStringLiteral("Merge error: saving the vault failed");
+        return MergePasswordService::kSaveFailed;
+    }
+    try {
+        VaultRepository::instance().adopt(std::move(writing.sealed));
+        if (!writing.items || mergeAccounts(*writing.items))
+            return MergePasswordService::kSuccess;
+    } catch (const std::exception& error) {
+        qCWarning(lcMerge).noquote() << QStringLiteral("Merge error: taking the written vault failed: ") +
+                                            textOf(error);
+    }
+    rollBack(StoredValueSnapshot(VaultDocument::kStorageKey, std::move(stored.previous)), writing.accounts);
+    return MergePasswordService::kSaveFailed;
+}
+
+// The vault is written on the pool through a connection of its own, so that the window goes on
+// answering. The rest of the change is made here once the vault is written, whether or not
+// `context` still exists then; only the answer needs it.
+void writeInBackground(QObject* context, MergePasswordService::Prepared prepared,
+                       const std::function<void(const QString& result)>& done)
+{
+    std::variant<QString, Writing> opened = open(std::move(prepared));
+    if (const QString* result = std::get_if<QString>(&opened)) {
+        done(*result);
+        return;
+    }
+    std::shared_ptr<KeyValueStore> connection;
+    try {
+        connection = Platform::keyValueStore().openAnother();
+    } catch (const std::exception& error) {
+        qCWarning(lcMerge).noquote() << QStringLiteral("Merge error: the store cannot be opened for the write: ") +
+                                            textOf(error);
+        done(MergePasswordService::kSaveFailed);
+        return;
+    }
+    auto writing = std::make_shared<Writing>(std::move(std::get<Writing>(opened)));
+    QPointer<QObject> guard(context);
+    BackgroundWork::runToTheEnd<VaultRepository::Stored>(
+        [writing, connection] { return VaultRepository::store(*connection, writing->sealed); },
+        [writing, guard, done](VaultRepository::Stored stored) {
+            const QString result = finish(std::move(*writing), std::move(stored));
+            if (guard)
+                done(result);
+        });
+}
+
 } // namespace
 
 QString MergePasswordService::mergeImportedPasswords(const QString& text)
@@ -511,7 +587,7 @@ QString MergePasswordService::mergeImportedPasswords(const QString& text)
     QElapsedTimer timer;
     timer.start();
     // Held on this thread from the snapshot to the write, the vault cannot move on in between.
-    const QString result = apply(prepare(text, snapshot())).value_or(kSaveFailed);
+    const QString result = apply(prepare(text, snapshot()));
     qCDebug(lcMerge).noquote()
         << QStringLiteral("mergeImportedPasswords: %1 after %2 ms").arg(result).arg(timer.elapsed());
     return result;
@@ -524,8 +600,8 @@ MergePasswordService::Snapshot MergePasswordService::snapshot()
     snapshot.appSecret = AppConfig::appSecret();
     snapshot.now = TimestampText::now();
     try {
+        snapshot.basis = VaultRepository::instance().basis();
         snapshot.vault = VaultRepository::instance().document();
-        snapshot.revision = VaultRepository::instance().revision();
         if (snapshot.vault.isUnreadable()) {
             snapshot.refusal = kSaveFailed;
             snapshot.refusalCause = QStringLiteral(
@@ -563,44 +639,14 @@ MergePasswordService::Prepared MergePasswordService::prepare(QString text, const
     }
 }
 
-std::optional<QString> MergePasswordService::apply(Prepared prepared)
+QString MergePasswordService::apply(Prepared prepared)
 {
-    if (prepared.result != kSuccess)
-        return prepared.result;
-    try {
-        // Opened before anything is written, so that accounts that do not open leave the vault
-        // as it was too.
-        std::optional<QList<TotpItem>> items;
-        if (!prepared.accounts.is_null()) {
-            items = TotpStore::reencryptImportedItems(prepared.accounts, prepared.importKey.view());
-            if (!items) {
-                qCWarning(lcMerge).noquote()
-                    << QStringLiteral("Merge error: the authenticator accounts cannot be re-encrypted");
-                return kDecryptionFailed;
-            }
-        }
-        const StoredValue vault = StoredValue::of(VaultDocument::kStorageKey);
-        const StoredValue accounts = StoredValue::of(TotpDocument::kStorageKey);
-        switch (VaultRepository::instance().save(prepared.baseRevision, std::move(prepared.merged))) {
-        case VaultRepository::WriteResult::Written:
-        case VaultRepository::WriteResult::Unchanged:
-            break;
-        case VaultRepository::WriteResult::Stale:
-            return std::nullopt;
-        case VaultRepository::WriteResult::Unreadable:
-        case VaultRepository::WriteResult::WriteFailed:
-            qCWarning(lcMerge).noquote() << QStringLiteral("Merge error: saving the vault failed");
-            return kSaveFailed;
-        }
-        if (items && !mergeAccounts(*items)) {
-            rollBack(vault, accounts);
-            return kSaveFailed;
-        }
-        return kSuccess;
-    } catch (const std::exception& error) {
-        qCWarning(lcMerge).noquote() << QStringLiteral("Merge error: saving the vault failed: ") + textOf(error);
-        return kSaveFailed;
-    }
+    std::variant<QString, Writing> opened = open(std::move(prepared));
+    if (const QString* result = std::get_if<QString>(&opened))
+        return *result;
+    Writing& writing = std::get<Writing>(opened);
+    VaultRepository::Stored stored = VaultRepository::store(Platform::keyValueStore(), writing.sealed);
+    return finish(std::move(writing), std::move(stored));
 }
 
 void MergePasswordService::mergeInBackground(QObject* context, QString text,
@@ -612,8 +658,8 @@ void MergePasswordService::mergeInBackground(QObject* context, QString text,
         [taken, text = std::move(text)]() mutable {
             return std::make_shared<Prepared>(prepare(std::move(text), *taken));
         },
-        [done = std::move(done)](std::shared_ptr<Prepared> prepared) {
-            done(apply(std::move(*prepared)).value_or(kSaveFailed));
+        [context, done = std::move(done)](std::shared_ptr<Prepared> prepared) {
+            writeInBackground(context, std::move(*prepared), done);
         });
 }
 

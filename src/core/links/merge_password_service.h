@@ -4,6 +4,7 @@
 #include "core/crypto/vault_key.h"
 #include "core/vault/vault_document.h"
 #include "core/vault/vault_entry.h"
+#include "core/vault/vault_repository.h"
 
 #include <QList>
 #include <QString>
@@ -48,7 +49,7 @@ public:
     struct Snapshot
     {
         VaultDocument vault;
-        quint64 revision = 0;
+        VaultRepository::Basis basis;
         // Why the stored vault cannot take a merge (a result code), with its log line; empty when
         // it can.
         QString refusal;
@@ -61,26 +62,27 @@ public:
     };
     struct Prepared
     {
-        // kSuccess when `merged` is to be written; otherwise the merge's answer.
+        // kSuccess when `sealed` is to be written; otherwise the merge's answer.
         QString result;
-        VaultDocument merged;
-        quint64 baseRevision = 0;
+        std::optional<VaultRepository::Sealed> sealed;
         // The document's accounts, when it carries a list of them.
         nlohmann::ordered_json accounts;
         SecretBuffer importKey;
     };
     // Asks open editors to commit, then takes what prepare() needs.
     static Snapshot snapshot();
-    // Reads, checks, opens, merges and seals. The text is let go as soon as it is read.
+    // Reads, checks, opens, merges and seals for the store (uids given, text encoded). The text is
+    // let go as soon as it is read.
     static Prepared prepare(QString text, const Snapshot& snapshot);
-    // Writes what prepare() made: the vault, then the accounts. A result code, or none when the
-    // vault moved on since the snapshot, so nothing was written and the merge must be prepared
-    // again from a new one.
-    static std::optional<QString> apply(Prepared prepared);
-    // The three steps with prepare() on the app's thread pool: the snapshot is taken now, and the
-    // result is written and answered on this thread, only while `context` exists; nothing is
-    // written for a context that went. A vault stored by another writer meanwhile is not written
-    // over: the answer is then kSaveFailed.
+    // Writes what prepare() made on this thread: the vault, then the accounts. A result code; a
+    // vault stored by another writer since the snapshot is not written over (kSaveFailed).
+    static QString apply(Prepared prepared);
+    // The three steps with prepare() and the vault's write on the app's thread pool, the write
+    // through a connection of its own: the snapshot is taken now, the rest of the writes are made
+    // on this thread, and the answer comes only while `context` exists. A context gone before the
+    // write began gets nothing written; once the vault is written, the change is made whole even
+    // when the context went (or the app quits: see BackgroundWork::finishAll). A vault stored by
+    // another writer meanwhile is not written over: the answer is then kSaveFailed.
     static void mergeInBackground(QObject* context, QString text, std::function<void(const QString& result)> done);
 
     // Compact JSON: `app` with this device's vault key (created if none exists) as fingerprint,

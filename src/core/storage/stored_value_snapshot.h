@@ -15,6 +15,11 @@ public:
     explicit StoredValueSnapshot(QString key) : m_key(std::move(key)), m_value(Platform::keyValueStore().value(m_key))
     {
     }
+    // A value taken by the caller, such as the one a write replaced.
+    StoredValueSnapshot(QString key, std::optional<KeyValueStore::Value> value)
+        : m_key(std::move(key)), m_value(std::move(value))
+    {
+    }
 
     // Stores the value taken, or removes the key when it held none. Store failures throw PlatformError.
     void restore() const

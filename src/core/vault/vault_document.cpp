@@ -6,6 +6,8 @@
 #include "platform/key_value_store.h"
 #include "platform/platform.h"
 
+#include <QStringEncoder>
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -64,15 +66,15 @@ QString VaultDocument::toText() const
     return Format::write(m_stored.content());
 }
 
-// Written straight into the text the store keeps: a vault of ten thousand entries would otherwise
-// spend most of its save time building and releasing a JSON tree. The buffer is sized from the
-// lengths alone, so that the texts of the entries are read once: a save of a large vault waits on
-// memory, not on the escaping.
-QString VaultDocument::Format::write(const QList<VaultCategory>& categories)
+namespace {
+
+// The length of the document's text before escapes: the braces of the object and per category its
+// quotation marks, colon, brackets and separator; per entry its braces and separator, per member
+// four quotation marks, a colon and a separator. Room for escapes is added: a line break or
+// quotation mark in one character of every sixty-four is more than vaults hold; more than that
+// grows the buffer once.
+qsizetype expectedLength(const QList<VaultCategory>& categories)
 {
-    // The braces of the object and per category its quotation marks, colon, brackets and
-    // separator; per entry its braces and separator, per member four quotation marks, a colon and
-    // a separator.
     qsizetype size = 2;
     for (const VaultCategory& category : categories) {
         size += category.name.size() + 6;
@@ -82,36 +84,100 @@ QString VaultDocument::Format::write(const QList<VaultCategory>& categories)
                 size += member.first.size() + member.second.size() + 6;
         }
     }
-    // Room for escapes: a line break or quotation mark in one character of every sixty-four is
-    // more than vaults hold; more than that grows the buffer once.
-    size += size / 64;
+    return size + size / 64;
+}
 
-    QString text = LargeText::withCapacity(size);
+// What comes before a category's entries: its separator, name and opening bracket.
+void appendCategoryHead(QString& text, qsizetype index, const VaultCategory& category)
+{
+    if (index > 0)
+        text.append(u',');
+    JsonString::append(text, category.name);
+    text.append(u":[");
+}
+
+void appendEntry(QString& text, qsizetype index, const VaultEntry& entry)
+{
+    if (index > 0)
+        text.append(u',');
+    text.append(u'{');
+    const QList<VaultEntry::Member>& members = entry.members();
+    for (qsizetype m = 0; m < members.size(); ++m) {
+        if (m > 0)
+            text.append(u',');
+        JsonString::append(text, members.at(m).first);
+        text.append(u':');
+        JsonString::append(text, members.at(m).second);
+    }
+    text.append(u'}');
+}
+
+// UTF-8 appended to one buffer of about the final size.
+class Utf8Text
+{
+public:
+    explicit Utf8Text(qsizetype expectedSize) { m_bytes.reserve(expectedSize); }
+
+    void append(QStringView text)
+    {
+        const qsizetype room = m_encoder.requiredSpace(text.size());
+        if (m_bytes.capacity() - m_bytes.size() < room)
+            m_bytes.reserve(std::max(m_bytes.size() + room, m_bytes.capacity() + m_bytes.capacity() / 2));
+        const qsizetype used = m_bytes.size();
+        m_bytes.resize(used + room);
+        char* end = m_encoder.appendToBuffer(m_bytes.data() + used, text);
+        m_bytes.resize(end - m_bytes.constData());
+    }
+
+    QByteArray take() { return std::move(m_bytes); }
+
+private:
+    QByteArray m_bytes;
+    QStringEncoder m_encoder{QStringEncoder::Utf8};
+};
+
+} // namespace
+
+// Written straight into the text the store keeps: a vault of ten thousand entries would otherwise
+// spend most of its save time building and releasing a JSON tree. The buffer is sized from the
+// lengths alone, so that the texts of the entries are read once: a save of a large vault waits on
+// memory, not on the escaping.
+QString VaultDocument::Format::write(const QList<VaultCategory>& categories)
+{
+    QString text = LargeText::withCapacity(expectedLength(categories));
     text.append(u'{');
     for (qsizetype c = 0; c < categories.size(); ++c) {
         const VaultCategory& category = categories.at(c);
-        if (c > 0)
-            text.append(u',');
-        JsonString::append(text, category.name);
-        text.append(u":[");
-        for (qsizetype e = 0; e < category.entries.size(); ++e) {
-            if (e > 0)
-                text.append(u',');
-            text.append(u'{');
-            const QList<VaultEntry::Member>& members = category.entries.at(e).members();
-            for (qsizetype m = 0; m < members.size(); ++m) {
-                if (m > 0)
-                    text.append(u',');
-                JsonString::append(text, members.at(m).first);
-                text.append(u':');
-                JsonString::append(text, members.at(m).second);
-            }
-            text.append(u'}');
-        }
+        appendCategoryHead(text, c, category);
+        for (qsizetype e = 0; e < category.entries.size(); ++e)
+            appendEntry(text, e, category.entries.at(e));
         text.append(u']');
     }
     text.append(u'}');
     return text;
+}
+
+// An entry at a time through a small text, so that the document is never held in UTF-16 whole.
+QByteArray VaultDocument::toUtf8Text() const
+{
+    const QList<VaultCategory>& categories = m_stored.content();
+    Utf8Text utf8(expectedLength(categories));
+    QString piece;
+    utf8.append(u"{");
+    for (qsizetype c = 0; c < categories.size(); ++c) {
+        const VaultCategory& category = categories.at(c);
+        piece.resize(0);
+        appendCategoryHead(piece, c, category);
+        utf8.append(piece);
+        for (qsizetype e = 0; e < category.entries.size(); ++e) {
+            piece.resize(0);
+            appendEntry(piece, e, category.entries.at(e));
+            utf8.append(piece);
+        }
+        utf8.append(u"]");
+    }
+    utf8.append(u"}");
+    return utf8.take();
 }
 
 std::optional<nlohmann::ordered_json> VaultDocument::loadJsonObject()

@@ -3,6 +3,7 @@
 #include "core/storage/stored_document.h"
 #include "core/vault/vault_entry.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringView>
@@ -65,6 +66,8 @@ public:
     // Compact JSON: no whitespace, characters outside ASCII written as themselves, categories,
     // entries and members in their order.
     QString toText() const;
+    // The same text in UTF-8, the form the store keeps, made without holding it in UTF-16.
+    QByteArray toUtf8Text() const;
 
     // The stored document as JSON, member for member, for sending it on: the empty object when
     // nothing or the empty text is stored, none when what is stored is not a JSON object. Member values

@@ -6,6 +6,7 @@
 
 #include <QLoggingCategory>
 #include <QSet>
+#include <atomic>
 
 Q_LOGGING_CATEGORY(lcVaultRepository, "quillbox.vault.repository", QtInfoMsg)
 
@@ -16,7 +17,12 @@ std::optional<QString> storedText()
     return Platform::keyValueStore().string(VaultDocument::kStorageKey);
 }
 
-quint64 g_lastUid = 0;
+std::atomic<quint64> g_lastUid{0};
+
+std::optional<TextDigest> digestOf(const std::optional<QString>& text)
+{
+    return text ? std::optional(TextDigest::of(*text)) : std::nullopt;
+}
 
 // Gives a uid to every entry that has none or shares one with an entry before it (an edit that
 // copied an entry), so a uid names exactly one entry. Entries that already have their own uid are
@@ -98,16 +104,16 @@ void VaultRepository::refresh()
     const KeyValueStore::Version version = Platform::keyValueStore().version();
     if (m_revision != 0 && version == m_storeVersion)
         return;
-    std::optional<QString> text = storedText();
+    const std::optional<QString> text = storedText();
     // A write under another key changes the store but not this document, whose entries keep their
     // uids then.
-    if (m_revision != 0 && text == m_storedText) {
+    if (m_revision != 0 && digestOf(text) == m_storedText) {
         m_storeVersion = version;
         return;
     }
     VaultDocument document = VaultDocument::load();
     m_storeVersion = version;
-    adopt(std::move(document), std::move(text));
+    adoptRead(std::move(document), text);
 }
 
 VaultRepository::WriteResult VaultRepository::commit(VaultDocument document)
@@ -124,7 +130,7 @@ VaultRepository::WriteResult VaultRepository::commit(VaultDocument document)
     // Read back rather than encoded a second time: the next refresh compares against exactly what
     // the store holds.
     const KeyValueStore::Version version = Platform::keyValueStore().version();
-    m_storedText = storedText();
+    m_storedText = digestOf(storedText());
     m_storeVersion = version;
     m_document = std::move(document);
     ++m_revision;
@@ -132,14 +138,66 @@ VaultRepository::WriteResult VaultRepository::commit(VaultDocument document)
     return WriteResult::Written;
 }
 
-void VaultRepository::adopt(VaultDocument document, std::optional<QString> text)
+void VaultRepository::adoptRead(VaultDocument document, const std::optional<QString>& text)
 {
     for (VaultCategory& category : document.categories()) {
         for (VaultEntry& entry : category.entries)
             entry.setUid(newUid());
     }
     m_document = std::move(document);
-    m_storedText = std::move(text);
+    m_storedText = digestOf(text);
+    ++m_revision;
+    emit changed(m_revision);
+}
+
+VaultRepository::Basis VaultRepository::basis()
+{
+    refresh();
+    return Basis{m_revision, m_storedText};
+}
+
+VaultRepository::Sealed VaultRepository::seal(VaultDocument document, Basis basis)
+{
+    giveUids(document.categories());
+    QByteArray text = document.toUtf8Text();
+    const TextDigest digest = TextDigest::ofUtf8(text);
+    return Sealed{std::move(basis), std::move(document), std::move(text), digest};
+}
+
+VaultRepository::Stored VaultRepository::store(KeyValueStore& store, const Sealed& sealed)
+{
+    Stored stored;
+    try {
+        const bool written = store.replaceText(
+            VaultDocument::kStorageKey, sealed.text, [&](const std::optional<KeyValueStore::Value>& now) {
+                stored.previous = now;
+                const QString* text = now ? std::get_if<QString>(&*now) : nullptr;
+                // A value of another type is a vault nothing can read, which is never written over.
+                if (now && !text)
+                    return false;
+                return digestOf(text ? std::optional(*text) : std::nullopt) == sealed.basis.storedText;
+            });
+        stored.result = written ? WriteResult::Written : WriteResult::Stale;
+        if (!written) {
+            qCWarning(lcVaultRepository).noquote()
+                << QStringLiteral("save refused: the stored vault changed since revision %1")
+                       .arg(sealed.basis.revision);
+        }
+    } catch (const PlatformError& error) {
+        qCWarning(lcVaultRepository).noquote()
+            << QStringLiteral("the store refused the vault: ") + QString::fromUtf8(error.what());
+        stored.result = WriteResult::WriteFailed;
+    }
+    return stored;
+}
+
+void VaultRepository::adopt(Sealed sealed)
+{
+    if (sealed.basis.revision != m_revision)
+        return;
+    m_document = std::move(sealed.document);
+    m_storedText = sealed.digest;
+    m_storeVersion = Platform::keyValueStore().version();
     ++m_revision;
     emit changed(m_revision);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/storage/text_digest.h"
 #include "core/vault/vault_document.h"
 #include "platform/key_value_store.h"
 
@@ -17,8 +18,11 @@
 // read from the store get fresh uids, entries kept through a write keep theirs.
 //
 // The store stays the truth: before each read and write the repository asks whether the store
-// changed since it last looked, and only then compares the stored text with the one it holds and
-// reads the document again when they differ.
+// changed since it last looked, and only then compares the stored text with the one it was read
+// from or written as (by digest) and reads the document again when they differ.
+//
+// A document too large to write without the window standing still is sealed and stored on a
+// worker thread through a connection of its own, then adopted here: seal(), store(), adopt().
 class VaultRepository : public QObject
 {
     Q_OBJECT
@@ -58,8 +62,44 @@ public:
     // from an older revision is refused (Stale) so nothing another writer stored is lost.
     [[nodiscard]] WriteResult save(quint64 baseRevision, VaultDocument document);
 
-    // A uid never given before in this process.
+    // A uid never given before in this process, on any thread.
     static quint64 newUid();
+
+    // What a document made away from this thread is based on: the repository's revision and the
+    // stored text, none when nothing is stored.
+    struct Basis
+    {
+        quint64 revision = 0;
+        std::optional<TextDigest> storedText;
+    };
+    // A document ready for the store: every entry with a uid of its own, its text encoded.
+    struct Sealed
+    {
+        Basis basis;
+        VaultDocument document;
+        QByteArray text;
+        TextDigest digest;
+    };
+    // What store() did: Written, Stale (the stored vault is no longer the one the document was based
+    // on; nothing was written) or WriteFailed. `previous` is what the store held before a write, to
+    // be put back when a later step of the same change fails.
+    struct Stored
+    {
+        WriteResult result = WriteResult::WriteFailed;
+        std::optional<KeyValueStore::Value> previous;
+    };
+
+    // The basis of a document made from the current one. Store failures throw PlatformError.
+    Basis basis();
+    // On any thread.
+    static Sealed seal(VaultDocument document, Basis basis);
+    // Writes the sealed text through `store`, the app's store or another connection to it, when the
+    // stored vault is still the one it was based on. On any thread; reaches nothing but `store`.
+    static Stored store(KeyValueStore& store, const Sealed& sealed);
+    // Takes a document store() wrote as the current one. When the repository has moved on since
+    // its basis, it read the store anew meanwhile, which holds that document or a newer one, and
+    // keeps what it read.
+    void adopt(Sealed sealed);
 
 signals:
     // After every document read anew or written, with the new revision. Handlers must not write.
@@ -70,11 +110,11 @@ private:
 
     void refresh();
     WriteResult commit(VaultDocument document);
-    void adopt(VaultDocument document, std::optional<QString> storedText);
+    void adoptRead(VaultDocument document, const std::optional<QString>& storedText);
 
     VaultDocument m_document;
     // The stored text m_document was read from or written as; none while nothing is stored.
-    std::optional<QString> m_storedText;
+    std::optional<TextDigest> m_storedText;
     // The store's version when m_storedText was read; none before the first read.
     std::optional<KeyValueStore::Version> m_storeVersion;
     quint64 m_revision = 0;

@@ -2,6 +2,7 @@
 #include "core/crypto/encryption_service.h"
 #include "core/crypto/secure_bytes.h"
 #include "core/links/merge_password_service.h"
+#include "core/tasks/background_work.h"
 #include "core/totp/totp_account_draft.h"
 #include "core/totp/totp_document.h"
 #include "core/totp/totp_store.h"
@@ -535,6 +536,56 @@ private slots:
         }
         // The vault, the accounts, and the links the accounts write into the vault.
         QCOMPARE(writesOfAWholeMerge, 3);
+    }
+
+    // Once the vault of a merge in the background is written, the accounts follow even when the page
+    // that asked went meanwhile, or the app quits before the event loop hands the write back: the
+    // page only misses the answer.
+    void aMergeWhoseVaultIsWrittenIsMadeWholeWhenItsPageGoes()
+    {
+        PlatformFixture platform;
+        const SenderDevice sender(platform);
+        const Json account = {{"id", "acc"},
+                              {"label", "bob"},
+                              {"encryptedSecret", sender.encrypt(QStringLiteral("JBSWY3DPEHPK3PXP")).toStdString()},
+                              {"linkedCategory", "A"},
+                              {"linkedTitle", "x"},
+                              {"updatedTime", "2024-01-01T00:00:00.000"}};
+        const Json data = {{"A", Json::array({entry(QStringLiteral("x"), sender.encrypt(QStringLiteral("pw")))})}};
+        auto page = std::make_unique<QObject>();
+        std::optional<QString> answer;
+        MergePasswordService::mergeInBackground(page.get(), sender.document(data, Json::array({account})),
+                                                [&answer](const QString& result) { answer = result; });
+        // The merge is prepared, and its answer starts the vault's write.
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::sendPostedEvents();
+
+        page.reset();
+        BackgroundWork::finishAll();
+
+        QCOMPARE(VaultDocument::load().categories().at(0).entries.at(0).totpId(), QStringLiteral("acc"));
+        QVERIFY(TotpStore::findById(QStringLiteral("acc")));
+        QCoreApplication::processEvents();
+        QCOMPARE(answer, std::nullopt);
+    }
+
+    // A vault stored by another writer while a merge in the background was prepared is not written
+    // over.
+    void aVaultStoredMeanwhileIsNotWrittenOver()
+    {
+        PlatformFixture platform;
+        const SenderDevice sender(platform);
+        const Json data = {{"A", Json::array({entry(QStringLiteral("x"), sender.encrypt(QStringLiteral("pw")))})}};
+        QObject page;
+        std::optional<QString> answer;
+        MergePasswordService::mergeInBackground(&page, sender.document(data),
+                                                [&answer](const QString& result) { answer = result; });
+        const QString meanwhile = text({{"B", Json::array({entry(QStringLiteral("y"), QString(), kNow)})}});
+        platform.keyValueStore().setString(kVaultKey, meanwhile);
+
+        QTRY_VERIFY(answer);
+        QCOMPARE(*answer, MergePasswordService::kSaveFailed);
+        QCOMPARE(storedVault(platform), meanwhile);
     }
 
     void titleDecisionsAreLoggedOnlyWhenTheirCategoryIsOn_data()

@@ -181,6 +181,45 @@ private slots:
         QCOMPARE(stored(platform), QStringLiteral("{}"));
     }
 
+    // A document sealed and stored away from the repository's thread never goes over a newer vault:
+    // one based on an older text writes nothing, and one the repository read past is not taken.
+    void aSealedDocumentNeverGoesOverANewerOne()
+    {
+        PlatformFixture platform;
+        VaultRepository& repository = repositoryReading(platform, kTwoEntries);
+        VaultDocument work = repository.document();
+        work.categories().removeLast();
+        const VaultRepository::Sealed early = VaultRepository::seal(work, repository.basis());
+        QCOMPARE(repository.write(repository.revision(), appendEntry(QStringLiteral("Mail"), QStringLiteral("inbox"))),
+                 VaultRepository::WriteResult::Written);
+        const QString newer = stored(platform);
+
+        QCOMPARE(VaultRepository::store(platform.keyValueStore(), early).result, VaultRepository::WriteResult::Stale);
+        QCOMPARE(stored(platform), newer);
+
+        VaultRepository::Sealed current = VaultRepository::seal(work, repository.basis());
+        const VaultRepository::Stored written =
+            VaultRepository::store(*platform.keyValueStore().openAnother(), current);
+        QCOMPARE(written.result, VaultRepository::WriteResult::Written);
+        QCOMPARE(written.previous, std::optional<KeyValueStore::Value>(newer));
+        const QString workText =
+            QStringLiteral(R"({"Work":[{"title":"git","password":""},{"title":"wiki","password":""}]})");
+        QCOMPARE(stored(platform), workText);
+        const int reads = platform.keyValueStore().readCount();
+        repository.adopt(std::move(current));
+        QCOMPARE(repository.document().categories().size(), 1);
+        QCOMPARE(platform.keyValueStore().readCount(), reads);
+
+        VaultRepository::Sealed readPast =
+            VaultRepository::seal(VaultDocument::fromText(QStringLiteral("{}")), repository.basis());
+        QCOMPARE(VaultRepository::store(platform.keyValueStore(), readPast).result,
+                 VaultRepository::WriteResult::Written);
+        QCOMPARE(repository.document().categories().size(), 0);
+        const quint64 seen = repository.revision();
+        repository.adopt(std::move(readPast));
+        QCOMPARE(repository.revision(), seen);
+    }
+
     void anEditBasedOnAnOlderRevisionIsAppliedToTheNewerDocument()
     {
         PlatformFixture platform;

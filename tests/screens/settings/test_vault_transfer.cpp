@@ -16,6 +16,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QThreadPool>
 #include <QTimer>
 
@@ -349,6 +350,8 @@ private slots:
         QVERIFY2(ticksWhileImporting > 0, "the event loop answered while the import ran");
         QTRY_VERIFY(!waiting());
         QCOMPARE(VaultRepository::instance().document().categories().at(0).entries.size(), 40000);
+        QVERIFY2(m_platform->keyValueStore().writingThread(kVaultKey) != QThread::currentThread(),
+                 "the vault was written on the window's thread");
     }
 
     // One import at a time, and an import whose tab goes (as a lock takes the tabs) writes nothing.
