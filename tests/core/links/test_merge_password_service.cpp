@@ -88,6 +88,17 @@ private:
     QByteArray m_key;
 };
 
+// An account of the sender, linked to the entry of that title in category A.
+Json linkedAccount(const SenderDevice& sender, const char* title)
+{
+    return {{"id", "acc"},
+            {"label", "bob"},
+            {"encryptedSecret", sender.encrypt(QStringLiteral("JBSWY3DPEHPK3PXP")).toStdString()},
+            {"linkedCategory", "A"},
+            {"linkedTitle", title},
+            {"updatedTime", "2024-01-01T00:00:00.000"}};
+}
+
 VaultEntry vaultEntry(std::initializer_list<VaultEntry::Member> members)
 {
     return VaultEntry(members);
@@ -506,12 +517,7 @@ private slots:
         for (int refused = 1; refused <= 10 && writesOfAWholeMerge == 0; ++refused) {
             PlatformFixture platform;
             const SenderDevice sender(platform);
-            const Json account = {{"id", "acc"},
-                                  {"label", "bob"},
-                                  {"encryptedSecret", sender.encrypt(QStringLiteral("JBSWY3DPEHPK3PXP")).toStdString()},
-                                  {"linkedCategory", "A"},
-                                  {"linkedTitle", "y"},
-                                  {"updatedTime", "2024-01-01T00:00:00.000"}};
+            const Json account = linkedAccount(sender, "y");
             const Json data = {{"A", Json::array({entry(QStringLiteral("y"), sender.encrypt(QStringLiteral("pw")))})}};
             platform.keyValueStore().setString(kVaultKey, vaultBefore);
             TotpAccountDraft draft;
@@ -545,12 +551,7 @@ private slots:
     {
         PlatformFixture platform;
         const SenderDevice sender(platform);
-        const Json account = {{"id", "acc"},
-                              {"label", "bob"},
-                              {"encryptedSecret", sender.encrypt(QStringLiteral("JBSWY3DPEHPK3PXP")).toStdString()},
-                              {"linkedCategory", "A"},
-                              {"linkedTitle", "x"},
-                              {"updatedTime", "2024-01-01T00:00:00.000"}};
+        const Json account = linkedAccount(sender, "x");
         const Json data = {{"A", Json::array({entry(QStringLiteral("x"), sender.encrypt(QStringLiteral("pw")))})}};
         auto page = std::make_unique<QObject>();
         std::optional<QString> answer;
