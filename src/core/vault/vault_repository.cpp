@@ -29,11 +29,15 @@ std::optional<TextDigest> digestOf(const std::optional<QString>& text)
 // left untouched, which keeps the lists they sit in shared with the previous revision.
 void giveUids(QList<VaultCategory>& categories)
 {
-    qsizetype entryCount = 0;
-    for (const VaultCategory& category : std::as_const(categories))
-        entryCount += category.entries.size();
+    qsizetype named = 0;
+    for (const VaultCategory& category : std::as_const(categories)) {
+        for (const VaultEntry& entry : category.entries)
+            named += entry.uid() != 0 ? 1 : 0;
+    }
+    // Only the uids entries came with can repeat: a fresh one was never given before. An import
+    // of a million entries then needs no set of a million uids.
     QSet<quint64> seen;
-    seen.reserve(entryCount);
+    seen.reserve(named);
     for (qsizetype c = 0; c < categories.size(); ++c) {
         const QList<VaultEntry>& entries = std::as_const(categories).at(c).entries;
         for (qsizetype e = 0; e < entries.size(); ++e) {
@@ -42,9 +46,7 @@ void giveUids(QList<VaultCategory>& categories)
                 seen.insert(uid);
                 continue;
             }
-            const quint64 fresh = VaultRepository::newUid();
-            categories[c].entries[e].setUid(fresh);
-            seen.insert(fresh);
+            categories[c].entries[e].setUid(VaultRepository::newUid());
         }
     }
 }
