@@ -78,8 +78,8 @@ QString VaultDocument::Format::write(const QList<VaultCategory>& categories)
         size += category.name.size() + 6;
         for (const VaultEntry& entry : category.entries) {
             size += 3;
-            for (const VaultEntry::Member& member : entry.members())
-                size += member.first.size() + member.second.size() + 6;
+            for (const VaultEntry::MemberView& member : entry.memberViews())
+                size += member.name.size() + member.value.size() + 6;
         }
     }
     // Room for escapes: a line break or quotation mark in one character of every sixty-four is
@@ -98,13 +98,13 @@ QString VaultDocument::Format::write(const QList<VaultCategory>& categories)
             if (e > 0)
                 text.append(u',');
             text.append(u'{');
-            const QList<VaultEntry::Member>& members = category.entries.at(e).members();
+            const QVarLengthArray<VaultEntry::MemberView, 8> members = category.entries.at(e).memberViews();
             for (qsizetype m = 0; m < members.size(); ++m) {
                 if (m > 0)
                     text.append(u',');
-                JsonString::append(text, members.at(m).first);
+                JsonString::append(text, members.at(m).name);
                 text.append(u':');
-                JsonString::append(text, members.at(m).second);
+                JsonString::append(text, members.at(m).value);
             }
             text.append(u'}');
         }
