@@ -2,9 +2,12 @@
 #include "platform_fixture.h"
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <nlohmann/json.hpp>
 
-// Reading and writing a vault of 10,000 entries in 10 categories through the key-value store.
+// Reading and writing a vault of 10,000 entries in 10 categories through the key-value store. The
+// read also reports what the read vault holds on the heap per entry, malloc's own overhead included:
+// an import of hundreds of thousands of entries holds vaults like it.
 
 namespace {
 
@@ -28,6 +31,13 @@ VaultDocument makeVault()
     return document;
 }
 
+// Bytes in blocks handed out by malloc, with its own header of each, the large mapped ones included.
+size_t heapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
 void BM_ReadVault(benchmark::State& state)
 {
     PlatformFixture platform;
@@ -40,6 +50,9 @@ void BM_ReadVault(benchmark::State& state)
         benchmark::DoNotOptimize(document.categories().data());
     }
     state.counters["bytes"] = double(platform.keyValueStore().string(VaultDocument::kStorageKey)->toUtf8().size());
+    const size_t heapBefore = heapInUse();
+    const VaultDocument document = VaultDocument::load();
+    state.counters["heapBytesPerEntry"] = double(heapInUse() - heapBefore) / kEntries;
 }
 
 void BM_WriteVault(benchmark::State& state)

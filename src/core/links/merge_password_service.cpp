@@ -40,17 +40,6 @@ QString textOf(const std::exception& error)
     return QString::fromUtf8(error.what());
 }
 
-// The text of the entry's member, or null when it has none. One look at the members, where
-// contains() and value() would look twice and copy the text.
-const QString* memberText(const VaultEntry& entry, const QString& key)
-{
-    for (const VaultEntry::Member& member : entry.members()) {
-        if (member.first == key)
-            return &member.second;
-    }
-    return nullptr;
-}
-
 // An entry of one category during a merge: the category's own entries come first, the entries
 // this merge adds follow in `pending`.
 struct Slot
@@ -75,14 +64,14 @@ public:
     {
         m_slotsByTitle.reserve(category.entries.size());
         for (qsizetype i = 0; i < category.entries.size(); ++i) {
-            if (const QString* title = memberText(category.entries.at(i), VaultEntry::kTitle))
+            if (const std::optional<QString> title = category.entries.at(i).find(VaultEntry::kTitle))
                 m_slotsByTitle[*title].append(Slot{false, i});
         }
     }
 
     void add(const VaultEntry& imported)
     {
-        const QString* title = memberText(imported, VaultEntry::kTitle);
+        const std::optional<QString> title = imported.find(VaultEntry::kTitle);
         TitleGroup& group = m_slotsByTitle[title ? *title : QString()];
         if (group.isEmpty()) {
             appendPending(withTime(imported), group);
@@ -146,7 +135,7 @@ public:
 private:
     VaultEntry withTime(const VaultEntry& entry) const
     {
-        const QString* time = memberText(entry, VaultEntry::kUpdatedTime);
+        const std::optional<QString> time = entry.find(VaultEntry::kUpdatedTime);
         if (time && !time->isEmpty())
             return entry;
         VaultEntry dated = entry;
@@ -162,7 +151,7 @@ private:
     // An entry without a title member never becomes a candidate for a later one.
     void appendPending(VaultEntry entry, TitleGroup& group)
     {
-        if (memberText(entry, VaultEntry::kTitle))
+        if (entry.contains(VaultEntry::kTitle))
             group.append(Slot{true, m_pending.size()});
         m_pending.append(std::move(entry));
         m_removedPending.append(false);
@@ -690,7 +679,7 @@ QList<VaultCategory> MergePasswordService::mergeCategories(QList<VaultCategory> 
 
     for (VaultCategory& category : existing) {
         for (qsizetype i = 0; i < category.entries.size(); ++i) {
-            const QString* time = memberText(std::as_const(category.entries).at(i), VaultEntry::kUpdatedTime);
+            const std::optional<QString> time = std::as_const(category.entries).at(i).find(VaultEntry::kUpdatedTime);
             if (!time || time->isEmpty())
                 category.entries[i].setValue(VaultEntry::kUpdatedTime, kMissingUpdatedTime);
         }

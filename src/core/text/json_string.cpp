@@ -125,11 +125,7 @@ bool readEscape(QStringView text, qsizetype& position, QString& out)
     return true;
 }
 
-} // namespace
-
-namespace JsonString {
-
-void append(QString& text, QStringView value)
+void appendUtf16(QString& text, QStringView value)
 {
     const char16_t* run = value.utf16();
     const char16_t* const end = run + value.size();
@@ -156,8 +152,142 @@ void append(QString& text, QStringView value)
     text.append(u'"');
 }
 
+bool isPlainAscii(uchar byte)
+{
+    return byte < 0x80 && !needsEscape(byte);
+}
+
+#ifdef __SSE2__
+// Widens the eight or sixteen bytes in `bytes` (the low ones for eight) to `out`; a bit for each
+// that is not plain ASCII. As signed bytes, those of characters beyond ASCII are below the space.
+unsigned widenAscii(__m128i bytes, char16_t* out, int count)
+{
+    const __m128i zero = _mm_setzero_si128();
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(bytes, zero));
+    if (count == 16)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(bytes, zero));
+    const __m128i found = _mm_or_si128(
+        _mm_cmplt_epi8(bytes, _mm_set1_epi8(' ')),
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\'))));
+    return static_cast<unsigned>(_mm_movemask_epi8(found)) & ((1u << count) - 1);
+}
+#endif
+
+// Widens the ASCII at the start of the `size` bytes at `bytes` into `out` up to the first byte that
+// is not ASCII or that JSON escapes; how many bytes that is. Sixteen or eight bytes are looked at in
+// one step where the processor allows, the last step overlapping the one before it rather than
+// going on byte by byte; `out` has room for `size` units.
+qsizetype widenPlainAscii(const uchar* bytes, qsizetype size, char16_t* out)
+{
+    qsizetype done = 0;
+#ifdef __SSE2__
+    const int step = size >= 16 ? 16 : 8;
+    const auto load = [&](qsizetype at) {
+        return step == 16 ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at))
+                          : _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes + at));
+    };
+    if (size >= step) {
+        for (; size - done >= step; done += step) {
+            if (const unsigned found = widenAscii(load(done), out + done, step))
+                return done + std::countr_zero(found);
+        }
+        if (done == size)
+            return size;
+        // The bytes before `done` are known to be plain, so what is found lies after them.
+        const qsizetype last = size - step;
+        const unsigned found = widenAscii(load(last), out + last, step);
+        return found ? last + std::countr_zero(found) : size;
+    }
+#endif
+    for (; done < size && isPlainAscii(bytes[done]); ++done)
+        out[done] = bytes[done];
+    return done;
+}
+
+// Decodes the UTF-8 from `begin` on into `out` while it holds characters that a JSON string holds
+// as themselves; the first byte where that ends, at a character to escape or at bytes that are not
+// UTF-8, or `end`. `out` has room for a unit per byte.
+const uchar* decodePlainUtf8(const uchar* begin, const uchar* end, char16_t*& out)
+{
+    for (;;) {
+        const qsizetype plain = widenPlainAscii(begin, end - begin, out);
+        begin += plain;
+        out += plain;
+        if (begin == end || *begin < 0x80)
+            return begin;
+        // A lead byte, its payload bits and its continuation bytes; C0, C1 and F5 on never lead.
+        const uchar lead = *begin;
+        const int length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+        if (lead < 0xC2 || lead > 0xF4 || end - begin < length)
+            return begin;
+        char32_t character = lead & (0x7F >> length);
+        for (int i = 1; i < length; ++i) {
+            if ((begin[i] & 0xC0) != 0x80)
+                return begin;
+            character = character << 6 | (begin[i] & 0x3F);
+        }
+        // Overlong forms, surrogates and what lies past the last code point are not UTF-8.
+        if ((length == 3 && (character < 0x800 || QChar::isSurrogate(character))) ||
+            (length == 4 && (character < 0x10000 || character > QChar::LastValidCodePoint)))
+            return begin;
+        if (QChar::requiresSurrogates(character)) {
+            *out++ = QChar::highSurrogate(character);
+            *out++ = QChar::lowSurrogate(character);
+        } else {
+            *out++ = char16_t(character);
+        }
+        begin += length;
+    }
+}
+
+// UTF-8 is decoded straight into place, and looked at for escapes in the same step: few texts hold
+// a character to escape, and one that does is escaped from a copy.
+void appendUtf8(QString& text, QByteArrayView value)
+{
+    const qsizetype at = text.size();
+    // UTF-8 never takes fewer bytes than UTF-16 takes units.
+    text.resize(at + value.size() + 2);
+    char16_t* out = reinterpret_cast<char16_t*>(text.data()) + at;
+    *out++ = u'"';
+    const auto* const begin = reinterpret_cast<const uchar*>(value.data());
+    if (decodePlainUtf8(begin, begin + value.size(), out) == begin + value.size()) {
+        *out++ = u'"';
+        text.truncate(out - reinterpret_cast<const char16_t*>(text.constData()));
+        return;
+    }
+    text.truncate(at);
+    appendUtf16(text, JsonString::textOf(value));
+}
+
+} // namespace
+
+namespace JsonString {
+
+void append(QString& text, QAnyStringView value)
+{
+    value.visit([&](auto view) {
+        using View = decltype(view);
+        if constexpr (std::is_same_v<View, QStringView>)
+            appendUtf16(text, view);
+        else if constexpr (std::is_same_v<View, QLatin1StringView>)
+            appendUtf16(text, QString(view));
+        else
+            appendUtf8(text, QByteArrayView(view.data(), view.size()));
+    });
+}
+
 std::optional<QString> read(QStringView text, qsizetype& position)
 {
+    QString decoded;
+    const std::optional<QStringView> string = read(text, position, decoded);
+    if (!string)
+        return std::nullopt;
+    return decoded.isNull() ? string->toString() : decoded;
+}
+
+std::optional<QStringView> read(QStringView text, qsizetype& position, QString& decoded)
+{
+    decoded.clear();
     if (position >= text.size() || text.at(position) != u'"')
         return std::nullopt;
     const qsizetype start = ++position;
@@ -165,27 +295,27 @@ std::optional<QString> read(QStringView text, qsizetype& position)
     const char16_t* const characters = text.utf16();
     position = firstToEscape(characters + start, characters + text.size()) - characters;
     if (position < text.size() && characters[position] == u'"')
-        return text.sliced(start, position++ - start).toString();
+        return text.sliced(start, position++ - start);
 
-    QString value = text.sliced(start, position - start).toString();
+    decoded = text.sliced(start, position - start).toString();
     while (position < text.size()) {
         const char16_t character = text.at(position++).unicode();
         if (character < 0x20)
             return std::nullopt;
         if (character == u'"')
-            return value;
+            return QStringView(decoded);
         if (character != u'\\')
-            value.append(QChar(character));
-        else if (!readEscape(text, position, value))
+            decoded.append(QChar(character));
+        else if (!readEscape(text, position, decoded))
             return std::nullopt;
     }
     return std::nullopt;
 }
 
-QString textOf(const std::string& utf8)
+QString textOf(QByteArrayView utf8)
 {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
-    return decoder(QByteArrayView(utf8.data(), qsizetype(utf8.size())));
+    return decoder(utf8);
 }
 
 } // namespace JsonString

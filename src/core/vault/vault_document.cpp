@@ -80,8 +80,8 @@ qsizetype expectedLength(const QList<VaultCategory>& categories)
         size += category.name.size() + 6;
         for (const VaultEntry& entry : category.entries) {
             size += 3;
-            for (const VaultEntry::Member& member : entry.members())
-                size += member.first.size() + member.second.size() + 6;
+            for (const VaultEntry::MemberView& member : entry.memberViews())
+                size += member.name.size() + member.value.size() + 6;
         }
     }
     return size + size / 64;
@@ -101,13 +101,13 @@ void appendEntry(QString& text, qsizetype index, const VaultEntry& entry)
     if (index > 0)
         text.append(u',');
     text.append(u'{');
-    const QList<VaultEntry::Member>& members = entry.members();
+    const QVarLengthArray<VaultEntry::MemberView, 8> members = entry.memberViews();
     for (qsizetype m = 0; m < members.size(); ++m) {
         if (m > 0)
             text.append(u',');
-        JsonString::append(text, members.at(m).first);
+        JsonString::append(text, members.at(m).name);
         text.append(u':');
-        JsonString::append(text, members.at(m).second);
+        JsonString::append(text, members.at(m).value);
     }
     text.append(u'}');
 }

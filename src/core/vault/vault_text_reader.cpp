@@ -14,25 +14,6 @@ bool isJsonSpace(char16_t character)
     return character == u' ' || character == u'\t' || character == u'\n' || character == u'\r';
 }
 
-// Every entry repeats the same few member names; sharing one string for each saves an allocation
-// per member.
-const QString* const kKnownMemberNames[] = {&VaultEntry::kTitle, &VaultEntry::kPassword, &VaultEntry::kDescription,
-                                            &VaultEntry::kUpdatedTime, &VaultEntry::kTotpId};
-constexpr qsizetype kUsualMemberCount = 4;
-
-// The known name that `text` holds at `position` as a string without escapes, which the reader
-// then takes without reading it into a string of its own.
-const QString* knownMemberNameAt(QStringView text, qsizetype position)
-{
-    const QStringView rest = text.sliced(position);
-    for (const QString* known : kKnownMemberNames) {
-        if (rest.size() > known->size() + 1 && rest.at(0) == u'"' && rest.at(known->size() + 1) == u'"' &&
-            rest.sliced(1, known->size()) == *known)
-            return known;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 std::optional<QList<VaultCategory>> VaultTextReader::read()
@@ -70,26 +51,23 @@ bool VaultTextReader::readCategories(QList<VaultCategory>& categories)
 
 bool VaultTextReader::readEntries(QList<VaultEntry>& entries)
 {
+    VaultEntry::Builder builder;
     return readSequence(u'[', u']', [&] {
-        VaultEntry entry;
-        if (!readEntry(entry))
+        if (!readEntry(builder))
             return false;
-        entries.append(std::move(entry));
+        entries.append(builder.take());
         return true;
     });
 }
 
-bool VaultTextReader::readEntry(VaultEntry& entry)
+bool VaultTextReader::readEntry(VaultEntry::Builder& builder)
 {
-    // Title, password, description and time: room for a fifth, in every entry of a large vault,
-    // would be half a megabyte that the first frame waits for the system to hand over.
-    entry.reserve(kUsualMemberCount);
     return readSequence(u'{', u'}', [&] {
-        std::optional<QString> name = readEntryMemberName();
-        const std::optional<QString> value = name ? readString() : std::nullopt;
+        const std::optional<QStringView> name = readEntryString(builder);
+        const std::optional<QStringView> value = name && takeColon() ? readEntryString(builder) : std::nullopt;
         if (!value)
             return false;
-        entry.setValue(*name, *value);
+        builder.add(*name, *value);
         return true;
     });
 }
@@ -113,30 +91,28 @@ bool VaultTextReader::readSequence(char16_t open, char16_t close, ReadElement re
 
 std::optional<QString> VaultTextReader::readMemberName()
 {
-    std::optional<QString> name = readString();
-    skipSpace();
-    if (!name || !take(u':'))
+    std::optional<QString> name = JsonString::read(m_text, m_position);
+    if (!name || !takeColon())
         return std::nullopt;
-    skipSpace();
     return name;
 }
 
-std::optional<QString> VaultTextReader::readEntryMemberName()
+std::optional<QStringView> VaultTextReader::readEntryString(VaultEntry::Builder& builder)
 {
-    if (const QString* known = knownMemberNameAt(m_text, m_position)) {
-        m_position += known->size() + 2;
-        skipSpace();
-        if (!take(u':'))
-            return std::nullopt;
-        skipSpace();
-        return *known;
-    }
-    return readMemberName();
+    QString decoded;
+    const std::optional<QStringView> string = JsonString::read(m_text, m_position, decoded);
+    if (string && !decoded.isNull())
+        return builder.keep(std::move(decoded));
+    return string;
 }
 
-std::optional<QString> VaultTextReader::readString()
+bool VaultTextReader::takeColon()
 {
-    return JsonString::read(m_text, m_position);
+    skipSpace();
+    if (!take(u':'))
+        return false;
+    skipSpace();
+    return true;
 }
 
 void VaultTextReader::skipSpace()

@@ -28,15 +28,17 @@ public:
 private:
     bool readCategories(QList<VaultCategory>& categories);
     bool readEntries(QList<VaultEntry>& entries);
-    bool readEntry(VaultEntry& entry);
+    bool readEntry(VaultEntry::Builder& builder);
     // An object or array from `open` to `close`: its elements, each read by `readElement`, apart
     // by commas.
     template <typename ReadElement> bool readSequence(char16_t open, char16_t close, ReadElement readElement);
     // A member's name and the colon after it.
     std::optional<QString> readMemberName();
-    // The same for a member of an entry, whose names mostly are the few every entry has.
-    std::optional<QString> readEntryMemberName();
-    std::optional<QString> readString();
+    // A string of an entry, as a view of the text or of a copy that `builder` keeps until the
+    // entry is made.
+    std::optional<QStringView> readEntryString(VaultEntry::Builder& builder);
+    // Consumes the colon after a member's name and the space around it.
+    bool takeColon();
 
     void skipSpace();
     bool atEnd() const { return m_position >= m_text.size(); }

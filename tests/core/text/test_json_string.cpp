@@ -53,10 +53,37 @@ private slots:
         QFETCH(QString, value);
 
         QCOMPARE(appended(value), libraryDump(value));
+        const QByteArray utf8 = value.toUtf8();
+        QString fromUtf8 = QStringLiteral("x");
+        JsonString::append(fromUtf8, QUtf8StringView(utf8));
+        QCOMPARE(fromUtf8, QStringLiteral("x") + libraryDump(value));
         QString text = QStringLiteral("[") + appended(value) + QStringLiteral("]");
         qsizetype position = 1;
         QCOMPARE(JsonString::read(text, position), std::optional<QString>(value));
         QCOMPARE(position, text.size() - 1);
+    }
+
+    // Only bytes that are UTF-8 are taken as they are; anything else is read as Qt reads it, with
+    // replacement characters.
+    void bytesThatAreNotUtf8AreWrittenAsRead_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("sequence cut by the end") << QByteArray("abc\xe2\x80");
+        QTest::newRow("continuation byte alone") << QByteArray("a\x80z");
+        QTest::newRow("overlong two bytes") << QByteArray("\xc0\xafx");
+        QTest::newRow("overlong three bytes") << QByteArray("\xe0\x80\xafx");
+        QTest::newRow("encoded surrogate") << QByteArray("\xed\xa0\x80x");
+        QTest::newRow("past the last code point") << QByteArray("\xf4\x90\x80\x80x");
+        QTest::newRow("lead byte that never leads") << QByteArray("\xf8\x88\x80\x80\x80x");
+        QTest::newRow("after sixteen plain bytes") << (QByteArray(16, 'a') + QByteArray("\xe2\x28\xa1"));
+    }
+
+    void bytesThatAreNotUtf8AreWrittenAsRead()
+    {
+        QFETCH(QByteArray, bytes);
+        QString written;
+        JsonString::append(written, QUtf8StringView(bytes));
+        QCOMPARE(written, appended(JsonString::textOf(bytes)));
     }
 
     void appendsToWhatIsThere()
@@ -172,6 +199,10 @@ private slots:
                 QString written = QStringLiteral("x");
                 JsonString::append(written, value);
                 QCOMPARE(written.sliced(1).toStdString(), expected);
+                const QByteArray utf8 = value.toUtf8();
+                QString writtenFromUtf8 = QStringLiteral("x");
+                JsonString::append(writtenFromUtf8, QUtf8StringView(utf8));
+                QCOMPARE(writtenFromUtf8, written);
 
                 qsizetype position = 1;
                 QCOMPARE(JsonString::read(written, position), std::optional<QString>(value));

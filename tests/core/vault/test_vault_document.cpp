@@ -94,6 +94,10 @@ private slots:
             << QStringLiteral(" \t\r\n{ \"A\" :\n[ { \"t\" : \"x\" , \"u\":\"\" } , {} ] , \"B\":[ ] }\n");
         QTest::newRow("escapes") << QStringLiteral(
             "{\"A\\\"\":[{\"t\":\"\\\"\\\\\\/\\b\\f\\n\\r\\t\\u00e9\\u00E9\\u0000\"}]}");
+        QTest::newRow("escapes in several members")
+            << QStringLiteral("{\"A\":[{\"\\u0078\":\"\\n1\",\"title\":\"\\\"t\\\"\",\"y\\t\":\"\\u00e9\"}]}");
+        QTest::newRow("repeated names in an entry")
+            << QStringLiteral("{\"A\":[{\"x\":\"1\",\"title\":\"t\",\"x\":\"2\",\"\\u0078\":\"3\",\"title\":\"u\"}]}");
         QTest::newRow("surrogate pair escape") << QStringLiteral("{\"A\":[{\"t\":\"\\ud83d\\udd11\"}]}");
         QTest::newRow("lone high surrogate escape") << QStringLiteral("{\"A\":[{\"t\":\"\\ud83d\"}]}");
         QTest::newRow("high surrogate then letter") << QStringLiteral("{\"A\":[{\"t\":\"\\ud83dx\"}]}");
