@@ -120,9 +120,14 @@ public:
 
     void append(QStringView text)
     {
-        const qsizetype room = m_encoder.requiredSpace(text.size());
-        if (m_bytes.capacity() - m_bytes.size() < room)
-            m_bytes.reserve(std::max(m_bytes.size() + room, m_bytes.capacity() + m_bytes.capacity() / 2));
+        qsizetype room = m_encoder.requiredSpace(text.size());
+        if (m_bytes.capacity() - m_bytes.size() < room) {
+            // The worst case of three bytes a character overstates most texts: near the end of the
+            // expected size it would grow a buffer of tens of megabytes for nothing.
+            room = text.toUtf8().size();
+            if (m_bytes.capacity() - m_bytes.size() < room)
+                m_bytes.reserve(m_bytes.size() + std::max(room, m_bytes.capacity() / 8));
+        }
         const qsizetype used = m_bytes.size();
         m_bytes.resize(used + room);
         char* end = m_encoder.appendToBuffer(m_bytes.data() + used, text);
