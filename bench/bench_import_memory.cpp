@@ -1,9 +1,10 @@
-// What an import file of the largest size allowed costs on its way to the merge, run as the
-// settings tab runs it: the file read as text and its passcode looked at on the thread pool, then
-// the merge prepared there and written on the GUI thread. Each file is imported in a process of
-// its own, since the peak resident size of a process only ever grows; the table gives the time,
-// how far the peak grew over the process's size before the import, and the longest time the GUI
-// thread's event loop did not answer meanwhile (the goal: under 100 ms).
+// What an import file of the largest size allowed costs on its way into the store, run as the
+// settings tab runs it: the file read as text and its passcode looked at on the thread pool, the
+// merge prepared and the vault written there, into the SQLite store the app keeps, and the rest
+// taken in on the GUI thread. Each file is imported in a process of its own, since the peak
+// resident size of a process only ever grows; the table gives the time, how far the peak grew over
+// the process's size before the import, and the longest time the GUI thread's event loop did not
+// answer meanwhile (the goal: under 100 ms).
 //
 // Files: 64 MiB of "[" (refused for its nesting), a flat export of that size (merged), and a flat
 // array of texts of that size (refused: no export is an array).
