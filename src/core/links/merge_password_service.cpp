@@ -527,7 +527,8 @@ QString finish(Writing writing, VaultRepository::Stored stored)
         return MergePasswordService::kSaveFailed;
     }
     try {
-        VaultRepository::instance().adopt(std::move(writing.sealed));
+        if (stored.documentKept)
+            VaultRepository::instance().adopt(std::move(writing.sealed));
         if (!writing.items || mergeAccounts(*writing.items))
             return MergePasswordService::kSuccess;
     } catch (const std::exception& error) {
@@ -561,7 +562,7 @@ void writeInBackground(QObject* context, MergePasswordService::Prepared prepared
     auto writing = std::make_shared<Writing>(std::move(std::get<Writing>(opened)));
     QPointer<QObject> guard(context);
     BackgroundWork::runToTheEnd<VaultRepository::Stored>(
-        [writing, connection] { return VaultRepository::store(*connection, writing->sealed); },
+        [writing, connection] { return VaultRepository::storeWithoutHolding(*connection, writing->sealed); },
         [writing, guard, done](VaultRepository::Stored stored) {
             const QString result = finish(std::move(*writing), std::move(stored));
             if (guard)

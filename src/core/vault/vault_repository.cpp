@@ -1,5 +1,6 @@
 #include "core/vault/vault_repository.h"
 
+#include "core/vault/vault_utf8_reader.h"
 #include "platform/key_value_store.h"
 #include "platform/platform.h"
 #include "platform/platform_error.h"
@@ -7,6 +8,9 @@
 #include <QLoggingCategory>
 #include <QSet>
 #include <atomic>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 Q_LOGGING_CATEGORY(lcVaultRepository, "quillbox.vault.repository", QtInfoMsg)
 
@@ -190,6 +194,37 @@ VaultRepository::Stored VaultRepository::store(KeyValueStore& store, const Seale
             << QStringLiteral("the store refused the vault: ") + QString::fromUtf8(error.what());
         stored.result = WriteResult::WriteFailed;
     }
+    return stored;
+}
+
+VaultRepository::Stored VaultRepository::storeWithoutHolding(KeyValueStore& store, Sealed& sealed)
+{
+    QList<quint64> uids;
+    for (const VaultCategory& category : std::as_const(sealed.document.categories())) {
+        for (const VaultEntry& entry : category.entries)
+            uids.append(entry.uid());
+    }
+    sealed.document.categories() = {};
+#ifdef __GLIBC__
+    // The entries' blocks are small, so the C library keeps their pages once they are freed, and
+    // the store's copy of the text would come on top of them.
+    malloc_trim(0);
+#endif
+    Stored stored = VaultRepository::store(store, sealed);
+    std::optional<QList<VaultCategory>> written = VaultUtf8Reader::read(sealed.text);
+    sealed.text = {};
+    if (!written) {
+        qCWarning(lcVaultRepository).noquote() << QStringLiteral("the written vault could not be read back");
+        stored.documentKept = false;
+        return stored;
+    }
+    // In the order they were written, so each entry takes its uid back.
+    qsizetype next = 0;
+    for (VaultCategory& category : *written) {
+        for (VaultEntry& entry : category.entries)
+            entry.setUid(next < uids.size() ? uids.at(next++) : newUid());
+    }
+    sealed.document.categories() = std::move(*written);
     return stored;
 }
 

@@ -87,6 +87,8 @@ public:
     {
         WriteResult result = WriteResult::WriteFailed;
         std::optional<KeyValueStore::Value> previous;
+        // Whether the sealed document is still the one written; see storeWithoutHolding().
+        bool documentKept = true;
     };
 
     // The basis of a document made from the current one. Store failures throw PlatformError.
@@ -96,6 +98,11 @@ public:
     // Writes the sealed text through `store`, the app's store or another connection to it, when the
     // stored vault is still the one it was based on. On any thread; reaches nothing but `store`.
     static Stored store(KeyValueStore& store, const Sealed& sealed);
+    // As store(), for a document of tens of megabytes on a worker thread: the store builds a copy of
+    // the whole text while it writes, so the document is let go meanwhile and read back from the
+    // text afterwards, with its uids. When it cannot be read back, `documentKept` is false and the
+    // repository reads the written vault from the store instead.
+    static Stored storeWithoutHolding(KeyValueStore& store, Sealed& sealed);
     // Takes a document store() wrote as the current one. When the repository has moved on since
     // its basis, it read the store anew meanwhile, which holds that document or a newer one, and
     // keeps what it read.

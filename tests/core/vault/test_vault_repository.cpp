@@ -220,6 +220,32 @@ private slots:
         QCOMPARE(repository.revision(), seen);
     }
 
+    // A large document is let go while the store writes it and read back from its text: the same
+    // document, every entry with its uid.
+    void aDocumentStoredWithoutBeingHeldComesBackWithItsUids()
+    {
+        PlatformFixture platform;
+        VaultRepository& repository = repositoryReading(platform, kTwoEntries);
+        VaultDocument document = repository.document();
+        document.categories().append(
+            VaultCategory{QStringLiteral("\u00c9t\u00e9"), {VaultEntry{{VaultEntry::kTitle, QStringLiteral("a\"b")}}}});
+        VaultRepository::Sealed sealed = VaultRepository::seal(document, repository.basis());
+        const VaultDocument before = sealed.document;
+
+        const VaultRepository::Stored written = VaultRepository::storeWithoutHolding(platform.keyValueStore(), sealed);
+
+        QCOMPARE(written.result, VaultRepository::WriteResult::Written);
+        QVERIFY(written.documentKept);
+        QVERIFY(sealed.text.isEmpty());
+        QCOMPARE(sealed.document.categories(), before.categories());
+        for (qsizetype c = 0; c < before.categories().size(); ++c) {
+            for (qsizetype e = 0; e < before.categories().at(c).entries.size(); ++e)
+                QCOMPARE(sealed.document.categories().at(c).entries.at(e).uid(),
+                         before.categories().at(c).entries.at(e).uid());
+        }
+        QCOMPARE(stored(platform), before.toText());
+    }
+
     void anEditBasedOnAnOlderRevisionIsAppliedToTheNewerDocument()
     {
         PlatformFixture platform;
