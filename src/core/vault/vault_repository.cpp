@@ -211,10 +211,14 @@ VaultRepository::Stored VaultRepository::storeWithoutHolding(KeyValueStore& stor
     malloc_trim(0);
 #endif
     Stored stored = VaultRepository::store(store, sealed);
-    std::optional<QList<VaultCategory>> written = VaultUtf8Reader::read(sealed.text);
+    std::optional<QList<VaultCategory>> written;
+    if (stored.result == WriteResult::Written) {
+        written = VaultUtf8Reader::read(sealed.text);
+        if (!written)
+            qCWarning(lcVaultRepository).noquote() << QStringLiteral("the written vault could not be read back");
+    }
     sealed.text = {};
     if (!written) {
-        qCWarning(lcVaultRepository).noquote() << QStringLiteral("the written vault could not be read back");
         stored.documentKept = false;
         return stored;
     }

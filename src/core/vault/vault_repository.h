@@ -100,8 +100,8 @@ public:
     static Stored store(KeyValueStore& store, const Sealed& sealed);
     // As store(), for a document of tens of megabytes on a worker thread: the store builds a copy of
     // the whole text while it writes, so the document is let go meanwhile and read back from the
-    // text afterwards, with its uids. When it cannot be read back, `documentKept` is false and the
-    // repository reads the written vault from the store instead.
+    // text afterwards, with its uids. When nothing was written, or the text cannot be read back,
+    // `documentKept` is false; the repository then reads whatever the store holds at its next use.
     static Stored storeWithoutHolding(KeyValueStore& store, Sealed& sealed);
     // Takes a document store() wrote as the current one. When the repository has moved on since
     // its basis, it read the store anew meanwhile, which holds that document or a newer one, and
