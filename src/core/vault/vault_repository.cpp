@@ -174,15 +174,16 @@ VaultRepository::Stored VaultRepository::store(KeyValueStore& store, const Seale
 {
     Stored stored;
     try {
-        const bool written = store.replaceText(
-            VaultDocument::kStorageKey, sealed.text, [&](const std::optional<KeyValueStore::Value>& now) {
-                stored.previous = now;
-                const QString* text = now ? std::get_if<QString>(&*now) : nullptr;
-                // A value of another type is a vault nothing can read, which is never written over.
-                if (now && !text)
-                    return false;
-                return digestOf(text ? std::optional(*text) : std::nullopt) == sealed.basis.storedText;
-            });
+        const bool written = store.replaceText(VaultDocument::kStorageKey, sealed.text,
+                                               [&](const std::optional<KeyValueStore::Value>& now) {
+                                                   stored.previous = now;
+                                                   if (!now)
+                                                       return !sealed.basis.storedText;
+                                                   // A value of another type is a vault nothing can read, which is
+                                                   // never written over.
+                                                   const QString* text = std::get_if<QString>(&*now);
+                                                   return text && TextDigest::of(*text) == sealed.basis.storedText;
+                                               });
         stored.result = written ? WriteResult::Written : WriteResult::Stale;
         if (!written) {
             qCWarning(lcVaultRepository).noquote()
