@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QString>
 
 // Bytes of this process's memory read through the kernel, which may read freed blocks that the
 // program itself may not touch under the sanitizer. The address is taken as a number, so that
@@ -13,3 +14,22 @@ inline QByteArray peekProcessMemory(quintptr address, qsizetype size)
         return {};
     return memory.read(size);
 }
+
+// Where a string keeps its characters, to be read again once every holder has let go of them.
+struct HeldCharacters
+{
+    quintptr address = 0;
+    qsizetype bytes = 0;
+
+    explicit HeldCharacters(const QString& text)
+        : address(reinterpret_cast<quintptr>(text.constData())), bytes(text.size() * qsizetype(sizeof(QChar)))
+    {
+    }
+
+    bool stillHold(const QString& text) const
+    {
+        const QByteArray wanted(reinterpret_cast<const char*>(text.constData()),
+                                text.size() * qsizetype(sizeof(QChar)));
+        return peekProcessMemory(address, bytes) == wanted;
+    }
+};

@@ -32,7 +32,8 @@ void setHomeTreeBuilder(HomeTreeBuilder builder)
 
 void pushLoginPage(QWidget* from)
 {
-    if (Navigator* navigator = outermostNavigator(from))
+    // Pushed on the navigator that holds the tabs, under the lock, which covers it like any page.
+    if (Navigator* navigator = Navigator::of(from))
         navigator->push(new LoginPage);
 }
 

@@ -4,9 +4,10 @@
 
 class QWidget;
 
-// The routes of the account editions, taken on the app's outermost navigator: the login page
-// pushed above the app, the login page as the only route, and the app's whole home tree put back
-// after a login, so that the lock and the quick-search window work as after a start.
+// The routes of the account editions: the login page pushed over the tabs on the navigator that
+// holds them, inside the lock; and, on the app's outermost navigator, the login page as the only
+// route and the app's whole home tree put back after a login, so that the lock and the
+// quick-search window work as after a start.
 namespace AccountRoutes {
 
 using HomeTreeBuilder = std::function<QWidget*()>;

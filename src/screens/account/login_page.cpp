@@ -68,6 +68,7 @@ LoginPage::LoginPage(QWidget* parent)
       m_socialCard(new Card), m_divider(new DividerText), m_guestButton(new QPushButton)
 {
     setObjectName(QStringLiteral("loginPage"));
+    Navigator::setKeptThroughLock(this);
     setAutoFillBackground(true);
     QPalette background = palette();
     background.setColor(QPalette::Window, AppColors::pageBackground());

@@ -22,8 +22,9 @@ class WelcomeCard;
 struct SignInResult;
 
 // The account editions' login page: e-mail login and registration, Google and Apple sign-in, and
-// "Continue as Guest". It is pushed above the app or is the only route after a logout; every way
-// out but the e-mail code puts the app's whole home tree back.
+// "Continue as Guest". It is pushed over the tabs, under the lock, or is the only route after a
+// logout; every way out but the e-mail code puts the app's whole home tree back. It holds nothing
+// of the vault, so a lock keeps it, with its password fields wiped, for after the unlock.
 class LoginPage : public QWidget
 {
     Q_OBJECT

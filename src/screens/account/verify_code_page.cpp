@@ -18,6 +18,7 @@
 #include "ui/layout/breakpoint.h"
 #include "ui/layout/centred_column.h"
 #include "ui/navigation/app_header.h"
+#include "ui/navigation/navigator.h"
 #include "ui/snack_bar/snack_bar.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_theme.h"
@@ -49,6 +50,7 @@ VerifyCodePage::VerifyCodePage(const QString& email, QWidget* parent)
       m_resendSpinner(new Spinner(nullptr, 18)), m_countdown(new CodeCountdown(this))
 {
     setObjectName(QStringLiteral("verifyCodePage"));
+    Navigator::setKeptThroughLock(this);
     setAutoFillBackground(true);
     QPalette background = palette();
     background.setColor(QPalette::Window, AppColors::pageBackground());

@@ -7,7 +7,9 @@
 #include "core/logging/log_categories.h"
 #include "core/settings/settings_storage.h"
 #include "screens/lock/lock_screen.h"
+#include "ui/clipboard/secret_line_edit.h"
 #include "ui/controls/spinner.h"
+#include "ui/navigation/navigator.h"
 
 #include <QGuiApplication>
 #include <QHideEvent>
@@ -160,7 +162,10 @@ void LockWrapper::apply(LockView view)
         // stays decryptable behind it.
         EncryptionService::forgetVaultKey();
         if (m_child) {
+            // Hidden first, so that taking the pages off shows nothing beneath them.
             m_stack->removeWidget(m_child);
+            m_child->hide();
+            setAsidePagesKeptThroughLock();
             delete m_child.data();
         }
         if (m_lockScreen) {
@@ -183,6 +188,33 @@ void LockWrapper::apply(LockView view)
     if (!m_child) {
         m_child = m_createChild();
         m_stack->addWidget(m_child);
+        putBackPagesKeptThroughLock();
     }
     m_stack->setCurrentWidget(m_child);
+}
+
+void LockWrapper::setAsidePagesKeptThroughLock()
+{
+    auto* pages = qobject_cast<Navigator*>(m_child.data());
+    if (!pages)
+        return;
+    for (QWidget* page : pages->takePagesKeptThroughLock()) {
+        // Only a lock by hand reaches the fields through the lock-state stream; the five-minute
+        // rule locks here alone.
+        for (auto* field : page->findChildren<SecretLineEdit*>())
+            field->wipe();
+        page->setParent(this);
+        m_pagesKeptThroughLock.append(page);
+    }
+}
+
+void LockWrapper::putBackPagesKeptThroughLock()
+{
+    auto* pages = qobject_cast<Navigator*>(m_child.data());
+    if (!pages)
+        return;
+    for (const QPointer<QWidget>& page : std::exchange(m_pagesKeptThroughLock, {})) {
+        if (page)
+            pages->push(page);
+    }
 }

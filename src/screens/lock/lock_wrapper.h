@@ -18,7 +18,10 @@ class QStackedLayout;
 // window is hidden the child is covered, so nothing of the app is drawn before that decision.
 //
 // The lock covers everything below it: the child, with every page, sheet and dialog opened inside
-// it, is destroyed when the app locks and made anew from the factory when it unlocks.
+// it, is destroyed when the app locks and made anew from the factory when it unlocks. Where the
+// child is a navigator, the pages it marks as kept through a lock (pages that hold nothing of the
+// vault, such as the login page) are set aside hidden instead, with every secret field in them
+// wiped, and pushed back over the new child after the unlock, so the user is back where they were.
 class LockWrapper : public QWidget
 {
     Q_OBJECT
@@ -50,6 +53,8 @@ private:
     SecuritySettings loadSettings() const;
     LockFacts facts() const;
     void apply(LockView view);
+    void setAsidePagesKeptThroughLock();
+    void putBackPagesKeptThroughLock();
 
     ChildFactory m_createChild;
     QStackedLayout* m_stack;
@@ -57,6 +62,7 @@ private:
     QWidget* m_loadingPage;
     QPointer<QWidget> m_child;
     QPointer<LockScreen> m_lockScreen;
+    QList<QPointer<QWidget>> m_pagesKeptThroughLock;
     bool m_loading = true;
     bool m_locked = false;
     bool m_setupMode = false;

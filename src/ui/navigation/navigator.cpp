@@ -10,6 +10,7 @@
 namespace {
 
 constexpr char kCloseButtonProperty[] = "quillboxClosesPage";
+constexpr char kKeptThroughLockProperty[] = "quillboxKeptThroughLock";
 
 } // namespace
 
@@ -33,6 +34,11 @@ Navigator* Navigator::of(const QWidget* widget)
 void Navigator::setCloseButton(QAbstractButton* button)
 {
     button->setProperty(kCloseButtonProperty, true);
+}
+
+void Navigator::setKeptThroughLock(QWidget* page)
+{
+    page->setProperty(kKeptThroughLockProperty, true);
 }
 
 void Navigator::push(QWidget* page)
@@ -64,6 +70,26 @@ void Navigator::removeAllAndPush(QWidget* page)
     while (m_stack->count() > 1)
         discard(m_stack->widget(0));
     emit routeChanged();
+}
+
+QList<QWidget*> Navigator::takePagesKeptThroughLock()
+{
+    QList<QWidget*> kept;
+    for (int index = 0; index < m_stack->count(); ++index) {
+        if (m_stack->widget(index)->property(kKeptThroughLockProperty).toBool())
+            kept.append(m_stack->widget(index));
+    }
+    if (kept.isEmpty())
+        return kept;
+    for (QWidget* page : kept) {
+        m_stack->removeWidget(page);
+        page->hide();
+        page->setParent(nullptr);
+    }
+    if (m_stack->count() > 0)
+        m_stack->setCurrentIndex(m_stack->count() - 1);
+    emit routeChanged();
+    return kept;
 }
 
 bool Navigator::canPop() const

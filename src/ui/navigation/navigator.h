@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QWidget>
 
 class QAbstractButton;
@@ -22,6 +23,9 @@ public:
     // Marks the button that leaves its page (a back arrow, a close cross), which Escape presses,
     // so the keyboard leaves the page exactly as that button does.
     static void setCloseButton(QAbstractButton* button);
+    // Marks a page that holds nothing of the vault (the login and code pages): a lock that destroys
+    // the navigator may keep it aside and put it back over the app after the unlock.
+    static void setKeptThroughLock(QWidget* page);
 
     void push(QWidget* page);
     // Takes the top page off; the last page stays, as there would be nothing to show.
@@ -29,6 +33,10 @@ public:
     // Puts the page in the place of the top page (pushes it onto an empty stack).
     void replace(QWidget* page);
     void removeAllAndPush(QWidget* page);
+
+    // Takes the pages marked as kept through a lock off the stack, lowest first, without deleting
+    // them: the caller owns them from then on.
+    QList<QWidget*> takePagesKeptThroughLock();
 
     bool canPop() const;
     QWidget* currentPage() const;
