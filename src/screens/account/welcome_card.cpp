@@ -146,6 +146,9 @@ void WelcomeCard::handlePrimaryAction()
             updateControls();
             if (response.status == 200 && response.data == true) {
                 showMessage(texts.registrationSuccess());
+                // The page wipes the password it shares with the login form; the confirmation is
+                // the card's own.
+                m_confirmationController->wipe();
                 m_onRegister();
             } else {
                 showMessage(response.message.isEmpty() ? texts.registrationFailedGeneric() : response.message, true);

@@ -1,6 +1,7 @@
 #include "account_screen_fixture.h"
 #include "core/account/account.h"
 #include "find_named.h"
+#include "process_memory.h"
 #include "screens/account/auth_tab_bar.h"
 #include "screens/account/login_page.h"
 #include "screens/account/verify_code_page.h"
@@ -464,6 +465,8 @@ private slots:
         QCOMPARE(find<QLineEdit>("confirmPasswordInput")->text(), QStringLiteral("pw 1"));
         QVERIFY(!sendCode->isEnabled());
 
+        const HeldCharacters passwordHeld(find<QLineEdit>("loginPasswordInput")->text());
+        const HeldCharacters confirmationHeld(find<QLineEdit>("confirmPasswordInput")->text());
         click("welcomePrimaryButton");
         QTRY_COMPARE(m_fixture->takeSnackBar(),
                      QStringLiteral("Registration successful! Please sign in with your new account."));
@@ -473,17 +476,22 @@ private slots:
                  QByteArray(R"({"email":"new@example.com","passwordInput1":"pw 1","passwordInput2":"pw 1",)"
                             R"("verifyCode":"123456"})"));
         QCOMPARE(find<AuthTabBar>("authTabBar")->selectedIndex(), 0);
-        auto* password = find<QLineEdit>("loginPasswordInput");
-        QVERIFY(password->text().isEmpty());
-        // Shown, a field would undo a deletion; hidden, the toolkit undoes only typing.
-        const QList<QAction*> actions = password->actions();
-        const auto eye = std::find_if(actions.begin(), actions.end(),
-                                      [](QAction* action) { return action->objectName() == u"passwordVisibility"; });
-        QVERIFY(eye != actions.end());
-        (*eye)->trigger();
-        QCOMPARE(password->echoMode(), QLineEdit::Normal);
-        QTest::keyClick(password, Qt::Key_Z, Qt::ControlModifier);
-        QVERIFY2(password->text().isEmpty(), "Ctrl+Z brought the password back");
+        QVERIFY2(!passwordHeld.stillHold(u"pw 1"_s), "the password stays in memory");
+        QVERIFY2(!confirmationHeld.stillHold(u"pw 1"_s), "the confirmation stays in memory");
+        for (const char* name : {"loginPasswordInput", "confirmPasswordInput"}) {
+            auto* field = find<QLineEdit>(name);
+            QVERIFY2(field->text().isEmpty(), name);
+            // Shown, a field would undo a deletion; hidden, the toolkit undoes only typing.
+            const QList<QAction*> actions = field->actions();
+            const auto eye = std::find_if(actions.begin(), actions.end(), [](QAction* action) {
+                return action->objectName() == u"passwordVisibility";
+            });
+            QVERIFY(eye != actions.end());
+            (*eye)->trigger();
+            QCOMPARE(field->echoMode(), QLineEdit::Normal);
+            QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+            QVERIFY2(field->text().isEmpty(), "Ctrl+Z brought a password back");
+        }
         QCOMPARE(find<QLineEdit>("loginEmailInput")->text(), QStringLiteral(" new@example.com "));
         // The page shows the message once more, after the card's.
         QTRY_COMPARE(m_fixture->takeSnackBar(),
