@@ -17,8 +17,10 @@
 #include "ui/theme/app_icons.h"
 
 #include <QEvent>
+#include <QHideEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -127,6 +129,28 @@ void TotpViewSheet::changeEvent(QEvent* event)
     if (event->type() == QEvent::LanguageChange)
         retranslate();
     QWidget::changeEvent(event);
+}
+
+void TotpViewSheet::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    // As the vault page does with its revealed passwords: the lock's cover of a minimised or
+    // hidden window, the quick search or another page hides the sheet, and the secret goes.
+    if (event->spontaneous())
+        return;
+    m_timer->stop();
+    m_secret->setSecretHidden(true);
+    m_secret->wipe();
+    m_concealed = true;
+}
+
+void TotpViewSheet::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!std::exchange(m_concealed, false))
+        return;
+    loadSecret();
+    m_timer->start();
 }
 
 void TotpViewSheet::retranslate()

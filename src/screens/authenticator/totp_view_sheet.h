@@ -14,7 +14,8 @@ class TotpSecretField;
 
 // One authenticator account, read-only: its names, the live code with its countdown, the secret
 // (masked until asked for) and the vault entry it is linked to. The content of a bottom sheet;
-// the edit button answers editRequested(). It never writes the account store.
+// the edit button answers editRequested(). It never writes the account store. While it cannot be
+// seen it holds no secret: it is decrypted again, masked, when the sheet shows again.
 class TotpViewSheet : public QWidget
 {
     Q_OBJECT
@@ -29,6 +30,8 @@ signals:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void loadSecret();
@@ -40,6 +43,7 @@ private:
     TotpItem m_item;
     QString m_code;
     int m_secondsLeft = 30;
+    bool m_concealed = false;
     TotpCodeDisplay* m_codeDisplay;
     TotpCountdown* m_countdown;
     TotpSecretField* m_secret;

@@ -6,11 +6,13 @@
 #include "find_named.h"
 #include "platform/platform.h"
 #include "platform_fixture.h"
+#include "process_memory.h"
 #include "screens/authenticator/totp_code_display.h"
 #include "screens/authenticator/totp_editor_sheet.h"
 #include "screens/authenticator/totp_page.h"
 #include "screens/authenticator/totp_qr_scanner_page.h"
 #include "screens/authenticator/totp_secret_field.h"
+#include "screens/authenticator/totp_view_sheet.h"
 #include "screens/authenticator/vault_entry_choices.h"
 #include "screens/authenticator/vault_entry_picker.h"
 #include "ui/controls/ui_animations.h"
@@ -256,6 +258,35 @@ private slots:
         m_platform.clipboard().setFailingWrites(false);
 
         QCOMPARE(secret->text(), kSecret);
+    }
+
+    // The lock covers the app while the window is minimised or hidden, which hides the sheet.
+    void aHiddenViewSheetHoldsNoSecret()
+    {
+        QWidget window;
+        auto* cover = new QWidget(&window);
+        auto* sheet = new TotpViewSheet(storedItem(), cover);
+        cover->resize(600, 700);
+        sheet->resize(600, 700);
+        window.resize(1200, 800);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* secret = findNamed<TotpSecretField>(window, "totpViewSecret");
+        secret->setSecretHidden(false);
+        QCOMPARE(secret->text(), kSecret);
+        const HeldCharacters held(secret->text());
+
+        cover->hide();
+
+        QVERIFY2(secret->text().isEmpty(), "the secret stays in the hidden sheet");
+        QVERIFY(secret->isSecretHidden());
+        QVERIFY2(!held.stillHold(kSecret), "the secret stays in memory");
+
+        cover->show();
+
+        QCOMPARE(secret->text(), kSecret);
+        QVERIFY(secret->isSecretHidden());
+        QCOMPARE(window.findChild<TotpCodeDisplay*>()->shownCode().size(), 6);
     }
 
     void generateAsksBeforeReplacingASecret()
