@@ -1,11 +1,14 @@
 // Crash-report redaction with secrets planted in fuzzed text: each one after a listed name in one
-// of its spellings, a separator, maybe a scheme and quotes, after a bare "Bearer", as the code of
-// a callback address, as a later word of a passphrase, or as a bare key. The text
-// around them is the fuzzer's; none of the planted secrets may be left in what is sent.
+// of its spellings, a separator, maybe a scheme and quotes, after a bare "Bearer" or "Basic", as
+// the code of a callback address or of an account body, as a later word of a passphrase, as the
+// digits after "passcode" or "PIN", inside an authenticator export link, the user information of
+// an address or a JSON web token, or as a bare key. The text around them is the fuzzer's; none
+// of the planted secrets may be left in what is sent.
 #include "core/crash/crash_report_policy.h"
 #include "fuzz_support.h"
 
 #include <array>
+#include <utility>
 
 namespace {
 
@@ -34,9 +37,9 @@ private:
     std::size_t m_position = 0;
 };
 
-const std::array kNames = {"passphrase",    "password", "passcode", "passwd",    "pass",   "pwd",
-                           "secret",        "token",    "otp",      "clipboard", "cookie", "credential",
-                           "authorization", "bearer",   "api_key",  "api-key",   "apikey", "key"};
+const std::array kNames = {"passphrase", "password", "passcode", "passwd",    "pass",   "pwd",        "pin",
+                           "secret",     "token",    "otp",      "clipboard", "cookie", "credential", "authorization",
+                           "bearer",     "api_key",  "api-key",  "apikey",    "key",    "verifyCode", "verify_code"};
 
 // How a listed name is spelled in the text: as itself, capitalised, in capitals, as a part of a
 // camelCase or snake_case name, as a header, or after a digit.
@@ -70,6 +73,17 @@ const std::array kSeparators = {"=",   ":",   " = ",   " : ",   "=>",    " => ",
                                 "%3D", "%3a", "\t=\t", "\n:\n", "\f=\f", "\v:\v", "\r\n=\r\n", ": \n "};
 const std::array kSchemes = {"", "Bearer ", "basic ", "Token ", "bearer\n", "Digest realm=\"r\", response="};
 const std::array kValueQuotes = {"", "\"", "'", "\\\""};
+// Before and after a planted code: a member of an account body, plain or inside a quoted text, or
+// a parameter of an address.
+const std::array<std::pair<const char*, const char*>, 7> kCodeForms = {{
+    {"{\"code\":\"", "\"}"},
+    {"{\"code\" : \"", "\"}"},
+    {"{\"verifyCode\":\"", "\"}"},
+    {"\\\"code\\\":\\\"", "\\\""},
+    {"\ncode=", "&state=s1"},
+    {"http://127.0.0.1:8080/#code=", "&state=s1"},
+    {"/login?next=%2Fcb%3Fcode%3D", "%26state%3Ds1"},
+}};
 // What stands between the free text and a planted secret, so that the name starts a word.
 const std::array kBoundaries = {" ", "\n", "\r\n", "\t", "\f", ", ", ";", "(", "[", "{", "&", "?", "/", "|", "<"};
 
@@ -77,7 +91,7 @@ const std::array kBoundaries = {" ", "\n", "\r\n", "\t", "\f", ", ", ";", "(", "
 // a vault key, which stands apart from the text around it only by blanks.
 QString planted(Choices& choices, QString& secret)
 {
-    switch (choices.next() % 16) {
+    switch (choices.next() % 24) {
     case 0:
         return QString::fromLatin1(choices.pick(std::array{"Bearer ", "bearer\t", "BEARER\n "})) + secret;
     case 1:
@@ -87,6 +101,26 @@ QString planted(Choices& choices, QString& secret)
                QStringLiteral("correct horse ") + secret;
     case 3:
         secret = (secret + QString(43, u'A')).first(43) + u'=';
+        return u' ' + secret + u' ';
+    case 4:
+        return QStringLiteral("otpauth-migration://offline?data=") + secret;
+    case 5:
+        return choices.next() % 2 ? QStringLiteral("https://ada:") + secret + QStringLiteral("!@host")
+                                  : QStringLiteral("ada:pa$$") + secret + QStringLiteral("@host");
+    case 6:
+    case 7: {
+        const auto& [before, after] = choices.pick(kCodeForms);
+        return QString::fromLatin1(before) + secret + QString::fromLatin1(after);
+    }
+    case 8:
+        secret = QStringLiteral("7382%1914").arg(secret.mid(2, 1));
+        return QString::fromLatin1(choices.pick(std::array{"passcode ", "PIN: ", "pin\t"})) + secret;
+    case 9:
+        return QString::fromLatin1(choices.pick(std::array{"Basic ", "basic\t", "BASIC\n "})) + secret;
+    case 10:
+        return QStringLiteral("eyJhbGciOiJIUzI1NiJ9.") + secret + QStringLiteral(".c2ln");
+    case 11:
+        secret = (secret + QString::fromLatin1(choices.pick(std::array{"", "-", "_"})) + QString(43, u'A')).first(43);
         return u' ' + secret + u' ';
     default:
         break;

@@ -45,41 +45,95 @@ const QRegularExpression& cookieHeaderPattern()
 // their URL encodings with optional blanks (line breaks too), or " is ", and the value: a quoted
 // string whole, an authorization scheme with its credentials, or a run of non-blanks. A bare
 // "Bearer" takes the run of non-blanks after it, whatever it holds: "Bearer token=…" is one
-// credential, not a name the second rule would still have to find. Repetitions are possessive and
+// credential, not a name the second rule would still have to find. A run of non-blanks ends at an
+// "&" that starts another "name=", as the next parameter of a query does ("expires_in=3600" is no
+// part of the token before it); any other "&" belongs to the value. Repetitions are possessive and
 // quoted strings unrolled: a backtracking repetition takes matcher stack for every step, and a long
 // hostile value would exhaust it, which makes the match fail and the secret stay.
 const QRegularExpression& secretAssignmentPattern()
 {
     static const QRegularExpression pattern(
         QStringLiteral(R"((?:(?:\b|(?<=[_0-9])|(?<=%[0-9A-F]{2})|(?-i:(?<=[a-z0-9])(?=[A-Z]))))"
-                       R"((?:passphrase|password|passcode|passwd|pass|pwd|secret|token|otp|clipboard|cookie|credential)"
-                       R"(|authorization|bearer|api[_-]?key|key)|(?<=[a-z])(?:passphrase|password|passcode|passwd)"
-                       R"(|secret|token|credential))(?:(?-i:[A-Z][a-z0-9]*+)|_[a-z0-9]++)*+)"
+                       R"((?:passphrase|password|passcode|passwd|pass|pwd|pin|secret|token|otp|clipboard|cookie)"
+                       R"(|credential|authorization|bearer|api[_-]?key|key|verify[_-]?code))"
+                       R"(|(?<=[a-z])(?:passphrase|password|passcode|passwd|secret|token|credential)))"
+                       R"((?:(?-i:[A-Z][a-z0-9]*+)|_[a-z0-9]++)*+)"
                        R"((?<quote>(?:\\?["'])?)(?:\s*(?:=>|:=|[:=]|%3[AD])\s*|\s+is\s+))"
                        R"((?<value>"[^"\\]*+(?:\\.[^"\\]*+)*+"|'[^'\\]*+(?:\\.[^'\\]*+)*+')"
                        R"(|digest\s++[\w-]++=(?:"[^"\\]*+(?:\\.[^"\\]*+)*+"|[^\s,"]*+))"
                        R"((?:\s*+,\s*+[\w-]++=(?:"[^"\\]*+(?:\\.[^"\\]*+)*+"|[^\s,"]*+))*+)"
-                       R"(|(?:bearer|basic|token)\s+\S+|\S+))"
+                       R"(|(?:bearer|basic|token)\s+\S+|(?:[^\s&]++|&(?![\w.-]++=))++))"
                        R"(|\bbearer\s++\S++)"),
         QRegularExpression::CaseInsensitiveOption);
     return pattern;
 }
 
-// The code an authorization server hands back in the address of a callback ("…?code=…&state=…"):
-// whoever holds it may redeem it. Only as a query parameter: "error code: 13" is no secret.
-const QRegularExpression& callbackCodePattern()
+// The code an authorization server hands back in the address of a callback ("…?code=…&state=…",
+// "…#code=…", or percent-encoded inside another address) and the code the account's bodies carry
+// (a form body that starts with "code=", the JSON member "code" of the provider login): whoever
+// holds it may redeem it. Only in these places: "error code: 13" and "exit code=3" are no secrets.
+const QRegularExpression& accountCodePattern()
 {
-    static const QRegularExpression pattern(QStringLiteral(R"((?<=[?&])code=[^&#\s]*+)"),
+    static const QRegularExpression pattern(QStringLiteral(R"((?:(?<=[?&#])|(?<![^\r\n]))code=[^&#\s]*+)"
+                                                           R"(|(?<=%3F|%26|%23)code%3D(?:(?!%26)[^&#\s])*+)"
+                                                           R"(|"code"\s*+:\s*+"[^"\\]*+(?:\\.[^"\\]*+)*+")"
+                                                           R"(|\\"code\\"\s*+:\s*+\\"(?:[^"\\]|\\(?!"))*+\\")"),
                                             QRegularExpression::CaseInsensitiveOption);
     return pattern;
 }
 
-// A 32-byte key in base64 (the vault key's text form), wherever it stands: 43 characters and the
-// padding, in no longer run of base64.
+// The export of an authenticator app that this app imports: its data carries every account's
+// secret.
+const QRegularExpression& migrationLinkPattern()
+{
+    static const QRegularExpression pattern(QStringLiteral(R"(otpauth-migration:\S*+)"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    return pattern;
+}
+
+// The user information of an address, "user:password@", with any characters in the password
+// (the e-mail pattern would keep all but its last letters: "pa$$word@host" leaves "pa$$"). The
+// user starts only where a run of its characters starts, and the password holds no colon, so no
+// character is read more than twice however long the text.
+const QRegularExpression& userInfoPattern()
+{
+    static const QRegularExpression pattern(
+        QStringLiteral(R"((?<![^\s:/?#@\[\]"'<>(){},;|&=])[^\s:/?#@\[\]"'<>(){},;|&=]*+:[^\s:/?#@"']++@)"));
+    return pattern;
+}
+
+// A passcode or PIN given with nothing but a blank between the word and its digits.
+const QRegularExpression& spacedDigitsPattern()
+{
+    static const QRegularExpression pattern(QStringLiteral(R"(\b(?:passcode|pin)\s++\d++)"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    return pattern;
+}
+
+// Credentials after a bare "Basic": one run of base64 with a digit, a sign, padding or a change
+// of case in it, so that "Basic settings" stays.
+const QRegularExpression& basicCredentialsPattern()
+{
+    static const QRegularExpression pattern(
+        QStringLiteral(R"(\b(?i:basic)\s++(?=[A-Za-z0-9+/]*?(?:[0-9+/=]|[a-z][A-Z]))[A-Za-z0-9+/]++=*+)"));
+    return pattern;
+}
+
+// A JSON web token on its own: three base64url parts joined by dots, the first a JSON object
+// ("eyJ" is how "{\"" begins in base64).
+const QRegularExpression& webTokenPattern()
+{
+    static const QRegularExpression pattern(
+        QStringLiteral(R"((?<![A-Za-z0-9_-])eyJ[A-Za-z0-9_-]*+\.[A-Za-z0-9_-]*+\.[A-Za-z0-9_-]*+)"));
+    return pattern;
+}
+
+// A 32-byte key in base64 (the vault key's text form) or base64url, wherever it stands: 43
+// characters and maybe the padding, in no longer run of either. A SHA-256 digest in hex is 64.
 const QRegularExpression& bareKeyPattern()
 {
     static const QRegularExpression pattern(
-        QStringLiteral(R"((?<![A-Za-z0-9+/])[A-Za-z0-9+/]{43}=(?![A-Za-z0-9+/=]))"));
+        QStringLiteral(R"((?<![A-Za-z0-9+/_-])(?:[A-Za-z0-9+/]{43}|[A-Za-z0-9_-]{43})=?(?![A-Za-z0-9+/_=-]))"));
     return pattern;
 }
 
@@ -142,6 +196,20 @@ void addMatches(QList<Span>& spans, const QRegularExpression& pattern, const QSt
     while (matches.hasNext()) {
         const QRegularExpressionMatch match = matches.next();
         spans.append(Span{match.capturedStart(), match.capturedEnd(), secret});
+    }
+}
+
+// Every match where it starts, also inside an earlier one: in "Basic a/Basic b" the first value
+// runs on over the second "Basic", whose value must still go.
+void addOverlappingMatches(QList<Span>& spans, const QRegularExpression& pattern, const QString& text)
+{
+    qsizetype offset = 0;
+    while (offset < text.size()) {
+        const QRegularExpressionMatch match = pattern.match(text, offset);
+        if (!match.hasMatch())
+            return;
+        spans.append(Span{match.capturedStart(), match.capturedEnd(), true});
+        offset = match.capturedStart() + 1;
     }
 }
 
@@ -213,7 +281,12 @@ QString CrashReportPolicy::redact(const QString& text)
     addMatches(spans, privateKeyBlockPattern(), repaired, true);
     addMatches(spans, cookieHeaderPattern(), repaired, true);
     addSecretAssignments(spans, repaired);
-    addMatches(spans, callbackCodePattern(), repaired, true);
+    addMatches(spans, accountCodePattern(), repaired, true);
+    addMatches(spans, migrationLinkPattern(), repaired, true);
+    addMatches(spans, userInfoPattern(), repaired, true);
+    addMatches(spans, spacedDigitsPattern(), repaired, true);
+    addOverlappingMatches(spans, basicCredentialsPattern(), repaired);
+    addMatches(spans, webTokenPattern(), repaired, true);
     addMatches(spans, bareKeyPattern(), repaired, true);
     addMatches(spans, emailPattern(), repaired, false);
     return withSpansReplaced(repaired, std::move(spans));

@@ -16,9 +16,14 @@ public:
 
     // Private-key blocks, cookie headers to the end of their line (or of the next, when the value
     // starts there) and every secret assignment ("password=…", "token: …", "api_key is …",
-    // `"accessToken":"…"`, "'pwd' => '…'", "token%3D…", "Authorization: Digest …", a bare
-    // "Bearer …"), name and value together, become "[redacted-secret]"; e-mail addresses become
-    // "[redacted-email]". What any two of these take in common becomes one "[redacted-secret]".
+    // `"accessToken":"…"`, `"verifyCode":"…"`, "'pwd' => '…'", "token%3D…", "PIN: …",
+    // "Authorization: Digest …", a bare "Bearer …" or "Basic …"), name and value together, become
+    // "[redacted-secret]", and so do the codes of the account's addresses and bodies ("?code=",
+    // "#code=", "%3Fcode%3D", a body that starts with "code=", `"code":"…"`), "passcode 123456",
+    // the user information of an address ("ada:pa$$word@"), authenticator export links, JSON web
+    // tokens and bare 32-byte keys in base64 or base64url; e-mail addresses become
+    // "[redacted-email]". What any two of these take in common becomes one "[redacted-secret]". A
+    // value in a query ends where the next parameter begins.
     // Text that is not valid UTF-16 is repaired first rather than passed through.
     static QString redact(const QString& text);
 

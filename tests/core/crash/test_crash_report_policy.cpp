@@ -119,6 +119,55 @@ private slots:
                                                QStringLiteral(" for [redacted-email]");
         QTest::newRow("surrogate pair kept")
             << QStringLiteral("token=x \U0001F600 ok") << secret + QStringLiteral(" \U0001F600 ok");
+        QTest::newRow("authenticator export link")
+            << QStringLiteral("import otpauth-migration://offline?data=CjEKCkhlbGxvId6tvu8SDmFkYQ%3D%3D&x=1 failed")
+            << QStringLiteral("import ") + secret + QStringLiteral(" failed");
+        QTest::newRow("user-info password outside the e-mail pattern")
+            << QStringLiteral("GET https://ada:Hk2mW9!@host/vault failed")
+            << QStringLiteral("GET https://") + secret + QStringLiteral("host/vault failed");
+        QTest::newRow("user-info password ending like an address")
+            << QStringLiteral("via ada:pa$$word@host") << QStringLiteral("via ") + secret;
+        QTest::newRow("verification code member")
+            << QStringLiteral(R"({"email":"ada@example.com","verifyCode":"482913"})")
+            << QStringLiteral(R"({"email":"[redacted-email]",)") + secret + u'}';
+        QTest::newRow("code member of the provider login") << QStringLiteral(R"({"code":"4/0AX4XfWh","platform":2})")
+                                                           << u'{' + secret + QStringLiteral(R"(,"platform":2})");
+        QTest::newRow("form body starting with the code")
+            << QStringLiteral("code=4%2F0AX4XfWh&redirect_uri=http%3A%2F%2F127.0.0.1&grant_type=authorization_code")
+            << secret + QStringLiteral("&redirect_uri=http%3A%2F%2F127.0.0.1&grant_type=authorization_code");
+        QTest::newRow("code in a fragment")
+            << QStringLiteral("callback http://127.0.0.1:8080/#code=OAUTHCODE123&state=x7")
+            << QStringLiteral("callback http://127.0.0.1:8080/#") + secret + QStringLiteral("&state=x7");
+        QTest::newRow("percent-encoded code")
+            << QStringLiteral("redirect to /login?next=%2Fcb%3Fcode%3DOAUTHCODE123%26state%3Dx7 failed")
+            << QStringLiteral("redirect to /login?next=%2Fcb%3F") + secret + QStringLiteral("%26state%3Dx7 failed");
+        QTest::newRow("passcode after a blank") << QStringLiteral("wrong passcode 738291 entered")
+                                                << QStringLiteral("wrong ") + secret + QStringLiteral(" entered");
+        QTest::newRow("PIN") << QStringLiteral("PIN: 4821 rejected") << secret + QStringLiteral(" rejected");
+        QTest::newRow("bare basic credentials") << QStringLiteral("retrying with Basic YWRhOkhrMm1XOSE= now")
+                                                << QStringLiteral("retrying with ") + secret + QStringLiteral(" now");
+        QTest::newRow("basic as a word") << QStringLiteral("Basic settings restored")
+                                         << QStringLiteral("Basic settings restored");
+        QTest::newRow("bare JSON web token")
+            << QStringLiteral("sent eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiIxIn0.SflKxwRJSMeKKF2QT4fw to the server")
+            << QStringLiteral("sent ") + secret + QStringLiteral(" to the server");
+        QTest::newRow("bare key in base64 without padding")
+            << QStringLiteral("read BwgJCgsMDQ4PEBESExQVFhcYGRobHB0eHyAhIiMkJSY from the store")
+            << QStringLiteral("read ") + secret + QStringLiteral(" from the store");
+        QTest::newRow("bare key in base64url")
+            << QStringLiteral("read --__CgsMDQ4PEBESExQVFhcYGRobHB0eHyAhIiMkJSY from the store")
+            << QStringLiteral("read ") + secret + QStringLiteral(" from the store");
+        QTest::newRow("numbers and words that hold no secret")
+            << QStringLiteral("error code: 13, exit code=3, tokens: 5, compass, bypass, pinned: 2")
+            << QStringLiteral("error code: 13, exit code=3, tokens: 5, compass, bypass, pinned: 2");
+        QTest::newRow("SHA-256 digest in hex")
+            << QStringLiteral("sha256 9f86d081884c7d659a2feaa0c55ad015a3bf4f1b2b0b822cd15d6c15b0f00a08 ok")
+            << QStringLiteral("sha256 9f86d081884c7d659a2feaa0c55ad015a3bf4f1b2b0b822cd15d6c15b0f00a08 ok");
+        QTest::newRow("query value ending at the next parameter")
+            << QStringLiteral("got access_token=ya29.a0AfH6&expires_in=3600 back")
+            << QStringLiteral("got ") + secret + QStringLiteral("&expires_in=3600 back");
+        QTest::newRow("ampersand that starts no parameter")
+            << QStringLiteral("password=p&ss0rd ok") << secret + QStringLiteral(" ok");
     }
 
     void redaction()
