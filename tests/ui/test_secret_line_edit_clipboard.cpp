@@ -90,8 +90,7 @@ private slots:
         QCOMPARE(m_field->selectedText(), QStringLiteral("hunter2"));
         SnackBarHost* snackBars = SnackBarHost::forWindow(m_field.get());
         QVERIFY(snackBars->isShowing());
-        QCOMPARE(snackBars->currentText(),
-                 QStringLiteral("Failed to decrypt password: the clipboard refused the text (test)"));
+        QCOMPARE(snackBars->currentText(), QStringLiteral("Failed to copy: the clipboard refused the text (test)"));
         snackBars->dismissCurrent();
     }
 

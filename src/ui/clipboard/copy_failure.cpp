@@ -18,7 +18,9 @@ bool copyOrTell(QWidget* anyWidgetInWindow, const std::function<void()>& copy)
     try {
         copy();
     } catch (const std::exception& error) {
-        tell(anyWidgetInWindow, error);
+        SnackBar::show(anyWidgetInWindow,
+                       LocalizationsHolder::of(anyWidgetInWindow).secretCopyFailed(QString::fromUtf8(error.what())),
+                       SnackBarKind::Error);
         return false;
     }
     return true;

@@ -9,9 +9,11 @@
 // decrypt) is told the same way wherever the user asked for it.
 namespace CopyFailure {
 
+// For a copy of a stored password, which may fail in its decryption as well.
 void tell(QWidget* anyWidgetInWindow, const std::exception& error, int milliseconds = SnackBar::kDefaultMilliseconds);
 
-// Runs `copy`; a copy that throws is told, and the answer says whether the text reached the clipboard.
+// For the copy or cut in a secret field, where nothing is decrypted: runs `copy`; a copy that
+// throws is told, and the answer says whether the text reached the clipboard.
 bool copyOrTell(QWidget* anyWidgetInWindow, const std::function<void()>& copy);
 
 } // namespace CopyFailure

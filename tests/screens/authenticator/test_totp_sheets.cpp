@@ -18,6 +18,7 @@
 #include "ui/controls/ui_animations.h"
 #include "ui/dialogs/confirm_dialog.h"
 #include "ui/navigation/navigator.h"
+#include "ui/snack_bar/snack_bar_host.h"
 
 #include <QApplication>
 #include <QFile>
@@ -258,6 +259,9 @@ private slots:
         m_platform.clipboard().setFailingWrites(false);
 
         QCOMPARE(secret->text(), kSecret);
+        SnackBarHost* snackBars = SnackBarHost::forWindow(&shown.window);
+        QVERIFY(snackBars->isShowing());
+        QCOMPARE(snackBars->currentText(), QStringLiteral("Failed to copy: the clipboard refused the text (test)"));
     }
 
     // The lock covers the app while the window is minimised or hidden, which hides the sheet.
