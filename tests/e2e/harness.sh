@@ -94,11 +94,11 @@ e2e_poll() {
 
 # The app's environment: a fresh SQLite store in a temporary data directory, no update check, the
 # camera replaced by the image E2E_CAMERA_IMAGE names (if any), and every Qt message tagged with its
-# type so that the log can be judged.
+# type and category (Qt's own "default" included) so that the log can be judged.
 e2e_app_command() {
     E2E_APP_COMMAND=(env QUILLBOX_DATA_DIR="$E2E_TMP/data" QUILLBOX_TEST_MODE=true QT_QPA_PLATFORM=xcb
         QUILLBOX_TEST_CAMERA_IMAGE="${E2E_CAMERA_IMAGE:-}"
-        QT_MESSAGE_PATTERN='%{type}: %{if-category}%{category}: %{endif}%{message}'
+        QT_MESSAGE_PATTERN='%{type}: %{category}: %{message}'
         ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}"
         UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}" "$1")
 }
@@ -258,9 +258,11 @@ e2e_end() {
     [ -z "$(e2e_findings)" ] || e2e_fail "the app reported problems"
 }
 
-# The sanitizer reports, the Qt warnings, criticals and fatal messages, and the GLib warnings and
-# criticals (the keyring library's) in the app's output.
+# The sanitizer reports, the Qt warnings, criticals and fatal messages, every message on Qt's
+# default category (the app's own lines each belong to a category of their own, which a user who
+# starts it from a terminal does not see unless asked for), and the GLib warnings and criticals
+# (the keyring library's) in the app's output.
 e2e_findings() {
-    grep -nE '^(warning|critical|fatal): |-(WARNING|CRITICAL) \*\*|Sanitizer|runtime error:' "$E2E_OUT/app.log" \
-        2>/dev/null || true
+    grep -nE '^(warning|critical|fatal): |^[a-z]+: default: |-(WARNING|CRITICAL) \*\*|Sanitizer|runtime error:' \
+        "$E2E_OUT/app.log" 2>/dev/null || true
 }
