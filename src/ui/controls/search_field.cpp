@@ -78,18 +78,13 @@ protected:
     {
         if (watched != m_field)
             return false;
-        switch (event->type()) {
-        case QEvent::Paint:
-            QPainter(m_field).fillRect(static_cast<QPaintEvent*>(event)->rect(), m_color);
-            break;
-        // A style sheet's polish takes the promise back, each time the field is polished.
-        case QEvent::Polish:
-        case QEvent::StyleChange:
+        if (event->type() != QEvent::Paint)
+            return false;
+        QPainter(m_field).fillRect(static_cast<QPaintEvent*>(event)->rect(), m_color);
+        // A style sheet takes the promise back whenever it polishes the field again, as it does
+        // when the focus comes or goes; the next paint gives it once more.
+        if (!m_field->testAttribute(Qt::WA_OpaquePaintEvent))
             m_field->setAttribute(Qt::WA_OpaquePaintEvent);
-            break;
-        default:
-            break;
-        }
         return false;
     }
 
