@@ -112,7 +112,29 @@ void appendEntry(QString& text, qsizetype index, const VaultEntry& entry)
     text.append(u'}');
 }
 
-// UTF-8 appended to one buffer of about the final size.
+// The bytes the encoder below writes for `text`: as UTF-8, with U+FFFD in three bytes for each
+// surrogate that is not half of a pair, as entries may hold them.
+qsizetype encodedSize(QStringView text)
+{
+    qsizetype size = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t unit = text.at(i).unicode();
+        if (unit < 0x80) {
+            size += 1;
+        } else if (unit < 0x800) {
+            size += 2;
+        } else if (QChar::isHighSurrogate(unit) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            size += 4;
+            ++i;
+        } else {
+            size += 3;
+        }
+    }
+    return size;
+}
+
+// UTF-8 appended to one buffer of about the final size. Each text is encoded on its own, so that
+// a surrogate at its end is never held back for the next one and its room is its own.
 class Utf8Text
 {
 public:
@@ -124,7 +146,7 @@ public:
         if (m_bytes.capacity() - m_bytes.size() < room) {
             // The worst case of three bytes a character overstates most texts: near the end of the
             // expected size it would grow a buffer of tens of megabytes for nothing.
-            room = text.toUtf8().size();
+            room = encodedSize(text);
             if (m_bytes.capacity() - m_bytes.size() < room)
                 m_bytes.reserve(m_bytes.size() + std::max(room, m_bytes.capacity() / 8));
         }
@@ -138,7 +160,7 @@ public:
 
 private:
     QByteArray m_bytes;
-    QStringEncoder m_encoder{QStringEncoder::Utf8};
+    QStringEncoder m_encoder{QStringEncoder::Utf8, QStringEncoder::Flag::Stateless};
 };
 
 } // namespace

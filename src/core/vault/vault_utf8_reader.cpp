@@ -1,8 +1,10 @@
 #include "core/vault/vault_utf8_reader.h"
 
 #include "core/text/json_string.h"
+#include "core/vault/vault_text_reader.h"
 
 #include <QHash>
+#include <QString>
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -95,8 +97,21 @@ private:
 
 namespace VaultUtf8Reader {
 
+// The text reader reads what the store hands out, and the store hands out its bytes through
+// QString::fromUtf8(): that drops one leading byte-order mark, before the reader drops another, and
+// gives U+FFFD for what is not UTF-8, which a string takes as a character. A text written here is
+// always UTF-8, so only a damaged one pays for reading it as that text.
 std::optional<QList<VaultCategory>> read(QByteArrayView utf8)
 {
+    if (!utf8.isValidUtf8())
+        return VaultTextReader(QString::fromUtf8(utf8)).read();
+    // The JSON library ends its input at a NUL, where the text reader finds a character that has no
+    // place in JSON: in a string as well as between its tokens.
+    if (utf8.contains(char(0)))
+        return std::nullopt;
+    constexpr QByteArrayView kByteOrderMark("\xEF\xBB\xBF");
+    if (utf8.startsWith(kByteOrderMark))
+        utf8 = utf8.sliced(kByteOrderMark.size());
     VaultEvents events;
     if (!Json::sax_parse(utf8.begin(), utf8.end(), &events))
         return std::nullopt;

@@ -122,6 +122,7 @@ TotpPage::TotpPage(TabNavigation::Navigate onNavigate,
 
     m_search->setObjectName(QStringLiteral("totpSearch"));
     SearchField::decorate(m_search, &AppLocalizations::totpSearchHint);
+    SearchField::paintGround(m_search, AppColors::pageBackground());
     m_noResults->setObjectName(QStringLiteral("totpNoResults"));
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) {
         m_search->setClearButtonEnabled(!text.isEmpty());

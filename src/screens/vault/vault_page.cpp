@@ -67,6 +67,7 @@ VaultPage::VaultPage(TabNavigation::Navigate onNavigate,
 
     m_searchField->setObjectName(QStringLiteral("vaultSearchField"));
     SearchField::decorate(m_searchField, &AppLocalizations::vaultSearchHint);
+    SearchField::paintGround(m_searchField, AppColors::pageBackground());
     m_searchField->setClearButtonEnabled(true);
     m_searchField->setMinimumHeight(40);
     m_addCategoryButton->setObjectName(QStringLiteral("vaultAddCategoryButton"));

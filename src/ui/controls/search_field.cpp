@@ -6,8 +6,11 @@
 #include "ui/theme/app_icons.h"
 
 #include <QAction>
+#include <QColor>
 #include <QEvent>
 #include <QLineEdit>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QToolButton>
 
 namespace SearchField {
@@ -56,6 +59,40 @@ private:
     QLineEdit* m_field;
 };
 
+// Fills the field's rectangle with the colour it stands on before the field paints itself over it,
+// so that the corners its rounding leaves show that colour and the field covers its rectangle: a
+// widget that covers its rectangle repaints alone. Focused, the field blinks its cursor twice a
+// second for as long as the app is left alone; else each blink would repaint, under the cursor,
+// every widget from the window down.
+class Ground : public QObject
+{
+public:
+    Ground(QLineEdit* field, const QColor& color) : QObject(field), m_field(field), m_color(color)
+    {
+        field->setAttribute(Qt::WA_OpaquePaintEvent);
+        field->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != m_field)
+            return false;
+        if (event->type() != QEvent::Paint)
+            return false;
+        QPainter(m_field).fillRect(static_cast<QPaintEvent*>(event)->rect(), m_color);
+        // A style sheet takes the promise back whenever it polishes the field again, as it does
+        // when the focus comes or goes; the next paint gives it once more.
+        if (!m_field->testAttribute(Qt::WA_OpaquePaintEvent))
+            m_field->setAttribute(Qt::WA_OpaquePaintEvent);
+        return false;
+    }
+
+private:
+    QLineEdit* m_field;
+    QColor m_color;
+};
+
 } // namespace
 
 void decorate(QLineEdit* field, AccessibleControl::Message name)
@@ -65,6 +102,11 @@ void decorate(QLineEdit* field, AccessibleControl::Message name)
     icon->setObjectName(QLatin1String(kIconAction));
     AccessibleControl::nameAfter(field, name);
     new ButtonNames(field);
+}
+
+void paintGround(QLineEdit* field, const QColor& ground)
+{
+    new Ground(field, ground);
 }
 
 } // namespace SearchField

@@ -8,6 +8,8 @@
 #include <QFocusEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegion>
+#include <QtMath>
 #include <algorithm>
 
 namespace {
@@ -30,10 +32,13 @@ public:
     void setRadius(qreal radius)
     {
         m_radius = radius;
+        shapeToBands();
         update();
     }
 
 protected:
+    void resizeEvent(QResizeEvent*) override { shapeToBands(); }
+
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
@@ -53,6 +58,18 @@ protected:
     }
 
 private:
+    // The ring covers the control's rectangle, but draws only around its edge and in the corners
+    // its rounding leaves: without this shape, whatever repaints inside the control would repaint
+    // the ring as well, and the control would repaint every widget under it, as a widget does under
+    // one that may let it show through. A focused field's blinking cursor would cost that twice a
+    // second.
+    void shapeToBands()
+    {
+        const int corner = qCeil(m_radius);
+        const QRect inside = rect().adjusted(kOutset, kOutset, -kOutset, -kOutset);
+        setMask(QRegion(rect()) - inside.adjusted(corner, 0, -corner, 0) - inside.adjusted(0, corner, 0, -corner));
+    }
+
     qreal m_radius = kControlRadius;
 };
 

@@ -3,7 +3,10 @@
 #include "platform/platform_error.h"
 #include "platform_fixture.h"
 
+#include <QStringEncoder>
 #include <QtTest>
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
@@ -228,6 +231,47 @@ private slots:
             nlohmann::ordered_json::array({{{awkward.toStdString(), awkward.toStdString()}, {"k", ""}}});
         QCOMPARE(document.toText(), QString::fromStdString(expected.dump(-1, ' ', false)));
         QCOMPARE(VaultDocument::fromText(document.toText()).categories(), document.categories());
+    }
+
+    // An entry keeps a lone surrogate as it was given; in UTF-8 it becomes U+FFFD, three bytes where
+    // it was one unit, and the text made for the store must be the UTF-16 text in UTF-8 all the same.
+    void writesUtf8AsTheTextInUtf8_data()
+    {
+        const QString high(QChar(0xD83D));
+        const QString low(QChar(0xDE00));
+        const QString many(300, QChar(0xD800));
+        QTest::addColumn<QString>("category");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("description");
+        QTest::newRow("lone high at the start of a title") << u"Work"_s << high + u"git"_s << u"c2Vj"_s << u""_s;
+        QTest::newRow("lone low at the end of a password") << u"Work"_s << u"git"_s << u"c2Vj"_s + low << u""_s;
+        QTest::newRow("reversed pair in a description")
+            << u"Work"_s << u"git"_s << u""_s << u"a"_s + low + high + u"b"_s;
+        QTest::newRow("lone high at the end of a category name") << u"Work"_s + high << u"git"_s << u""_s << u""_s;
+        QTest::newRow("lone low at the start of a category name") << low + u"Work"_s << u""_s << u""_s << u""_s;
+        QTest::newRow("paired beside lone") << u"Work"_s << high + high + low + low << u""_s << u""_s;
+        QTest::newRow("nothing but lone surrogates") << many << many << many << many;
+        QTest::newRow("a long title of lone surrogates") << u"W"_s << many << u""_s << u""_s;
+        QTest::newRow("a long description of reversed pairs") << u"W"_s << u""_s << u""_s << (low + high).repeated(200);
+    }
+
+    void writesUtf8AsTheTextInUtf8()
+    {
+        QFETCH(QString, category);
+        QFETCH(QString, title);
+        QFETCH(QString, password);
+        QFETCH(QString, description);
+        VaultDocument document;
+        document.categories().append(VaultCategory{category,
+                                                   {VaultEntry{{VaultEntry::kTitle, title},
+                                                               {VaultEntry::kPassword, password},
+                                                               {VaultEntry::kDescription, description}},
+                                                    VaultEntry{{VaultEntry::kTitle, QStringLiteral("after")}}}});
+
+        QStringEncoder encoder(QStringEncoder::Utf8);
+        const QByteArray expected = encoder.encode(document.toText());
+        QCOMPARE(document.toUtf8Text(), expected);
     }
 
     void aChangedMemberKeepsItsPlaceAndANewOneIsAppended()
