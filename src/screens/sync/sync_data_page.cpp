@@ -5,6 +5,7 @@
 #include "core/lock/lock_service.h"
 #include "core/sync/bluetooth_sync_service.h"
 #include "core/sync/local_network_sync_service.h"
+#include "core/text/bidi_text.h"
 #include "platform/platform.h"
 #include "platform/qr_codes.h"
 #include "screens/sync/sync_passcode_dialog.h"
@@ -238,7 +239,7 @@ void SyncDataPage::toggleAdvertising()
     });
     if (error) {
         m_receiving = false;
-        showError(texts.syncErrorTitle(), *error);
+        showError(texts.syncErrorTitle(), BidiText::isolated(*error));
     }
     updateView();
 }
@@ -308,7 +309,9 @@ void SyncDataPage::showResult(const SyncResult& result)
         return showError(texts.syncErrorTitle(), texts.syncNoLockSetup());
     case SyncResult::Failure::None:
     case SyncResult::Failure::Other:
-        return showError(texts.syncErrorTitle(), result.message.value_or(texts.syncUnknownError()));
+        // The run's own texts are English: set apart, they keep their order in a right-to-left dialog.
+        return showError(texts.syncErrorTitle(),
+                         result.message ? BidiText::isolated(*result.message) : texts.syncUnknownError());
     }
 }
 

@@ -2,20 +2,25 @@
 #include "core/config/app_config.h"
 #include "core/l10n/localizations_holder.h"
 #include "core/sync/local_network_sync_service.h"
+#include "core/text/bidi_text.h"
 #include "core/vault/vault_document.h"
 #include "fake_qr_camera.h"
 #include "lock_fixture.h"
 #include "pairing_payload_of.h"
 #include "platform/platform.h"
 #include "platform/qr_codes.h"
+#include "running_localizations.h"
 #include "screens/sync/sync_data_page.h"
 #include "screens/sync/sync_qr_scanner_page.h"
 #include "ui/controls/text_label.h"
 #include "ui/dialogs/message_dialog.h"
 #include "ui/navigation/navigator.h"
+#include "user_server.h"
 
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QTcpSocket>
 #include <QTest>
@@ -385,6 +390,25 @@ private slots:
         QVERIFY(messageOf(dialog("syncErrorDialog")).contains(QStringLiteral("The device could not be reached")));
         QVERIFY(toggle()->isEnabled());
         QVERIFY(!find<TextLabel>("syncSyncingText")->isVisible());
+    }
+
+    // The run's own texts are English; in a right-to-left dialog they stand apart from the layout's
+    // direction, so the status stays after its words.
+    void anEnglishResultKeepsItsOrderInARightToLeftDialog()
+    {
+        const RunningLocalizations arabic(QStringLiteral("ar"));
+        QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+        const auto restore = qScopeGuard([] { QGuiApplication::setLayoutDirection(Qt::LeftToRight); });
+        UserServer peer;
+        peer.answer({}, 418);
+        showPage();
+
+        QVERIFY(enterPasscode(payloadOf("tok", "127.0.0.1", peer.serverPort()), kPasscode, true));
+
+        QTRY_VERIFY(dialog("syncErrorDialog"));
+        QCOMPARE(dialog("syncErrorDialog")->layoutDirection(), Qt::RightToLeft);
+        const QString shown = messageOf(dialog("syncErrorDialog"));
+        QVERIFY2(shown.contains(BidiText::isolated(QStringLiteral("Verification failed (418)"))), qPrintable(shown));
     }
 
     void aBluetoothPayloadIsAnsweredWithoutBluetooth()
