@@ -381,6 +381,46 @@ private slots:
         QVERIFY(scan()->isEnabled());
     }
 
+    // A scanned code that is a pairing code no device can be reached with closes the scanner and
+    // says so, whatever is wrong with it.
+    void aScannedCodeItCannotUseSaysSo_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::newRow("control character in the token")
+            << QStringLiteral(R"({"t":"to\u0001k","h":"192.168.1.20","p":45892})");
+        QTest::newRow("line break in the host") << QStringLiteral(R"({"t":"tok","h":"192.168.1.20\r\n","p":45892})");
+        QTest::newRow("host name") << payloadOf("tok", "localhost", 45892).toJsonString();
+        QTest::newRow("port 0") << payloadOf("tok", "192.168.1.20", 0).toJsonString();
+    }
+
+    void aScannedCodeItCannotUseSaysSo()
+    {
+        QFETCH(QString, code);
+        auto camera = std::make_unique<FakeQrCamera>();
+        FakeQrCamera* fake = camera.get();
+        QrCamera::install(std::move(camera));
+        Navigator navigator;
+        auto* page = new SyncDataPage({}, nullptr, receiveServiceOn());
+        page->setPairingScanner(&SyncQrScannerPage::scan);
+        navigator.push(page);
+        navigator.resize(1200, 800);
+        navigator.show();
+        page->findChild<QPushButton*>(QStringLiteral("syncScanButton"))->click();
+        QCOMPARE(navigator.depth(), 2);
+
+        fake->lastSource()->detect({code});
+
+        QTRY_COMPARE(navigator.depth(), 1);
+        QVERIFY(!fake->lastSource() || !fake->lastSource()->isRunning());
+        QVERIFY(!navigator.findChild<QLineEdit*>(QStringLiteral("syncPasscodeField")));
+        QTRY_VERIFY(navigator.findChild<MessageDialog*>(QStringLiteral("syncErrorDialog")));
+        QStringList lines;
+        for (const QLabel* label :
+             navigator.findChild<MessageDialog*>(QStringLiteral("syncErrorDialog"))->findChildren<QLabel*>())
+            lines << label->text();
+        QVERIFY2(lines.contains(QStringLiteral("Invalid pairing payload")), qPrintable(lines.join(u'|')));
+    }
+
     // As with the network off: the run ends, and the tab leaves its syncing state with the reason.
     void aPeerWithoutARouteEndsTheSyncingState()
     {
