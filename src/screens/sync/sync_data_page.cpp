@@ -28,6 +28,7 @@
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTimer>
+#include <utility>
 
 namespace {
 
@@ -48,6 +49,14 @@ TextLabel* centredText(TextRole role, const QColor& color)
     auto* label = new TextLabel(role, color);
     label->setAlignment(Qt::AlignCenter);
     return label;
+}
+
+// Whether a sync ended with its page: the lock takes the tab frame and every page in it, the
+// sync's remaining requests with them, so the page made at the unlock says it did not finish.
+bool& syncCutShort()
+{
+    static bool cutShort = false;
+    return cutShort;
 }
 
 } // namespace
@@ -185,10 +194,19 @@ SyncDataPage::SyncDataPage(TabNavigation::Navigate onNavigate,
     });
 
     retranslate();
+    // Once the page stands in its window, where the dialog shows over whichever tab is open.
+    QTimer::singleShot(0, this, [this] {
+        if (!std::exchange(syncCutShort(), false))
+            return;
+        const AppLocalizations& texts = LocalizationsHolder::of(this);
+        showError(texts.syncErrorTitle(), texts.syncCutShortByLock());
+    });
 }
 
 SyncDataPage::~SyncDataPage()
 {
+    if (m_syncing)
+        syncCutShort() = true;
     m_receiveService->stopScanning();
     m_receiveService->stopAdvertising();
 }

@@ -451,6 +451,28 @@ private slots:
         QVERIFY2(shown.contains(BidiText::isolated(QStringLiteral("Verification failed (418)"))), qPrintable(shown));
     }
 
+    // The lock takes the tab frame, and the page with it, while a sync runs: the verify went out,
+    // the rest never will. The page made at the unlock says the sync did not finish, once.
+    void aSyncTheLockCutShortIsToldAfterTheUnlock()
+    {
+        UserServer peer;
+        peer.answers = {{200, {}, UserServer::Delivery::Silent}};
+        showPage();
+        QVERIFY(enterPasscode(payloadOf("tok", "127.0.0.1", peer.serverPort()), kPasscode, true));
+        QTRY_COMPARE(peer.requests.size(), 1);
+        m_page.reset();
+
+        showPage();
+        QTRY_VERIFY(dialog("syncErrorDialog"));
+        QVERIFY(messageOf(dialog("syncErrorDialog")).contains(texts().syncCutShortByLock()));
+        QCOMPARE(peer.requests.size(), 1);
+
+        m_page.reset();
+        showPage();
+        QTest::qWait(20);
+        QVERIFY(!dialog("syncErrorDialog"));
+    }
+
     void aBluetoothPayloadIsAnsweredWithoutBluetooth()
     {
         showPage();
