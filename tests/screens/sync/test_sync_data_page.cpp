@@ -449,6 +449,8 @@ private slots:
         QCOMPARE(dialog("syncErrorDialog")->layoutDirection(), Qt::RightToLeft);
         const QString shown = messageOf(dialog("syncErrorDialog"));
         QVERIFY2(shown.contains(BidiText::isolated(QStringLiteral("Verification failed (418)"))), qPrintable(shown));
+        const auto* message = dialog("syncErrorDialog")->findChild<QLabel*>(QStringLiteral("dialogMessage"));
+        QCOMPARE(message->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight | Qt::AlignAbsolute);
     }
 
     // The lock takes the tab frame, and the page with it, while a sync runs: the verify went out,
