@@ -55,6 +55,7 @@ int main(int argc, char* argv[])
         return QApplication::exec();
     }
 
+    QuillboxApp::installGoogleSignIn();
     QuillboxApp::installCrashHandlers(dataDirectory());
 
     MethodChannel desktopShell(DesktopShellHandler::channelName());

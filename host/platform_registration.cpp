@@ -1,10 +1,8 @@
 #include "platform_registration.h"
 
-#include "build_settings.h"
 #include "platform/linux/build_package_info.h"
 #include "platform/linux/desktop_url_launcher.h"
 #include "platform/linux/fprintd_biometrics.h"
-#include "platform/linux/google_loopback_sign_in.h"
 #include "platform/linux/libsecret_secure_store.h"
 #include "platform/linux/linux_device_info.h"
 #include "platform/linux/linux_qr_camera.h"
@@ -31,12 +29,6 @@ void registerPlatformFacilities(QWidget& mainWindow)
     Platform::setFileDialogs(std::make_unique<QtFileDialogs>());
     // The Bluetooth roles get no facility: on the desktop no screen advertises or scans.
     Platform::setSecureStore(std::make_unique<LibsecretSecureStore>());
-    Platform::setGoogleSignIn(std::make_unique<GoogleLoopbackSignIn>(
-        // Read as the configuration reads them: a variable that is set, even empty, wins over the build's value.
-        qEnvironmentVariable("GOOGLE_CLIENT_ID", QString::fromUtf8(BuildSettings::kGoogleClientId)),
-        qEnvironmentVariable("GOOGLE_CLIENT_SECRET", QString::fromUtf8(BuildSettings::kGoogleClientSecret)),
-        // Looked up when the sign-in opens its page; the URL launcher is installed by then.
-        [](const QUrl& url) { Platform::urlLauncher().openUrl(url); }));
     Platform::setHotkey(std::make_unique<X11Hotkey>());
     Platform::setBiometrics(std::make_unique<FprintdBiometrics>());
     Platform::setQrCodes(std::make_unique<ZxingQrCodes>());

@@ -2,6 +2,8 @@
 
 #include "app/startup_error_message.h"
 #include "app/startup_sequence.h"
+#include "build_settings.h"
+#include "core/account/google_loopback_sign_in.h"
 #include "core/clipboard/clipboard_service.h"
 #include "core/crash/crash_report_service.h"
 #include "core/crash/http_error_tracking_transport.h"
@@ -10,6 +12,7 @@
 #include "core/desktop/desktop_shell_service.h"
 #include "core/tasks/background_work.h"
 #include "platform/platform.h"
+#include "platform/url_launcher.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -43,6 +46,16 @@ void installCrashHandlers(const QString& dataDirectory)
     // The reports go out through the app's own HTTP client, which never sends a request twice.
     Platform::setErrorTrackingTransport(std::make_unique<HttpErrorTrackingTransport>());
     CrashReportService::instance().installHandlers(QDir(dataDirectory).filePath(QStringLiteral("crash-reports")));
+}
+
+void installGoogleSignIn()
+{
+    Platform::setGoogleSignIn(std::make_unique<GoogleLoopbackSignIn>(
+        // Read as the configuration reads them: a variable that is set, even empty, wins over the build's value.
+        qEnvironmentVariable("GOOGLE_CLIENT_ID", QString::fromUtf8(BuildSettings::kGoogleClientId)),
+        qEnvironmentVariable("GOOGLE_CLIENT_SECRET", QString::fromUtf8(BuildSettings::kGoogleClientSecret)),
+        // Looked up when the sign-in opens its page; the URL launcher is installed by then.
+        [](const QUrl& url) { Platform::urlLauncher().openUrl(url); }));
 }
 
 bool start(QMainWindow& window)

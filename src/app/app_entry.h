@@ -12,6 +12,10 @@ namespace QuillboxApp {
 // them. Call it once the platform facilities are registered and before start().
 void installCrashHandlers(const QString& dataDirectory);
 
+// Installs Google sign-in, whose token request goes out through the app's own HTTP client like
+// every other request. Call it once the platform facilities are registered and before start().
+void installGoogleSignIn();
+
 // Runs the app's start-up inside the host's main window. Answers whether the event loop should
 // run: it does while the app runs, and after a failed start-up while the message about it waits
 // for the user, ending with a failure status once it is closed. Without a display to show that

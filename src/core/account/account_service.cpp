@@ -117,10 +117,15 @@ Json parsedObject(const HttpAnswer& answer)
 {
     if (!answer.httpStatus)
         throw std::runtime_error(answer.failure.toStdString());
+    const AppLocalizations& texts = LocalizationsHolder::of(nullptr);
     Json json = BoundedJson::parse(answer.body);
     if (json.is_discarded())
-        throw std::invalid_argument("the answer is not JSON");
+        throw std::invalid_argument(texts.accountAnswerNotJson().toStdString());
     JsonMembers::requireObject(json, "the answer");
+    // Checked here, ahead of the envelope's own reading, so that the user reads it in their language.
+    const auto status = json.find("status");
+    if (status != json.end() && !status->is_number_integer())
+        throw std::invalid_argument(texts.accountStatusNotInteger().toStdString());
     return json;
 }
 

@@ -1,5 +1,6 @@
 #include "core/net/http_answer_reader.h"
 
+#include <algorithm>
 #include <http_parser.h>
 
 namespace {
@@ -37,9 +38,31 @@ HttpAnswerReader::State HttpAnswerReader::end()
 
 void HttpAnswerReader::execute(const char* data, size_t size)
 {
-    http_parser_execute(m_parser.get(), &parserSettings(), data, size);
-    if (m_state == State::Reading && HTTP_PARSER_ERRNO(m_parser.get()) != HPE_OK)
-        m_state = State::Unreadable;
+    // A head is cut at its bound before the parser sees the byte past it, so that a head too large
+    // is refused as such however its bytes arrive, and a byte it could not read counts only within
+    // the bound. The parser pauses where each head ends, which starts the next count exactly there.
+    while (m_state == State::Reading && size > 0) {
+        const bool inHead = m_inHead;
+        const auto room = static_cast<size_t>(m_maxHeadBytes - m_headBytes);
+        if (inHead && room == 0) {
+            refuseAsTooLarge();
+            break;
+        }
+        const size_t parsed =
+            http_parser_execute(m_parser.get(), &parserSettings(), data, inHead ? std::min(size, room) : size);
+        if (inHead)
+            m_headBytes += static_cast<qsizetype>(parsed);
+        const http_errno error = HTTP_PARSER_ERRNO(m_parser.get());
+        if (error == HPE_PAUSED) {
+            http_parser_pause(m_parser.get(), 0);
+        } else if (error != HPE_OK) {
+            if (m_state == State::Reading)
+                m_state = State::Unreadable;
+            break;
+        }
+        data += parsed;
+        size -= parsed;
+    }
     if (m_state == State::Unreadable || m_state == State::TooLarge)
         m_body.clear();
 }
@@ -55,23 +78,12 @@ const http_parser_settings& HttpAnswerReader::parserSettings()
     static const http_parser_settings settings = [] {
         http_parser_settings s;
         http_parser_settings_init(&s);
-        s.on_status = &HttpAnswerReader::onHeadText;
-        s.on_header_field = &HttpAnswerReader::onHeadText;
-        s.on_header_value = &HttpAnswerReader::onHeadText;
         s.on_headers_complete = &HttpAnswerReader::onHeadersComplete;
         s.on_body = &HttpAnswerReader::onBody;
         s.on_message_complete = &HttpAnswerReader::onMessageComplete;
         return s;
     }();
     return settings;
-}
-
-// Only the size of the head counts: no caller reads the answer's headers.
-int HttpAnswerReader::onHeadText(http_parser* parser, const char*, size_t length)
-{
-    auto* self = static_cast<HttpAnswerReader*>(parser->data);
-    self->m_headBytes += static_cast<qsizetype>(length);
-    return self->m_headBytes <= self->m_maxHeadBytes ? 0 : self->refuseAsTooLarge();
 }
 
 int HttpAnswerReader::onHeadersComplete(http_parser* parser)
@@ -83,6 +95,8 @@ int HttpAnswerReader::onHeadersComplete(http_parser* parser)
     const bool hasLength = parser->content_length != ULLONG_MAX;
     if (hasLength && parser->content_length > static_cast<quint64>(self->m_maxBodyBytes))
         return self->refuseAsTooLarge();
+    self->m_inHead = false;
+    http_parser_pause(parser, 1);
     return 0;
 }
 
@@ -102,7 +116,9 @@ int HttpAnswerReader::onMessageComplete(http_parser* parser)
     if (self->m_interimAnswer) {
         self->m_interimAnswer = false;
         self->m_status = 0;
+        self->m_inHead = true;
         self->m_headBytes = 0;
+        http_parser_pause(parser, 1);
         return 0;
     }
     self->m_state = State::Complete;

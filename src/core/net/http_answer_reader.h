@@ -37,7 +37,6 @@ public:
 
 private:
     static const http_parser_settings& parserSettings();
-    static int onHeadText(http_parser* parser, const char* at, size_t length);
     static int onHeadersComplete(http_parser* parser);
     static int onBody(http_parser* parser, const char* at, size_t length);
     static int onMessageComplete(http_parser* parser);
@@ -51,6 +50,9 @@ private:
     State m_state = State::Reading;
     bool m_begun = false;
     bool m_interimAnswer = false;
+    // Whether the parser is within a head, and how many of its bytes it has taken: the status
+    // line, the headers and the blank line that ends them.
+    bool m_inHead = true;
     qsizetype m_headBytes = 0;
     int m_status = 0;
     QByteArray m_body;

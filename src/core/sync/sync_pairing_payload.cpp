@@ -11,9 +11,12 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-// A member that must be text without control characters when present. None for a wrong type or
-// such a character; an absent or null member gives the empty text, which every caller treats as missing.
-std::optional<QString> optionalText(const Json& object, const char* name)
+enum class ControlCharacters { Refused, Kept };
+
+// A member that must be text when present, without control characters unless they are kept. None
+// for a wrong type or a refused character; an absent or null member gives the empty text, which
+// every caller treats as missing.
+std::optional<QString> optionalText(const Json& object, const char* name, ControlCharacters control)
 {
     const auto member = object.find(name);
     if (member == object.end() || member->is_null())
@@ -23,7 +26,7 @@ std::optional<QString> optionalText(const Json& object, const char* name)
     const QString text = QString::fromStdString(member->get<std::string>());
     const bool hasControl =
         std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.category() == QChar::Other_Control; });
-    return hasControl ? std::nullopt : std::optional<QString>(text);
+    return hasControl && control == ControlCharacters::Refused ? std::nullopt : std::optional<QString>(text);
 }
 
 // A JSON integer as it is; any other value through its text form read as a decimal integer, 0
@@ -42,6 +45,28 @@ int portFrom(const Json& value)
     bool ok = false;
     const int number = text.toInt(&ok, 10);
     return ok ? number : 0;
+}
+
+std::optional<SyncPairingPayload> read(const QString& text, ControlCharacters control)
+{
+    const Json json = BoundedJson::parse(QStringView(text));
+    if (!json.is_object())
+        return std::nullopt;
+
+    const auto token = optionalText(json, "t", control);
+    if (!token || token->isEmpty())
+        return std::nullopt;
+    const auto method = optionalText(json, "m", control);
+    if (!method)
+        return std::nullopt;
+    if (*method == SyncPairingPayload::kBluetoothMethod)
+        return SyncPairingPayload{*token, std::nullopt, std::nullopt, SyncPairingPayload::kBluetoothMethod};
+
+    const auto host = optionalText(json, "h", control);
+    const auto port = json.find("p");
+    if (!host || host->isEmpty() || port == json.end() || port->is_null())
+        return std::nullopt;
+    return SyncPairingPayload{*token, *host, portFrom(*port), std::nullopt};
 }
 
 } // namespace
@@ -69,22 +94,10 @@ QString SyncPairingPayload::toJsonString() const
 
 std::optional<SyncPairingPayload> SyncPairingPayload::fromJsonString(const QString& text)
 {
-    const Json json = BoundedJson::parse(QStringView(text));
-    if (!json.is_object())
-        return std::nullopt;
+    return read(text, ControlCharacters::Refused);
+}
 
-    const auto token = optionalText(json, "t");
-    if (!token || token->isEmpty())
-        return std::nullopt;
-    const auto method = optionalText(json, "m");
-    if (!method)
-        return std::nullopt;
-    if (*method == kBluetoothMethod)
-        return SyncPairingPayload{*token, std::nullopt, std::nullopt, kBluetoothMethod};
-
-    const auto host = optionalText(json, "h");
-    const auto port = json.find("p");
-    if (!host || host->isEmpty() || port == json.end() || port->is_null())
-        return std::nullopt;
-    return SyncPairingPayload{*token, *host, portFrom(*port), std::nullopt};
+bool SyncPairingPayload::holdsControlCharacter(const QString& text)
+{
+    return !read(text, ControlCharacters::Refused) && read(text, ControlCharacters::Kept);
 }

@@ -5,6 +5,7 @@
 #include "core/lock/lock_service.h"
 #include "core/sync/bluetooth_sync_service.h"
 #include "core/sync/local_network_sync_service.h"
+#include "core/text/bidi_text.h"
 #include "platform/platform.h"
 #include "platform/qr_codes.h"
 #include "screens/sync/sync_passcode_dialog.h"
@@ -27,6 +28,7 @@
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTimer>
+#include <utility>
 
 namespace {
 
@@ -47,6 +49,14 @@ TextLabel* centredText(TextRole role, const QColor& color)
     auto* label = new TextLabel(role, color);
     label->setAlignment(Qt::AlignCenter);
     return label;
+}
+
+// Whether a sync ended with its page: the lock takes the tab frame and every page in it, the
+// sync's remaining requests with them, so the page made at the unlock says it did not finish.
+bool& syncCutShort()
+{
+    static bool cutShort = false;
+    return cutShort;
 }
 
 } // namespace
@@ -184,10 +194,19 @@ SyncDataPage::SyncDataPage(TabNavigation::Navigate onNavigate,
     });
 
     retranslate();
+    // Once the page stands in its window, where the dialog shows over whichever tab is open.
+    QTimer::singleShot(0, this, [this] {
+        if (!std::exchange(syncCutShort(), false))
+            return;
+        const AppLocalizations& texts = LocalizationsHolder::of(this);
+        showError(texts.syncErrorTitle(), texts.syncCutShortByLock());
+    });
 }
 
 SyncDataPage::~SyncDataPage()
 {
+    if (m_syncing)
+        syncCutShort() = true;
     m_receiveService->stopScanning();
     m_receiveService->stopAdvertising();
 }
@@ -238,7 +257,7 @@ void SyncDataPage::toggleAdvertising()
     });
     if (error) {
         m_receiving = false;
-        showError(texts.syncErrorTitle(), *error);
+        showError(texts.syncErrorTitle(), BidiText::isolated(*error));
     }
     updateView();
 }
@@ -308,7 +327,9 @@ void SyncDataPage::showResult(const SyncResult& result)
         return showError(texts.syncErrorTitle(), texts.syncNoLockSetup());
     case SyncResult::Failure::None:
     case SyncResult::Failure::Other:
-        return showError(texts.syncErrorTitle(), result.message.value_or(texts.syncUnknownError()));
+        // The run's own texts are English: set apart, they keep their order in a right-to-left dialog.
+        return showError(texts.syncErrorTitle(),
+                         result.message ? BidiText::isolated(*result.message) : texts.syncUnknownError());
     }
 }
 

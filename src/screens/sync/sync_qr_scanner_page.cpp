@@ -29,6 +29,8 @@ bool SyncQrScannerPage::take(const QStringList& texts)
         if (text.isEmpty())
             continue;
         m_payload = SyncPairingPayload::fromJsonString(text);
+        if (!m_payload && SyncPairingPayload::holdsControlCharacter(text))
+            m_payload = SyncPairingPayload{};
         if (m_payload)
             return true;
     }

@@ -67,6 +67,9 @@ void DialogCard::setMessage(const QString& message)
 {
     auto* label = new TextLabel(message, TextRole::Body, AppColors::onSurfaceVariant());
     label->setObjectName(QStringLiteral("dialogMessage"));
+    // A message may quote a text of the other direction (a server's or a peer's English): it
+    // stands on the layout's side all the same.
+    label->alignToLayout();
     setContent(label);
 }
 

@@ -354,6 +354,35 @@ private slots:
         QCOMPARE(response.message, message);
     }
 
+    // What is wrong with an answer reads in the user's language, inside the operation's wording.
+    void namesAnUnreadableAnswerInTheUsersLanguage_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("not JSON, in Arabic")
+            << u"ar"_s << QByteArray("<html>maintenance</html>") << u"خطأ أثناء تسجيل الخروج: الرد ليس بتنسيق JSON"_s;
+        QTest::newRow("status as text, in German") << u"de"_s << QByteArray(R"({"status":"200","data":true})")
+                                                   << u"Fehler bei der Abmeldung: status ist keine ganze Zahl"_s;
+        QTest::newRow("status as text, in Japanese")
+            << u"ja"_s << QByteArray(R"({"status":"200","data":true})")
+            << u"ログアウト中にエラーが発生しました：status が整数ではありません"_s;
+    }
+
+    void namesAnUnreadableAnswerInTheUsersLanguage()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, message);
+        const RunningLocalizations texts(locale);
+        m_server->answer(body);
+
+        const auto response = answerOf<bool>([](auto reply) { AccountService::logout(u"k"_s, reply); });
+
+        QCOMPARE(response.status, 500);
+        QCOMPARE(response.message, message);
+    }
+
     // A coarse timer may fire a twentieth of its interval early, depending on the moment it was
     // started; requests started at several moments make that show.
     void neverGivesUpBeforeTheTimeout()

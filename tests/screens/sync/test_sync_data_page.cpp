@@ -2,20 +2,25 @@
 #include "core/config/app_config.h"
 #include "core/l10n/localizations_holder.h"
 #include "core/sync/local_network_sync_service.h"
+#include "core/text/bidi_text.h"
 #include "core/vault/vault_document.h"
 #include "fake_qr_camera.h"
 #include "lock_fixture.h"
 #include "pairing_payload_of.h"
 #include "platform/platform.h"
 #include "platform/qr_codes.h"
+#include "running_localizations.h"
 #include "screens/sync/sync_data_page.h"
 #include "screens/sync/sync_qr_scanner_page.h"
 #include "ui/controls/text_label.h"
 #include "ui/dialogs/message_dialog.h"
 #include "ui/navigation/navigator.h"
+#include "user_server.h"
 
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QTcpSocket>
 #include <QTest>
@@ -376,6 +381,46 @@ private slots:
         QVERIFY(scan()->isEnabled());
     }
 
+    // A scanned code that is a pairing code no device can be reached with closes the scanner and
+    // says so, whatever is wrong with it.
+    void aScannedCodeItCannotUseSaysSo_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::newRow("control character in the token")
+            << QStringLiteral(R"({"t":"to\u0001k","h":"192.168.1.20","p":45892})");
+        QTest::newRow("line break in the host") << QStringLiteral(R"({"t":"tok","h":"192.168.1.20\r\n","p":45892})");
+        QTest::newRow("host name") << payloadOf("tok", "localhost", 45892).toJsonString();
+        QTest::newRow("port 0") << payloadOf("tok", "192.168.1.20", 0).toJsonString();
+    }
+
+    void aScannedCodeItCannotUseSaysSo()
+    {
+        QFETCH(QString, code);
+        auto camera = std::make_unique<FakeQrCamera>();
+        FakeQrCamera* fake = camera.get();
+        QrCamera::install(std::move(camera));
+        Navigator navigator;
+        auto* page = new SyncDataPage({}, nullptr, receiveServiceOn());
+        page->setPairingScanner(&SyncQrScannerPage::scan);
+        navigator.push(page);
+        navigator.resize(1200, 800);
+        navigator.show();
+        page->findChild<QPushButton*>(QStringLiteral("syncScanButton"))->click();
+        QCOMPARE(navigator.depth(), 2);
+
+        fake->lastSource()->detect({code});
+
+        QTRY_COMPARE(navigator.depth(), 1);
+        QVERIFY(!fake->lastSource() || !fake->lastSource()->isRunning());
+        QVERIFY(!navigator.findChild<QLineEdit*>(QStringLiteral("syncPasscodeField")));
+        QTRY_VERIFY(navigator.findChild<MessageDialog*>(QStringLiteral("syncErrorDialog")));
+        QStringList lines;
+        for (const QLabel* label :
+             navigator.findChild<MessageDialog*>(QStringLiteral("syncErrorDialog"))->findChildren<QLabel*>())
+            lines << label->text();
+        QVERIFY2(lines.contains(QStringLiteral("Invalid pairing payload")), qPrintable(lines.join(u'|')));
+    }
+
     // As with the network off: the run ends, and the tab leaves its syncing state with the reason.
     void aPeerWithoutARouteEndsTheSyncingState()
     {
@@ -385,6 +430,49 @@ private slots:
         QVERIFY(messageOf(dialog("syncErrorDialog")).contains(QStringLiteral("The device could not be reached")));
         QVERIFY(toggle()->isEnabled());
         QVERIFY(!find<TextLabel>("syncSyncingText")->isVisible());
+    }
+
+    // The run's own texts are English; in a right-to-left dialog they stand apart from the layout's
+    // direction, so the status stays after its words.
+    void anEnglishResultKeepsItsOrderInARightToLeftDialog()
+    {
+        const RunningLocalizations arabic(QStringLiteral("ar"));
+        QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+        const auto restore = qScopeGuard([] { QGuiApplication::setLayoutDirection(Qt::LeftToRight); });
+        UserServer peer;
+        peer.answer({}, 418);
+        showPage();
+
+        QVERIFY(enterPasscode(payloadOf("tok", "127.0.0.1", peer.serverPort()), kPasscode, true));
+
+        QTRY_VERIFY(dialog("syncErrorDialog"));
+        QCOMPARE(dialog("syncErrorDialog")->layoutDirection(), Qt::RightToLeft);
+        const QString shown = messageOf(dialog("syncErrorDialog"));
+        QVERIFY2(shown.contains(BidiText::isolated(QStringLiteral("Verification failed (418)"))), qPrintable(shown));
+        const auto* message = dialog("syncErrorDialog")->findChild<QLabel*>(QStringLiteral("dialogMessage"));
+        QCOMPARE(message->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight | Qt::AlignAbsolute);
+    }
+
+    // The lock takes the tab frame, and the page with it, while a sync runs: the verify went out,
+    // the rest never will. The page made at the unlock says the sync did not finish, once.
+    void aSyncTheLockCutShortIsToldAfterTheUnlock()
+    {
+        UserServer peer;
+        peer.answers = {{200, {}, UserServer::Delivery::Silent}};
+        showPage();
+        QVERIFY(enterPasscode(payloadOf("tok", "127.0.0.1", peer.serverPort()), kPasscode, true));
+        QTRY_COMPARE(peer.requests.size(), 1);
+        m_page.reset();
+
+        showPage();
+        QTRY_VERIFY(dialog("syncErrorDialog"));
+        QVERIFY(messageOf(dialog("syncErrorDialog")).contains(texts().syncCutShortByLock()));
+        QCOMPARE(peer.requests.size(), 1);
+
+        m_page.reset();
+        showPage();
+        QTest::qWait(20);
+        QVERIFY(!dialog("syncErrorDialog"));
     }
 
     void aBluetoothPayloadIsAnsweredWithoutBluetooth()

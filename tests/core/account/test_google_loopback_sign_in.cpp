@@ -1,6 +1,7 @@
 #include "build_settings.h"
+#include "core/account/google_loopback_sign_in.h"
 #include "fake_authorization_server.h"
-#include "platform/linux/google_loopback_sign_in.h"
+#include "running_localizations.h"
 
 #include <QCryptographicHash>
 #include <QElapsedTimer>
@@ -28,10 +29,17 @@ struct Flow
     std::optional<SignInResult> result;
     // Whether the redirect listener still took connections when the result came.
     std::optional<bool> listeningAtResult;
+    // When the result came, from the press.
+    qint64 resultAfterMs = 0;
+    QElapsedTimer sincePress;
     QNetworkAccessManager browser;
+    // The status and page the browser ended on, once it has.
+    std::optional<int> pageStatus;
+    QByteArray page;
     std::unique_ptr<GoogleLoopbackSignIn> signIn;
 
-    explicit Flow(std::chrono::milliseconds timeLimit = GoogleLoopbackSignIn::kTimeLimit)
+    explicit Flow(std::chrono::milliseconds timeLimit = GoogleLoopbackSignIn::kTimeLimit,
+                  std::chrono::milliseconds tokenDeadline = GoogleLoopbackSignIn::kTokenDeadline)
     {
         authority.idToken = kIdToken;
         qputenv("QUILLBOX_TEST_MODE", "true");
@@ -39,7 +47,7 @@ struct Flow
         qputenv("QUILLBOX_GOOGLE_TOKEN_URL", authority.tokenUrl().toEncoded());
         signIn = std::make_unique<GoogleLoopbackSignIn>(
             QStringLiteral("client-1"), QString(), [this](const QUrl& url) { authorizationUrl = url; },
-            GoogleLoopbackSignIn::googleEndpoints(), timeLimit);
+            GoogleLoopbackSignIn::googleEndpoints(), timeLimit, tokenDeadline);
     }
 
     ~Flow()
@@ -59,7 +67,9 @@ struct Flow
     {
         authorizationUrl.clear();
         result.reset();
+        sincePress.start();
         signIn->signIn(AsyncReply<SignInResult>(nullptr, [this](const SignInResult& answer) {
+            resultAfterMs = sincePress.elapsed();
             QTcpSocket probe;
             probe.connectToHost(QHostAddress::LocalHost, redirectPort());
             listeningAtResult = probe.waitForConnected(1000);
@@ -70,8 +80,14 @@ struct Flow
     // What the browser does: it opens the authorization page and follows where that sends it.
     void openInBrowser()
     {
+        pageStatus.reset();
+        page.clear();
         QNetworkReply* reply = browser.get(QNetworkRequest(authorizationUrl));
-        QObject::connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
+        QObject::connect(reply, &QNetworkReply::finished, reply, [this, reply] {
+            reply->deleteLater();
+            pageStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            page = reply->readAll();
+        });
     }
 };
 
@@ -108,6 +124,113 @@ private slots:
         QCOMPARE(token.queryItemValue(QStringLiteral("code"), QUrl::FullyDecoded), QStringLiteral("4/issued-code"));
         QVERIFY(token.queryItemValue(QStringLiteral("code_verifier")).size() >= 43);
         QCOMPARE(flow.listeningAtResult, std::optional<bool>(false));
+        QTRY_VERIFY(flow.pageStatus);
+        QCOMPARE(*flow.pageStatus, 200);
+        QVERIFY2(flow.page.contains("You can close this window"), flow.page.constData());
+        QVERIFY(!flow.page.contains("failed"));
+    }
+
+    // A callback the flow refuses still gets the small page, saying that sign-in failed, so the
+    // browser shows no connection error.
+    void theBrowserIsAnsweredOnARefusedCallback_data()
+    {
+        QTest::addColumn<FakeAuthorizationServer::Decision>("decision");
+        QTest::newRow("another state") << FakeAuthorizationServer::Decision::GrantWithOtherState;
+        QTest::newRow("no state") << FakeAuthorizationServer::Decision::GrantWithoutState;
+        QTest::newRow("no code") << FakeAuthorizationServer::Decision::GrantWithoutCode;
+        QTest::newRow("access denied") << FakeAuthorizationServer::Decision::Deny;
+    }
+
+    void theBrowserIsAnsweredOnARefusedCallback()
+    {
+        QFETCH(FakeAuthorizationServer::Decision, decision);
+        Flow flow;
+        flow.authority.decision = decision;
+        flow.start();
+        QTRY_VERIFY(flow.authorizationUrl.isValid());
+
+        flow.openInBrowser();
+
+        QTRY_VERIFY_WITH_TIMEOUT(flow.result, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(flow.pageStatus, 5000);
+        QCOMPARE(*flow.pageStatus, 200);
+        QVERIFY2(flow.page.contains("Sign-in failed. You can close this window."), flow.page.constData());
+        QVERIFY(flow.authority.tokenRequests.isEmpty());
+    }
+
+    // The token request goes out once and to the token endpoint alone: a close before the answer
+    // and a redirect end the sign-in with its error, never send the code, the verifier and the
+    // client secret a second time.
+    void theTokenRequestGoesOutOnce_data()
+    {
+        QTest::addColumn<FakeAuthorizationServer::TokenAnswer>("answer");
+        QTest::newRow("closed before the answer") << FakeAuthorizationServer::TokenAnswer::CloseBeforeAnswer;
+        QTest::newRow("307 elsewhere") << FakeAuthorizationServer::TokenAnswer::RedirectKeepingMethod;
+        QTest::newRow("302 elsewhere") << FakeAuthorizationServer::TokenAnswer::RedirectAsGet;
+    }
+
+    void theTokenRequestGoesOutOnce()
+    {
+        QFETCH(FakeAuthorizationServer::TokenAnswer, answer);
+        Flow flow;
+        flow.authority.tokenAnswer = answer;
+        flow.start();
+        QTRY_VERIFY(flow.authorizationUrl.isValid());
+
+        flow.openInBrowser();
+
+        QTRY_VERIFY_WITH_TIMEOUT(flow.result, 5000);
+        // A request sent again after the close would arrive within this wait.
+        QTest::qWait(200);
+        QCOMPARE(flow.authority.tokenRequests.size(), 1);
+        QVERIFY(flow.authority.redirectedRequests().isEmpty());
+        QCOMPARE(flow.result->status, SignInResult::Status::Failed);
+        QVERIFY(!flow.result->errorMessage.isEmpty());
+        QCOMPARE(flow.listeningAtResult, std::optional<bool>(false));
+    }
+
+    // A token endpoint that takes the request and never answers ends the sign-in with its error at
+    // the token step's deadline, and the next press starts a flow of its own.
+    void aSilentTokenEndpointEndsAtTheDeadline()
+    {
+        constexpr auto kDeadline = std::chrono::milliseconds(300);
+        Flow flow(GoogleLoopbackSignIn::kTimeLimit, kDeadline);
+        flow.authority.tokenAnswer = FakeAuthorizationServer::TokenAnswer::Silent;
+        flow.start();
+        QTRY_VERIFY(flow.authorizationUrl.isValid());
+        flow.openInBrowser();
+
+        QTRY_VERIFY_WITH_TIMEOUT(flow.result, 5000);
+        QVERIFY(flow.resultAfterMs >= kDeadline.count());
+        QCOMPARE(flow.result->status, SignInResult::Status::Failed);
+        QVERIFY(!flow.result->errorMessage.isEmpty());
+        QCOMPARE(flow.authority.tokenRequests.size(), 1);
+
+        flow.authority.tokenAnswer = FakeAuthorizationServer::TokenAnswer::Issue;
+        flow.start();
+        QTRY_VERIFY(flow.authorizationUrl.isValid());
+        flow.openInBrowser();
+        QTRY_VERIFY(flow.result);
+        QCOMPARE(flow.result->status, SignInResult::Status::Success);
+    }
+
+    // What went wrong reads in the user's language, and so does the browser's page.
+    void aRedirectedTokenStepIsNamedInTheUsersLanguage()
+    {
+        const RunningLocalizations arabic(QStringLiteral("ar"));
+        Flow flow;
+        flow.authority.tokenAnswer = FakeAuthorizationServer::TokenAnswer::RedirectKeepingMethod;
+        flow.start();
+        QTRY_VERIFY(flow.authorizationUrl.isValid());
+
+        flow.openInBrowser();
+
+        QTRY_VERIFY_WITH_TIMEOUT(flow.result, 5000);
+        QCOMPARE(flow.result->status, SignInResult::Status::Failed);
+        QCOMPARE(flow.result->errorMessage, QStringLiteral("فشل طلب الرمز المميز"));
+        QTRY_VERIFY(flow.pageStatus);
+        QVERIFY(flow.page.contains(QStringLiteral("تم استلام تسجيل الدخول. يمكنك إغلاق هذه النافذة.").toUtf8()));
+        QVERIFY(flow.page.contains("dir=\"rtl\""));
     }
 
     // A redirect that does not answer this flow's request ends it at once, and the next press
