@@ -35,6 +35,7 @@
 #include <QScrollBar>
 #include <QSemaphore>
 #include <QTest>
+#include <QThreadPool>
 #include <nlohmann/json.hpp>
 
 using namespace Qt::StringLiterals;
