@@ -1,28 +1,36 @@
-// What an import file of the largest size allowed costs on its way into the store, run as the
-// settings tab runs it: the file read as text and its passcode looked at on the thread pool, the
-// merge prepared and the vault written there, into the SQLite store the app keeps, and the rest
-// taken in on the GUI thread. Each file is imported in a process of its own, since the peak
+// What an import file of the largest size allowed costs the app, from the file chosen to the vault
+// tab drawn with it: the file read as text and its passcode looked at on the thread pool, as the
+// settings tab runs it, the merge prepared and the vault written there, into the SQLite store the
+// app keeps, the rest taken in on the GUI thread, where the vault tab (made before, as the unlock
+// makes it, and hidden behind the settings tab) takes the new vault; then the vault tab is shown,
+// drawn, and its search made ready. Each file is imported in a process of its own, since the peak
 // resident size of a process only ever grows; the table gives the time, how far the peak grew over
 // the process's size before the import, and the longest time the GUI thread's event loop did not
 // answer meanwhile (the goal: under 100 ms).
 //
-// Files: 64 MiB of "[" (refused for its nesting), a flat export of that size (merged), and a flat
-// array of texts of that size (refused: no export is an array).
+// Files: 64 MiB of "[" (refused for its nesting), a flat export of that size (merged), a flat array
+// of texts of that size (refused: no export is an array), and an export of one entry whose title
+// is 60 MiB (merged).
 #include "core/config/app_config.h"
 #include "core/links/merge_password_service.h"
 #include "core/tasks/background_work.h"
 #include "core/vault/import_file_reader.h"
 #include "core/vault/import_passcode_check.h"
+#include "first_frame_probe.h"
 #include "platform/linux/sqlite_key_value_store.h"
 #include "platform/platform.h"
 #include "platform_fixture.h"
+#include "screens/vault/vault_page.h"
+#include "ui/theme/app_theme.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QProcessEnvironment>
+#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
@@ -43,16 +51,16 @@ long peakKibibytes()
     return usage.ru_maxrss;
 }
 
-// Writes `kFileBytes` bytes: `head`, then `piece` as often as fits, then `tail`, padding the last
-// piece with `padding`, a megabyte at a time so that this process stays small.
+// Writes `bytes` bytes: `head`, then `piece` as often as fits, then `tail`, padding the last piece
+// with `padding`, a megabyte at a time so that this process stays small.
 void writeFile(const QString& path, const QByteArray& head, const QByteArray& piece, const QByteArray& tail,
-               char padding)
+               char padding, qint64 bytes = kFileBytes)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         std::abort();
     file.write(head);
-    qint64 left = kFileBytes - head.size() - tail.size();
+    qint64 left = bytes - head.size() - tail.size();
     QByteArray block;
     while (block.size() + piece.size() <= 1024 * 1024)
         block += piece;
@@ -66,6 +74,11 @@ void writeFile(const QString& path, const QByteArray& head, const QByteArray& pi
     }
     file.write(QByteArray(left, padding));
     file.write(tail);
+}
+
+bool isVaultList(const QWidget& widget)
+{
+    return widget.parent() && widget.parent()->objectName() == QLatin1String("vaultList");
 }
 
 struct Outcome
@@ -91,6 +104,23 @@ Outcome import(const QString& path)
     QTemporaryDir storeDirectory;
     Platform::setKeyValueStore(
         std::make_unique<SqliteKeyValueStore>(storeDirectory.filePath(QStringLiteral("store.sqlite"))));
+
+    // The tab frame as the unlock leaves it, with the settings tab in front.
+    QStackedWidget window;
+    window.resize(1200, 800);
+    auto* vaultTab = new VaultPage(TabNavigation::Navigate{}, TabNavigation::RegisterTabSelectedCallback{});
+    auto* settingsTab = new QWidget;
+    window.addWidget(vaultTab);
+    window.addWidget(settingsTab);
+    window.show();
+    bool drawn = false;
+    std::optional<FirstFrameProbe> vaultFrame;
+    vaultFrame.emplace(isVaultList, [&drawn] { drawn = true; });
+    while (!drawn || !vaultTab->search().isPrepared())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    window.setCurrentWidget(settingsTab);
+    QCoreApplication::processEvents();
+
     const long before = peakKibibytes();
     QElapsedTimer timer;
     timer.start();
@@ -127,6 +157,12 @@ Outcome import(const QString& path)
             });
         });
     loop.exec();
+    // The user goes to the vault tab to see what came in.
+    drawn = false;
+    vaultFrame.emplace(isVaultList, [&drawn] { drawn = true; });
+    window.setCurrentWidget(vaultTab);
+    while (!drawn || !vaultTab->search().isPrepared())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     longestStall = std::max(longestStall, sinceTick.elapsed());
     return Outcome{result, timer.elapsed(), peakKibibytes() - before, longestStall};
 }
@@ -140,11 +176,13 @@ void measure(const char* name, const QString& path)
         int argc = 1;
         char program[] = "bench_import_memory";
         char* argv[] = {program, nullptr};
-        QCoreApplication application(argc, argv);
+        QApplication application(argc, argv);
+        // The app's own style sheet, as the vault tab is drawn with it.
+        AppTheme::lightTheme().applyTo(application);
         const Outcome outcome = import(path);
         std::printf("%-28s %-14s %8lld ms %8.1f MiB %6.2fx %10lld ms\n", name, qPrintable(outcome.result),
                     static_cast<long long>(outcome.milliseconds), outcome.growthKibibytes / 1024.0,
-                    outcome.growthKibibytes * 1024.0 / kFileBytes,
+                    outcome.growthKibibytes * 1024.0 / QFileInfo(path).size(),
                     static_cast<long long>(outcome.longestStallMilliseconds));
         std::fflush(stdout);
         _exit(0);
@@ -159,6 +197,8 @@ void measure(const char* name, const QString& path)
 
 int main()
 {
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QLoggingCategory::setFilterRules(QStringLiteral("*=false"));
     QProcessEnvironment environment;
     environment.insert(QStringLiteral("APP_SECRET"), QStringLiteral("bench-app-secret-0123456789abcdef"));
@@ -168,17 +208,24 @@ int main()
     const QString deep = directory.filePath(QStringLiteral("deep.json"));
     const QString flatExport = directory.filePath(QStringLiteral("flat-export.json"));
     const QString flatArray = directory.filePath(QStringLiteral("flat-array.json"));
+    const QString longTitle = directory.filePath(QStringLiteral("long-title.json"));
     writeFile(deep, {}, "[", {}, '[');
     writeFile(flatExport,
               R"({"app":{"name":"Brenmoor","version":"1","fingerprint":"","encryptedPassCode":""},"data":{"A":[)",
               R"({"title":"site","password":"","description":"an account of this size, with its notes"},)",
               R"({"title":"last","password":""}]}})", ' ');
     writeFile(flatArray, "[", R"("a text of a flat array, as long as a line of notes is",)", R"("last"])", ' ');
+    const QByteArray titleHead =
+        R"({"app":{"name":"Brenmoor","version":"1","fingerprint":"","encryptedPassCode":""},"data":{"A":[{"title":")";
+    const QByteArray titleTail = R"(","password":""}]}})";
+    writeFile(longTitle, titleHead, "a title as long as a file ", titleTail, ' ',
+              60 * 1024 * 1024 + titleHead.size() + titleTail.size());
 
-    std::printf("%-28s %-14s %11s %12s %7s %13s\n", "64 MiB import file", "result", "time", "peak growth", "x size",
+    std::printf("%-28s %-14s %11s %12s %7s %13s\n", "import file (64 MiB)", "result", "time", "peak growth", "x size",
                 "longest stall");
     measure("nothing but [", deep);
     measure("flat export", flatExport);
     measure("flat array of texts", flatArray);
+    measure("one title of 60 MiB", longTitle);
     return 0;
 }

@@ -5,6 +5,12 @@
 // the screen, as the user sees it; without a display the page is drawn offscreen. The counters give
 // the slowest keystroke's wall-clock time, the widgets alive in the page and the process's resident
 // memory.
+//
+// And the unlock as the user lives it: the tab frame made with a vault of 10,000 or 100,000
+// entries, and a key typed into the vault's search at the moment its first frame is drawn, or a
+// few tens of milliseconds later, while the frame goes on with what it does after that frame.
+// The time runs from the moment the key is typed to the frame that shows its hits on the screen.
+#include "app/main_navigation.h"
 #include "core/vault/vault_repository.h"
 #include "first_frame_probe.h"
 #include "platform_fixture.h"
@@ -18,6 +24,8 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QTimer>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 
@@ -147,6 +155,70 @@ void BM_VaultSearchKeystroke(benchmark::State& state)
     state.counters["rssMB"] = residentMegabytes();
 }
 BENCHMARK(BM_VaultSearchKeystroke)->Unit(benchmark::kMillisecond);
+
+bool isVaultList(const QWidget& widget)
+{
+    return widget.parent() && widget.parent()->objectName() == QLatin1String("vaultList");
+}
+
+// Makes the tab frame, as an unlock does, and types "b" into the vault's search `delay`
+// milliseconds after the vault's first frame; answers the wall-clock milliseconds from that moment
+// to the frame on the screen that shows the hits. A window busy at that moment takes the key only
+// when it is free again, which counts.
+double keyAfterUnlock(int delay)
+{
+    QWidget window;
+    window.resize(1200, 800);
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    bool vaultDrawn = false;
+    const FirstFrameProbe firstFrame(isVaultList, [&vaultDrawn] { vaultDrawn = true; });
+    layout->addWidget(new MainNavigation);
+    window.show();
+    while (!vaultDrawn)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+
+    QElapsedTimer sinceFirstFrame;
+    sinceFirstFrame.start();
+    QLineEdit* field = window.findChild<QLineEdit*>(QStringLiteral("vaultSearchField"));
+    bool hitsDrawn = false;
+    std::optional<FirstFrameProbe> hitsFrame;
+    const auto type = [&] {
+        hitsFrame.emplace([field](const QWidget& widget) { return isVaultList(widget) && field->text() == u"b"; },
+                          [&hitsDrawn] { hitsDrawn = true; });
+        QCoreApplication::postEvent(field,
+                                    new QKeyEvent(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier, QStringLiteral("b")));
+    };
+    if (delay == 0)
+        type();
+    else
+        QTimer::singleShot(delay, Qt::PreciseTimer, type);
+    while (!hitsDrawn)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return double(sinceFirstFrame.nsecsElapsed()) / 1e6 - delay;
+}
+
+void BM_VaultSearchKeyAfterUnlock(benchmark::State& state)
+{
+    PlatformFixture platform;
+    platform.useVaultKey('k');
+    const int entries = int(state.range(0));
+    platform.keyValueStore().setString(QStringLiteral("vault_categories"),
+                                       SeededStores::largeVault(0, entries / SeededStores::kEntriesPerCategory));
+    double slowest = 0;
+    for (auto _ : state) {
+        const double milliseconds = keyAfterUnlock(int(state.range(1)));
+        slowest = std::max(slowest, milliseconds);
+        state.SetIterationTime(milliseconds / 1e3);
+    }
+    state.counters["slowestMs"] = slowest;
+}
+BENCHMARK(BM_VaultSearchKeyAfterUnlock)
+    ->ArgNames({"entries", "delayMs"})
+    ->ArgsProduct({{10'000, 100'000}, {0, 30, 60}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
 
 } // namespace
 

@@ -1,13 +1,14 @@
 #pragma once
 
 // Large stores for the benchmarks of the tabs and the start: a vault of 10,000 entries in 200
-// categories with real cipher texts, and any number of authenticator accounts. Both need the
-// vault key installed first.
+// categories (or as many categories of 50 as asked) with real cipher texts, and any number of authenticator accounts.
+// Both need the vault key installed first.
 #include "core/crypto/encryption_service.h"
 #include "core/totp/totp_account_draft.h"
 #include "core/totp/totp_store.h"
 
 #include <QString>
+#include <map>
 #include <nlohmann/json.hpp>
 
 namespace SeededStores {
@@ -17,14 +18,16 @@ constexpr int kEntriesPerCategory = 50;
 
 // The text of the vault document; `variant` changes one title so that each run reads the
 // document anew rather than the repository's copy.
-inline QString largeVault(int variant = 0)
+inline QString largeVault(int variant = 0, int categories = kCategories)
 {
     static const char* const words[] = {"mail",  "bank",   "shop", "cloud", "forum", "game",  "travel", "work",
                                         "photo", "social", "news", "music", "video", "store", "school", "health"};
-    static const nlohmann::ordered_json base = [] {
+    static std::map<int, nlohmann::ordered_json> bases;
+    nlohmann::ordered_json& base = bases[categories];
+    if (base.is_null()) {
         const QString password = EncryptionService::encryptPassword(QStringLiteral("S3cret-passw0rd!"));
-        nlohmann::ordered_json vault = nlohmann::ordered_json::object();
-        for (int c = 0; c < kCategories; ++c) {
+        base = nlohmann::ordered_json::object();
+        for (int c = 0; c < categories; ++c) {
             nlohmann::ordered_json entries = nlohmann::ordered_json::array();
             for (int e = 0; e < kEntriesPerCategory; ++e) {
                 const std::string title = std::string(words[(c + e) % 16]) + " account " + std::to_string(e);
@@ -33,10 +36,9 @@ inline QString largeVault(int variant = 0)
                                    {"description", std::string("login for ") + words[(c * 7 + e) % 16]},
                                    {"updatedTime", "2026-01-01T10:00:00.000"}});
             }
-            vault[std::string(words[c % 16]) + " " + std::to_string(c)] = entries;
+            base[std::string(words[c % 16]) + " " + std::to_string(c)] = entries;
         }
-        return vault;
-    }();
+    }
     nlohmann::ordered_json vault = base;
     vault.begin().value()[0]["title"] = "first " + std::to_string(variant);
     return QString::fromStdString(vault.dump());

@@ -17,6 +17,7 @@
 #include "platform/tray.h"
 #include "platform/url_launcher.h"
 #include "platform/window_control.h"
+#include "platform/work_pool.h"
 
 #include <QThreadPool>
 #include <QtGlobal>
@@ -93,6 +94,7 @@ QUILLBOX_FACILITY(ErrorTrackingTransport, errorTrackingTransport, setErrorTracki
 
 void Platform::reset()
 {
+    WorkPool::instance().waitForDone();
     QThreadPool::globalInstance()->waitForDone();
     facilities() = Facilities{};
 }

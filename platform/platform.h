@@ -64,7 +64,8 @@ public:
     static void setAppleSignIn(std::unique_ptr<SignIn> facility);
     static void setErrorTrackingTransport(std::unique_ptr<ErrorTrackingTransport> facility);
 
-    // Drops every installed facility (tests, orderly shutdown), once the work on the global thread
-    // pool has ended: a QR decode there may be using a facility.
+    // Drops every installed facility (tests, orderly shutdown), once the work on the app's pool
+    // (see WorkPool) and on the global thread pool has ended: a QR decode there may be using a
+    // facility.
     static void reset();
 };

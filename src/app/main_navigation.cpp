@@ -13,6 +13,8 @@
 #include "ui/layout/breakpoint.h"
 #include "ui/navigation/bottom_nav_bar.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -20,7 +22,8 @@
 using namespace TabNavigation;
 
 MainNavigation::MainNavigation(QWidget* parent)
-    : QWidget(parent), m_tabs(new QStackedWidget(this)), m_breakpoint(new Breakpoint(this))
+    : QWidget(parent), m_tabs(new QStackedWidget(this)), m_breakpoint(new Breakpoint(this)),
+      m_nextTabTimer(new QTimer(this))
 {
     setObjectName(QStringLiteral("mainNavigation"));
     m_tabs->setObjectName(QStringLiteral("mainNavigationTabs"));
@@ -70,7 +73,33 @@ MainNavigation::MainNavigation(QWidget* parent)
 
     connect(m_breakpoint, &Breakpoint::wideChanged, this, &MainNavigation::updateView);
     updateView();
-    AfterFirstPaint::run(this, [this] { makeNextTab(); });
+    // The other tabs wait until the user leaves the keyboard and the mouse alone for a moment:
+    // making one holds the window's thread for longer than a key may wait for its frame, and the
+    // search has the focus after the unlock, so users type at once.
+    m_nextTabTimer->setSingleShot(true);
+    connect(m_nextTabTimer, &QTimer::timeout, this, &MainNavigation::makeNextTab);
+    AfterFirstPaint::run(this, [this] {
+        QCoreApplication::instance()->installEventFilter(this);
+        m_nextTabTimer->start(kQuietMilliseconds);
+    });
+}
+
+bool MainNavigation::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::Wheel:
+    case QEvent::TouchBegin:
+        if (m_nextTabTimer->isActive())
+            m_nextTabTimer->start(kQuietMilliseconds);
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void MainNavigation::onItemTapped(int index)
@@ -146,10 +175,12 @@ void MainNavigation::makeTab(int index)
 void MainNavigation::makeNextTab()
 {
     const auto next = std::find(m_pages.cbegin(), m_pages.cend(), nullptr);
-    if (next == m_pages.cend())
+    if (next == m_pages.cend()) {
+        QCoreApplication::instance()->removeEventFilter(this);
         return;
+    }
     makeTab(int(next - m_pages.cbegin()));
-    QTimer::singleShot(0, this, &MainNavigation::makeNextTab);
+    m_nextTabTimer->start(0);
 }
 
 QWidget* MainNavigation::currentTab()

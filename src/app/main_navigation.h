@@ -10,12 +10,14 @@
 class BottomNavBar;
 class Breakpoint;
 class QStackedWidget;
+class QTimer;
 
 // The tab frame. It creates every tab page and keeps them all alive, showing one, so each tab keeps
 // its state while another is shown. The shown tab is made when the frame is first shown; the others
-// right after its first frame, one per turn of the event loop, or at once when they are asked for
-// first. Wide windows show each page with its own sidebar; narrow windows add the bottom bar, which
-// has no authenticator item, so there the authenticator tab gives way to the security tab.
+// after its first frame, one per turn of the event loop, once the keyboard and the mouse have been
+// left alone for a moment (see kQuietMilliseconds), or at once when they are asked for first. Wide windows show each
+// page with its own sidebar; narrow windows add the bottom bar, which has no authenticator item, so there the
+// authenticator tab gives way to the security tab.
 class MainNavigation : public QWidget
 {
     Q_OBJECT
@@ -42,7 +44,11 @@ public:
     QWidget* currentTab();
     BottomNavBar* bottomNavBar() const { return m_bottomBar; }
 
+    // How long the keyboard and the mouse are left alone before the next tab is made.
+    static constexpr int kQuietMilliseconds = 500;
+
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
@@ -55,6 +61,8 @@ private:
     QStackedWidget* m_tabs;
     BottomNavBar* m_bottomBar;
     Breakpoint* m_breakpoint;
+    // Makes the next tab that is still to come.
+    QTimer* m_nextTabTimer;
     int m_selectedIndex = 0;
     // What makes each tab page, by index; a tab's slot in the stack holds a stand-in until then.
     std::vector<std::function<QWidget*(QWidget* stack)>> m_makers;

@@ -10,6 +10,7 @@
 #include "ui/navigation/tab_page.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -106,6 +107,31 @@ private slots:
         QTRY_COMPARE(pagesAtFirstFrame, 1);
         QTRY_COMPARE(navigation->findChildren<TabPage*>().size(), qsizetype(navigation->tabCount()));
         QCOMPARE(navigation->currentTab(), navigation->tab(0));
+    }
+
+    // Making a tab holds the window's thread for longer than a key may wait for its frame, and the
+    // search has the focus after the unlock: while the user types, the other tabs wait.
+    void theOtherTabsWaitWhileTheUserTypes()
+    {
+        PlatformFixture platform;
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* navigation = new MainNavigation;
+        layout->addWidget(navigation);
+        window.resize(1200, 700);
+        window.show();
+        bool drawn = false;
+        PaintProbe probe(navigation->currentTab(), [&] { drawn = true; });
+        QTRY_VERIFY(drawn);
+
+        QElapsedTimer typing;
+        typing.start();
+        while (typing.elapsed() < 3 * MainNavigation::kQuietMilliseconds) {
+            QTest::keyClick(navigation->currentTab(), Qt::Key_B);
+            QTest::qWait(MainNavigation::kQuietMilliseconds / 5);
+            QCOMPARE(navigation->findChildren<TabPage*>().size(), 1);
+        }
+        QTRY_COMPARE(navigation->findChildren<TabPage*>().size(), qsizetype(navigation->tabCount()));
     }
 
     void runsATabsCallbackOnEverySelection_data()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/work_pool.h"
+
 #include <QCoreApplication>
 #include <QPointer>
 #include <QSemaphore>
@@ -9,10 +11,10 @@
 #include <optional>
 
 // Long work (reading, opening and merging a file as large as a vault) runs on the app's thread
-// pool, so the window goes on answering meanwhile. Its result comes back on the GUI thread, queued
-// behind the events already waiting, and only while `context` still exists: a page that went (a
-// lock, a quit) gets nothing, so nothing is written for it. Platform::reset() waits for the pool,
-// so no work outlives the facilities.
+// pool (WorkPool), so the window goes on answering meanwhile. Its result comes back on the GUI
+// thread, queued behind the events already waiting, and only while `context` still exists: a page
+// that went (a lock, a quit) gets nothing, so nothing is written for it. Platform::reset() waits
+// for the pool, so no work outlives the facilities.
 //
 // `work` must reach no store, no facility and no widget, unless it was handed one of its own.
 namespace BackgroundWork {
@@ -20,7 +22,7 @@ namespace BackgroundWork {
 template <typename Result> void run(QObject* context, std::function<Result()> work, std::function<void(Result)> done)
 {
     QPointer<QObject> guard(context);
-    QThreadPool::globalInstance()->start([guard, work = std::move(work), done = std::move(done)] {
+    WorkPool::instance().start([guard, work = std::move(work), done = std::move(done)] {
         auto result = std::make_shared<Result>(work());
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
@@ -90,7 +92,7 @@ template <typename Result> void runToTheEnd(std::function<Result()> work, std::f
 {
     auto pending = std::make_shared<detail::PendingResult<Result>>(std::move(work), std::move(done));
     detail::track(pending);
-    QThreadPool::globalInstance()->start([pending] {
+    WorkPool::instance().start([pending] {
         pending->runWork();
         QMetaObject::invokeMethod(
             QCoreApplication::instance(), [pending] { pending->takeIn(); }, Qt::QueuedConnection);

@@ -1,18 +1,26 @@
 #pragma once
 
-#include "core/search/quick_search_filter.h"
 #include "core/vault/vault_document.h"
 
 #include <QList>
 #include <QString>
+#include <QStringList>
+#include <memory>
 #include <optional>
+
+class QObject;
 
 // The vault tab's search over the categories it shows. An entry matches a term when the term
 // occurs in its category's name, its title or its description, letter case aside; the password is
 // never searched (its stored text is cipher text, whose substrings say nothing about the entry).
-// The lower-cased texts are prepared once per change of the categories, so a keystroke only
-// matches; typing on at the end of a query tries only the previous hits again. Preparing them
-// takes a while for a large vault, so it waits for the first query with terms, or for prepare().
+// The texts are prepared once per change of the categories, so a keystroke only matches; typing on
+// at the end of a query tries only the previous hits again. Preparing them takes a while for a
+// large vault, so it waits for the first query with terms, or for prepare() or
+// prepareInBackground().
+//
+// A prepared entry shares its texts with the categories: only a text that lower-casing changes is
+// held a second time, lower-cased, so the search of an import of a whole file's worth of lower-case
+// text costs little beside the vault itself.
 class VaultSearch
 {
 public:
@@ -25,30 +33,30 @@ public:
         friend bool operator==(const Hits&, const Hits&) = default;
     };
 
+    VaultSearch();
+    ~VaultSearch();
+
     void setCategories(const QList<VaultCategory>& categories);
     // Prepares the texts of the categories set last, unless they are ready.
     void prepare();
-    bool isPrepared() const { return m_filter.has_value(); }
+    // The same on the app's thread pool, so the window goes on answering: the texts are taken in
+    // on this thread while `context`, which holds this search, exists, unless the categories were
+    // set again or prepared meanwhile. A query before then prepares them on this thread.
+    void prepareInBackground(QObject* context);
+    bool isPrepared() const { return m_prepared != nullptr; }
     // None while the query has no terms (nothing is filtered); else the categories with hits, in
     // display order.
     std::optional<QList<Hits>> filter(const QString& query);
 
 private:
-    struct Item
-    {
-        qsizetype category;
-        qsizetype entry;
-        SearchableEntry texts;
-    };
-    struct ItemMatcher
-    {
-        bool operator()(const Item& item, const QString& term) const
-        {
-            return QuickSearchQuery::matchesTerm(item.texts, term);
-        }
-    };
+    class Prepared;
 
     // The categories until their texts are prepared.
     QList<VaultCategory> m_categories;
-    std::optional<QuickSearchFilter<Item, ItemMatcher>> m_filter;
+    // Moves on with every setCategories(), so that texts prepared elsewhere from older categories
+    // are dropped.
+    quint64 m_generation = 0;
+    // The generation being prepared on the pool, so that it is prepared there once.
+    std::optional<quint64> m_preparing;
+    std::shared_ptr<Prepared> m_prepared;
 };

@@ -6,6 +6,7 @@
 #include "platform/platform.h"
 #include "platform/qr_codes.h"
 #include "platform/qr_image_file.h"
+#include "platform/work_pool.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -53,7 +54,7 @@ void TotpImportFiles::readQrFromImageAsync(QObject* context, const QString& path
                                            std::function<void(const QString& text)> done)
 {
     QPointer<QObject> guard(context);
-    QThreadPool::globalInstance()->start([guard, path, done = std::move(done)] {
+    WorkPool::instance().start([guard, path, done = std::move(done)] {
         const QString text = readQrFromImage(path);
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),

@@ -12,6 +12,18 @@
 namespace {
 
 constexpr int kTextInset = 4;
+// More characters than any screen shows on one line. A text is measured and elided only up to here:
+// both lay out every character given, which for a title of tens of megabytes (an import can hold
+// one) holds the window for a long while and takes several times the text's size.
+constexpr qsizetype kShownCharacters = 2048;
+
+QString shownPart(const QString& text)
+{
+    if (text.size() <= kShownCharacters)
+        return text;
+    const qsizetype end = text.at(kShownCharacters - 1).isHighSurrogate() ? kShownCharacters - 1 : kShownCharacters;
+    return text.left(end);
+}
 
 } // namespace
 
@@ -59,7 +71,7 @@ void TapToEditText::setItalic(bool italic)
 
 int TapToEditText::widthFor(const QFont& font, const QString& text)
 {
-    return QFontMetrics(font).horizontalAdvance(text) + 2 * kTextInset;
+    return QFontMetrics(font).horizontalAdvance(shownPart(text)) + 2 * kTextInset;
 }
 
 QSize TapToEditText::sizeHint() const
@@ -99,7 +111,7 @@ void TapToEditText::paintEvent(QPaintEvent*)
     painter.setPen(m_color);
     const Qt::Alignment alignment = Qt::AlignVCenter | Qt::AlignLeading;
     painter.drawText(area, int(QStyle::visualAlignment(layoutDirection(), alignment)),
-                     fontMetrics().elidedText(m_text, Qt::ElideRight, area.width()));
+                     fontMetrics().elidedText(shownPart(m_text), Qt::ElideRight, area.width()));
     if (hasFocus()) {
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(QPen(AppColors::primary(), 1.5));

@@ -22,7 +22,7 @@ public:
     void setTextColor(const QColor& color);
     void setItalic(bool italic);
 
-    // The width that shows the whole text in that font.
+    // The width that shows the whole text in that font, as far as one line can show it.
     static int widthFor(const QFont& font, const QString& text);
 
     QSize sizeHint() const override;

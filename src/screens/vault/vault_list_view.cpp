@@ -29,6 +29,8 @@ constexpr std::size_t kMaxPooled = 32;
 // A search shows shorter cards, more of them, in a list made taller by the hidden add button: the
 // widgets it needs beyond the full list's are made ahead, after the first frame, not on the first key.
 constexpr std::size_t kSpareWidgets = 4;
+// The rows made beyond the view, above and below it, in eighths of its height.
+constexpr int kAheadEighths = 4;
 
 bool hasFocusWithin(const QWidget* widget)
 {
@@ -56,14 +58,25 @@ VaultListView::VaultListView(VaultListSource& source, QWidget* parent)
     });
     m_focusFollower =
         connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { followFocus(now); });
-    AfterFirstPaint::run(this, [this] {
-        m_firstFrameShown = true;
+    AfterFirstPaint::run(this, [this] { makeAhead(); });
+}
+
+void VaultListView::makeAhead()
+{
+    // A little per turn of the event loop, so that a key typed meanwhile (the search has the focus
+    // after the unlock) is not kept waiting: the margin of rows out of view grows an eighth of the
+    // view at a time, then the spare widgets come one by one.
+    if (m_aheadEighths < kAheadEighths) {
+        ++m_aheadEighths;
         updateWidgets(false);
-        while (m_entryPool.size() < kSpareWidgets)
-            m_entryPool.push_back(newEntryWidget());
-        while (m_sectionPool.size() < kSpareWidgets)
-            m_sectionPool.push_back(newSectionWidget());
-    });
+    } else if (m_entryPool.size() < kSpareWidgets) {
+        m_entryPool.push_back(newEntryWidget());
+    } else if (m_sectionPool.size() < kSpareWidgets) {
+        m_sectionPool.push_back(newSectionWidget());
+    } else {
+        return;
+    }
+    QTimer::singleShot(0, this, &VaultListView::makeAhead);
 }
 
 VaultListView::~VaultListView()
@@ -280,7 +293,7 @@ void VaultListView::updateWidgets(bool rebindAll)
     m_updating = true;
     const int top = verticalScrollBar()->value();
     // The rows just out of view, ready for scrolling, come after the first frame.
-    const int margin = m_firstFrameShown ? viewport()->height() / 2 : 0;
+    const int margin = viewport()->height() * m_aheadEighths / 8;
     const int low = top - margin;
     const int high = top + viewport()->height() + margin;
 

@@ -101,6 +101,8 @@ private:
 
     void relayout();
     void updateWidgets(bool rebindAll);
+    // One step of what the first frame left out; the next step comes on the next turn.
+    void makeAhead();
     int columnX(int column) const;
     int columnWidth() const;
     int columnWidthFor(bool twoColumns) const;
@@ -138,5 +140,6 @@ private:
     QTimer* m_longPress;
     QMetaObject::Connection m_focusFollower;
     bool m_updating = false;
-    bool m_firstFrameShown = false;
+    // How far beyond the view rows are made, in eighths of its height: none for the first frame.
+    int m_aheadEighths = 0;
 };

@@ -111,7 +111,7 @@ VaultPage::VaultPage(TabNavigation::Navigate onNavigate,
     registerForTabSelection(registerTabSelectedCallback);
     AfterFirstPaint::run(this, [this] {
         m_firstFrameShown = true;
-        m_search.prepare();
+        m_search.prepareInBackground(this);
     });
 }
 
@@ -218,9 +218,10 @@ void VaultPage::onCategoriesChanged()
     retranslate();
     m_hits = m_search.filter(m_searchQuery);
     showShown();
-    // Ready before the next key, but after the frame that shows the change.
+    // Ready before the next key, as a rule, and prepared off the window's thread, which the frame
+    // that shows the change needs.
     if (m_firstFrameShown)
-        QTimer::singleShot(0, this, [this] { m_search.prepare(); });
+        m_search.prepareInBackground(this);
 }
 
 void VaultPage::setSearchQuery(const QString& query)

@@ -84,7 +84,7 @@ private:
     VaultEntryOperations m_entryOperations;
     VaultCategoryOperations m_categoryOperations;
     VaultEntryTotpLinks m_totpLinks;
-    // Its texts are prepared after the first frame, which does not need them.
+    // Its texts are prepared on the app's pool after the first frame, which does not need them.
     VaultSearch m_search;
     bool m_firstFrameShown = false;
     bool m_shownBefore = false;

@@ -7,6 +7,7 @@
 #include "core/totp/totp_document.h"
 #include "core/totp/totp_store.h"
 #include "core/vault/vault_document.h"
+#include "platform/work_pool.h"
 #include "platform_fixture.h"
 
 #include <QtTest>
@@ -558,7 +559,7 @@ private slots:
         MergePasswordService::mergeInBackground(page.get(), sender.document(data, Json::array({account})),
                                                 [&answer](const QString& result) { answer = result; });
         // The merge is prepared, and its answer starts the vault's write.
-        QThreadPool::globalInstance()->waitForDone();
+        WorkPool::instance().waitForDone();
         QCoreApplication::sendPostedEvents();
 
         page.reset();

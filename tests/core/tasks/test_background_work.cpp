@@ -1,4 +1,5 @@
 #include "core/tasks/background_work.h"
+#include "platform/work_pool.h"
 
 #include <QSemaphore>
 #include <QtTest>
@@ -27,7 +28,7 @@ private slots:
         started.acquire();
         context.reset();
         release.release();
-        QThreadPool::globalInstance()->waitForDone();
+        WorkPool::instance().waitForDone();
         QCoreApplication::processEvents();
         QCOMPARE(answer, std::nullopt);
     }

@@ -1,6 +1,8 @@
 #include "core/vault/vault_search.h"
+#include "platform/work_pool.h"
 
 #include <QTest>
+#include <QThreadPool>
 
 using namespace Qt::StringLiterals;
 
@@ -54,6 +56,9 @@ private slots:
             << u"old phone"_s << QStringList{u"Mail: Home"_s, u"Bank: Main"_s};
         QTest::newRow("no hits") << u"nothing-like-this"_s << QStringList{};
         QTest::newRow("text only in the cipher text") << u"qz9x7cipher"_s << QStringList{};
+        QTest::newRow("a capital beyond ASCII") << u"ärzte"_s << QStringList{u"Health: Ärztekammer"_s};
+        QTest::newRow("lower-case beyond ASCII, asked in capitals") << u"CAFÉ DÉJÀ"_s << QStringList{u"Health: café"_s};
+        QTest::newRow("a title held in UTF-16") << u"lone"_s << QStringList{u"Health: Lone\xD800"_s};
     }
 
     void matchesCategoryTitleAndDescriptionOnly()
@@ -67,6 +72,9 @@ private slots:
             {QStringLiteral("Bank"),
              {entry(QStringLiteral("Main"), QStringLiteral("Old phone"), QStringLiteral("AAqz9x7cipherBB=="))}},
             {QStringLiteral("Games"), {entry(QStringLiteral("Steam"), QString())}},
+            {QStringLiteral("Health"),
+             {entry(QStringLiteral("Ärztekammer"), QString()), entry(QStringLiteral("café"), QStringLiteral("déjà vu")),
+              entry(u"Lone"_s + QChar(0xD800), QString())}},
         };
         VaultSearch search;
         search.setCategories(categories);
@@ -98,6 +106,29 @@ private slots:
         QVERIFY(!search.isPrepared());
         QCOMPARE(shown(after, search.filter(QStringLiteral("ma"))), QStringList{u"Bank: Main"_s});
         QCOMPARE(shown(after, search.filter(QStringLiteral("home"))), QStringList{});
+    }
+
+    // Prepared on the app's pool, the texts are taken in on this thread; those of categories set
+    // anew meanwhile are dropped.
+    void textsPreparedInBackgroundAreTakenInUnlessTheCategoriesChanged()
+    {
+        const QList<VaultCategory> before{{QStringLiteral("Mail"), {entry(QStringLiteral("Home"), QString())}}};
+        const QList<VaultCategory> after{{QStringLiteral("Bank"), {entry(QStringLiteral("Main"), QString())}}};
+        QObject context;
+        VaultSearch search;
+        search.setCategories(before);
+        search.prepareInBackground(&context);
+        QVERIFY(!search.isPrepared());
+        QTRY_VERIFY(search.isPrepared());
+        QCOMPARE(shown(before, search.filter(QStringLiteral("home"))), QStringList{u"Mail: Home"_s});
+
+        search.setCategories(after);
+        search.prepareInBackground(&context);
+        search.setCategories(before);
+        WorkPool::instance().waitForDone();
+        QCoreApplication::processEvents();
+        QVERIFY(!search.isPrepared());
+        QCOMPARE(shown(before, search.filter(QStringLiteral("main"))), QStringList{});
     }
 };
 

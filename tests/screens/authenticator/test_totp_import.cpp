@@ -4,6 +4,7 @@
 #include "find_named.h"
 #include "platform/linux/zxing_qr_codes.h"
 #include "platform/platform.h"
+#include "platform/work_pool.h"
 #include "platform_fixture.h"
 #include "screens/authenticator/totp_editor_sheet.h"
 #include "screens/authenticator/totp_import_review_sheet.h"
@@ -70,7 +71,7 @@ private slots:
 
     void cleanup()
     {
-        QThreadPool::globalInstance()->waitForDone();
+        WorkPool::instance().waitForDone();
         m_page.reset();
     }
 
@@ -251,7 +252,7 @@ private slots:
         }
         m_dialogs->answerWith(path);
         m_page->importer()->pickImportFile();
-        QThreadPool::globalInstance()->waitForDone();
+        WorkPool::instance().waitForDone();
         if (!message.isEmpty())
             QTRY_COMPARE(snackText(), message);
         QCOMPARE(TotpStore::loadAll().size(), stored);
@@ -294,7 +295,7 @@ private slots:
         } else {
             m_page->importer()->pickImportFile();
         }
-        QThreadPool::globalInstance()->waitForDone();
+        WorkPool::instance().waitForDone();
         if (editor) {
             QTRY_COMPARE(findNamed<QLineEdit>(*m_page, "totpEditorSecret")->text(),
                          read ? QStringLiteral("GEZDGNBVGY3TQOJQ") : QString());

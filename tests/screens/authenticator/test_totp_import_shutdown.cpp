@@ -1,5 +1,6 @@
 #include "fake_qr_codes.h"
 #include "platform/platform.h"
+#include "platform/work_pool.h"
 #include "screens/authenticator/totp_import_files.h"
 
 #include <QImage>
@@ -27,7 +28,7 @@ private slots:
         TotpImportFiles::readQrFromImageAsync(&context, path, [&](const QString& text) { decoded = text; });
         Platform::reset();
 
-        QThreadPool::globalInstance()->waitForDone();
+        WorkPool::instance().waitForDone();
         QCoreApplication::processEvents();
         QCOMPARE(decoded, QStringLiteral("otpauth://totp/a?secret=JBSWY3DPEHPK3PXP"));
     }

@@ -4,6 +4,7 @@
 #include "core/vault/vault_repository.h"
 #include "find_named.h"
 #include "platform/file_dialogs.h"
+#include "platform/work_pool.h"
 #include "platform_fixture.h"
 #include "screens/settings/data_management_section.h"
 #include "screens/settings/import_passcode_dialog.h"
@@ -12,7 +13,9 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -335,19 +338,41 @@ private slots:
         QVERIFY(!changed.isEmpty());
     }
 
+    // Qt's raster engine splits a large fill onto the global thread pool and waits for it. With one
+    // thread for that pool and one for the app's long work, frames are drawn while the import's
+    // work runs, not only between its steps.
     void theWindowAnswersWhileALargeFileIsImported()
     {
+        const int globalThreads = QThreadPool::globalInstance()->maxThreadCount();
+        const int workThreads = WorkPool::instance().maxThreadCount();
+        const auto restoreThreads = qScopeGuard([&] {
+            QThreadPool::globalInstance()->setMaxThreadCount(globalThreads);
+            WorkPool::instance().setMaxThreadCount(workThreads);
+        });
+        QThreadPool::globalInstance()->setMaxThreadCount(1);
+        WorkPool::instance().setMaxThreadCount(1);
+
         int ticksWhileImporting = 0;
+        int framesWhileWorking = 0;
+        QImage frame(1200, 800, QImage::Format_ARGB32_Premultiplied);
         QTimer ticker;
         connect(&ticker, &QTimer::timeout, this, [&] {
-            if (snackBar().isEmpty())
-                ++ticksWhileImporting;
+            if (!snackBar().isEmpty())
+                return;
+            ++ticksWhileImporting;
+            const bool workingBefore = WorkPool::instance().activeThreadCount() > 0;
+            QPainter painter(&frame);
+            painter.fillRect(frame.rect(), QColor(20, 40, 60, 128));
+            painter.end();
+            if (workingBefore && WorkPool::instance().activeThreadCount() > 0)
+                ++framesWhileWorking;
         });
         ticker.start(0);
         startImport(largeExport(40000));
         QVERIFY(waiting());
         QTRY_COMPARE_WITH_TIMEOUT(snackBar(), QStringLiteral("Passwords imported successfully"), 60000);
         QVERIFY2(ticksWhileImporting > 0, "the event loop answered while the import ran");
+        QVERIFY2(framesWhileWorking > 0, "no frame was drawn while the import's work ran");
         QTRY_VERIFY(!waiting());
         QCOMPARE(VaultRepository::instance().document().categories().at(0).entries.size(), 40000);
         QVERIFY2(m_platform->keyValueStore().writingThread(kVaultKey) != QThread::currentThread(),
@@ -363,7 +388,7 @@ private slots:
         QCOMPARE(m_dialogs->requests.size(), 1);
 
         delete m_section;
-        QThreadPool::globalInstance()->waitForDone();
+        WorkPool::instance().waitForDone();
         QCoreApplication::processEvents();
         QVERIFY(!m_platform->keyValueStore().contains(kVaultKey));
 

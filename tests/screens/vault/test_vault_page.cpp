@@ -9,6 +9,7 @@
 #include "lock_fixture.h"
 #include "paint_probe.h"
 #include "platform/platform.h"
+#include "platform/work_pool.h"
 #include "screens/account/account_button.h"
 #include "screens/authenticator/totp_focus_request.h"
 #include "screens/authenticator/totp_page.h"
@@ -32,7 +33,9 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollBar>
+#include <QSemaphore>
 #include <QTest>
+#include <QThreadPool>
 #include <nlohmann/json.hpp>
 
 using namespace Qt::StringLiterals;
@@ -337,6 +340,32 @@ private slots:
 
         QTRY_VERIFY(page.search().isPrepared());
         QCOMPARE(preparedAtFirstFrame, std::optional(false));
+    }
+
+    // The search's texts are prepared on the app's pool, not on the window's thread: while that
+    // pool is busy elsewhere, the page draws and answers, and takes the texts in once they are ready.
+    void theSearchIsPreparedOffTheWindowsThread()
+    {
+        LockFixture fixture;
+        fixture.platform.keyValueStore().setString(u"vault_categories"_s, vaultText({{u"Mail"_s, {u"Home"_s}}}));
+        const int threads = WorkPool::instance().maxThreadCount();
+        WorkPool::instance().setMaxThreadCount(1);
+        const auto restoreThreads = qScopeGuard([threads] { WorkPool::instance().setMaxThreadCount(threads); });
+        QSemaphore busy;
+        WorkPool::instance().start([&busy] { busy.acquire(); });
+        const auto release = qScopeGuard([&busy] { busy.release(); });
+
+        VaultPage page({}, {});
+        page.resize(1200, 800);
+        bool painted = false;
+        PaintProbe probe(page.list()->viewport(), [&] { painted = true; });
+        page.show();
+        QTRY_VERIFY(painted);
+        QTest::qWait(100);
+        QVERIFY2(!page.search().isPrepared(), "the search was prepared on the window's thread");
+
+        busy.release();
+        QTRY_VERIFY(page.search().isPrepared());
     }
 
     // The rows just out of view, there for scrolling, are not the first frame's to make.
