@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArrayView>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -40,10 +41,26 @@ public:
 
     // Whether the value now under a key is the one a change was based on.
     using Precondition = std::function<bool(const std::optional<Value>& stored)>;
+    // One text of a write of several keys: `utf8` goes under `key` when `accept`, if given, agrees
+    // with what the key holds now, read in the same transaction.
+    struct TextWrite
+    {
+        QString key;
+        QByteArrayView utf8;
+        Precondition accept = {};
+    };
+    // Writes every text in one transaction, so a full disk, a refused write or a kill leaves all of
+    // them or none: a change that spans several documents is never stored half. Answers false, having
+    // written nothing, when a precondition disagrees. Failures throw PlatformError, and nothing is
+    // written then.
+    virtual bool replaceTexts(const QList<TextWrite>& writes) = 0;
     // Writes `utf8` as the text under `key` when `accept` agrees with what the key holds now, read
     // in the same transaction, so nothing written in between is lost. Answers whether it wrote.
     // Failures throw PlatformError, and nothing is written then.
-    virtual bool replaceText(const QString& key, QByteArrayView utf8, const Precondition& accept) = 0;
+    bool replaceText(const QString& key, QByteArrayView utf8, const Precondition& accept)
+    {
+        return replaceTexts({TextWrite{key, utf8, accept}});
+    }
 
     bool contains(const QString& key) const { return value(key).has_value(); }
     std::optional<QString> string(const QString& key) const { return typed<QString>(key); }

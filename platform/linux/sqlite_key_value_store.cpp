@@ -382,27 +382,30 @@ std::unique_ptr<KeyValueStore> SqliteKeyValueStore::openAnother() const
     return std::unique_ptr<KeyValueStore>(new SqliteKeyValueStore(m_path, AnotherConnection{}));
 }
 
-bool SqliteKeyValueStore::replaceText(const QString& key, QByteArrayView utf8, const Precondition& accept)
+bool SqliteKeyValueStore::replaceTexts(const QList<TextWrite>& writes)
 {
     const QString action = QStringLiteral("save a value");
-    // The write lock is taken first, so that what is read is still there when the text is written.
+    // The write lock is taken first, so that what is read is still there when the texts are written.
     execute("BEGIN IMMEDIATE", action);
     try {
-        if (!accept(value(key))) {
-            execute("ROLLBACK", action);
-            return false;
+        for (const TextWrite& write : writes) {
+            if (write.accept && !write.accept(value(write.key))) {
+                execute("ROLLBACK", action);
+                return false;
+            }
+            ResetOnExit reset(m_upsert);
+            int status = bindText(m_upsert, 1, write.key);
+            if (status == SQLITE_OK)
+                status = sqlite3_bind_int(m_upsert, 2, kStringType);
+            // Bound in place: the text may be most of the memory the process holds. A null pointer
+            // would bind SQL's NULL, not the empty text.
+            if (status == SQLITE_OK)
+                status =
+                    sqlite3_bind_text64(m_upsert, 3, write.utf8.data() ? write.utf8.data() : "",
+                                        static_cast<sqlite3_uint64>(write.utf8.size()), SQLITE_STATIC, SQLITE_UTF8);
+            if (status != SQLITE_OK || sqlite3_step(m_upsert) != SQLITE_DONE)
+                fail(action);
         }
-        ResetOnExit reset(m_upsert);
-        int status = bindText(m_upsert, 1, key);
-        if (status == SQLITE_OK)
-            status = sqlite3_bind_int(m_upsert, 2, kStringType);
-        // Bound in place: the text may be most of the memory the process holds. A null pointer would
-        // bind SQL's NULL, not the empty text.
-        if (status == SQLITE_OK)
-            status = sqlite3_bind_text64(m_upsert, 3, utf8.data() ? utf8.data() : "",
-                                         static_cast<sqlite3_uint64>(utf8.size()), SQLITE_STATIC, SQLITE_UTF8);
-        if (status != SQLITE_OK || sqlite3_step(m_upsert) != SQLITE_DONE)
-            fail(action);
         execute("COMMIT", action);
     } catch (...) {
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);

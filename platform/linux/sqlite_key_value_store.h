@@ -7,9 +7,9 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
-// The key-value store as one SQLite file. Every write is a single statement, so SQLite commits it
-// as one transaction; WAL keeps readers and a crash from ever seeing half a document. A file that
-// is not this store's database is refused and left untouched, never recreated.
+// The key-value store as one SQLite file. Every write is a single statement or, for several keys,
+// one explicit transaction, so SQLite commits it whole; WAL keeps readers and a crash from ever seeing half a document.
+// A file that is not this store's database is refused and left untouched, never recreated.
 class SqliteKeyValueStore : public KeyValueStore
 {
 public:
@@ -31,7 +31,7 @@ public:
     void remove(const QString& key) override;
     QStringList keys() const override;
     std::unique_ptr<KeyValueStore> openAnother() const override;
-    bool replaceText(const QString& key, QByteArrayView utf8, const Precondition& accept) override;
+    bool replaceTexts(const QList<TextWrite>& writes) override;
 
 protected:
     quint64 revision() const override;

@@ -210,6 +210,61 @@ private slots:
         QCOMPARE(store.string(QStringLiteral("empty")), std::optional<QString>(QString()));
     }
 
+    // A write of several keys is one transaction: a precondition that disagrees or a key the
+    // database refuses, even the last one, leaves every key as it was.
+    void aWriteOfSeveralKeysIsWholeOrNothing_data()
+    {
+        QTest::addColumn<bool>("refusedByTheDatabase");
+        QTest::newRow("the second precondition disagrees") << false;
+        QTest::newRow("the database refuses the second key") << true;
+    }
+
+    void aWriteOfSeveralKeysIsWholeOrNothing()
+    {
+        QFETCH(bool, refusedByTheDatabase);
+        SqliteKeyValueStore store(storePath());
+        store.setString(QStringLiteral("first"), QStringLiteral("old 1"));
+        store.setString(QStringLiteral("second"), QStringLiteral("old 2"));
+        if (refusedByTheDatabase) {
+            // As a full disk refuses what comes after the first page written.
+            sqlite3* db = nullptr;
+            QCOMPARE(sqlite3_open(QFile::encodeName(storePath()).constData(), &db), SQLITE_OK);
+            QCOMPARE(sqlite3_exec(db,
+                                  "CREATE TRIGGER refuse_second BEFORE UPDATE ON entries WHEN NEW.key = 'second' "
+                                  "BEGIN SELECT RAISE(ABORT, 'refused'); END",
+                                  nullptr, nullptr, nullptr),
+                     SQLITE_OK);
+            sqlite3_close(db);
+        }
+        const auto always = [](const std::optional<Value>&) { return true; };
+        const auto never = [](const std::optional<Value>&) { return false; };
+        const QList<KeyValueStore::TextWrite> writes{
+            {QStringLiteral("first"), "new 1", always},
+            {QStringLiteral("second"), "new 2",
+             refusedByTheDatabase ? KeyValueStore::Precondition(always) : KeyValueStore::Precondition(never)}};
+
+        if (refusedByTheDatabase)
+            QVERIFY_THROWS_EXCEPTION(PlatformError, store.replaceTexts(writes));
+        else
+            QVERIFY(!store.replaceTexts(writes));
+
+        QCOMPARE(store.string(QStringLiteral("first")), std::optional<QString>(QStringLiteral("old 1")));
+        QCOMPARE(store.string(QStringLiteral("second")), std::optional<QString>(QStringLiteral("old 2")));
+        // The store goes on taking writes.
+        store.setString(QStringLiteral("first"), QStringLiteral("later"));
+        QCOMPARE(SqliteKeyValueStore(storePath()).string(QStringLiteral("first")),
+                 std::optional<QString>(QStringLiteral("later")));
+    }
+
+    void aWriteOfSeveralKeysStoresThemAll()
+    {
+        SqliteKeyValueStore store(storePath());
+        QVERIFY(store.replaceTexts({{QStringLiteral("a"), "1"}, {QStringLiteral("b"), "2"}}));
+        const SqliteKeyValueStore reopened(storePath());
+        QCOMPARE(reopened.string(QStringLiteral("a")), std::optional<QString>(QStringLiteral("1")));
+        QCOMPARE(reopened.string(QStringLiteral("b")), std::optional<QString>(QStringLiteral("2")));
+    }
+
     // The worker's connection waits for another instance longer than the window's own could, so a
     // large write is not refused for a lock held a little longer than a moment.
     void aWorkersWriteWaitsOutALockTheWindowWouldGiveUpOn()

@@ -14,10 +14,7 @@ public:
     void remove(const QString& key) override { m_store.remove(key); }
     QStringList keys() const override { return m_store.keys(); }
     std::unique_ptr<KeyValueStore> openAnother() const override { return m_store.openAnother(); }
-    bool replaceText(const QString& key, QByteArrayView utf8, const Precondition& accept) override
-    {
-        return m_store.replaceText(key, utf8, accept);
-    }
+    bool replaceTexts(const QList<TextWrite>& writes) override { return m_store.replaceTexts(writes); }
 
 protected:
     quint64 revision() const override { return m_store.revision(); }
@@ -59,14 +56,20 @@ std::unique_ptr<KeyValueStore> FakeKeyValueStore::openAnother() const
     return std::make_unique<Connection>(const_cast<FakeKeyValueStore&>(*this));
 }
 
-bool FakeKeyValueStore::replaceText(const QString& key, QByteArrayView utf8, const Precondition& accept)
+bool FakeKeyValueStore::replaceTexts(const QList<TextWrite>& writes)
 {
     const std::lock_guard hold(m_lock);
-    refuseWhenFailing(key);
-    if (!accept(value(key)))
-        return false;
-    m_values.insert(key, QString::fromUtf8(utf8));
-    written(key);
+    // Whole or nothing, as one transaction: every key is checked and may be refused before any is
+    // written.
+    for (const TextWrite& write : writes) {
+        refuseWhenFailing(write.key);
+        if (write.accept && !write.accept(value(write.key)))
+            return false;
+    }
+    for (const TextWrite& write : writes) {
+        m_values.insert(write.key, QString::fromUtf8(write.utf8));
+        written(write.key);
+    }
     return true;
 }
 
@@ -78,7 +81,9 @@ QThread* FakeKeyValueStore::writingThread(const QString& key) const
 
 void FakeKeyValueStore::refuseWhenFailing(const QString& key)
 {
-    if (++m_writeAttempts == m_refusedAttempt || m_failWrites || m_failingKeys.contains(key))
+    ++m_writeAttempts;
+    const bool full = m_refusedFrom > 0 && m_writeAttempts >= m_refusedFrom;
+    if (m_writeAttempts == m_refusedAttempt || full || m_failWrites || m_failingKeys.contains(key))
         throw PlatformError("key-value store write failed (test)");
 }
 

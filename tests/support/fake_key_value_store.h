@@ -19,7 +19,7 @@ public:
     void remove(const QString& key) override;
     QStringList keys() const override;
     std::unique_ptr<KeyValueStore> openAnother() const override;
-    bool replaceText(const QString& key, QByteArrayView utf8, const Precondition& accept) override;
+    bool replaceTexts(const QList<TextWrite>& writes) override;
 
     void setFailingReads(bool failing) { m_failReads = failing; }
     void setFailingWrites(bool failing) { m_failWrites = failing; }
@@ -34,6 +34,10 @@ public:
     // Refuses only the write `n` writes on from now (1: the next one), as a store that fails partway
     // through a change of several steps.
     void refuseWrite(int n) { m_refusedAttempt = m_writeAttempts + n; }
+    // Refuses every write from the `n`-th on from now (1: the next one), as a disk that fills up: what
+    // would undo a change partway through is refused as well. Each key of a write of several keys
+    // counts as one write.
+    void refuseWritesFrom(int n) { m_refusedFrom = m_writeAttempts + n; }
     int writeCount() const { return m_writeCount; }
     int readCount() const { return m_readCount; }
     // The thread that last wrote under `key`, or null.
@@ -55,6 +59,7 @@ private:
     int m_writeCount = 0;
     int m_writeAttempts = 0;
     int m_refusedAttempt = 0;
+    int m_refusedFrom = 0;
     mutable int m_readCount = 0;
     QMap<QString, QThread*> m_writingThreads;
     mutable std::recursive_mutex m_lock;

@@ -3,7 +3,6 @@
 #include "core/config/app_config.h"
 #include "core/crypto/encryption_service.h"
 #include "core/crypto/secure_bytes.h"
-#include "core/storage/stored_value_snapshot.h"
 #include "core/tasks/background_work.h"
 #include "core/text/bounded_json.h"
 #include "core/text/json_string.h"
@@ -450,43 +449,14 @@ MergePasswordService::Prepared mergeJson(Json& document, const MergePasswordServ
     return mergeIntoVault(std::move(*adopted), passwords, envelope, snapshot);
 }
 
-// The accounts of the document, after the vault was written. False when the store refused them or
-// the links they write into the vault.
-bool mergeAccounts(const QList<TotpItem>& items)
-{
-    try {
-        TotpStore::mergeItems(items);
-        TotpStore::applyLinksToVaultEntries();
-        return true;
-    } catch (const std::exception& error) {
-        qCWarning(lcMerge).noquote() << QStringLiteral("Merge error: saving the authenticator accounts failed: ") +
-                                            textOf(error);
-        return false;
-    }
-}
-
-// Puts the vault and the accounts back as they were stored before the merge wrote either; the
-// vault repository reads the vault again at its next use.
-void rollBack(const StoredValueSnapshot& vault, const StoredValueSnapshot& accounts)
-{
-    try {
-        accounts.restore();
-        vault.restore();
-        // Read now, so every tab learns that the merged vault it was shown is gone.
-        VaultRepository::instance().document();
-    } catch (const std::exception& error) {
-        qCWarning(lcMerge).noquote() << QStringLiteral("Merge error: putting the vault back failed: ") + textOf(error);
-    }
-}
-
-// A prepared merge on its way to the store, with everything taken that the writes need: the
-// accounts opened and the stored ones kept, before anything is written, so that accounts that do
-// not open leave the vault as it was too.
+// A prepared merge on its way to the store, with everything taken that the write needs before
+// anything is written: the document's accounts opened and merged into the stored ones, so that
+// accounts that do not open leave the vault as it was too.
 struct Writing
 {
     VaultRepository::Sealed sealed;
-    std::optional<QList<TotpItem>> items;
-    StoredValueSnapshot accounts;
+    // The stored accounts with the document's merged in, when it carries a list of them.
+    std::optional<TotpStore::LinkedChange> accounts;
 };
 
 // On the GUI thread. A result code when nothing is to be written.
@@ -495,16 +465,19 @@ std::variant<QString, Writing> open(MergePasswordService::Prepared prepared)
     if (prepared.result != MergePasswordService::kSuccess)
         return prepared.result;
     try {
-        std::optional<QList<TotpItem>> items;
+        Writing writing{std::move(*prepared.sealed), std::nullopt};
         if (!prepared.accounts.is_null()) {
-            items = TotpStore::reencryptImportedItems(prepared.accounts, prepared.importKey.view());
+            const std::optional<QList<TotpItem>> items =
+                TotpStore::reencryptImportedItems(prepared.accounts, prepared.importKey.view());
             if (!items) {
                 qCWarning(lcMerge).noquote()
                     << QStringLiteral("Merge error: the authenticator accounts cannot be re-encrypted");
                 return MergePasswordService::kDecryptionFailed;
             }
+            writing.accounts.emplace(TotpStore::LinkedChange::begin());
+            TotpStore::mergeItems(*writing.accounts, *items);
         }
-        return Writing{std::move(*prepared.sealed), std::move(items), StoredValueSnapshot(TotpDocument::kStorageKey)};
+        return writing;
     } catch (const std::exception& error) {
         qCWarning(lcMerge).noquote() << QStringLiteral("Merge error: reading the authenticator accounts failed: ") +
                                             textOf(error);
@@ -512,31 +485,49 @@ std::variant<QString, Writing> open(MergePasswordService::Prepared prepared)
     }
 }
 
-// On the GUI thread, once the vault was stored: the repository takes it, then the accounts are
-// merged; when they fail, vault and accounts are put back.
+// Writes the merged accounts' links into the vault and stores the vault and the accounts in one
+// transaction through `store`, so a full disk, a refused write or a kill leaves the merge whole or
+// absent. A large vault is let go while it is written (see storeWithoutHolding). On any thread;
+// reaches nothing but `store`.
+VaultRepository::Stored storeTogether(KeyValueStore& store, Writing& writing, bool withoutHolding)
+{
+    QList<KeyValueStore::TextWrite> alongside;
+    if (writing.accounts) {
+        VaultRepository::Sealed& sealed = writing.sealed;
+        if (TotpStore::applyLinks(writing.accounts->items(), sealed.document)) {
+            // The text was sealed without the links; the old one goes before the new one is made.
+            sealed.text = {};
+            sealed = VaultRepository::seal(std::move(sealed.document), sealed.basis);
+        }
+        alongside = writing.accounts->writes();
+    }
+    return withoutHolding ? VaultRepository::storeWithoutHolding(store, writing.sealed, alongside)
+                          : VaultRepository::store(store, writing.sealed, alongside);
+}
+
+// On the GUI thread, once the write ended: the repository takes the written vault.
 QString finish(Writing writing, VaultRepository::Stored stored)
 {
     switch (stored.result) {
     case VaultRepository::WriteResult::Written:
         break;
     case VaultRepository::WriteResult::Stale:
-        qCWarning(lcMerge).noquote() << QStringLiteral("Merge error: the vault changed meanwhile; nothing is written");
+        qCWarning(lcMerge).noquote() << QStringLiteral(
+            "Merge error: the vault or the accounts changed meanwhile; nothing is written");
         return MergePasswordService::kSaveFailed;
     default:
-        qCWarning(lcMerge).noquote() << QStringLiteral("Merge error: saving the vault failed");
+        qCWarning(lcMerge).noquote() << QStringLiteral("Merge error: saving the vault and the accounts failed");
         return MergePasswordService::kSaveFailed;
     }
     try {
         if (stored.documentKept)
             VaultRepository::instance().adopt(std::move(writing.sealed));
-        if (!writing.items || mergeAccounts(*writing.items))
-            return MergePasswordService::kSuccess;
     } catch (const std::exception& error) {
+        // The merge is stored whole; the repository reads it at its next use.
         qCWarning(lcMerge).noquote() << QStringLiteral("Merge error: taking the written vault failed: ") +
                                             textOf(error);
     }
-    rollBack(StoredValueSnapshot(VaultDocument::kStorageKey, std::move(stored.previous)), writing.accounts);
-    return MergePasswordService::kSaveFailed;
+    return MergePasswordService::kSuccess;
 }
 
 // The vault is written on the pool through a connection of its own, so that the window goes on
@@ -562,7 +553,7 @@ void writeInBackground(QObject* context, MergePasswordService::Prepared prepared
     auto writing = std::make_shared<Writing>(std::move(std::get<Writing>(opened)));
     QPointer<QObject> guard(context);
     BackgroundWork::runToTheEnd<VaultRepository::Stored>(
-        [writing, connection] { return VaultRepository::storeWithoutHolding(*connection, writing->sealed); },
+        [writing, connection] { return storeTogether(*connection, *writing, true); },
         [writing, guard, done](VaultRepository::Stored stored) {
             const QString result = finish(std::move(*writing), std::move(stored));
             if (guard)
@@ -635,7 +626,7 @@ QString MergePasswordService::apply(Prepared prepared)
     if (const QString* result = std::get_if<QString>(&opened))
         return *result;
     Writing& writing = std::get<Writing>(opened);
-    VaultRepository::Stored stored = VaultRepository::store(Platform::keyValueStore(), writing.sealed);
+    VaultRepository::Stored stored = storeTogether(Platform::keyValueStore(), writing, false);
     return finish(std::move(writing), std::move(stored));
 }
 

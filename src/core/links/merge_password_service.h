@@ -16,8 +16,9 @@ class QObject;
 
 // Brings vault data from elsewhere into this device's vault: an export document chosen for
 // import, or the payload another device sends during sync. Passwords are re-encrypted from the
-// sender's vault key to this device's, entries are merged by title, password and time, the vault
-// is written, and then the authenticator accounts the document carries are merged.
+// sender's vault key to this device's, entries are merged by title, password and time, and the
+// vault is written together with the authenticator accounts the document carries, merged into the
+// stored ones, in one transaction.
 //
 // Documents carry the sender's vault key as `app.fingerprint`, encrypted under a key derived from
 // the app secret; both installations must be configured with the same app secret. Without one
@@ -74,15 +75,16 @@ public:
     // Reads, checks, opens, merges and seals for the store (uids given, text encoded). The text is
     // let go as soon as it is read.
     static Prepared prepare(QString text, const Snapshot& snapshot);
-    // Writes what prepare() made on this thread: the vault, then the accounts. A result code; a
-    // vault stored by another writer since the snapshot is not written over (kSaveFailed).
+    // Writes what prepare() made on this thread: the vault and the accounts in one transaction. A
+    // result code; a vault or accounts stored by another writer meanwhile are not written over
+    // (kSaveFailed).
     static QString apply(Prepared prepared);
-    // The three steps with prepare() and the vault's write on the app's thread pool, the write
-    // through a connection of its own: the snapshot is taken now, the rest of the writes are made
-    // on this thread, and the answer comes only while `context` exists. A context gone before the
-    // write began gets nothing written; once the vault is written, the change is made whole even
-    // when the context went (or the app quits: see BackgroundWork::finishAll). A vault stored by
-    // another writer meanwhile is not written over: the answer is then kSaveFailed.
+    // The three steps with prepare() and the write of the vault and the accounts on the app's
+    // thread pool, the write through a connection of its own: the snapshot is taken now, the
+    // accounts are opened on this thread, and the answer comes only while `context` exists. A
+    // context gone before the write began gets nothing written; once the write began, it ends even
+    // when the context went (or the app quits: see BackgroundWork::finishAll). A vault or accounts
+    // stored by another writer meanwhile are not written over: the answer is then kSaveFailed.
     static void mergeInBackground(QObject* context, QString text, std::function<void(const QString& result)> done);
 
     // Compact JSON: `app` with this device's vault key (created if none exists) as fingerprint,

@@ -4,31 +4,38 @@
 // and the authenticator, so that core/totp builds without the vault.
 
 #include "core/crypto/encryption_service.h"
-#include "core/storage/stored_value_snapshot.h"
+#include "core/storage/unreadable_document_error.h"
 #include "core/text/json_string.h"
 #include "core/text/timestamp_text.h"
 #include "core/totp/totp_document.h"
 #include "core/totp/totp_store.h"
 #include "core/vault/vault_document.h"
 #include "core/vault/vault_repository.h"
+#include "platform/platform.h"
 #include "platform/platform_error.h"
 
 #include <QDebug>
 #include <QHash>
 #include <QSet>
-#include <functional>
 
 namespace {
 
 using Json = nlohmann::ordered_json;
 
-// Stores the vault side of a link operation. A vault that is absent or cannot be read, or that
-// lacks the category or entry, is left alone; a vault the store refuses throws PlatformError.
-void writeVault(const VaultRepository::Edit& edit)
+// Stores a change of the vault, with the texts of `alongside` in the same transaction. A vault that
+// is absent or cannot be read, or that lacks the category or entry, is left alone, and the texts
+// are stored without it; a change the store refuses throws PlatformError, and nothing is written.
+void writeVault(const VaultRepository::Edit& edit, const VaultRepository::Alongside& alongside = {})
 {
     VaultRepository& repository = VaultRepository::instance();
-    if (repository.write(repository.revision(), edit) == VaultRepository::WriteResult::WriteFailed)
-        throw PlatformError("The store refused the vault; the link was not changed");
+    switch (repository.write(repository.revision(), edit, alongside)) {
+    case VaultRepository::WriteResult::WriteFailed:
+        throw PlatformError("The store refused the change; the link was not changed");
+    case VaultRepository::WriteResult::Stale:
+        throw PlatformError("The stored accounts changed meanwhile; the link was not changed");
+    default:
+        return;
+    }
 }
 
 // The vault side of writing or clearing links: sets or removes `totpId` of the FIRST entry of each
@@ -66,20 +73,59 @@ struct LinkEdits
     }
 };
 
-// Stores the accounts and then the vault side of their links. When the store refuses the vault,
-// the accounts text goes back to what it was, so the two documents never disagree about a link,
-// and the PlatformError passes on.
-void storeLinkChange(const std::function<void()>& storeAccounts, const LinkEdits& vaultSide)
+// Stores the accounts and the vault side of their links in one transaction, so the two documents
+// never disagree about a link; a refusal passes on as PlatformError.
+void storeLinkChange(TotpStore::LinkedChange& change, const LinkEdits& vaultSide)
 {
-    const StoredValueSnapshot before(TotpDocument::kStorageKey);
-    storeAccounts();
-    if (vaultSide.edits.isEmpty())
-        return;
-    try {
-        writeVault(vaultSide);
-    } catch (const PlatformError&) {
-        before.restore();
-        throw;
+    change.markChanged();
+    writeVault(vaultSide, [&change] { return change.writes(); });
+}
+
+// Clears the account's link, its time now; answers the vault side.
+LinkEdits unlinkAt(TotpItem& item)
+{
+    LinkEdits vaultSide;
+    if (item.isLinked())
+        vaultSide.edits.append({*item.linkedCategory, *item.linkedTitle, std::nullopt});
+    item.clearLink();
+    item.updatedTime = TimestampText::now();
+    return vaultSide;
+}
+
+// Moves every link of the entry `from` to `to`; answers the vault side, none when no account
+// named `from`.
+LinkEdits retarget(QList<TotpItem>& items, const VaultEntryRef& from, const VaultEntryRef& to)
+{
+    LinkEdits vaultSide;
+    for (TotpItem& item : items) {
+        if (!item.isLinkedTo(from.category, from.title))
+            continue;
+        item.setLink(to.category, to.title);
+        item.updatedTime = TimestampText::now();
+        vaultSide.edits.append({to.category, to.title, item.id});
+    }
+    return vaultSide;
+}
+
+// Adds unknown ids at the end and replaces known ones whose incoming time is strictly later.
+void mergeInto(QList<TotpItem>& items, const QList<TotpItem>& incoming)
+{
+    QHash<QString, qsizetype> indexById;
+    for (qsizetype i = items.size() - 1; i >= 0; --i)
+        indexById.insert(items.at(i).id, i);
+
+    for (const TotpItem& item : incoming) {
+        const auto known = indexById.constFind(item.id);
+        if (known == indexById.cend()) {
+            indexById.insert(item.id, items.size());
+            items.append(item);
+            continue;
+        }
+        const std::optional<qint64> incomingTime = TimestampText::toMicroseconds(item.updatedTime);
+        const std::optional<qint64> storedTime = TimestampText::toMicroseconds(items.at(*known).updatedTime);
+        if (!incomingTime || (storedTime && *incomingTime <= *storedTime))
+            continue;
+        items[*known] = item;
     }
 }
 
@@ -95,6 +141,29 @@ QString secretTextOf(const Json& object)
 
 } // namespace
 
+TotpStore::LinkedChange TotpStore::LinkedChange::begin()
+{
+    LinkedChange change;
+    change.m_read = Platform::keyValueStore().value(TotpDocument::kStorageKey);
+    const QString* text = change.m_read ? std::get_if<QString>(&*change.m_read) : nullptr;
+    if (change.m_read && !text)
+        throw UnreadableDocumentError("The stored authenticator accounts cannot be read; nothing was written");
+    change.m_accounts = text ? TotpDocument::fromText(*text) : TotpDocument();
+    if (change.m_accounts.isUnreadable())
+        throw UnreadableDocumentError("The stored authenticator accounts cannot be read; nothing was written");
+    sortNewestFirst(change.m_accounts.items());
+    return change;
+}
+
+QList<KeyValueStore::TextWrite> TotpStore::LinkedChange::writes()
+{
+    if (!m_changed)
+        return {};
+    m_text = TotpDocument::toText(m_accounts.items()).toUtf8();
+    return {{TotpDocument::kStorageKey, m_text,
+             [read = m_read](const std::optional<KeyValueStore::Value>& stored) { return stored == read; }}};
+}
+
 std::optional<QString> TotpStore::currentCodeFromVaultFields(const VaultEntry& entry)
 {
     const std::optional<TotpItem> item = findById(entry.totpId());
@@ -105,8 +174,8 @@ std::optional<QString> TotpStore::currentCodeFromVaultFields(const VaultEntry& e
 
 void TotpStore::linkToVault(const QString& category, const QString& title, const QString& id)
 {
-    TotpDocument document = loadForWriting();
-    QList<TotpItem>& items = document.items();
+    LinkedChange change = LinkedChange::begin();
+    QList<TotpItem>& items = change.items();
     const qsizetype index = indexOfId(items, id);
     if (index < 0)
         return;
@@ -122,53 +191,60 @@ void TotpStore::linkToVault(const QString& category, const QString& title, const
     item.setLink(category, title);
     item.updatedTime = TimestampText::now();
     vaultSide.edits.append({category, title, id});
-    storeLinkChange([&] { store(document); }, vaultSide);
+    storeLinkChange(change, vaultSide);
 }
 
 void TotpStore::unlink(const QString& id)
 {
-    TotpDocument document = loadForWriting();
-    const qsizetype index = indexOfId(document.items(), id);
+    LinkedChange change = LinkedChange::begin();
+    const qsizetype index = indexOfId(change.items(), id);
     if (index < 0)
         return;
+    storeLinkChange(change, unlinkAt(change.items()[index]));
+}
 
-    TotpItem& item = document.items()[index];
-    LinkEdits vaultSide;
-    if (item.isLinked())
-        vaultSide.edits.append({*item.linkedCategory, *item.linkedTitle, std::nullopt});
-    item.clearLink();
-    item.updatedTime = TimestampText::now();
-    storeLinkChange([&] { store(document); }, vaultSide);
+void TotpStore::unlink(LinkedChange& change, VaultDocument& vault, const QString& id)
+{
+    const qsizetype index = indexOfId(change.items(), id);
+    if (index < 0)
+        return;
+    unlinkAt(change.items()[index])(vault);
+    change.markChanged();
 }
 
 void TotpStore::remove(const QString& id)
 {
-    TotpDocument document = loadForWriting();
-    const qsizetype index = indexOfId(document.items(), id);
+    LinkedChange change = LinkedChange::begin();
+    const qsizetype index = indexOfId(change.items(), id);
     LinkEdits vaultSide;
-    if (index >= 0 && document.items().at(index).isLinked()) {
-        const TotpItem& removed = document.items().at(index);
+    if (index >= 0 && change.items().at(index).isLinked()) {
+        const TotpItem& removed = change.items().at(index);
         vaultSide.edits.append({*removed.linkedCategory, *removed.linkedTitle, std::nullopt});
     }
-    document.items().removeIf([&](const TotpItem& item) { return item.id == id; });
-    storeLinkChange([&] { store(document); }, vaultSide);
+    change.items().removeIf([&](const TotpItem& item) { return item.id == id; });
+    storeLinkChange(change, vaultSide);
 }
 
 void TotpStore::updateVaultLinkTarget(const VaultEntryRef& from, const VaultEntryRef& to)
 {
     if (from == to)
         return;
-    TotpDocument document = loadForWriting();
-    LinkEdits vaultSide;
-    for (TotpItem& item : document.items()) {
-        if (!item.isLinkedTo(from.category, from.title))
-            continue;
-        item.setLink(to.category, to.title);
-        item.updatedTime = TimestampText::now();
-        vaultSide.edits.append({to.category, to.title, item.id});
-    }
+    LinkedChange change = LinkedChange::begin();
+    const LinkEdits vaultSide = retarget(change.items(), from, to);
     if (!vaultSide.edits.isEmpty())
-        storeLinkChange([&] { store(document); }, vaultSide);
+        storeLinkChange(change, vaultSide);
+}
+
+void TotpStore::updateVaultLinkTarget(LinkedChange& change, VaultDocument& vault, const VaultEntryRef& from,
+                                      const VaultEntryRef& to)
+{
+    if (from == to)
+        return;
+    const LinkEdits vaultSide = retarget(change.items(), from, to);
+    if (vaultSide.edits.isEmpty())
+        return;
+    vaultSide(vault);
+    change.markChanged();
 }
 
 std::optional<TotpItem> TotpStore::findByVaultLink(const QString& category, const QString& title)
@@ -249,46 +325,39 @@ std::optional<QList<TotpItem>> TotpStore::reencryptImportedItems(const nlohmann:
 void TotpStore::mergeItems(const QList<TotpItem>& incoming)
 {
     TotpDocument document = loadForWriting();
-    QList<TotpItem>& items = document.items();
-    QHash<QString, qsizetype> indexById;
-    for (qsizetype i = items.size() - 1; i >= 0; --i)
-        indexById.insert(items.at(i).id, i);
-
-    for (const TotpItem& item : incoming) {
-        const auto known = indexById.constFind(item.id);
-        if (known == indexById.cend()) {
-            indexById.insert(item.id, items.size());
-            items.append(item);
-            continue;
-        }
-        const std::optional<qint64> incomingTime = TimestampText::toMicroseconds(item.updatedTime);
-        const std::optional<qint64> storedTime = TimestampText::toMicroseconds(items.at(*known).updatedTime);
-        if (!incomingTime || (storedTime && *incomingTime <= *storedTime))
-            continue;
-        items[*known] = item;
-    }
+    mergeInto(document.items(), incoming);
     store(document);
+}
+
+void TotpStore::mergeItems(LinkedChange& change, const QList<TotpItem>& incoming)
+{
+    mergeInto(change.items(), incoming);
+    change.markChanged();
 }
 
 void TotpStore::applyLinksToVaultEntries()
 {
     const QList<TotpItem> accounts = loadAll();
-    writeVault([&](VaultDocument& vault) {
-        bool changed = false;
-        for (const TotpItem& item : accounts) {
-            if (!item.isLinked())
-                continue;
-            VaultCategory* category = vault.category(*item.linkedCategory);
-            if (!category)
-                continue;
-            const qsizetype index = category->indexOfTitle(*item.linkedTitle);
-            if (index < 0 || category->entries.at(index).totpId() == item.id)
-                continue;
-            VaultEntry& entry = category->entries[index];
-            entry.setValue(VaultEntry::kTotpId, item.id);
-            entry.removeInlineTotpFields();
-            changed = true;
-        }
-        return changed;
-    });
+    writeVault([&](VaultDocument& vault) { return applyLinks(accounts, vault); });
+}
+
+bool TotpStore::applyLinks(QList<TotpItem> accounts, VaultDocument& vault)
+{
+    sortNewestFirst(accounts);
+    bool changed = false;
+    for (const TotpItem& item : std::as_const(accounts)) {
+        if (!item.isLinked())
+            continue;
+        VaultCategory* category = vault.category(*item.linkedCategory);
+        if (!category)
+            continue;
+        const qsizetype index = category->indexOfTitle(*item.linkedTitle);
+        if (index < 0 || category->entries.at(index).totpId() == item.id)
+            continue;
+        VaultEntry& entry = category->entries[index];
+        entry.setValue(VaultEntry::kTotpId, item.id);
+        entry.removeInlineTotpFields();
+        changed = true;
+    }
+    return changed;
 }

@@ -44,10 +44,9 @@ bool VaultCategoryOperations::renameCategory(QString oldName, QString newName)
         return false;
     bool exists = false;
     QList<VaultEntry> entries;
-    const auto linksFollow = [&] {
-        return std::all_of(entries.cbegin(), entries.cend(), [&](const VaultEntry& entry) {
-            return VaultLinkFollowUp::entryRenamedOrMoved({oldName, entry.title()}, {trimmed, entry.title()});
-        });
+    const auto linksFollow = [&](TotpStore::LinkedChange& change, VaultDocument& vault) {
+        for (const VaultEntry& entry : std::as_const(entries))
+            VaultLinkFollowUp::entryRenamedOrMoved(change, vault, {oldName, entry.title()}, {trimmed, entry.title()});
     };
     const VaultTabState::ApplyResult result = m_state->apply(
         [&](QList<VaultCategory>& categories) {
@@ -83,10 +82,9 @@ void VaultCategoryOperations::deleteCategory(const QString& name, const ConfirmD
                 removed = categories.takeAt(index).entries;
                 return true;
             },
-            [&] {
-                return std::all_of(removed.cbegin(), removed.cend(), [&](const VaultEntry& entry) {
-                    return VaultLinkFollowUp::entryDeleted(name, entry);
-                });
+            [&](TotpStore::LinkedChange& change, VaultDocument& vault) {
+                for (const VaultEntry& entry : std::as_const(removed))
+                    VaultLinkFollowUp::entryDeleted(change, vault, name, entry);
             }));
     });
 }

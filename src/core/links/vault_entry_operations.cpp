@@ -66,9 +66,9 @@ void storeUpdate(const QPointer<VaultTabState>& state, quint64 uid, const VaultE
     bool duplicate = false;
     QString category;
     QString oldTitle;
-    const auto linksFollow = [&] {
-        return !change.title || *change.title == oldTitle ||
-               VaultLinkFollowUp::entryRenamedOrMoved({category, oldTitle}, {category, *change.title});
+    const auto linksFollow = [&](TotpStore::LinkedChange& accounts, VaultDocument& vault) {
+        if (change.title && *change.title != oldTitle)
+            VaultLinkFollowUp::entryRenamedOrMoved(accounts, vault, {category, oldTitle}, {category, *change.title});
     };
     const VaultTabState::ApplyResult result = state->apply(
         [&](QList<VaultCategory>& categories) {
@@ -181,7 +181,9 @@ void VaultEntryOperations::deleteEntry(quint64 uid, const ConfirmDelete& confirm
                 removed = categories[place->category].entries.takeAt(place->index);
                 return true;
             },
-            [&] { return VaultLinkFollowUp::entryDeleted(category, removed); }));
+            [&](TotpStore::LinkedChange& change, VaultDocument& vault) {
+                VaultLinkFollowUp::entryDeleted(change, vault, category, removed);
+            }));
     });
 }
 
@@ -210,8 +212,8 @@ void VaultEntryOperations::moveEntry(quint64 uid, QString toCategory)
     QString fromCategory;
     QString title;
     bool duplicate = false;
-    const auto linksFollow = [&] {
-        return VaultLinkFollowUp::entryRenamedOrMoved({fromCategory, title}, {toCategory, title});
+    const auto linksFollow = [&](TotpStore::LinkedChange& change, VaultDocument& vault) {
+        VaultLinkFollowUp::entryRenamedOrMoved(change, vault, {fromCategory, title}, {toCategory, title});
     };
     const VaultTabState::ApplyResult result = m_state->apply(
         [&](QList<VaultCategory>& categories) {

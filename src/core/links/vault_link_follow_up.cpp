@@ -1,51 +1,28 @@
 #include "core/links/vault_link_follow_up.h"
 
-#include "core/storage/unreadable_document_error.h"
+#include <algorithm>
 
-#include <QLoggingCategory>
-#include <exception>
-
-Q_LOGGING_CATEGORY(lcVaultLinks, "quillbox.vault.links")
-
-namespace {
-
-template <typename Call> bool logged(const char* operation, Call&& call)
+void VaultLinkFollowUp::entryRenamedOrMoved(TotpStore::LinkedChange& change, VaultDocument& vault,
+                                            const VaultEntryRef& from, const VaultEntryRef& to)
 {
-    const auto log = [operation](const std::exception& error) {
-        qCWarning(lcVaultLinks).noquote()
-            << QStringLiteral("%1 failed: %2").arg(QLatin1StringView(operation), QString::fromUtf8(error.what()));
-    };
-    try {
-        call();
-    } catch (const UnreadableDocumentError& error) {
-        log(error);
-    } catch (const std::exception& error) {
-        log(error);
-        return false;
+    if (!from.title.isEmpty())
+        TotpStore::updateVaultLinkTarget(change, vault, from, to);
+}
+
+void VaultLinkFollowUp::entryDeleted(TotpStore::LinkedChange& change, VaultDocument& vault, const QString& category,
+                                     const VaultEntry& entry)
+{
+    const QString id = entry.totpId();
+    if (!id.isEmpty()) {
+        TotpStore::unlink(change, vault, id);
+        return;
     }
-    return true;
-}
-
-} // namespace
-
-bool VaultLinkFollowUp::entryRenamedOrMoved(const VaultEntryRef& from, const VaultEntryRef& to)
-{
-    if (from.title.isEmpty())
-        return true;
-    return logged("TotpStore.updateVaultLinkTarget", [&] { TotpStore::updateVaultLinkTarget(from, to); });
-}
-
-bool VaultLinkFollowUp::entryDeleted(const QString& category, const VaultEntry& entry)
-{
-    return logged("TotpStore.unlink", [&] {
-        const QString id = entry.totpId();
-        if (!id.isEmpty()) {
-            TotpStore::unlink(id);
-            return;
-        }
-        if (entry.title().isEmpty())
-            return;
-        if (const std::optional<TotpItem> account = TotpStore::findByVaultLink(category, entry.title()))
-            TotpStore::unlink(account->id);
+    if (entry.title().isEmpty())
+        return;
+    const QList<TotpItem>& accounts = change.items();
+    const auto linked = std::find_if(accounts.cbegin(), accounts.cend(), [&](const TotpItem& account) {
+        return account.isLinkedTo(category, entry.title());
     });
+    if (linked != accounts.cend())
+        TotpStore::unlink(change, vault, QString(linked->id));
 }

@@ -3,9 +3,8 @@
 #include "core/account/account.h"
 #include "core/config/app_config.h"
 #include "core/crypto/encryption_service.h"
-#include "core/storage/stored_value_snapshot.h"
+#include "core/storage/unreadable_document_error.h"
 #include "core/text/timestamp_text.h"
-#include "core/totp/totp_document.h"
 #include "core/totp/totp_store.h"
 #include "core/vault/vault_repository.h"
 
@@ -143,29 +142,33 @@ VaultTabState::ApplyResult VaultTabState::apply(const Edit& edit, const FollowUp
         return ApplyResult::Failed;
     }
 
-    std::optional<VaultDocument> before;
-    std::optional<StoredValueSnapshot> accountsBefore;
+    std::optional<TotpStore::LinkedChange> accounts;
     VaultRepository::WriteResult result = VaultRepository::WriteResult::WriteFailed;
     try {
         if (followUp) {
-            before = m_repository.document();
-            accountsBefore.emplace(TotpDocument::kStorageKey);
+            try {
+                accounts.emplace(TotpStore::LinkedChange::begin());
+            } catch (const UnreadableDocumentError& error) {
+                qCWarning(lcVaultTab).noquote() << QStringLiteral("The links do not follow: ") + textOf(error);
+            }
         }
-        result = m_repository.write(m_revision, [&](VaultDocument& document) {
-            if (!edit(document.categories()))
-                return false;
-            readAsTheTabShows(document.categories());
-            return true;
-        });
+        result = m_repository.write(
+            m_revision,
+            [&](VaultDocument& document) {
+                if (!edit(document.categories()))
+                    return false;
+                if (accounts)
+                    followUp(*accounts, document);
+                readAsTheTabShows(document.categories());
+                return true;
+            },
+            [&] { return accounts ? accounts->writes() : QList<KeyValueStore::TextWrite>(); });
     } catch (const std::exception& error) {
         qCWarning(lcVaultTab).noquote() << QStringLiteral("Error saving categories: ") + textOf(error);
     }
     switch (result) {
     case VaultRepository::WriteResult::Written:
-        if (!followUp || followUp())
-            return ApplyResult::Written;
-        undo(std::move(*before), *accountsBefore);
-        break;
+        return ApplyResult::Written;
     case VaultRepository::WriteResult::Unchanged:
         return ApplyResult::Unchanged;
     case VaultRepository::WriteResult::Unreadable:
@@ -177,27 +180,6 @@ VaultTabState::ApplyResult VaultTabState::apply(const Edit& edit, const FollowUp
     }
     tell({VaultNotice::kSaveFailedKey, QString(), VaultNotice::Tone::Error});
     return ApplyResult::Failed;
-}
-
-// Puts back the vault and the accounts as they were before a change whose links could not follow
-// it, so every entry and its authenticator account keep naming each other. The links of several
-// entries follow one by one, so those that did follow go back too.
-void VaultTabState::undo(VaultDocument before, const StoredValueSnapshot& accounts)
-{
-    try {
-        accounts.restore();
-    } catch (const std::exception& error) {
-        qCWarning(lcVaultTab).noquote() << QStringLiteral("Error undoing a change of the accounts: ") + textOf(error);
-    }
-    try {
-        const VaultRepository::WriteResult result = m_repository.save(m_repository.revision(), std::move(before));
-        if (result == VaultRepository::WriteResult::Written)
-            return;
-    } catch (const std::exception& error) {
-        qCWarning(lcVaultTab).noquote() << QStringLiteral("Error undoing a change: ") + textOf(error);
-        return;
-    }
-    qCWarning(lcVaultTab).noquote() << QStringLiteral("Error undoing a change: the vault was not written");
 }
 
 void VaultTabState::tell(const VaultNotice& notice)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/totp/totp_store.h"
 #include "core/vault/vault_document.h"
 #include "core/vault/vault_notice.h"
 
@@ -9,7 +10,6 @@
 #include <functional>
 #include <optional>
 
-class StoredValueSnapshot;
 class VaultRepository;
 
 // A question the screen puts to the user. The screen calls it once with true only when the user
@@ -31,14 +31,15 @@ public:
     // document newer than the one the tab showed when the user acted, so it finds entries by uid
     // and categories by name.
     using Edit = std::function<bool(QList<VaultCategory>& categories)>;
-    // What a stored change does to the authenticator side of its links; false when that could not
-    // be stored, and the change is then undone.
-    using FollowUp = std::function<bool()>;
+    // What a change does to the authenticator side of its links, run on the changed vault: it changes
+    // the accounts in `change` and their links in `vault`, which are stored with the change in one
+    // transaction.
+    using FollowUp = std::function<void(TotpStore::LinkedChange& change, VaultDocument& vault)>;
 
     enum class [[nodiscard]] ApplyResult{
         Written,
         Unchanged,
-        // Nothing was written, or what was written is undone; the notice told why.
+        // Nothing was written; the notice told why.
         Failed,
     };
 
@@ -72,8 +73,10 @@ public:
     const VaultCategory* category(QStringView name) const;
 
     // Applies `edit` to the stored vault as the tab's change: afterwards every category stands
-    // newest first and every entry has a `password`, as the tab shows them. A written change then
-    // runs `followUp`, when there is one, and is undone when that answers false.
+    // newest first and every entry has a `password`, as the tab shows them. A change runs
+    // `followUp`, when there is one, and is stored with what that changed in one transaction:
+    // all of it or, when the store refuses, none. Accounts this version cannot read are left alone
+    // and do not hold the change back.
     ApplyResult apply(const Edit& edit, const FollowUp& followUp = {});
 
     void tell(const VaultNotice& notice);
@@ -92,7 +95,6 @@ private:
     void failLoad();
     // False when the samples were to be stored and the store refused them.
     bool seedSampleCategories(bool save);
-    void undo(VaultDocument before, const StoredValueSnapshot& accounts);
 
     VaultRepository& m_repository;
     QList<VaultCategory> m_categories;

@@ -69,13 +69,23 @@ public:
 
     // Writes the content as the whole document under `key` in one store operation and answers true.
     // When the stored document cannot be read (as loaded, or as found now for a document that was
-    // not loaded from the store), nothing is written and the answer is false. Store failures throw
-    // PlatformError; the stored text then stays the previous one.
-    [[nodiscard]] bool save(const QString& key)
+    // not loaded from the store), nothing is written and the answer is false. Texts of other keys in
+    // `alongside` are written in the same transaction; when one of their preconditions disagrees,
+    // nothing is written either and the answer is false. Store failures throw PlatformError; the
+    // stored texts then stay the previous ones.
+    [[nodiscard]] bool save(const QString& key, const QList<KeyValueStore::TextWrite>& alongside = {})
     {
         if (m_state == DocumentState::Unreadable || (!m_fromStore && load(key).isUnreadable()))
             return false;
-        Platform::keyValueStore().setString(key, Format::write(m_content));
+        if (alongside.isEmpty()) {
+            Platform::keyValueStore().setString(key, Format::write(m_content));
+        } else {
+            const QByteArray text = Format::write(m_content).toUtf8();
+            QList<KeyValueStore::TextWrite> writes{{key, text}};
+            writes.append(alongside);
+            if (!Platform::keyValueStore().replaceTexts(writes))
+                return false;
+        }
         m_state = DocumentState::Readable;
         m_fromStore = true;
         return true;

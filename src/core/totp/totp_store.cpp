@@ -5,7 +5,6 @@
 #include "core/storage/unreadable_document_error.h"
 #include "core/text/text_trim.h"
 #include "core/text/timestamp_text.h"
-#include "core/totp/totp_document.h"
 #include "core/totp/totp_service.h"
 
 #include <QDebug>
@@ -17,22 +16,6 @@
 #include <string>
 
 namespace {
-
-// Sorts positions and then moves each account once into its place, rather than swapping whole
-// accounts around during the sort.
-void sortNewestFirst(QList<TotpItem>& items)
-{
-    QList<qsizetype> order(items.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&items](qsizetype left, qsizetype right) {
-        return items.at(left).updatedTime > items.at(right).updatedTime;
-    });
-    QList<TotpItem> sorted;
-    sorted.reserve(items.size());
-    for (const qsizetype index : order)
-        sorted.append(std::move(items[index]));
-    items = std::move(sorted);
-}
 
 QString nameKey(const QString& issuer, const QString& label)
 {
@@ -76,6 +59,22 @@ QSet<QString> knownSecrets(const QList<TotpItem>& items)
 }
 
 } // namespace
+
+// Sorts positions and then moves each account once into its place, rather than swapping whole
+// accounts around during the sort.
+void TotpStore::sortNewestFirst(QList<TotpItem>& items)
+{
+    QList<qsizetype> order(items.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&items](qsizetype left, qsizetype right) {
+        return items.at(left).updatedTime > items.at(right).updatedTime;
+    });
+    QList<TotpItem> sorted;
+    sorted.reserve(items.size());
+    for (const qsizetype index : order)
+        sorted.append(std::move(items[index]));
+    items = std::move(sorted);
+}
 
 TotpDocument TotpStore::loadForWriting()
 {

@@ -1,14 +1,16 @@
 #pragma once
 
 #include "core/totp/totp_account_draft.h"
+#include "core/totp/totp_document.h"
 #include "core/totp/totp_item.h"
+#include "platform/key_value_store.h"
 
 #include <QList>
 #include <QString>
 #include <nlohmann/json.hpp>
 #include <optional>
 
-class TotpDocument;
+class VaultDocument;
 class VaultEntry;
 
 // A vault entry named the way authenticator links name it: category and title.
@@ -32,14 +34,40 @@ struct VaultEntryRef
 // caller. A stored accounts document that cannot be read shows no accounts, and every operation
 // that would write it throws UnreadableDocumentError and writes nothing, so accounts this version
 // cannot read are never lost to a write. A vault document that cannot be read is left alone: the
-// vault side of a link operation then writes nothing. When the store refuses the vault side, the
-// accounts document is put back as it was and PlatformError passes on, so a link is never stored
-// on one side only.
+// vault side of a link operation then writes nothing. Both sides of a link are stored in one
+// transaction with the vault: when the store refuses it, neither changes and PlatformError passes
+// on, so a link is never stored on one side only.
 //
 // The operations that touch the vault document are defined in core/links/totp_store_links.cpp.
 class TotpStore
 {
 public:
+    // A change of the accounts made along with a change of the vault and stored with it in one
+    // transaction (see VaultRepository::write), so a link is never stored on one side only.
+    class LinkedChange
+    {
+    public:
+        // Starts from the stored accounts, newest first. Throws UnreadableDocumentError when they
+        // cannot be read; store failures throw PlatformError.
+        static LinkedChange begin();
+
+        QList<TotpItem>& items() { return m_accounts.items(); }
+        // The change touched the accounts, which are then stored with the vault.
+        void markChanged() { m_changed = true; }
+        // The accounts' text for the vault's transaction, none when the change left them alone. It is
+        // written only while the store still holds the accounts this change began from. The text
+        // is held here: the change must outlive the write.
+        QList<KeyValueStore::TextWrite> writes();
+
+    private:
+        LinkedChange() = default;
+
+        TotpDocument m_accounts;
+        std::optional<KeyValueStore::Value> m_read;
+        QByteArray m_text;
+        bool m_changed = false;
+    };
+
     // Newest first by the `updatedTime` text. A missing, unreadable or failing store gives none.
     static QList<TotpItem> loadAll();
     // Stores the list as it is, in its order.
@@ -76,6 +104,11 @@ public:
     // caller has already stored the vault with the entry under its new name, so nothing is
     // cleared.
     static void updateVaultLinkTarget(const VaultEntryRef& from, const VaultEntryRef& to);
+    // The same within a change of the vault: the accounts in `change`, the links in `vault`.
+    static void updateVaultLinkTarget(LinkedChange& change, VaultDocument& vault, const VaultEntryRef& from,
+                                      const VaultEntryRef& to);
+    // unlink() within a change of the vault.
+    static void unlink(LinkedChange& change, VaultDocument& vault, const QString& id);
     // The first account in loadAll() order linked to exactly that entry.
     static std::optional<TotpItem> findByVaultLink(const QString& category, const QString& title);
     // Removes `totpId` from every entry whose id names no stored account; writes only when some
@@ -95,15 +128,21 @@ public:
     // later (an incoming time that does not parse never wins, one that parses beats a stored one
     // that does not). Always writes.
     static void mergeItems(const QList<TotpItem>& incoming);
+    // The same within a change of the vault, which stores it.
+    static void mergeItems(LinkedChange& change, const QList<TotpItem>& incoming);
     // Writes each linked account's id into its entry, newest account first, so where accounts
     // claim the same entry the oldest one stays. Writes only when some entry changed.
     static void applyLinksToVaultEntries();
+    // The same on a vault in memory, from the accounts given; answers whether an entry changed.
+    static bool applyLinks(QList<TotpItem> accounts, VaultDocument& vault);
 
 private:
     // The stored accounts newest first, for an operation that writes them. Throws
     // UnreadableDocumentError when the stored document cannot be read.
     static TotpDocument loadForWriting();
     static qsizetype indexOfId(const QList<TotpItem>& items, const QString& id);
+    // By the `updatedTime` text, greatest first; equal times keep their order.
+    static void sortNewestFirst(QList<TotpItem>& items);
     // Writes the accounts document whole. Throws UnreadableDocumentError when the stored document
     // is found unreadable, and PlatformError when the store refuses the write.
     static void store(TotpDocument& document);

@@ -56,9 +56,9 @@ const VaultCategory* VaultDocument::category(QStringView name) const
     return const_cast<VaultDocument*>(this)->category(name);
 }
 
-bool VaultDocument::save()
+bool VaultDocument::save(const QList<KeyValueStore::TextWrite>& alongside)
 {
-    return m_stored.save(kStorageKey);
+    return m_stored.save(kStorageKey, alongside);
 }
 
 QString VaultDocument::toText() const

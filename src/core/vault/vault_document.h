@@ -59,9 +59,10 @@ public:
 
     // Stores the categories as the whole document in one write and answers true. When the stored
     // document cannot be read (as loaded, or as found now for a document made in memory), nothing
-    // is written and the answer is false. Store failures throw PlatformError; the stored text then
-    // stays the previous one.
-    [[nodiscard]] bool save();
+    // is written and the answer is false. The texts in `alongside` are written in the same
+    // transaction; a precondition of theirs that disagrees also writes nothing and answers false.
+    // Store failures throw PlatformError; the stored texts then stay the previous ones.
+    [[nodiscard]] bool save(const QList<KeyValueStore::TextWrite>& alongside = {});
 
     // Compact JSON: no whitespace, characters outside ASCII written as themselves, categories,
     // entries and members in their order.

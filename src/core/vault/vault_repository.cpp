@@ -74,19 +74,19 @@ const VaultDocument& VaultRepository::document()
     return m_document;
 }
 
-VaultRepository::WriteResult VaultRepository::write(quint64 baseRevision, const Edit& edit)
+VaultRepository::WriteResult VaultRepository::write(quint64 baseRevision, const Edit& edit, const Alongside& alongside)
 {
     refresh();
     if (m_document.isUnreadable())
-        return WriteResult::Unreadable;
+        return storeAlone(alongside, WriteResult::Unreadable);
     if (baseRevision != m_revision) {
         qCDebug(lcVaultRepository).noquote()
             << QStringLiteral("write based on revision %1 applied to revision %2").arg(baseRevision).arg(m_revision);
     }
     VaultDocument next = m_document;
     if (!edit(next))
-        return WriteResult::Unchanged;
-    return commit(std::move(next));
+        return storeAlone(alongside, WriteResult::Unchanged);
+    return commit(std::move(next), alongside ? alongside() : QList<KeyValueStore::TextWrite>());
 }
 
 VaultRepository::WriteResult VaultRepository::save(quint64 baseRevision, VaultDocument document)
@@ -101,7 +101,7 @@ VaultRepository::WriteResult VaultRepository::save(quint64 baseRevision, VaultDo
                    .arg(m_revision);
         return WriteResult::Stale;
     }
-    return commit(std::move(document));
+    return commit(std::move(document), {});
 }
 
 void VaultRepository::refresh()
@@ -122,12 +122,19 @@ void VaultRepository::refresh()
     adoptRead(std::move(document), text);
 }
 
-VaultRepository::WriteResult VaultRepository::commit(VaultDocument document)
+VaultRepository::WriteResult VaultRepository::commit(VaultDocument document,
+                                                     const QList<KeyValueStore::TextWrite>& alongside)
 {
     giveUids(document.categories());
     try {
-        if (!document.save())
-            return WriteResult::Unreadable;
+        if (!document.save(alongside)) {
+            if (alongside.isEmpty())
+                return WriteResult::Unreadable;
+            // The document is readable here, so the refusal is a precondition of a text alongside.
+            qCWarning(lcVaultRepository).noquote()
+                << QStringLiteral("save refused: a document stored with the vault changed meanwhile");
+            return WriteResult::Stale;
+        }
     } catch (const PlatformError& error) {
         qCWarning(lcVaultRepository).noquote()
             << QStringLiteral("the store refused the vault: ") + QString::fromUtf8(error.what());
@@ -142,6 +149,25 @@ VaultRepository::WriteResult VaultRepository::commit(VaultDocument document)
     ++m_revision;
     emit changed(m_revision);
     return WriteResult::Written;
+}
+
+VaultRepository::WriteResult VaultRepository::storeAlone(const Alongside& alongside, WriteResult answer)
+{
+    const QList<KeyValueStore::TextWrite> writes = alongside ? alongside() : QList<KeyValueStore::TextWrite>();
+    if (writes.isEmpty())
+        return answer;
+    try {
+        if (!Platform::keyValueStore().replaceTexts(writes)) {
+            qCWarning(lcVaultRepository).noquote()
+                << QStringLiteral("save refused: a document stored with the vault changed meanwhile");
+            return WriteResult::Stale;
+        }
+    } catch (const PlatformError& error) {
+        qCWarning(lcVaultRepository).noquote()
+            << QStringLiteral("the store refused a document stored with the vault: ") + QString::fromUtf8(error.what());
+        return WriteResult::WriteFailed;
+    }
+    return answer;
 }
 
 void VaultRepository::adoptRead(VaultDocument document, const std::optional<QString>& text)
@@ -170,24 +196,25 @@ VaultRepository::Sealed VaultRepository::seal(VaultDocument document, Basis basi
     return Sealed{std::move(basis), std::move(document), std::move(text), digest};
 }
 
-VaultRepository::Stored VaultRepository::store(KeyValueStore& store, const Sealed& sealed)
+VaultRepository::Stored VaultRepository::store(KeyValueStore& store, const Sealed& sealed,
+                                               const QList<KeyValueStore::TextWrite>& alongside)
 {
     Stored stored;
     try {
-        const bool written = store.replaceText(VaultDocument::kStorageKey, sealed.text,
-                                               [&](const std::optional<KeyValueStore::Value>& now) {
-                                                   stored.previous = now;
-                                                   if (!now)
-                                                       return !sealed.basis.storedText;
-                                                   // A value of another type is a vault nothing can read, which is
-                                                   // never written over.
-                                                   const QString* text = std::get_if<QString>(&*now);
-                                                   return text && TextDigest::of(*text) == sealed.basis.storedText;
-                                               });
+        QList<KeyValueStore::TextWrite> writes{
+            {VaultDocument::kStorageKey, sealed.text, [&](const std::optional<KeyValueStore::Value>& now) {
+                 if (!now)
+                     return !sealed.basis.storedText;
+                 // A value of another type is a vault nothing can read, which is never written over.
+                 const QString* text = std::get_if<QString>(&*now);
+                 return text && TextDigest::of(*text) == sealed.basis.storedText;
+             }}};
+        writes.append(alongside);
+        const bool written = store.replaceTexts(writes);
         stored.result = written ? WriteResult::Written : WriteResult::Stale;
         if (!written) {
             qCWarning(lcVaultRepository).noquote()
-                << QStringLiteral("save refused: the stored vault changed since revision %1")
+                << QStringLiteral("save refused: the stored documents changed since revision %1")
                        .arg(sealed.basis.revision);
         }
     } catch (const PlatformError& error) {
@@ -198,7 +225,8 @@ VaultRepository::Stored VaultRepository::store(KeyValueStore& store, const Seale
     return stored;
 }
 
-VaultRepository::Stored VaultRepository::storeWithoutHolding(KeyValueStore& store, Sealed& sealed)
+VaultRepository::Stored VaultRepository::storeWithoutHolding(KeyValueStore& store, Sealed& sealed,
+                                                             const QList<KeyValueStore::TextWrite>& alongside)
 {
     QList<quint64> uids;
     for (const VaultCategory& category : std::as_const(sealed.document.categories())) {
@@ -211,7 +239,7 @@ VaultRepository::Stored VaultRepository::storeWithoutHolding(KeyValueStore& stor
     // the store's copy of the text would come on top of them.
     malloc_trim(0);
 #endif
-    Stored stored = VaultRepository::store(store, sealed);
+    Stored stored = VaultRepository::store(store, sealed, alongside);
     std::optional<QList<VaultCategory>> written;
     if (stored.result == WriteResult::Written) {
         written = VaultUtf8Reader::read(sealed.text);

@@ -43,6 +43,10 @@ public:
     // Changes the document in place and answers whether it changed anything. It runs on a copy of
     // the current document: an edit that answers false or throws leaves the repository as it was.
     using Edit = std::function<bool(VaultDocument& document)>;
+    // The texts of other documents a change of the vault makes along with it (the accounts whose
+    // links it moves), asked for once the edit ran and stored in the same transaction as the vault:
+    // a full disk, a refused write or a kill leaves both changed or neither.
+    using Alongside = std::function<QList<KeyValueStore::TextWrite>()>;
 
     static VaultRepository& instance();
 
@@ -56,8 +60,10 @@ public:
     // all the same, so it must find its entries again (by uid, or by the category and title of a
     // link) rather than by position. A store that cannot be read throws PlatformError; one that
     // refuses the write answers WriteFailed. Either way nothing is written; exceptions of the edit
-    // pass on.
-    [[nodiscard]] WriteResult write(quint64 baseRevision, const Edit& edit);
+    // pass on. The texts `alongside` gives are stored with the vault in one transaction; when the edit
+    // changes nothing or the vault cannot be read, they are stored alone and the answer stays
+    // Unchanged or Unreadable. A precondition of theirs that disagrees writes nothing (Stale).
+    [[nodiscard]] WriteResult write(quint64 baseRevision, const Edit& edit, const Alongside& alongside = {});
     // Writes `document` whole when `baseRevision` is still the current revision; a document made
     // from an older revision is refused (Stale) so nothing another writer stored is lost.
     [[nodiscard]] WriteResult save(quint64 baseRevision, VaultDocument document);
@@ -81,12 +87,11 @@ public:
         TextDigest digest;
     };
     // What store() did: Written, Stale (the stored vault is no longer the one the document was based
-    // on; nothing was written) or WriteFailed. `previous` is what the store held before a write, to
-    // be put back when a later step of the same change fails.
+    // on, or a precondition of a text written alongside disagrees; nothing was written) or
+    // WriteFailed.
     struct Stored
     {
         WriteResult result = WriteResult::WriteFailed;
-        std::optional<KeyValueStore::Value> previous;
         // Whether the sealed document is still the one written; see storeWithoutHolding().
         bool documentKept = true;
     };
@@ -96,13 +101,16 @@ public:
     // On any thread.
     static Sealed seal(VaultDocument document, Basis basis);
     // Writes the sealed text through `store`, the app's store or another connection to it, when the
-    // stored vault is still the one it was based on. On any thread; reaches nothing but `store`.
-    static Stored store(KeyValueStore& store, const Sealed& sealed);
+    // stored vault is still the one it was based on, with the texts of `alongside` in the same
+    // transaction. On any thread; reaches nothing but `store`.
+    static Stored store(KeyValueStore& store, const Sealed& sealed,
+                        const QList<KeyValueStore::TextWrite>& alongside = {});
     // As store(), for a document of tens of megabytes on a worker thread: the store builds a copy of
     // the whole text while it writes, so the document is let go meanwhile and read back from the
     // text afterwards, with its uids. When nothing was written, or the text cannot be read back,
     // `documentKept` is false; the repository then reads whatever the store holds at its next use.
-    static Stored storeWithoutHolding(KeyValueStore& store, Sealed& sealed);
+    static Stored storeWithoutHolding(KeyValueStore& store, Sealed& sealed,
+                                      const QList<KeyValueStore::TextWrite>& alongside = {});
     // Takes a document store() wrote as the current one. When the repository has moved on since
     // its basis, it read the store anew meanwhile, which holds that document or a newer one, and
     // keeps what it read.
@@ -116,7 +124,10 @@ private:
     VaultRepository() = default;
 
     void refresh();
-    WriteResult commit(VaultDocument document);
+    WriteResult commit(VaultDocument document, const QList<KeyValueStore::TextWrite>& alongside);
+    // Stores the texts of `alongside` without the vault, answering `answer` when they were stored
+    // or there were none.
+    static WriteResult storeAlone(const Alongside& alongside, WriteResult answer);
     void adoptRead(VaultDocument document, const std::optional<QString>& storedText);
 
     VaultDocument m_document;

@@ -76,7 +76,7 @@ TotpEditorSheet::TotpEditorSheet(std::optional<TotpItem> existing, QWidget* pare
     for (QLineEdit* field : {m_issuer, m_label, static_cast<QLineEdit*>(m_secret)}) {
         // The error speaks of what was saved; it stays until the user changes that.
         connect(field, &QLineEdit::textChanged, this, [this] {
-            m_hasError = false;
+            m_errorText = nullptr;
             m_error->hide();
         });
         FormSubmit::pressOnEnter(field, m_save);
@@ -235,10 +235,18 @@ void TotpEditorSheet::save()
     if (m_busy)
         return;
     setBusy(true);
-    m_hasError = false;
+    m_errorText = nullptr;
     m_error->hide();
+    TotpAccountDraft draft;
     try {
-        const TotpAccountDraft draft = parseDraft();
+        draft = parseDraft();
+    } catch (const std::exception&) {
+        showInvalidSecret();
+        setBusy(false);
+        return;
+    }
+    // The secret is good from here on: what fails now is the store refusing the change.
+    try {
         if (!m_existing) {
             TotpStore::addFromDraft(draft);
         } else {
@@ -248,7 +256,7 @@ void TotpEditorSheet::save()
                 TotpStore::linkToVault(*item.linkedCategory, *item.linkedTitle, item.id);
         }
     } catch (const std::exception&) {
-        showError();
+        showNotSaved();
         setBusy(false);
         return;
     }
@@ -263,20 +271,20 @@ void TotpEditorSheet::linkVault()
     try {
         draft = parseDraft();
     } catch (const std::exception&) {
-        showError();
+        showInvalidSecret();
         return;
     }
     pickVaultEntry(this, [this, draft](std::optional<VaultEntryRef> entry) {
         if (!entry)
             return;
         setBusy(true);
-        m_hasError = false;
+        m_errorText = nullptr;
         m_error->hide();
         try {
             TotpStore::update(updatedItem(draft));
             TotpStore::linkToVault(entry->category, entry->title, m_existing->id);
         } catch (const std::exception&) {
-            showError();
+            showNotSaved();
             setBusy(false);
             return;
         }
@@ -289,7 +297,7 @@ void TotpEditorSheet::unlinkVault()
     try {
         TotpStore::unlink(m_existing->id);
     } catch (const std::exception&) {
-        showError();
+        showNotSaved();
         return;
     }
     emit storeChanged();
@@ -305,7 +313,7 @@ void TotpEditorSheet::deleteExisting()
         try {
             TotpStore::remove(m_existing->id);
         } catch (const std::exception&) {
-            showError();
+            showNotSaved();
             return;
         }
         emit storeChanged();
@@ -392,11 +400,21 @@ void TotpEditorSheet::copySecret()
         copyTotpText(this, secret, LocalizationsHolder::of(this).totpSecretCopied());
 }
 
-void TotpEditorSheet::showError()
+void TotpEditorSheet::showError(QString (AppLocalizations::*message)() const)
 {
-    m_hasError = true;
-    m_error->setText(LocalizationsHolder::of(this).totpInvalidSecret());
+    m_errorText = message;
+    m_error->setText((LocalizationsHolder::of(this).*message)());
     m_error->show();
+}
+
+void TotpEditorSheet::showInvalidSecret()
+{
+    showError(&AppLocalizations::totpInvalidSecret);
+}
+
+void TotpEditorSheet::showNotSaved()
+{
+    showError(&AppLocalizations::vaultSaveFailed);
 }
 
 void TotpEditorSheet::setBusy(bool busy)
@@ -429,7 +447,7 @@ void TotpEditorSheet::retranslate()
         m_linkedTo->setText(texts.totpLinkedTo(*m_existing->linkedCategory, *m_existing->linkedTitle));
     if (m_linkButton)
         m_linkButton->setText(m_existing->isLinked() ? texts.totpUnlinkVault() : texts.totpLinkVault());
-    if (m_hasError)
-        m_error->setText(texts.totpInvalidSecret());
+    if (m_errorText)
+        m_error->setText((texts.*m_errorText)());
     m_previewRemaining->setText(texts.totpRemainingSeconds(m_previewSeconds));
 }

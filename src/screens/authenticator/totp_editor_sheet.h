@@ -58,7 +58,12 @@ private:
     void importSecretFromFile();
     void takeImportedText(const QString& text, bool fromImage);
     void copySecret();
-    void showError();
+    // Shows `message` of the catalogue until the input changes.
+    void showError(QString (AppLocalizations::*message)() const);
+    // A secret or link the form cannot use.
+    void showInvalidSecret();
+    // A change the store did not take.
+    void showNotSaved();
     void setBusy(bool busy);
     // The existing account with the form's names, secret and parameters.
     TotpItem updatedItem(const TotpAccountDraft& draft) const;
@@ -83,5 +88,6 @@ private:
     QTimer* m_timer;
     int m_previewSeconds = 30;
     bool m_busy = false;
-    bool m_hasError = false;
+    // The catalogue's text the error shows; null while none is shown.
+    QString (AppLocalizations::*m_errorText)() const = nullptr;
 };

@@ -509,8 +509,8 @@ private slots:
         QCOMPARE(platform.keyValueStore().string(kAccountsKey).value_or(QString()), storedAccounts);
     }
 
-    // A merge with accounts writes the vault, the accounts and the links into the vault; whichever
-    // of these writes the store refuses, both documents end as they were stored before.
+    // A merge with accounts writes the vault with the links into it and the accounts; whichever of
+    // these writes the store refuses, both documents end as they were stored before.
     void aMergeRefusedAtAnyWriteLeavesBothDocumentsAsTheyWere()
     {
         const QString vaultBefore = text({{"A", Json::array({entry(QStringLiteral("x"), QString(), kNow)})}});
@@ -541,13 +541,14 @@ private slots:
             QVERIFY2(storedVault(platform) == vaultBefore, step);
             QVERIFY2(platform.keyValueStore().string(kAccountsKey) == accountsBefore, step);
         }
-        // The vault, the accounts, and the links the accounts write into the vault.
-        QCOMPARE(writesOfAWholeMerge, 3);
+        // The vault with the links the accounts write into it, and the accounts: one transaction of
+        // two keys.
+        QCOMPARE(writesOfAWholeMerge, 2);
     }
 
-    // Once the vault of a merge in the background is written, the accounts follow even when the page
-    // that asked went meanwhile, or the app quits before the event loop hands the write back: the
-    // page only misses the answer.
+    // Once the write of a merge in the background began, the vault and the accounts are stored even
+    // when the page that asked went meanwhile, or the app quits before the event loop hands the
+    // write back: the page only misses the answer.
     void aMergeWhoseVaultIsWrittenIsMadeWholeWhenItsPageGoes()
     {
         PlatformFixture platform;

@@ -201,7 +201,6 @@ private slots:
         const VaultRepository::Stored written =
             VaultRepository::store(*platform.keyValueStore().openAnother(), current);
         QCOMPARE(written.result, VaultRepository::WriteResult::Written);
-        QCOMPARE(written.previous, std::optional<KeyValueStore::Value>(newer));
         const QString workText =
             QStringLiteral(R"({"Work":[{"title":"git","password":""},{"title":"wiki","password":""}]})");
         QCOMPARE(stored(platform), workText);

@@ -231,6 +231,37 @@ private slots:
         QVERIFY(!error->isVisible());
     }
 
+    // A valid secret that the store did not take is told as a refused write, not as a bad secret.
+    void theErrorSaysWhatFailed_data()
+    {
+        QTest::addColumn<QString>("secret");
+        QTest::addColumn<StoreFault>("fault");
+        QTest::addColumn<QString>("message");
+        const QString invalid = QStringLiteral("Invalid Base32 secret or otpauth URI");
+        const QString notSaved = QStringLiteral("Your changes could not be saved.");
+        QTest::newRow("a counter-based link")
+            << QStringLiteral("otpauth://hotp/ACME:alice?secret=%1&counter=1").arg(kSecret) << StoreFault::None
+            << invalid;
+        QTest::newRow("not Base32") << QStringLiteral("not base32!") << StoreFault::None << invalid;
+        QTest::newRow("a store that refuses the write") << kSecret << StoreFault::RefusesWrites << notSaved;
+        QTest::newRow("an unreadable account store") << kSecret << StoreFault::Unreadable << notSaved;
+    }
+
+    void theErrorSaysWhatFailed()
+    {
+        QFETCH(QString, secret);
+        QFETCH(StoreFault, fault);
+        QFETCH(QString, message);
+        const auto restore = qScopeGuard([this] { m_platform.keyValueStore().setFailingWrites(false); });
+        if (fault == StoreFault::Unreadable)
+            m_platform.keyValueStore().setString(QStringLiteral("vault_totp"), QStringLiteral("{not json"));
+        m_platform.keyValueStore().setFailingWrites(fault == StoreFault::RefusesWrites);
+        ShownEditor shown;
+        shown.field("totpEditorSecret")->setText(secret);
+        shown.button("totpEditorSave")->click();
+        QCOMPARE(findNamed<QLabel>(shown.window, "totpEditorError")->text(), message);
+    }
+
     void editingKeepsTheAccountsParameters()
     {
         const TotpItem existing = storedItem(QStringLiteral("SHA256"), 8);

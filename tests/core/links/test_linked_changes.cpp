@@ -1,0 +1,302 @@
+#include "core/config/app_config.h"
+#include "core/links/merge_password_service.h"
+#include "core/links/vault_category_operations.h"
+#include "core/links/vault_entry_operations.h"
+#include "core/totp/totp_store.h"
+#include "platform/linux/sqlite_key_value_store.h"
+#include "platform/platform.h"
+#include "vault_tab_fixture.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <sys/wait.h>
+#include <unistd.h>
+
+// A change of the vault that moves authenticator links spans two stored documents, the vault and
+// the accounts; these tests hold it to one transaction.
+
+namespace {
+
+const QString kAccountsKey = QStringLiteral("vault_totp");
+
+// Two linked entries in Work; the account of the first also names it by its id.
+const QString kLinkedVault = QStringLiteral(
+    R"({"Work":[{"title":"git","password":"","updatedTime":"2025-02-01T00:00:00.000","totpId":"a"},)"
+    R"({"title":"wiki","password":"","updatedTime":"2025-01-01T00:00:00.000","totpId":"b"}],"Home":[]})");
+
+TotpItem account(const QString& id, const QString& category, const QString& title)
+{
+    TotpItem item;
+    item.id = id;
+    item.encryptedSecret = QStringLiteral("sealed");
+    item.updatedTime = QStringLiteral("2025-01-01T00:00:00.000");
+    item.setLink(category, title);
+    return item;
+}
+
+const QList<TotpItem> kLinkedAccounts = {account(QStringLiteral("a"), QStringLiteral("Work"), QStringLiteral("git")),
+                                         account(QStringLiteral("b"), QStringLiteral("Work"), QStringLiteral("wiki"))};
+
+VaultEntryOperations::ConfirmDelete confirming()
+{
+    return [](const QString&, const VaultAnswer& answer) { answer(true); };
+}
+
+// An export of another install of this key: an entry of Work and an account linked to it, whose
+// secret opens under the vault key in use.
+QString importWithLinkedAccount()
+{
+    const QString secret = EncryptionService::encryptPassword(QStringLiteral("JBSWY3DPEHPK3PXP"));
+    return QStringLiteral(R"({"app":{},"data":{"Work":[{"title":"mail","password":"","updatedTime":"2025-03-01"}]},)"
+                          R"("totp":[{"id":"c","encryptedSecret":"%1","linkedCategory":"Work","linkedTitle":"mail",)"
+                          R"("updatedTime":"2025-03-01T00:00:00.000"}]})")
+        .arg(secret);
+}
+
+enum class Change { RenameCategory, DeleteCategory, RenameEntry, MoveEntry, DeleteEntry, Merge };
+
+// Makes the change as the vault tab or an import makes it; answers whether it was told as failed.
+bool makeChange(VaultTabFixture& tab, Change change)
+{
+    VaultCategoryOperations categories(tab.state);
+    VaultEntryOperations entries(tab.state);
+    const quint64 git = tab.uid(QStringLiteral("Work"), 0);
+    switch (change) {
+    case Change::RenameCategory:
+        static_cast<void>(categories.renameCategory(QStringLiteral("Work"), QStringLiteral("Job")));
+        break;
+    case Change::DeleteCategory:
+        categories.deleteCategory(QStringLiteral("Work"),
+                                  [](const QString&, qsizetype, const VaultAnswer& answer) { answer(true); });
+        break;
+    case Change::RenameEntry:
+        entries.updateEntry(
+            git, {QStringLiteral("gitlab"), std::nullopt, std::nullopt, true},
+            [](const VaultAnswer& answer) { answer(true); }, [](bool) {});
+        break;
+    case Change::MoveEntry:
+        entries.moveEntry(git, QStringLiteral("Home"));
+        break;
+    case Change::DeleteEntry:
+        entries.deleteEntry(git, confirming());
+        break;
+    case Change::Merge:
+        return MergePasswordService::mergeImportedPasswords(importWithLinkedAccount()) ==
+               MergePasswordService::kSaveFailed;
+    }
+    return tab.messageKeys().contains(VaultNotice::kSaveFailedKey);
+}
+
+// What a kill can leave of a linked rename, told by the store alone: the name the vault holds and
+// whether every account names it. A half-written rename has accounts that name the other one.
+struct RenameState
+{
+    QStringList vaultNames;
+    QStringList accountCategories;
+
+    bool isWhole() const
+    {
+        if (vaultNames.size() != 1)
+            return false;
+        return std::all_of(accountCategories.cbegin(), accountCategories.cend(),
+                           [&](const QString& name) { return name == vaultNames.first(); });
+    }
+};
+
+RenameState renameStateIn(const QString& path)
+{
+    const SqliteKeyValueStore store(path);
+    RenameState state;
+    const VaultDocument vault = VaultDocument::fromText(store.string(VaultDocument::kStorageKey).value_or(QString()));
+    for (const VaultCategory& category : vault.categories()) {
+        if (category.name != QStringLiteral("Home"))
+            state.vaultNames.append(category.name);
+    }
+    const TotpDocument accounts = TotpDocument::fromText(store.string(kAccountsKey).value_or(QString()));
+    for (const TotpItem& item : accounts.items())
+        state.accountCategories.append(item.linkedCategory.value_or(QString()));
+    return state;
+}
+
+const char kRenamers[] = "--renamers";
+
+// A renamer: renames the linked category back and forth on the store at `path` until it is
+// killed, saying with its process id once it has begun.
+[[noreturn]] void renameUntilKilled(const QString& path)
+{
+    VaultTabFixture tab;
+    Platform::setKeyValueStore(std::make_unique<SqliteKeyValueStore>(path));
+    tab.state.load();
+    VaultCategoryOperations operations(tab.state);
+    // The renamer before may have been killed after its rename.
+    QString from = tab.state.category(u"Work") ? QStringLiteral("Work") : QStringLiteral("Job");
+    for (int round = 0;; ++round) {
+        const QString to = from == QStringLiteral("Work") ? QStringLiteral("Job") : QStringLiteral("Work");
+        if (!operations.renameCategory(from, to))
+            ::_exit(1);
+        from = to;
+        if (round == 0) {
+            std::printf("renaming %d\n", static_cast<int>(::getpid()));
+            std::fflush(stdout);
+        }
+    }
+}
+
+// The child's part: for every line the test sends, a renamer of its own, forked from this process
+// (which runs no thread besides its own) so that a kill costs no start of a program; "gone" once
+// the renamer died.
+int serveRenamers(const QString& path)
+{
+    char line[16];
+    while (std::fgets(line, sizeof line, stdin)) {
+        const pid_t renamer = ::fork();
+        if (renamer < 0)
+            return 1;
+        if (renamer == 0)
+            renameUntilKilled(path);
+        ::waitpid(renamer, nullptr, 0);
+        std::puts("gone");
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
+QByteArray lineFrom(QProcess& process)
+{
+    while (!process.canReadLine()) {
+        if (!process.waitForReadyRead(20000))
+            return {};
+    }
+    return process.readLine().trimmed();
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Change)
+
+class TestLinkedChanges : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { AppConfig::initialize({}, QProcessEnvironment()); }
+
+    // The store takes the first write of the change and refuses every one after it, as a disk that
+    // fills up: the change is told as failed, and both documents stay as they were, in the store and
+    // in memory.
+    void aStoreThatFillsUpLeavesBothDocumentsAsTheyWere_data()
+    {
+        QTest::addColumn<Change>("change");
+        QTest::newRow("category rename") << Change::RenameCategory;
+        QTest::newRow("category delete") << Change::DeleteCategory;
+        QTest::newRow("entry rename") << Change::RenameEntry;
+        QTest::newRow("entry move") << Change::MoveEntry;
+        QTest::newRow("entry delete") << Change::DeleteEntry;
+        QTest::newRow("merge") << Change::Merge;
+    }
+
+    void aStoreThatFillsUpLeavesBothDocumentsAsTheyWere()
+    {
+        QFETCH(Change, change);
+        VaultTabFixture tab(kLinkedVault, kLinkedAccounts);
+        tab.platform.useVaultKey('k');
+        const QString vault = tab.stored();
+        const QString accounts = tab.storedAccounts();
+        const QList<VaultCategory> shown = tab.state.categories();
+        const quint64 revision = VaultRepository::instance().revision();
+        tab.platform.keyValueStore().refuseWritesFrom(2);
+
+        QVERIFY2(makeChange(tab, change), "the change was not told as failed");
+
+        QCOMPARE(tab.stored(), vault);
+        QCOMPARE(tab.storedAccounts(), accounts);
+        QCOMPARE(VaultRepository::instance().document().categories(), VaultDocument::fromText(vault).categories());
+        QCOMPARE(VaultRepository::instance().revision(), revision);
+        QCOMPARE(tab.state.categories(), shown);
+    }
+
+    // The same changes on a store that takes them store both sides.
+    void aStoredChangeMovesBothSides_data() { aStoreThatFillsUpLeavesBothDocumentsAsTheyWere_data(); }
+
+    void aStoredChangeMovesBothSides()
+    {
+        QFETCH(Change, change);
+        VaultTabFixture tab(kLinkedVault, kLinkedAccounts);
+        tab.platform.useVaultKey('k');
+        const QString accounts = tab.storedAccounts();
+
+        QVERIFY(!makeChange(tab, change));
+
+        QVERIFY(tab.storedAccounts() != accounts);
+        const VaultDocument vault = VaultDocument::load();
+        for (const TotpItem& item : TotpStore::loadAll()) {
+            if (!item.isLinked())
+                continue;
+            const VaultCategory* category = vault.category(*item.linkedCategory);
+            QVERIFY2(category, qPrintable(item.id + QStringLiteral(" names a category that is gone")));
+            const qsizetype index = category->indexOfTitle(*item.linkedTitle);
+            QVERIFY2(index >= 0, qPrintable(item.id + QStringLiteral(" names an entry that is gone")));
+            QCOMPARE(category->entries.at(index).totpId(), item.id);
+        }
+    }
+
+    // Another process renames a linked category back and forth on a real store and is killed at
+    // moments spread over its writes, again and again; whatever it left, the vault and the accounts
+    // agree.
+    void aKillLeavesALinkedRenameWholeOrAbsent()
+    {
+        QTemporaryDir directory;
+        const QString path = directory.filePath(QStringLiteral("quillbox.sqlite3"));
+        {
+            SqliteKeyValueStore store(path);
+            store.setString(VaultDocument::kStorageKey, kLinkedVault);
+            store.setString(kAccountsKey, TotpDocument::toText(kLinkedAccounts));
+        }
+
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kRenamers), path});
+        QVERIFY(child.waitForStarted());
+        constexpr int kKills = 12;
+        int halfWritten = 0;
+        for (int round = 0; round < kKills; ++round) {
+            child.write("rename\n");
+            const QByteArray begun = lineFrom(child);
+            QVERIFY2(begun.startsWith("renaming "), "the renamer never began");
+            // Moments spread over several renames, each of which writes both documents.
+            QThread::msleep(static_cast<unsigned long>((round * 7) % 23));
+            QCOMPARE(::kill(static_cast<pid_t>(begun.mid(9).toInt()), SIGKILL), 0);
+            QCOMPARE(lineFrom(child), QByteArray("gone"));
+            const RenameState state = renameStateIn(path);
+            if (!state.isWhole()) {
+                ++halfWritten;
+                qInfo().noquote() << QStringLiteral("kill %1 left the vault with %2 and the accounts naming %3")
+                                         .arg(round)
+                                         .arg(state.vaultNames.join(u','), state.accountCategories.join(u','));
+            }
+        }
+        child.closeWriteChannel();
+        QVERIFY(child.waitForFinished(5000));
+        QVERIFY2(halfWritten == 0,
+                 qPrintable(QStringLiteral("%1 of %2 kills left a rename half-written").arg(halfWritten).arg(kKills)));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    if (argc == 3 && qstrcmp(argv[1], kRenamers) == 0)
+        return serveRenamers(QString::fromLocal8Bit(argv[2]));
+    TestLinkedChanges test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_linked_changes.moc"
