@@ -448,8 +448,9 @@ private slots:
         m_fixture->server.answer(R"({"data":true,"status":200})");
         click("authTabRegister");
         type("loginEmailInput", QStringLiteral(" new@example.com "));
-        type("loginPasswordInput", QStringLiteral("pw 1"));
-        type("confirmPasswordInput", QStringLiteral("pw 1"));
+        // Typed, so that the fields hold their own copies of the characters, as they do for a user.
+        QTest::keyClicks(find<QLineEdit>("loginPasswordInput"), QStringLiteral("pw 1"));
+        QTest::keyClicks(find<QLineEdit>("confirmPasswordInput"), QStringLiteral("pw 1"));
         auto* sendCode = find<QPushButton>("sendVerificationCodeButton");
 
         sendCode->click();
