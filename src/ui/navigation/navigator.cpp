@@ -3,6 +3,7 @@
 #include "ui/dialogs/modal_overlay.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -37,6 +38,8 @@ void Navigator::setCloseButton(QAbstractButton* button)
 
 void Navigator::push(QWidget* page)
 {
+    QWidget* focus = QApplication::focusWidget();
+    m_openers.insert(page, focus && focus->window() == window() ? focus : nullptr);
     adopt(page);
     emit routeChanged();
 }
@@ -45,13 +48,21 @@ void Navigator::pop()
 {
     if (!canPop())
         return;
-    discard(currentPage());
+    QWidget* page = currentPage();
+    const QPointer<QWidget> opener = m_openers.value(page);
+    const QWidget* focus = QApplication::focusWidget();
+    const bool focusWasOnPage = !focus || page->isAncestorOf(focus);
+    discard(page);
+    if (focusWasOnPage)
+        giveFocusBack(opener);
     emit routeChanged();
 }
 
 void Navigator::replace(QWidget* page)
 {
     QWidget* previous = currentPage();
+    if (previous)
+        m_openers.insert(page, m_openers.value(previous));
     adopt(page);
     if (previous)
         discard(previous);
@@ -91,11 +102,27 @@ void Navigator::adopt(QWidget* page)
 
 void Navigator::discard(QWidget* page)
 {
+    m_openers.remove(page);
     m_stack->removeWidget(page);
     page->hide();
     page->deleteLater();
     if (m_stack->count() > 0)
         m_stack->setCurrentIndex(m_stack->count() - 1);
+}
+
+void Navigator::giveFocusBack(QWidget* opener)
+{
+    if (opener && opener->isVisible() && opener->isEnabled()) {
+        opener->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    // The opener went while the page was up (a list rebuilt, a sheet closed); the keyboard stays
+    // on something the user can see.
+    const QWidget* focus = QApplication::focusWidget();
+    if (focus && focus->isVisible())
+        return;
+    if (QWidget* first = ModalOverlay::firstFocusableIn(currentPage()))
+        first->setFocus(Qt::OtherFocusReason);
 }
 
 QAbstractButton* Navigator::closeButtonOfCurrentPage() const
