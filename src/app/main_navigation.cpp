@@ -74,6 +74,10 @@ MainNavigation::MainNavigation(QWidget* parent)
     layout->addWidget(m_bottomBar);
 
     connect(m_breakpoint, &Breakpoint::wideChanged, this, &MainNavigation::updateView);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now)
+            m_focusWasInside = isAncestorOf(now);
+    });
     // After the tab that stands in for the authenticator is shown.
     connect(m_breakpoint, &Breakpoint::wideChanged, this,
             [this] { QTimer::singleShot(0, this, &MainNavigation::keepFocusShown); });
@@ -197,9 +201,7 @@ void MainNavigation::updateView()
 void MainNavigation::keepFocusShown()
 {
     const QWidget* focus = QApplication::focusWidget();
-    if (!isVisible() || (focus && focus->isVisible() && focus->window() == window()))
-        return;
-    if (focus && !isAncestorOf(focus))
+    if (!m_focusWasInside || !isVisible() || (focus && focus->isVisible() && focus->window() == window()))
         return;
     QWidget* item = nullptr;
     if (m_bottomBar->isVisible()) {

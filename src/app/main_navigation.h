@@ -62,6 +62,8 @@ private:
     // What makes each tab page, by index; a tab's slot in the stack holds a stand-in until then.
     std::vector<std::function<QWidget*(QWidget* stack)>> m_makers;
     std::vector<QWidget*> m_pages;
+    // Whether the keyboard was last in the frame: only then does a change of layout move it.
+    bool m_focusWasInside = false;
     // One slot per tab index; the generator tab's stays empty.
     std::array<TabNavigation::TabSelectedCallback, TabNavigation::kProfile + 1> m_tabSelectedCallbacks;
 };

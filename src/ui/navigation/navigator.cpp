@@ -39,7 +39,8 @@ void Navigator::setCloseButton(QAbstractButton* button)
 void Navigator::push(QWidget* page)
 {
     QWidget* focus = QApplication::focusWidget();
-    m_openers.insert(page, focus && focus->window() == window() ? focus : nullptr);
+    if (focus && focus->window() == window())
+        m_openers.insert(page, focus);
     adopt(page);
     emit routeChanged();
 }
@@ -49,9 +50,11 @@ void Navigator::pop()
     if (!canPop())
         return;
     QWidget* page = currentPage();
+    // A page pushed while nothing had the focus (the first pages of the app) leaves it to Qt.
+    const bool opened = m_openers.contains(page);
     const QPointer<QWidget> opener = m_openers.value(page);
     const QWidget* focus = QApplication::focusWidget();
-    const bool focusWasOnPage = !focus || page->isAncestorOf(focus);
+    const bool focusWasOnPage = opened && (!focus || page->isAncestorOf(focus));
     discard(page);
     if (focusWasOnPage)
         giveFocusBack(opener);
@@ -61,7 +64,7 @@ void Navigator::pop()
 void Navigator::replace(QWidget* page)
 {
     QWidget* previous = currentPage();
-    if (previous)
+    if (previous && m_openers.contains(previous))
         m_openers.insert(page, m_openers.value(previous));
     adopt(page);
     if (previous)
