@@ -9,11 +9,15 @@
 #include "screens/sync/sync_data_page.h"
 #include "screens/sync/sync_qr_scanner_page.h"
 #include "screens/vault/vault_page.h"
+#include "ui/dialogs/modal_overlay.h"
 #include "ui/layout/after_first_paint.h"
 #include "ui/layout/breakpoint.h"
 #include "ui/navigation/bottom_nav_bar.h"
+#include "ui/navigation/nav_item_button.h"
+#include "ui/navigation/sidebar.h"
+#include "ui/navigation/tab_page.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QEvent>
 #include <QStackedWidget>
 #include <QTimer>
@@ -72,6 +76,13 @@ MainNavigation::MainNavigation(QWidget* parent)
     layout->addWidget(m_bottomBar);
 
     connect(m_breakpoint, &Breakpoint::wideChanged, this, &MainNavigation::updateView);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now)
+            m_focusWasInside = isAncestorOf(now);
+    });
+    // After the tab that stands in for the authenticator is shown.
+    connect(m_breakpoint, &Breakpoint::wideChanged, this,
+            [this] { QTimer::singleShot(0, this, &MainNavigation::keepFocusShown); });
     updateView();
     // The other tabs wait until the user leaves the keyboard and the mouse alone for a moment:
     // making one holds the window's thread for longer than a key may wait for its frame, and the
@@ -215,6 +226,23 @@ void MainNavigation::updateView()
     m_tabs->setCurrentIndex(shown);
     m_bottomBar->setVisible(!wide);
     m_bottomBar->setCurrentIndex(m_selectedIndex == kAuthenticator ? kSecurity : m_selectedIndex);
+}
+
+void MainNavigation::keepFocusShown()
+{
+    const QWidget* focus = QApplication::focusWidget();
+    if (!m_focusWasInside || !isVisible() || (focus && focus->isVisible() && focus->window() == window()))
+        return;
+    QWidget* item = nullptr;
+    if (m_bottomBar->isVisible()) {
+        item = m_bottomBar->currentItem();
+    } else if (auto* page = qobject_cast<TabPage*>(m_tabs->currentWidget()); page && page->sidebar()) {
+        item = page->sidebar()->selectedItem();
+    }
+    if (!item)
+        item = ModalOverlay::firstFocusableIn(m_tabs->currentWidget());
+    if (item)
+        item->setFocus(Qt::OtherFocusReason);
 }
 
 void MainNavigation::selectAfterDrawing(int expected, int corrected)

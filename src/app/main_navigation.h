@@ -55,6 +55,9 @@ private:
     void makeTab(int index);
     void makeNextTab();
     void updateView();
+    // A change of layout hides the control that had the focus with its sidebar or its tab; the
+    // keyboard goes on from the item of the tab now shown.
+    void keepFocusShown();
     // Corrections of the selection wait until the view drawn from it is finished.
     void selectAfterDrawing(int expected, int corrected);
 
@@ -67,6 +70,8 @@ private:
     // What makes each tab page, by index; a tab's slot in the stack holds a stand-in until then.
     std::vector<std::function<QWidget*(QWidget* stack)>> m_makers;
     std::vector<QWidget*> m_pages;
+    // Whether the keyboard was last in the frame: only then does a change of layout move it.
+    bool m_focusWasInside = false;
     // One slot per tab index; the generator tab's stays empty.
     std::array<TabNavigation::TabSelectedCallback, TabNavigation::kProfile + 1> m_tabSelectedCallbacks;
 };

@@ -8,6 +8,7 @@
 #include "platform/platform_error.h"
 #include "screens/account/account_routes.h"
 #include "ui/controls/button_keys.h"
+#include "ui/controls/focus_scroll.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/sidebar.h"
 #include "ui/theme/app_theme.h"
@@ -46,6 +47,7 @@ MyApp::MyApp(std::optional<AppLocale> savedLocale, QWidget* parent)
     if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance())) {
         AppTheme::lightTheme().applyTo(*application);
         ButtonKeys::installOn(*application);
+        FocusScroll::installOn(*application);
     }
     applyLocale(resolveLocale(m_chosenLocale ? m_chosenLocale : SystemLocale::preferred(), supportedLocales()));
 

@@ -4,6 +4,8 @@
 #include "paint_probe.h"
 #include "platform_fixture.h"
 #include "ui/controls/button_keys.h"
+#include "ui/controls/focus_scroll.h"
+#include "ui/controls/toggle_switch.h"
 #include "ui/navigation/bottom_nav_bar.h"
 #include "ui/navigation/nav_item_button.h"
 #include "ui/navigation/sidebar.h"
@@ -11,6 +13,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -54,7 +58,11 @@ class TestMainNavigation : public QObject
 
 private slots:
     // Enter and Return press buttons as they do in the app.
-    void initTestCase() { ButtonKeys::installOn(*qApp); }
+    void initTestCase()
+    {
+        ButtonKeys::installOn(*qApp);
+        FocusScroll::installOn(*qApp);
+    }
     void init() { useEdition(QStringLiteral("single")); }
 
     void createsEveryTabAtOnceInIndexOrder_data()
@@ -344,6 +352,97 @@ private slots:
 
         QCOMPARE(frame.navigation->currentTab(), frame.page(tab));
         QCOMPARE(frame.window.focusWidget(), frame.page(tab)->sidebar()->findChild<NavItemButton*>(item));
+    }
+    void theArrowsStayInTheBottomBar_data()
+    {
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("to");
+        QTest::newRow("right stops at the last")
+            << Qt::LeftToRight << u"bottomNavItemSettings"_s << int(Qt::Key_Right) << u"bottomNavItemSettings"_s;
+        QTest::newRow("left stops at the first")
+            << Qt::LeftToRight << u"bottomNavItemVault"_s << int(Qt::Key_Left) << u"bottomNavItemVault"_s;
+        QTest::newRow("right walks on") << Qt::LeftToRight << u"bottomNavItemVault"_s << int(Qt::Key_Right)
+                                        << u"bottomNavItemGenerator"_s;
+        QTest::newRow("down stays") << Qt::LeftToRight << u"bottomNavItemGenerator"_s << int(Qt::Key_Down)
+                                    << u"bottomNavItemGenerator"_s;
+        QTest::newRow("arabic: left stops at the last")
+            << Qt::RightToLeft << u"bottomNavItemSettings"_s << int(Qt::Key_Left) << u"bottomNavItemSettings"_s;
+        QTest::newRow("arabic: right stops at the first")
+            << Qt::RightToLeft << u"bottomNavItemVault"_s << int(Qt::Key_Right) << u"bottomNavItemVault"_s;
+        QTest::newRow("arabic: left walks on")
+            << Qt::RightToLeft << u"bottomNavItemVault"_s << int(Qt::Key_Left) << u"bottomNavItemGenerator"_s;
+    }
+
+    void theArrowsStayInTheBottomBar()
+    {
+        QFETCH(Qt::LayoutDirection, direction);
+        QFETCH(QString, from);
+        QFETCH(int, key);
+        QFETCH(QString, to);
+        Frame frame(700);
+        frame.window.setLayoutDirection(direction);
+        QApplication::setActiveWindow(&frame.window);
+        frame.navigation->onItemTapped(5);
+        frame.settle();
+        auto* item = frame.navigation->bottomNavBar()->findChild<NavItemButton*>(from);
+        item->setFocus(Qt::TabFocusReason);
+
+        QTest::keyClick(item, Qt::Key(key));
+
+        QVERIFY(QApplication::focusWidget());
+        QCOMPARE(QApplication::focusWidget()->objectName(), to);
+    }
+
+    // The settings page is longer than a narrow window: its first switch is out of view once the
+    // page is scrolled to its end, until it takes the focus.
+    void aControlThatTakesTheFocusIsScrolledIntoView()
+    {
+        Frame frame(700);
+        QApplication::setActiveWindow(&frame.window);
+        frame.navigation->onItemTapped(5);
+        frame.settle();
+        auto* scroll = frame.page(5)->findChild<QScrollArea*>(u"settingsScroll"_s);
+        QTRY_VERIFY(scroll->verticalScrollBar()->maximum() > 0);
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        ToggleSwitch* first = nullptr;
+        for (ToggleSwitch* toggle : frame.page(5)->findChildren<ToggleSwitch*>()) {
+            if (toggle->isVisible()) {
+                first = toggle;
+                break;
+            }
+        }
+        QVERIFY(first);
+        const auto inView = [scroll, first] {
+            const QRect shown(first->mapTo(scroll->viewport(), QPoint()), first->size());
+            return scroll->viewport()->rect().contains(shown);
+        };
+        QVERIFY(!inView());
+
+        first->setFocus(Qt::BacktabFocusReason);
+
+        QTRY_VERIFY2(inView(), qPrintable(first->objectName()));
+    }
+
+    // The authenticator tab gives way to the security tab in a narrow window, and the sidebars go.
+    void aLayoutChangeLeavesTheFocusOnAShownControl()
+    {
+        Frame frame(1200);
+        QVERIFY(QTest::qWaitForWindowExposed(&frame.window));
+        QApplication::setActiveWindow(&frame.window);
+        frame.navigation->onItemTapped(3);
+        frame.settle();
+        frame.page(3)
+            ->sidebar()
+            ->findChild<NavItemButton*>(u"sidebarItemAuthenticator"_s)
+            ->setFocus(Qt::TabFocusReason);
+
+        frame.window.resize(700, 700);
+
+        QTRY_COMPARE(frame.navigation->selectedIndex(), 2);
+        QTRY_VERIFY(QApplication::focusWidget());
+        QVERIFY2(QApplication::focusWidget()->isVisible(), qPrintable(QApplication::focusWidget()->objectName()));
     }
 };
 

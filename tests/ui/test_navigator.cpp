@@ -5,10 +5,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <tuple>
 
 class TestNavigator : public QObject
 {
@@ -152,6 +154,84 @@ private slots:
         QCOMPARE(navigator.depth(), closes ? 1 : 2);
         if (setup == QLatin1String("dialog"))
             QTRY_VERIFY2(dialog.isNull(), "Escape closes the dialog on the page");
+    }
+
+    // A window whose first page holds two buttons, the second of which opens the next page.
+    void poppingGivesTheFocusBackToWhatOpenedThePage_data()
+    {
+        QTest::addColumn<QString>("leaveBy");
+        QTest::newRow("the close button") << QStringLiteral("close");
+        QTest::newRow("Escape") << QStringLiteral("escape");
+        QTest::newRow("a page replaced in between") << QStringLiteral("replace");
+    }
+
+    void poppingGivesTheFocusBackToWhatOpenedThePage()
+    {
+        QFETCH(QString, leaveBy);
+        QWidget window;
+        auto* navigator = new Navigator(&window);
+        (new QVBoxLayout(&window))->addWidget(navigator);
+        auto* root = new QWidget;
+        auto* first = new QPushButton(QStringLiteral("first"), root);
+        auto* opener = new QPushButton(QStringLiteral("opener"), root);
+        auto* rootLayout = new QVBoxLayout(root);
+        rootLayout->addWidget(first);
+        rootLayout->addWidget(opener);
+        navigator->push(root);
+        window.resize(300, 200);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        opener->setFocus(Qt::TabFocusReason);
+
+        const auto detailPage = [navigator] {
+            auto* detail = new QWidget;
+            auto* close = new QToolButton(detail);
+            Navigator::setCloseButton(close);
+            connect(close, &QToolButton::clicked, navigator, &Navigator::pop);
+            (new QVBoxLayout(detail))->addWidget(close);
+            return std::pair{detail, close};
+        };
+        auto [detail, close] = detailPage();
+        navigator->push(detail);
+        close->setFocus(Qt::TabFocusReason);
+        if (leaveBy == u"replace") {
+            std::tie(detail, close) = detailPage();
+            navigator->replace(detail);
+            close->setFocus(Qt::TabFocusReason);
+        }
+        if (leaveBy == u"escape")
+            QTest::keyClick(close, Qt::Key_Escape);
+        else
+            close->click();
+
+        QCOMPARE(navigator->depth(), 1);
+        QCOMPARE(QApplication::focusWidget(), opener);
+    }
+
+    void poppingAfterTheOpenerWentLeavesTheFocusOnTheShownPage()
+    {
+        QWidget window;
+        auto* navigator = new Navigator(&window);
+        (new QVBoxLayout(&window))->addWidget(navigator);
+        auto* root = new QWidget;
+        auto* remaining = new QPushButton(QStringLiteral("remaining"), root);
+        auto* opener = new QPushButton(QStringLiteral("opener"), root);
+        auto* rootLayout = new QVBoxLayout(root);
+        rootLayout->addWidget(remaining);
+        rootLayout->addWidget(opener);
+        navigator->push(root);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        opener->setFocus(Qt::TabFocusReason);
+        auto* detail = new QLineEdit;
+        navigator->push(detail);
+        detail->setFocus(Qt::TabFocusReason);
+        delete opener;
+
+        navigator->pop();
+        QVERIFY(QApplication::focusWidget());
+        QVERIFY2(QApplication::focusWidget()->isVisible(), "the focus went to a hidden control");
+        QVERIFY(root->isAncestorOf(QApplication::focusWidget()));
     }
 
     void aPageInAnInnerNavigatorIsClosedByThatNavigatorOnly()

@@ -145,6 +145,8 @@ private slots:
         QTest::addColumn<QList<int>>("navigatedTo");
         const TypedKey up{Qt::Key_Up};
         const TypedKey down{Qt::Key_Down};
+        const TypedKey left{Qt::Key_Left};
+        const TypedKey right{Qt::Key_Right};
         const TypedKey enter{Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")};
         const TypedKey keypadEnter{Qt::Key_Enter, Qt::KeypadModifier, QStringLiteral("\r")};
         const TypedKey space{Qt::Key_Space, Qt::NoModifier, QStringLiteral(" ")};
@@ -156,6 +158,9 @@ private slots:
             << u"sidebarItemVault"_s << QList<TypedKey>{up, enter} << u"sidebarItemVault"_s << QList<int>{0};
         QTest::newRow("down stops at the last")
             << u"sidebarItemProfile"_s << QList<TypedKey>{down, enter} << u"sidebarItemProfile"_s << QList<int>{6};
+        QTest::newRow("right and left stay on the item")
+            << u"sidebarItemSettings"_s << QList<TypedKey>{right, left, right, enter} << u"sidebarItemSettings"_s
+            << QList<int>{5};
         QTest::newRow("space still selects")
             << u"sidebarItemGenerator"_s << QList<TypedKey>{space} << u"sidebarItemGenerator"_s << QList<int>{1};
     }

@@ -287,10 +287,17 @@ void TotpPage::consumePendingFocus()
         const auto open = [this, id, finish] {
             const auto item = std::find_if(m_items.cbegin(), m_items.cend(),
                                            [&id](const TotpItem& candidate) { return candidate.id == id; });
-            if (item == m_items.cend())
+            if (item == m_items.cend()) {
                 finish();
-            else
-                openViewer(*item, finish);
+                return;
+            }
+            // The request came from elsewhere (a vault entry, another tab): the account's card
+            // stands for what opened the viewer, and the keyboard is there once it closes.
+            for (TotpCard* card : m_grid->cards()) {
+                if (card->item().id == id)
+                    card->setFocus(Qt::OtherFocusReason);
+            }
+            openViewer(*item, finish);
         };
         if (m_scroll->isVisible())
             scrollToCard(id, open);

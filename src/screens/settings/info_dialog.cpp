@@ -3,6 +3,8 @@
 #include "ui/controls/accessible_control.h"
 #include "ui/dialogs/dialog_card.h"
 
+#include <QLabel>
+#include <QPushButton>
 #include <QScrollArea>
 
 DialogCard* InfoDialog::open(QWidget* parent, const QString& title, QWidget* body, const QString& buttonText,
@@ -15,7 +17,16 @@ DialogCard* InfoDialog::open(QWidget* parent, const QString& title, QWidget* bod
     scroll->setWidget(body);
     AccessibleControl::markRegion(scroll, title);
     dialog->setContent(scroll);
-    dialog->addAction(buttonText, DialogCard::ActionRole::Reject, buttonObjectName);
+    // The dialog reads as its message, and the keyboard starts on the one thing to do: close it.
+    QStringList message;
+    for (const QLabel* label : body->findChildren<QLabel*>()) {
+        if (!label->text().isEmpty())
+            message << label->text();
+    }
+    AccessibleControl::setRole(dialog, QAccessible::Dialog);
+    dialog->setAccessibleName(title);
+    dialog->setAccessibleDescription(message.join(u'\n'));
+    dialog->setInitialFocus(dialog->addAction(buttonText, DialogCard::ActionRole::Reject, buttonObjectName));
     dialog->setScrimDismisses(true);
     dialog->open();
     return dialog;

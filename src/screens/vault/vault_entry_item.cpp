@@ -19,6 +19,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -36,6 +37,14 @@ constexpr int kLineSpacing = 2;
 // Reveal, copy, the verification code and the authenticator.
 constexpr int kClosedPasswordLineButtons = 4;
 constexpr int kGeneratedLength = 16;
+// The generate button stays out of the Tab cycle of the open editors; the password editor takes
+// this key in its place.
+constexpr QKeyCombination kGenerateKey(Qt::ControlModifier, Qt::Key_G);
+
+QString generateKeyText()
+{
+    return QKeySequence(kGenerateKey).toString(QKeySequence::NativeText);
+}
 
 QString bulletMask(int bullets)
 {
@@ -567,6 +576,10 @@ bool VaultEntryItem::onFieldKey(Field field, QKeyEvent* event)
 {
     if (event->isAutoRepeat())
         return false;
+    if (field == Password && event->keyCombination() == kGenerateKey) {
+        fillGeneratedPassword();
+        return true;
+    }
     switch (event->key()) {
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
@@ -750,6 +763,8 @@ void VaultEntryItem::retranslate()
     m_moveButton->setToolTipText(texts.vaultMoveEntryTooltip());
     m_deleteButton->setToolTipText(texts.vaultDeleteEntryTitle());
     m_generateButton->setToolTipText(texts.generateNewPassword());
+    m_generateButton->setToolTip(texts.generatePasswordShortcutTooltip(generateKeyText()));
+    m_generateButton->setAccessibleDescription(texts.generatePasswordShortcutHint(generateKeyText()));
     m_copyButton->setToolTipText(texts.quickSearchCopyPassword());
     m_totpCodeButton->setToolTipText(texts.totpQuickSearchCopyCode());
     m_descriptionEditor->setPlaceholderText(texts.vaultDescriptionOptional());

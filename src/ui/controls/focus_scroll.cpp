@@ -9,39 +9,54 @@ namespace FocusScroll {
 
 namespace {
 
+constexpr char kFollowerName[] = "quillboxFocusScroll";
+
+// Every area around the control scrolls, the innermost first, so that a list inside a
+// scrolled page shows the row and the page shows the list.
+void reveal(QWidget* focused)
+{
+    if (!focused)
+        return;
+    for (QWidget* ancestor = focused->parentWidget(); ancestor && !ancestor->isWindow();
+         ancestor = ancestor->parentWidget()) {
+        auto* area = qobject_cast<QScrollArea*>(ancestor);
+        const QWidget* content = area ? area->widget() : nullptr;
+        if (content && content->isAncestorOf(focused))
+            area->ensureWidgetVisible(focused);
+    }
+}
+
 class Follower : public QObject
 {
 public:
     explicit Follower(QScrollArea* area) : QObject(area)
     {
         area->viewport()->installEventFilter(this);
-        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { reveal(now); });
+        // Also where the application has no follower of its own, as in a test of one page.
+        connect(qApp, &QApplication::focusChanged, this, [](QWidget*, QWidget* now) { reveal(now); });
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         // After the area has laid its content out for the new size.
-        const QScrollArea* scrollArea = area();
-        if (scrollArea && watched == scrollArea->viewport() && event->type() == QEvent::Resize)
-            QTimer::singleShot(0, this, [this] { reveal(QApplication::focusWidget()); });
+        const auto* area = qobject_cast<QScrollArea*>(parent());
+        if (area && watched == area->viewport() && event->type() == QEvent::Resize)
+            QTimer::singleShot(0, this, [] { reveal(QApplication::focusWidget()); });
         return QObject::eventFilter(watched, event);
-    }
-
-private:
-    // Null while the area is being destroyed: its viewport and focus still change then.
-    QScrollArea* area() const { return qobject_cast<QScrollArea*>(parent()); }
-
-    void reveal(QWidget* focused)
-    {
-        QScrollArea* scrollArea = area();
-        const QWidget* content = scrollArea ? scrollArea->widget() : nullptr;
-        if (focused && content && content->isAncestorOf(focused))
-            scrollArea->ensureWidgetVisible(focused);
     }
 };
 
 } // namespace
+
+void installOn(QApplication& application)
+{
+    if (application.findChild<QObject*>(QLatin1String(kFollowerName), Qt::FindDirectChildrenOnly))
+        return;
+    auto* follower = new QObject(&application);
+    follower->setObjectName(QLatin1String(kFollowerName));
+    QObject::connect(&application, &QApplication::focusChanged, follower, [](QWidget*, QWidget* now) { reveal(now); });
+}
 
 void keepFocusVisible(QScrollArea* area)
 {

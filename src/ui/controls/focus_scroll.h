@@ -1,12 +1,17 @@
 #pragma once
 
+class QApplication;
 class QScrollArea;
 
-// Keeps the control that has the focus inside a scroll area in view: when it takes the focus by
-// any means (Tab, a click on its visible edge, the program) and when the area shrinks around it,
-// as a short window does while the user types.
+// Keeps the control that has the focus in view. Installed on the application, every scroll area
+// of every page, sheet and dialog brings a control into view when it takes the focus by any
+// means (Tab, an arrow key, a click on its visible edge, the program). An area that also shrinks
+// around the focused control, as a short window does while the user types, follows it with
+// keepFocusVisible().
 namespace FocusScroll {
 
+// Idempotent: a second call keeps the follower already installed.
+void installOn(QApplication& application);
 void keepFocusVisible(QScrollArea* area);
 
 } // namespace FocusScroll

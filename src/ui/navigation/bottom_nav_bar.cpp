@@ -2,6 +2,7 @@
 
 #include "app_localizations.h"
 #include "core/l10n/localizations_holder.h"
+#include "ui/navigation/arrow_key_group.h"
 #include "ui/navigation/nav_item_button.h"
 #include "ui/theme/app_colors.h"
 
@@ -24,6 +25,8 @@ BottomNavBar::BottomNavBar(int currentIndex, TabNavigation::Navigate onSelect, Q
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(8, kShadowHeight, 8, 4);
     layout->setSpacing(0);
+    // Like the sidebar's items: the arrows stay in the bar.
+    auto* arrows = new ArrowKeyGroup(Qt::Horizontal, this);
     for (const TabNavigation::Destination& tab : TabNavigation::destinations()) {
         if (tab.index == TabNavigation::kAuthenticator)
             continue;
@@ -35,6 +38,7 @@ BottomNavBar::BottomNavBar(int currentIndex, TabNavigation::Navigate onSelect, Q
                 m_onSelect(index);
         });
         layout->addWidget(button, 1);
+        arrows->add(button);
         m_items.append({button, tab});
     }
     setCurrentIndex(currentIndex);
@@ -46,6 +50,15 @@ void BottomNavBar::setCurrentIndex(int index)
     m_currentIndex = index;
     for (const Item& item : std::as_const(m_items))
         item.button->setSelected(item.tab.index == index);
+}
+
+NavItemButton* BottomNavBar::currentItem() const
+{
+    for (const Item& item : m_items) {
+        if (item.tab.index == m_currentIndex)
+            return item.button;
+    }
+    return nullptr;
 }
 
 void BottomNavBar::retranslate()

@@ -18,6 +18,8 @@ public:
 
     void setCurrentIndex(int index);
     int currentIndex() const { return m_currentIndex; }
+    // The item of the current tab.
+    NavItemButton* currentItem() const;
 
 protected:
     void changeEvent(QEvent* event) override;

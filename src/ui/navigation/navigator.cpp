@@ -3,6 +3,7 @@
 #include "ui/dialogs/modal_overlay.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -43,6 +44,9 @@ void Navigator::setKeptThroughLock(QWidget* page)
 
 void Navigator::push(QWidget* page)
 {
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && focus->window() == window())
+        m_openers.insert(page, focus);
     adopt(page);
     emit routeChanged();
 }
@@ -51,13 +55,23 @@ void Navigator::pop()
 {
     if (!canPop())
         return;
-    discard(currentPage());
+    QWidget* page = currentPage();
+    // A page pushed while nothing had the focus (the first pages of the app) leaves it to Qt.
+    const bool opened = m_openers.contains(page);
+    const QPointer<QWidget> opener = m_openers.value(page);
+    const QWidget* focus = QApplication::focusWidget();
+    const bool focusWasOnPage = opened && (!focus || page->isAncestorOf(focus));
+    discard(page);
+    if (focusWasOnPage)
+        giveFocusBack(opener);
     emit routeChanged();
 }
 
 void Navigator::replace(QWidget* page)
 {
     QWidget* previous = currentPage();
+    if (previous && m_openers.contains(previous))
+        m_openers.insert(page, m_openers.value(previous));
     adopt(page);
     if (previous)
         discard(previous);
@@ -82,6 +96,7 @@ QList<QWidget*> Navigator::takePagesKeptThroughLock()
     if (kept.isEmpty())
         return kept;
     for (QWidget* page : kept) {
+        m_openers.remove(page);
         m_stack->removeWidget(page);
         page->hide();
         page->setParent(nullptr);
@@ -117,11 +132,27 @@ void Navigator::adopt(QWidget* page)
 
 void Navigator::discard(QWidget* page)
 {
+    m_openers.remove(page);
     m_stack->removeWidget(page);
     page->hide();
     page->deleteLater();
     if (m_stack->count() > 0)
         m_stack->setCurrentIndex(m_stack->count() - 1);
+}
+
+void Navigator::giveFocusBack(QWidget* opener)
+{
+    if (opener && opener->isVisible() && opener->isEnabled()) {
+        opener->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    // The opener went while the page was up (a list rebuilt, a sheet closed); the keyboard stays
+    // on something the user can see.
+    const QWidget* focus = QApplication::focusWidget();
+    if (focus && focus->isVisible())
+        return;
+    if (QWidget* first = ModalOverlay::firstFocusableIn(currentPage()))
+        first->setFocus(Qt::OtherFocusReason);
 }
 
 QAbstractButton* Navigator::closeButtonOfCurrentPage() const

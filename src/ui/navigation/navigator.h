@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
+#include <QPointer>
 #include <QWidget>
 
 class QAbstractButton;
@@ -10,7 +12,8 @@ class QStackedWidget;
 // a page taken off the stack is hidden at once and deleted on the next turn of the event loop,
 // so a page may pop itself from its own slot. Whatever a page opens (sheets, dialogs) lives
 // inside that page and goes with it. Escape on the top page presses the button that closes it,
-// where the page has one.
+// where the page has one. Taking a page off gives the focus back to the control that had it when
+// the page came, so the keyboard goes on from where it left.
 class Navigator : public QWidget
 {
     Q_OBJECT
@@ -52,6 +55,9 @@ private:
     QAbstractButton* closeButtonOfCurrentPage() const;
     void adopt(QWidget* page);
     void discard(QWidget* page);
+    void giveFocusBack(QWidget* opener);
 
     QStackedWidget* m_stack;
+    // What had the focus when each page was pushed; a replacing page takes over the one it replaces.
+    QHash<const QWidget*, QPointer<QWidget>> m_openers;
 };

@@ -7,6 +7,7 @@
 #include "ui/controls/brand_mark.h"
 #include "ui/controls/elided_label.h"
 #include "ui/controls/text_label.h"
+#include "ui/navigation/arrow_key_group.h"
 #include "ui/navigation/nav_item_button.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_theme.h"
@@ -14,14 +15,12 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStringList>
 #include <QVBoxLayout>
-#include <algorithm>
 
 namespace {
 
@@ -108,6 +107,7 @@ QWidget* Sidebar::buildItems()
     auto* layout = new QVBoxLayout(items);
     layout->setContentsMargins(12, 12, 12, 12);
     layout->setSpacing(4);
+    auto* arrows = new ArrowKeyGroup(Qt::Vertical, this);
     for (const TabNavigation::Destination& tab : TabNavigation::destinations()) {
         auto* button = new NavItemButton(tab.icon, NavItemButton::Arrangement::IconBesideLabel,
                                          QStringLiteral("sidebarItem") + tab.name);
@@ -121,7 +121,7 @@ QWidget* Sidebar::buildItems()
             if (byKeyboard)
                 focusItemOfShownSidebar(index);
         });
-        button->installEventFilter(this);
+        arrows->add(button);
         layout->addWidget(button);
         m_items.append({button, tab});
     }
@@ -256,28 +256,13 @@ void Sidebar::showEvent(QShowEvent* event)
     loadUserData();
 }
 
-bool Sidebar::eventFilter(QObject* watched, QEvent* event)
+NavItemButton* Sidebar::selectedItem() const
 {
-    if (event->type() != QEvent::KeyPress)
-        return QWidget::eventFilter(watched, event);
-    const auto* key = static_cast<QKeyEvent*>(event);
-    const qsizetype at =
-        std::find_if(m_items.cbegin(), m_items.cend(), [watched](const Item& item) { return item.button == watched; }) -
-        m_items.cbegin();
-    if (at == m_items.size() || key->modifiers() & ~Qt::KeypadModifier)
-        return QWidget::eventFilter(watched, event);
-    switch (key->key()) {
-    case Qt::Key_Up:
-        if (at > 0)
-            m_items[at - 1].button->setFocus(Qt::BacktabFocusReason);
-        return true;
-    case Qt::Key_Down:
-        if (at + 1 < m_items.size())
-            m_items[at + 1].button->setFocus(Qt::TabFocusReason);
-        return true;
-    default:
-        return QWidget::eventFilter(watched, event);
+    for (const Item& item : m_items) {
+        if (item.tab.index == m_selectedIndex)
+            return item.button;
     }
+    return nullptr;
 }
 
 void Sidebar::focusItemOfShownSidebar(int index)

@@ -28,6 +28,8 @@ public:
             QWidget* parent = nullptr);
 
     int selectedIndex() const { return m_selectedIndex; }
+    // The item of the tab the sidebar belongs to.
+    NavItemButton* selectedItem() const;
 
     // What the account box's login button does with the sidebar it sits in. The login page is a
     // screen of the account feature, which the toolkit cannot reach, so the app hands it over;
@@ -41,8 +43,6 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
-    // The items answer Up and Down, which walk them, and Enter, which selects, besides Tab and Space.
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
 

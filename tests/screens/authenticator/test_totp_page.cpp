@@ -420,6 +420,29 @@ private slots:
         QCOMPARE(shown.viewer()->item().id, wanted.id);
     }
 
+    // The tab change that carried the request left the keyboard somewhere on the page; closing
+    // the viewer leaves it on the card of the account it showed, not there.
+    void closingTheRequestedViewerLeavesTheFocusOnItsCard()
+    {
+        TotpStore::addFromDraft(draft(QStringLiteral("First"), QString()));
+        const TotpItem wanted =
+            TotpStore::addFromDraft(draft(QStringLiteral("Second"), QString(), QStringLiteral("JBSWY3DPEHPK3PXP")));
+        ShownPage shown;
+        QApplication::setActiveWindow(&shown.page);
+        findNamed<QLineEdit>(shown.page, "totpSearch")->setFocus(Qt::TabFocusReason);
+
+        TotpFocusRequest::focus(wanted.id);
+        QTRY_VERIFY(shown.viewer());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!shown.viewer());
+        QTRY_VERIFY(!shown.card(0)->isHighlighted());
+
+        auto* focused = qobject_cast<TotpCard*>(QApplication::focusWidget());
+        QVERIFY2(focused, qPrintable(QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
+                                                                 : QStringLiteral("nothing")));
+        QCOMPARE(focused->item().id, wanted.id);
+    }
+
     void aRequestMadeBeforeThePageExistsWinsOverTheGivenId()
     {
         const TotpItem given = TotpStore::addFromDraft(draft(QStringLiteral("Given"), QString()));

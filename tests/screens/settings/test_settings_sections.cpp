@@ -7,6 +7,7 @@
 #include "log_capture.h"
 #include "platform_fixture.h"
 #include "screens/settings/about_section.h"
+#include "screens/settings/data_management_section.h"
 #include "screens/settings/device_section.h"
 #include "screens/settings/help_support_widget.h"
 #include "screens/settings/language_section.h"
@@ -22,6 +23,7 @@
 #include "visual_order.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTest>
@@ -374,6 +376,46 @@ private slots:
         about.setVersion(QStringLiteral("1.2.0"));
         QCOMPARE(findNamed<QLabel>(about, "settingsVersionValue")->text(), QStringLiteral("1.2.0(single machine)"));
         QVERIFY(labelTexts(about).contains(QStringLiteral("AES-256")));
+    }
+
+    // The screen reader reads the message with the dialog, and Return closes it at once.
+    void infoDialogsOpenOnTheirButtonAndCloseOnReturn_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("message");
+        const auto texts = AppLocalizations::delegate().load(locale("en"));
+        QTest::newRow("privacy") << u"settingsPrivacyPolicyLink"_s << u"privacyPolicyCloseButton"_s
+                                 << texts->privacyPolicyIntroContent();
+        QTest::newRow("terms") << u"settingsTermsOfServiceLink"_s << u"termsOfServiceCloseButton"_s
+                               << texts->tosSection13Title();
+        QTest::newRow("help") << u"settingsHelpSupportLink"_s << u"helpSupportCloseButton"_s
+                              << texts->helpSupportContactUs();
+        QTest::newRow("tips") << u"settingsExportImportTipsButton"_s << u"settingsTipsOkButton"_s
+                              << texts->settingsExportImportTipsLine1();
+    }
+
+    void infoDialogsOpenOnTheirButtonAndCloseOnReturn()
+    {
+        QFETCH(QString, link);
+        QFETCH(QString, button);
+        QFETCH(QString, message);
+        QWidget window;
+        window.resize(900, 700);
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(new AboutSection);
+        layout->addWidget(new DataManagementSection);
+        window.show();
+        QApplication::setActiveWindow(&window);
+
+        findNamed<QPushButton>(window, link.toLatin1().constData())->click();
+        auto* close = findNamed<QPushButton>(window, button.toLatin1().constData());
+        QCOMPARE(QApplication::focusWidget(), close);
+        auto* dialog = window.findChild<DialogCard*>();
+        QVERIFY2(dialog->accessibleDescription().contains(message), qPrintable(dialog->accessibleDescription()));
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_VERIFY(!window.findChild<DialogCard*>());
     }
 
     void theLinksOpenTheirDialogs_data()

@@ -7,7 +7,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
+#include <QVBoxLayout>
 
 Q_DECLARE_METATYPE(QrFrameSource::Failure)
 
@@ -33,6 +35,7 @@ private:
     FakeQrCamera* m_camera = nullptr;
     std::unique_ptr<Navigator> m_navigator;
     SyncQrScannerPage* m_scanner = nullptr;
+    QPushButton* m_opener = nullptr;
     QList<SyncPairingPayload> m_scanned;
 
     FakeQrFrameSource* source() const { return m_camera->lastSource(); }
@@ -45,13 +48,21 @@ private slots:
         QrCamera::install(std::move(camera));
         m_scanned.clear();
         m_navigator = std::make_unique<Navigator>();
-        m_navigator->push(new QWidget);
+        // The page under the scanner, with the button that opened it after another control.
+        auto* root = new QWidget;
+        auto* rootLayout = new QVBoxLayout(root);
+        rootLayout->addWidget(new QPushButton(QStringLiteral("first")));
+        m_opener = new QPushButton(QStringLiteral("scan"));
+        rootLayout->addWidget(m_opener);
+        m_navigator->push(root);
+        m_navigator->resize(700, 800);
+        m_navigator->show();
+        QApplication::setActiveWindow(m_navigator.get());
+        m_opener->setFocus(Qt::TabFocusReason);
         m_scanner = new SyncQrScannerPage;
         connect(m_scanner, &SyncQrScannerPage::scanned, this,
                 [this](const SyncPairingPayload& payload) { m_scanned.append(payload); });
         m_navigator->push(m_scanner);
-        m_navigator->resize(700, 800);
-        m_navigator->show();
     }
 
     void cleanup() { m_navigator.reset(); }
@@ -116,7 +127,7 @@ private slots:
         QCOMPARE(cancel->text(), QStringLiteral("Cancel"));
     }
 
-    void closingByHandAnswersNothing_data()
+    void closingByHandAnswersNothingAndGivesTheFocusBack_data()
     {
         QTest::addColumn<bool>("cameraFailed");
         QTest::addColumn<QString>("button");
@@ -127,7 +138,7 @@ private slots:
         QTest::newRow("Escape on the error view") << true << "";
     }
 
-    void closingByHandAnswersNothing()
+    void closingByHandAnswersNothingAndGivesTheFocusBack()
     {
         QFETCH(bool, cameraFailed);
         QFETCH(QString, button);
@@ -143,6 +154,7 @@ private slots:
         QTRY_COMPARE(m_navigator->depth(), 1);
         QVERIFY(m_scanned.isEmpty());
         QVERIFY(!source());
+        QCOMPARE(QApplication::focusWidget(), m_opener);
     }
 };
 

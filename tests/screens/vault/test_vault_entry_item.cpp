@@ -310,6 +310,26 @@ private slots:
         QCOMPARE(shown.calls, QStringList{});
     }
 
+    // The button stays out of the editors' Tab cycle; the key it names reaches it from the editor.
+    void theGenerateKeyFillsThePasswordEditorAndTheButtonNamesIt()
+    {
+        ShownRow shown;
+        shown.run(QStringLiteral("password"));
+        auto* editor = shown.find<QLineEdit>("vaultEntryPasswordEditor");
+
+        QTest::keyClick(editor, Qt::Key_G, Qt::ControlModifier);
+
+        QCOMPARE(editor->text().size(), 16);
+        QCOMPARE(editor->selectedText(), editor->text());
+        QCOMPARE(QApplication::focusWidget(), editor);
+        QCOMPARE(shown.calls, QStringList{});
+        auto* generate = shown.find<IconButton>("vaultEntryGenerateButton");
+        QCOMPARE(generate->accessibleName(), QStringLiteral("Generate New Password"));
+        QCOMPARE(generate->toolTip(), QStringLiteral("Generate New Password (Ctrl+G)"));
+        QCOMPARE(generate->accessibleDescription(),
+                 QStringLiteral("Press Ctrl+G in the password field to generate a new password."));
+    }
+
     void concealingDropsTheRevealedPasswordAndTheOpenEditor()
     {
         ShownRow shown;
