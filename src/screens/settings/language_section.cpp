@@ -175,12 +175,13 @@ QWidget* LanguageSection::buildList(const AppLocale& current, bool logItems, con
                                                  .arg(language.locale.toString(), current.toString(),
                                                       selected ? QStringLiteral("true") : QStringLiteral("false"));
         auto* tile = new LanguageTile(selected);
+        // One language of the list is in use: a choice of one. Given before the name, which makes
+        // assistive technology describe the tile.
+        AccessibleControl::setRole(tile, QAccessible::RadioButton);
         tile->setObjectName(QStringLiteral("languageItem_") + language.locale.toString());
         tile->setAccessibleName(language.name);
         tile->setCheckable(true);
         tile->setChecked(selected);
-        // One language of the list is in use: a choice of one.
-        AccessibleControl::setRole(tile, QAccessible::RadioButton);
         auto* badge = new LanguageBadge(selected);
         badge->setText(SupportedLanguages::badgeText(language.locale));
         tile->tileLayout()->addWidget(badge);

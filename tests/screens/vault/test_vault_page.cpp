@@ -641,7 +641,7 @@ private slots:
         ShownPage shown([] { return vaultText({{u"Mail"_s, {u"Home"_s, u"Work"_s}}}); });
         QAccessibleInterface* list = QAccessible::queryAccessibleInterface(shown.page->list());
         QCOMPARE(list->role(), QAccessible::List);
-        QCOMPARE(list->text(QAccessible::Name), u"Vault"_s);
+        QCOMPARE(list->text(QAccessible::Name), u"Your Vault"_s);
         QAccessibleInterface* row = QAccessible::queryAccessibleInterface(shown.row(u"Mail"_s, 1));
         QCOMPARE(row->role(), QAccessible::ListItem);
         QCOMPARE(row->text(QAccessible::Name), u"Work"_s);
