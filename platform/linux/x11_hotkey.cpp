@@ -196,7 +196,10 @@ bool X11Hotkey::nativeEventFilter(const QByteArray& eventType, void* message, qi
             continue;
         if (grab.debounce.keyDown(key->time))
             emit pressed(grab.keys);
-        return true;
+        break;
     }
+    // Qt still sees the press, though no window of ours receives it: it takes the press's time as
+    // the user's last action, so the window manager lets the quick search take the focus instead
+    // of refusing it as a window that pushes itself forward.
     return false;
 }

@@ -1,5 +1,6 @@
 #include "ui/controls/icon_button.h"
 #include "ui/controls/toggle_switch.h"
+#include "ui/navigation/nav_item_button.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_theme.h"
 #include "ui/theme/focus_ring.h"
@@ -11,6 +12,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <cmath>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -221,6 +224,61 @@ private slots:
         QVERIFY(button->hasFocus());
         QCOMPARE(ring().target(), button);
         QCOMPARE(button->grab().toImage(), unfocused);
+    }
+
+    // A sidebar item draws only its background; the ring around it is the one ring of the app.
+    void aFocusedNavigationItemDrawsNoRingOfItsOwn()
+    {
+        auto* before = new QLineEdit;
+        auto* item = new NavItemButton(AppIcon::Shield, NavItemButton::Arrangement::IconBesideLabel, u"item"_s);
+        item->setText(u"Security"_s);
+        Shown shown({before, item});
+        before->setFocus(Qt::TabFocusReason);
+        const QImage unfocused = item->grab().toImage();
+
+        QTest::keyClick(before, Qt::Key_Tab);
+
+        QVERIFY(item->hasFocus());
+        QCOMPARE(ring().target(), item);
+        QCOMPARE(item->grab().toImage(), unfocused);
+    }
+
+    void theRingFollowsTheShapeOfTheControl_data()
+    {
+        QTest::addColumn<bool>("navigationItem");
+        QTest::addColumn<int>("nearestCorner");
+        QTest::addColumn<int>("farthestCorner");
+        // Along the diagonal from the ring's corner, where its outer edge begins: a pill's curve
+        // starts far in, where it would leave a rectangle's corners outside; the ring of a
+        // rectangle with small rounded corners begins close by.
+        QTest::newRow("pill around a push button") << false << 6 << 10;
+        QTest::newRow("rounded rectangle around a sidebar item") << true << 2 << 5;
+    }
+
+    void theRingFollowsTheShapeOfTheControl()
+    {
+        QFETCH(bool, navigationItem);
+        QFETCH(int, nearestCorner);
+        QFETCH(int, farthestCorner);
+        auto* before = new QLineEdit;
+        QAbstractButton* item = nullptr;
+        if (navigationItem)
+            item = new NavItemButton(AppIcon::Shield, NavItemButton::Arrangement::IconBesideLabel, u"item"_s);
+        else
+            item = new QPushButton;
+        item->setText(u"Security"_s);
+        item->setFixedHeight(44);
+        Shown shown({before, item});
+        before->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(before, Qt::Key_Tab);
+        QCOMPARE(ring().target(), item);
+
+        const QPoint corner = ring().frame()->mapTo(&shown.window, QPoint(0, 0));
+        const QImage image = shown.window.grab().toImage();
+        int step = 0;
+        while (step < 12 && contrast(image.pixelColor(corner + QPoint(step, step)), AppColors::focusRing()) > 1.5)
+            ++step;
+        QVERIFY2(step >= nearestCorner && step <= farthestCorner, qPrintable(QString::number(step)));
     }
 
     void aClickMovesTheFocusWithoutARing()

@@ -8,6 +8,7 @@
 #include "ui/navigation/nav_item_button.h"
 #include "ui/navigation/sidebar.h"
 
+#include <QAccessible>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
@@ -125,6 +126,26 @@ private slots:
         QCOMPARE(shown.navigatedTo, QList<int>({6, 2}));
         // The page that draws the sidebar decides what is selected, not the click.
         QVERIFY(!shown.find<NavItemButton>("sidebarItemProfile")->isSelected());
+    }
+
+    // The tab shown is a state that assistive technology words in the user's language, never an
+    // English description.
+    void theItemsAreTabsAndTheShownOneIsSelected()
+    {
+        PlatformFixture platform;
+        ShownSidebar shown;
+        for (NavItemButton* item : shown.sidebar.findChildren<NavItemButton*>()) {
+            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(item);
+            QCOMPARE(accessible->role(), QAccessible::PageTab);
+            QCOMPARE(accessible->text(QAccessible::Name), item->text());
+            QVERIFY(accessible->text(QAccessible::Description).isEmpty());
+            QVERIFY(accessible->state().selectable);
+            QCOMPARE(bool(accessible->state().selected), item->isSelected());
+        }
+        auto* security = shown.find<NavItemButton>("sidebarItemSecurity");
+        QVERIFY(QAccessible::queryAccessibleInterface(security)->state().selected);
+        security->setSelected(false);
+        QVERIFY(!QAccessible::queryAccessibleInterface(security)->state().selected);
     }
 
     void theLabelSitsBesideItsIconInEitherDirection()

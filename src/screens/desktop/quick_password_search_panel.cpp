@@ -4,6 +4,7 @@
 #include "core/clipboard/clipboard_service.h"
 #include "core/crypto/encryption_service.h"
 #include "core/l10n/localizations_holder.h"
+#include "core/text/bidi_text.h"
 #include "core/totp/totp_store.h"
 #include "core/vault/vault_repository.h"
 #include "screens/desktop/quick_search_hit_delegate.h"
@@ -19,6 +20,7 @@
 #include <QAction>
 #include <QDebug>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QListView>
 #include <QStackedWidget>
@@ -29,6 +31,22 @@
 namespace {
 
 constexpr int kFailureMilliseconds = 2000;
+
+bool isEnter(int key)
+{
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+// Ctrl+Enter copies a one-time code where Enter copies the password.
+bool isCodeCopy(const QKeyEvent& event)
+{
+    return isEnter(event.key()) && event.modifiers().testFlag(Qt::ControlModifier);
+}
+
+QString codeCopyKeys()
+{
+    return QKeySequence(Qt::CTRL | Qt::Key_Return).toString(QKeySequence::NativeText);
+}
 
 QList<VaultCategory> readVault()
 {
@@ -70,6 +88,7 @@ QuickPasswordSearchPanel::QuickPasswordSearchPanel(std::function<void()> onClose
     WidgetStyles::setFilledField(m_field, WidgetStyles::FilledField::Search);
     connect(m_field, &QLineEdit::textChanged, this, &QuickPasswordSearchPanel::applyQuery);
     connect(m_field, &QLineEdit::returnPressed, this, &QuickPasswordSearchPanel::copyFirstHit);
+    m_field->installEventFilter(this);
 
     m_emptyHint->setObjectName(QStringLiteral("quickSearchEmptyHint"));
     m_emptyHint->setAlignment(Qt::AlignCenter);
@@ -108,7 +127,10 @@ void QuickPasswordSearchPanel::load()
 {
     m_model = new QuickSearchHitModel(readVault(), this);
     m_delegate = new QuickSearchHitDelegate(
-        *m_model, [this] { return LocalizationsHolder::of(this).totpQuickSearchCopyCode(); },
+        *m_model,
+        [this] {
+            return LocalizationsHolder::of(this).quickSearchCopyCodeShortcut(BidiText::isolated(codeCopyKeys()));
+        },
         [this] { return LocalizationsHolder::of(this).quickSearchCopyPassword(); }, this);
     m_list->setModel(m_model);
     m_list->setItemDelegate(m_delegate);
@@ -129,6 +151,7 @@ void QuickPasswordSearchPanel::retranslate()
     m_emptyHint->setText(texts.quickSearchEmptyHint());
     m_noResults->setTitle(texts.searchNoResultsTitle());
     m_noResults->setSubtitle(texts.searchNoResultsSubtitle());
+    m_model->setCodeKeyTip(texts.quickSearchCopyCodeShortcut(BidiText::isolated(codeCopyKeys())));
 }
 
 void QuickPasswordSearchPanel::applyQuery(const QString& text)
@@ -156,6 +179,14 @@ void QuickPasswordSearchPanel::copyFirstHit()
 {
     if (m_model->rowCount() > 0)
         copyPassword(0);
+}
+
+void QuickPasswordSearchPanel::enterList()
+{
+    if (m_body->currentWidget() != m_list)
+        return;
+    m_list->setFocus(Qt::TabFocusReason);
+    m_list->setCurrentIndex(m_model->index(0));
 }
 
 void QuickPasswordSearchPanel::copyPassword(int row)
@@ -205,11 +236,26 @@ void QuickPasswordSearchPanel::keyPressEvent(QKeyEvent* event)
 
 bool QuickPasswordSearchPanel::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_field && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (isCodeCopy(*key)) {
+            if (m_model->rowCount() > 0)
+                copyCode(0);
+            return true;
+        }
+        if (key->key() == Qt::Key_Down && key->modifiers() == Qt::NoModifier && m_body->currentWidget() == m_list) {
+            enterList();
+            return true;
+        }
+    }
     if (watched == m_list && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
+        const auto* key = static_cast<QKeyEvent*>(event);
         const QModelIndex current = m_list->currentIndex();
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && current.isValid()) {
-            copyPassword(current.row());
+        if (isEnter(key->key()) && current.isValid()) {
+            if (isCodeCopy(*key))
+                copyCode(current.row());
+            else
+                copyPassword(current.row());
             return true;
         }
     }

@@ -17,8 +17,9 @@ class TextLabel;
 // closes by itself, so the user can paste into the application that was in front before. It reads
 // the vault once when it is made and never writes it.
 //
-// Keys: Enter in the field copies the first hit's password; Tab reaches the list, where the arrows
-// move and Enter copies the current row's password; Escape closes from anywhere in the panel.
+// Keys: Enter in the field copies the first hit's password and Ctrl+Enter its one-time code; Tab
+// or Down reaches the list, where the arrows move, Enter copies the current row's password and
+// Ctrl+Enter its code; Escape closes from anywhere in the panel.
 class QuickPasswordSearchPanel : public QWidget
 {
     Q_OBJECT
@@ -43,6 +44,7 @@ private:
     void applyQuery(const QString& text);
     void refreshHits();
     void copyFirstHit();
+    void enterList();
 
     std::function<void()> m_onClose;
     QString& m_queryText;

@@ -125,9 +125,12 @@ void QuickSearchHitDelegate::paint(QPainter* painter, const QStyleOptionViewItem
     painter->restore();
 }
 
-QSize QuickSearchHitDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const
+QSize QuickSearchHitDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const
 {
-    return {option.rect.width(), kRowHeight};
+    // No width of its own: the list gives every row its whole width, at whatever size the window
+    // has. The list keeps the first row's size for all; a width taken from the list when the rows
+    // were made would stay after the window shrinks to the quick search's size.
+    return {0, kRowHeight};
 }
 
 bool QuickSearchHitDelegate::editorEvent(QEvent* event, QAbstractItemModel*, const QStyleOptionViewItem& option,

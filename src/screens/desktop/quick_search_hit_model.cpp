@@ -39,6 +39,13 @@ void QuickSearchHitModel::setQuery(const QString& query)
     endResetModel();
 }
 
+void QuickSearchHitModel::setCodeKeyTip(const QString& tip)
+{
+    m_codeKeyTip = tip;
+    if (!m_rows.isEmpty())
+        emit dataChanged(index(0), index(int(m_rows.size()) - 1), {Qt::AccessibleDescriptionRole});
+}
+
 int QuickSearchHitModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : int(m_rows.size());
@@ -51,9 +58,12 @@ QVariant QuickSearchHitModel::data(const QModelIndex& index, int role) const
     const QuickSearchHit& found = hit(index.row());
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
         return found.title.isEmpty() ? QStringLiteral("—") : found.title;
-    if (role == kSubtitleRole || role == Qt::AccessibleDescriptionRole)
-        return found.description.isEmpty() ? found.category
-                                           : found.category + QStringLiteral(" · ") + found.description;
+    const QString subtitle =
+        found.description.isEmpty() ? found.category : found.category + QStringLiteral(" · ") + found.description;
+    if (role == kSubtitleRole)
+        return subtitle;
+    if (role == Qt::AccessibleDescriptionRole)
+        return found.hasTotp() && !m_codeKeyTip.isEmpty() ? subtitle + u'\n' + m_codeKeyTip : subtitle;
     return {};
 }
 

@@ -35,6 +35,9 @@ public:
     explicit QuickSearchHitModel(const QList<VaultCategory>& categories, QObject* parent = nullptr);
 
     void setQuery(const QString& query);
+    // What copies a row's one-time code from the keyboard, read after the subtitle of rows that
+    // have a code.
+    void setCodeKeyTip(const QString& tip);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -46,4 +49,5 @@ private:
 
     QuickSearchFilter<QuickSearchHit, Matcher> m_filter;
     QList<qsizetype> m_rows;
+    QString m_codeKeyTip;
 };

@@ -57,7 +57,7 @@ void BiometricBadge::paintEvent(QPaintEvent*)
         fill = fill.darker(112);
     else if (underMouse())
         fill = fill.darker(105);
-    paintRoundDisc(painter, disc, fill, hasFocus());
+    paintRoundDisc(painter, disc, fill);
     const qreal iconSize = kIconSize * m_diameter / qreal(kDiameter);
     const QRectF icon(disc.center().x() - iconSize / 2.0, disc.center().y() - iconSize / 2.0, iconSize, iconSize);
     AppIcons::paint(&painter, icon, AppIcon::Fingerprint, AppColors::primary());

@@ -24,7 +24,7 @@ PasscodeDots::PasscodeDots(int diameter, QWidget* parent)
     : QWidget(parent), m_diameter(diameter), m_shake(new QVariantAnimation(this))
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    AccessibleControl::setRole(this, QAccessible::Indicator);
+    AccessibleControl::setRole(this, QAccessible::StaticText);
     AccessibleControl::nameAfter(this, &AppLocalizations::settingsImportVerifyPasscodeFieldLabel);
     tellCount();
     m_shake->setDuration(kShakeMilliseconds);

@@ -1,12 +1,13 @@
 #include "screens/lock/passcode_keypad.h"
 
+#include "app_localizations.h"
+#include "ui/controls/accessible_control.h"
 #include "ui/controls/round_disc.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_icons.h"
 
 #include <QAbstractButton>
 #include <QKeyEvent>
-#include <QKeySequence>
 #include <QPainter>
 #include <algorithm>
 
@@ -32,7 +33,7 @@ public:
     explicit PasscodeKey(QWidget* parent) : PasscodeKey(QString(), parent)
     {
         m_backspace = true;
-        setAccessibleName(QKeySequence(Qt::Key_Backspace).toString(QKeySequence::NativeText));
+        AccessibleControl::nameAfter(this, &AppLocalizations::lockKeypadBackspace);
     }
 
 protected:
@@ -56,7 +57,7 @@ protected:
             fill = AppColors::primaryContainer();
         else if (underMouse())
             fill = fill.darker(104);
-        paintRoundDisc(painter, disc, fill, hasFocus());
+        paintRoundDisc(painter, disc, fill);
 
         const QColor content =
             isEnabled() ? AppColors::onSurface() : AppColors::withAlpha(AppColors::onSurface(), 0.38);
@@ -114,14 +115,6 @@ void PasscodeKeypad::setScalable(bool scalable)
     m_scalable = scalable;
     updateGeometry();
     placeKeys();
-}
-
-void PasscodeKeypad::setKeysTakeFocus(bool takeFocus)
-{
-    const Qt::FocusPolicy policy = takeFocus ? Qt::StrongFocus : Qt::NoFocus;
-    for (QAbstractButton* key : std::as_const(m_digitKeys))
-        key->setFocusPolicy(policy);
-    m_backspaceKey->setFocusPolicy(policy);
 }
 
 std::optional<char> PasscodeKeypad::typedDigit(const QKeyEvent& event)

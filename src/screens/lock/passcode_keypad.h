@@ -18,8 +18,6 @@ public:
     PasscodeKeypad(int keyDiameter, int gap, QWidget* parent = nullptr);
 
     void setScalable(bool scalable);
-    // Keys take the keyboard focus by default; a panel that reads the keyboard itself turns it off.
-    void setKeysTakeFocus(bool takeFocus);
 
     // The ASCII digit a key press types, from the number row or the numeric keypad; none for
     // anything else, a shifted digit key (a symbol) and a held key's repeats included.

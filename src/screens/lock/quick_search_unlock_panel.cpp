@@ -39,7 +39,6 @@ QuickSearchUnlockPanel::QuickSearchUnlockPanel(QuickSearchWindowState* windowSta
       m_waitContext(new QObject(this))
 {
     setObjectName(QStringLiteral("quickSearchUnlockPanel"));
-    setFocusPolicy(Qt::StrongFocus);
     setAutoFillBackground(true);
     QPalette surface = palette();
     surface.setColor(QPalette::Window, AppColors::surface());
@@ -59,8 +58,8 @@ QuickSearchUnlockPanel::QuickSearchUnlockPanel(QuickSearchWindowState* windowSta
     m_biometricButton->setIcon(AppIcons::icon(AppIcon::Fingerprint, AppColors::primary()));
     m_biometricButton->setIconSize(QSize(20, 20));
     m_biometricButton->setCursor(Qt::PointingHandCursor);
-    // The panel reads the keyboard itself; no button may take the focus and swallow Space or Enter.
-    m_keypad->setKeysTakeFocus(false);
+    // The keys take the focus, as on the lock screen; a typed digit, Backspace and Escape pass
+    // through them to the panel.
     m_keypad->setScalable(true);
     m_closeButton->setFocusPolicy(Qt::NoFocus);
     m_biometricButton->setFocusPolicy(Qt::NoFocus);
@@ -113,7 +112,7 @@ void QuickSearchUnlockPanel::showEvent(QShowEvent* event)
     if (m_shownBefore)
         return;
     m_shownBefore = true;
-    setFocus(Qt::OtherFocusReason);
+    m_keypad->digitKey(1)->setFocus(Qt::OtherFocusReason);
     QTimer::singleShot(0, m_waitContext, [this] { prepareBiometrics(); });
 }
 

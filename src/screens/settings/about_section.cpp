@@ -2,6 +2,7 @@
 
 #include "app_localizations.h"
 #include "core/l10n/localizations_holder.h"
+#include "core/text/bidi_text.h"
 #include "screens/settings/help_support_widget.h"
 #include "screens/settings/privacy_policy_widget.h"
 #include "screens/settings/terms_of_service_widget.h"
@@ -77,8 +78,11 @@ void AboutSection::retranslate()
     m_name->setText(texts.appName());
     m_formerName->setText(texts.appFormerName());
     m_versionLabel->setText(texts.settingsVersion());
+    // Each run keeps its own order: the Latin version number and the edition's name in the
+    // interface's script would otherwise mix into one run of either direction.
     m_versionValue->setText(m_version.isEmpty() ? QString()
-                                                : m_version + u'(' + texts.settingsVersionSingleMachine() + u')');
+                                                : BidiText::isolated(m_version) + u'(' +
+                                                      BidiText::isolated(texts.settingsVersionSingleMachine()) + u')');
     m_encryptionLabel->setText(texts.settingsEncryption());
     m_encryptionValue->setText(texts.settingsEncryptionValue());
     // A button reads "&" as the mark of its shortcut letter; the links show it as written.

@@ -5,10 +5,12 @@
 #include "core/l10n/localizations_holder.h"
 #include "core/logging/log_categories.h"
 #include "screens/settings/supported_languages.h"
+#include "ui/controls/accessible_control.h"
 #include "ui/controls/icon_label.h"
 #include "ui/controls/text_label.h"
 #include "ui/dialogs/bottom_sheet.h"
 #include "ui/dialogs/dialog_card.h"
+#include "ui/theme/focus_ring.h"
 #include "ui/theme/widget_styles.h"
 
 #include <QAbstractButton>
@@ -23,6 +25,7 @@ namespace {
 
 constexpr int kDialogWidth = 500;
 constexpr int kBadgeSide = 40;
+constexpr qreal kCornerRadius = 10;
 
 // A list item or the section's box: a tappable rounded tile.
 class LanguageTile : public QAbstractButton
@@ -31,6 +34,7 @@ public:
     explicit LanguageTile(bool selected) : m_selected(selected)
     {
         setFocusPolicy(Qt::StrongFocus);
+        FocusRing::setCornerRadius(this, kCornerRadius);
         setCursor(Qt::PointingHandCursor);
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         m_layout = new QHBoxLayout(this);
@@ -47,13 +51,14 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const QColor border = m_selected || hasFocus() ? AppColors::primary() : AppColors::outlineVariant();
+        const QColor border = m_selected ? AppColors::primary() : AppColors::outlineVariant();
         const int width = m_selected ? 2 : 1;
         painter.setPen(QPen(border, width));
         painter.setBrush(m_selected     ? AppColors::withAlpha(AppColors::primary(), 0.08)
                          : underMouse() ? AppColors::surfaceVariant()
                                         : AppColors::surfaceContainer());
-        painter.drawRoundedRect(QRectF(rect()).adjusted(width / 2.0, width / 2.0, -width / 2.0, -width / 2.0), 10, 10);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(width / 2.0, width / 2.0, -width / 2.0, -width / 2.0),
+                                kCornerRadius, kCornerRadius);
     }
 
 private:
@@ -170,6 +175,9 @@ QWidget* LanguageSection::buildList(const AppLocale& current, bool logItems, con
                                                  .arg(language.locale.toString(), current.toString(),
                                                       selected ? QStringLiteral("true") : QStringLiteral("false"));
         auto* tile = new LanguageTile(selected);
+        // One language of the list is in use: a choice of one. Given before the name, which makes
+        // assistive technology describe the tile.
+        AccessibleControl::setRole(tile, QAccessible::RadioButton);
         tile->setObjectName(QStringLiteral("languageItem_") + language.locale.toString());
         tile->setAccessibleName(language.name);
         tile->setCheckable(true);

@@ -2,7 +2,7 @@
 
 #include "ui/controls/accessible_control.h"
 #include "ui/controls/activation.h"
-#include "ui/theme/app_colors.h"
+#include "ui/theme/focus_ring.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -24,6 +24,8 @@ QString shownPart(const QString& text)
     const qsizetype end = text.at(kShownCharacters - 1).isHighSurrogate() ? kShownCharacters - 1 : kShownCharacters;
     return text.left(end);
 }
+// The text reads as a field when it has the focus: the ring takes the corners of a small field.
+constexpr qreal kCornerRadius = 4;
 
 } // namespace
 
@@ -32,6 +34,7 @@ TapToEditText::TapToEditText(const QFont& font, const QColor& color, QWidget* pa
     setFont(font);
     AccessibleControl::setRole(this, QAccessible::Button);
     setFocusPolicy(Qt::StrongFocus);
+    FocusRing::setCornerRadius(this, kCornerRadius);
     setCursor(Qt::IBeamCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
@@ -112,10 +115,4 @@ void TapToEditText::paintEvent(QPaintEvent*)
     const Qt::Alignment alignment = Qt::AlignVCenter | Qt::AlignLeading;
     painter.drawText(area, int(QStyle::visualAlignment(layoutDirection(), alignment)),
                      fontMetrics().elidedText(shownPart(m_text), Qt::ElideRight, area.width()));
-    if (hasFocus()) {
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(AppColors::primary(), 1.5));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 4, 4);
-    }
 }

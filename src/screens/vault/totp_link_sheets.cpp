@@ -3,6 +3,7 @@
 #include "app_localizations.h"
 #include "core/l10n/localizations_holder.h"
 #include "ui/controls/empty_state.h"
+#include "ui/controls/mnemonic_text.h"
 #include "ui/controls/search_field.h"
 #include "ui/dialogs/bottom_sheet.h"
 #include "ui/theme/app_colors.h"
@@ -33,7 +34,7 @@ std::function<void(T)> answerOnClose(BottomSheet* sheet, const std::function<voi
 
 QPushButton* choiceButton(AppIcon icon, const QString& text, const char* name)
 {
-    auto* button = new QPushButton(AppIcons::icon(icon, AppColors::primary()), text);
+    auto* button = new QPushButton(AppIcons::icon(icon, AppColors::primary()), MnemonicText::literal(text));
     button->setObjectName(QLatin1String(name));
     button->setFlat(true);
     WidgetStyles::setChoiceRow(button);

@@ -81,6 +81,7 @@ VaultEntryItem::VaultEntryItem(QWidget* parent)
       m_manageTotpButton(lineButton(AppIcon::Shield, "vaultEntryManageTotpButton"))
 {
     setObjectName(QStringLiteral("vaultEntryItem"));
+    AccessibleControl::setRole(this, QAccessible::ListItem);
     setAttribute(Qt::WA_OpaquePaintEvent, false);
 
     m_titleText->setObjectName(QStringLiteral("vaultEntryTitle"));
@@ -200,6 +201,7 @@ void VaultEntryItem::setActions(Actions actions)
 void VaultEntryItem::setEntry(const Entry& entry)
 {
     const Entry previous = std::exchange(m_entry, entry);
+    setAccessibleName(entry.title);
     if (entry.title != previous.title && !m_fields[Title].editing)
         m_titleEditor->setText(entry.title);
     if (entry.password != previous.password && !m_fields[Password].editing) {

@@ -58,7 +58,9 @@ VaultPage::VaultPage(TabNavigation::Navigate onNavigate,
       m_list(new VaultListView(*this)), m_noResults(new EmptyState(AppIcon::SearchOff, QString()))
 {
     setObjectName(QStringLiteral("vaultPage"));
-    AccessibleControl::markRegion(m_list, &AppLocalizations::vaultTitle);
+    // The entries' rows are its items, grouped by category.
+    AccessibleControl::setRole(m_list, QAccessible::List);
+    AccessibleControl::nameAfter(m_list, &AppLocalizations::vaultTitle);
 
     m_statusChip->setObjectName(QStringLiteral("vaultStatusChip"));
     WidgetStyles::setChip(m_statusChip, WidgetStyles::Chip::Status, AppColors::surfaceVariant());

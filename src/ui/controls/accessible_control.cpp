@@ -3,6 +3,7 @@
 #include "app_localizations.h"
 #include "core/l10n/localizations_holder.h"
 
+#include <QAbstractButton>
 #include <QAccessibleWidget>
 #include <QCoreApplication>
 #include <QEvent>
@@ -14,16 +15,43 @@ namespace AccessibleControl {
 namespace {
 
 constexpr char kRoleProperty[] = "quillboxAccessibleRole";
+constexpr char kSelectedProperty[] = "quillboxAccessibleSelected";
 
 bool isPressed(QAccessible::Role role)
 {
-    return role == QAccessible::Button || role == QAccessible::ListItem || role == QAccessible::Link;
+    return role == QAccessible::Button || role == QAccessible::ListItem || role == QAccessible::Link ||
+           role == QAccessible::RadioButton || role == QAccessible::PageTab;
 }
 
 class RoleWidget : public QAccessibleWidget
 {
 public:
     RoleWidget(QWidget* widget, QAccessible::Role role) : QAccessibleWidget(widget, role) {}
+
+    QString text(QAccessible::Text kind) const override
+    {
+        const QString text = QAccessibleWidget::text(kind);
+        const auto* button = qobject_cast<const QAbstractButton*>(widget());
+        // A button without a name of its own is named by its text, as Qt's own buttons are.
+        if (kind == QAccessible::Name && text.isEmpty() && button)
+            return button->text();
+        return text;
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        if (const auto* button = qobject_cast<const QAbstractButton*>(widget()); button && button->isCheckable()) {
+            state.checkable = true;
+            state.checked = button->isChecked();
+        }
+        const QVariant selected = widget()->property(kSelectedProperty);
+        if (selected.isValid()) {
+            state.selectable = true;
+            state.selected = selected.toBool();
+        }
+        return state;
+    }
 
     QStringList actionNames() const override
     {
@@ -89,6 +117,18 @@ void setRole(QWidget* widget, QAccessible::Role role)
     }();
     Q_UNUSED(installed);
     widget->setProperty(kRoleProperty, int(role));
+}
+
+void setSelected(QWidget* widget, bool selected)
+{
+    const QVariant before = widget->property(kSelectedProperty);
+    widget->setProperty(kSelectedProperty, selected);
+    if (!before.isValid() || before.toBool() == selected)
+        return;
+    QAccessible::State changed;
+    changed.selected = true;
+    QAccessibleStateChangeEvent event(widget, changed);
+    QAccessible::updateAccessibility(&event);
 }
 
 void nameAfter(QWidget* widget, Message message)

@@ -5,6 +5,6 @@
 
 class QPainter;
 
-// The filled circle behind the lock's round buttons, with the primary-coloured ring that shows
-// keyboard focus.
-void paintRoundDisc(QPainter& painter, const QRectF& disc, const QColor& fill, bool focused);
+// The filled circle behind the lock's round buttons. The application's focus ring marks the one
+// with the keyboard focus.
+void paintRoundDisc(QPainter& painter, const QRectF& disc, const QColor& fill);

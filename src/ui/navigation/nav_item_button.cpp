@@ -1,7 +1,9 @@
 #include "ui/navigation/nav_item_button.h"
 
+#include "ui/controls/accessible_control.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_theme.h"
+#include "ui/theme/focus_ring.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -27,6 +29,10 @@ NavItemButton::NavItemButton(AppIcon icon, Arrangement arrangement, const QStrin
     setCursor(Qt::PointingHandCursor);
     // Clicks leave no focus ring behind; the keyboard still reaches every item.
     setFocusPolicy(Qt::TabFocus);
+    FocusRing::setCornerRadius(this, kRadius);
+    // One of the navigation's tabs, the selected one being the tab shown.
+    AccessibleControl::setRole(this, QAccessible::PageTab);
+    AccessibleControl::setSelected(this, false);
     setSizePolicy(m_arrangement == Arrangement::IconBesideLabel ? QSizePolicy::Expanding : QSizePolicy::Preferred,
                   QSizePolicy::Fixed);
 }
@@ -36,7 +42,7 @@ void NavItemButton::setSelected(bool selected)
     if (m_selected == selected)
         return;
     m_selected = selected;
-    setAccessibleDescription(selected ? QStringLiteral("selected") : QString());
+    AccessibleControl::setSelected(this, selected);
     updateGeometry();
     update();
 }
@@ -103,10 +109,6 @@ void NavItemButton::paintBesideLabel(QPainter& painter)
     QPainterPath shape;
     shape.addRoundedRect(area, kRadius, kRadius);
     painter.fillPath(shape, background);
-    if (hasFocus()) {
-        painter.setPen(QPen(AppColors::brand(), 2));
-        painter.drawRoundedRect(area.adjusted(1, 1, -1, -1), kRadius - 1, kRadius - 1);
-    }
 
     const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
     const int iconTop = (height() - kBesideIconSize) / 2;

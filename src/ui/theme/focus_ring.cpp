@@ -73,8 +73,13 @@ private:
     qreal m_radius = kControlRadius;
 };
 
+constexpr char kCornerRadiusProperty[] = "quillboxFocusRingRadius";
+
 qreal radiusOf(const QWidget* widget)
 {
+    const QVariant corner = widget->property(kCornerRadiusProperty);
+    if (corner.isValid())
+        return corner.toReal();
     if (qobject_cast<const QAbstractButton*>(widget))
         return qMin(widget->width(), widget->height()) / 2.0;
     return kControlRadius;
@@ -127,6 +132,11 @@ void FocusRing::installOn(QApplication& application)
 FocusRing* FocusRing::of(const QApplication& application)
 {
     return application.findChild<FocusRing*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+void FocusRing::setCornerRadius(QWidget* control, qreal radius)
+{
+    control->setProperty(kCornerRadiusProperty, radius);
 }
 
 QWidget* FocusRing::target() const

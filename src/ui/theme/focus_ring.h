@@ -25,6 +25,10 @@ public:
     static void installOn(QApplication& application);
     // The ring of the application, if installed.
     static FocusRing* of(const QApplication& application);
+    // A control drawn as a rectangle with rounded corners of this radius gets a ring of the same
+    // shape; without it, a button's ring is a pill or a disc and any other control's has the
+    // corners of a field.
+    static void setCornerRadius(QWidget* control, qreal radius);
 
     // The control the ring is drawn around now, or null when it is not shown.
     QWidget* target() const;

@@ -1,3 +1,4 @@
+#include "catalogue_holder.h"
 #include "core/desktop/auto_start_service.h"
 #include "core/desktop/desktop_shell_service.h"
 #include "find_named.h"
@@ -10,6 +11,8 @@
 #include "ui/controls/ui_animations.h"
 #include "ui/dialogs/dialog_card.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -117,6 +120,44 @@ private slots:
         m_host->onQuickSearchUnlocked();
         QTRY_VERIFY(shownPanel<QuickPasswordSearchPanel>());
         QVERIFY(!LockService::isUnlockRequired());
+    }
+
+    void theKeyboardStartsInTheActiveWindow_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<bool>("locked");
+        QTest::addColumn<QString>("focused");
+        QTest::addColumn<QAccessible::Role>("role");
+        QTest::newRow("search, English") << u"en"_s << false << u"quickSearchField"_s << QAccessible::EditableText;
+        QTest::newRow("search, Arabic") << u"ar"_s << false << u"quickSearchField"_s << QAccessible::EditableText;
+        QTest::newRow("keypad, English") << u"en"_s << true << u"passcodeKey1"_s << QAccessible::Button;
+        QTest::newRow("keypad, Arabic") << u"ar"_s << true << u"passcodeKey1"_s << QAccessible::Button;
+    }
+
+    // What assistive technology reads: the window is the active one, and the control the keyboard
+    // starts on is the focused object, a named field or key rather than the panel around it.
+    void theKeyboardStartsInTheActiveWindow()
+    {
+        QFETCH(QString, locale);
+        QFETCH(bool, locked);
+        QFETCH(QString, focused);
+        QFETCH(QAccessible::Role, role);
+        const CatalogueHolder holder(locale);
+        if (locked)
+            lockWithPasscode();
+        build();
+        QApplication::setActiveWindow(m_scope.get());
+        requestQuickSearch();
+        QTRY_VERIFY(m_host->quickSearchPanel());
+        // The keypad stands until the lock has answered; the search then takes its place.
+        QTRY_COMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(), focused);
+        QVERIFY(m_host->quickSearchPanel()->isAncestorOf(QApplication::focusWidget()));
+
+        QAccessibleInterface* control = QAccessible::queryAccessibleInterface(QApplication::focusWidget());
+        QCOMPARE(control->role(), role);
+        QVERIFY(control->state().focused);
+        QVERIFY(!control->text(QAccessible::Name).isEmpty());
+        QVERIFY(QAccessible::queryAccessibleInterface(m_scope.get())->state().active);
     }
 
     void aRequestBeforeTheHostOpensAfterItsFirstFrame()

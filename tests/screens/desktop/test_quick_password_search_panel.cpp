@@ -1,3 +1,4 @@
+#include "catalogue_holder.h"
 #include "core/clipboard/clipboard_service.h"
 #include "core/crypto/encryption_service.h"
 #include "core/totp/totp_document.h"
@@ -10,10 +11,13 @@
 #include "screens/desktop/quick_search_hit_model.h"
 #include "typed_key.h"
 
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QListView>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTest>
+#include <QToolTip>
 #include <memory>
 
 namespace {
@@ -269,6 +273,87 @@ private slots:
         typeKey(field(), {Qt::Key_Return});
         QCOMPARE(m_platform->keyValueStore().string(kVaultKey), std::optional<QString>(stored));
         QCOMPARE(m_closed, 0);
+    }
+
+    // A query kept from the last search fills the list while the window still has its normal size;
+    // it then shrinks to the quick search's.
+    void rowsFitTheWindowAfterItShrinks()
+    {
+        m_queryText = QStringLiteral("mail");
+        m_panel = std::make_unique<QuickPasswordSearchPanel>([this] { ++m_closed; }, m_queryText);
+        m_panel->resize(1200, 800);
+        m_panel->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_panel.get()));
+        QCOMPARE(titles().size(), 2);
+        m_panel->resize(560, 520);
+        QTest::qWait(50);
+
+        QVERIFY(!list()->horizontalScrollBar()->isVisible());
+        const QRect row = list()->visualRect(list()->model()->index(0, 0));
+        QCOMPARE(row.width(), list()->viewport()->width());
+        QStyleOptionViewItem option;
+        option.rect = row;
+        const auto* delegate = static_cast<QuickSearchHitDelegate*>(list()->itemDelegate());
+        QVERIFY(list()->viewport()->rect().contains(delegate->copyButtonRect(option)));
+    }
+
+    void ctrlEnterCopiesTheCode_data()
+    {
+        QTest::addColumn<bool>("fromList");
+        QTest::newRow("in the field, the first hit") << false;
+        QTest::newRow("in the list, the current row") << true;
+    }
+
+    void ctrlEnterCopiesTheCode()
+    {
+        QFETCH(bool, fromList);
+        storeAccount();
+        openPanel();
+        search(QStringLiteral("mail"));
+        QWidget* target = field();
+        if (fromList) {
+            QTest::keyClick(field(), Qt::Key_Down);
+            QVERIFY(list()->hasFocus());
+            QCOMPARE(list()->currentIndex().row(), 0);
+            target = list();
+        }
+        QTest::keyClick(target, Qt::Key_Return, Qt::ControlModifier);
+        QCOMPARE(m_closed, 1);
+        QCOMPARE(m_platform->clipboard().text().size(), 6);
+        QVERIFY(m_platform->clipboard().text() != QStringLiteral("m41l-pass"));
+    }
+
+    void theCodeKeyIsToldToTheUser_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("tip");
+        QTest::newRow("English") << QStringLiteral("en")
+                                 << QStringLiteral("Copy verification code (\u2068Ctrl+Return\u2069)");
+        QTest::newRow("Arabic") << QStringLiteral("ar") << QStringLiteral("نسخ رمز التحقق (\u2068Ctrl+Return\u2069)");
+    }
+
+    void theCodeKeyIsToldToTheUser()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, tip);
+        storeAccount();
+        const CatalogueHolder holder(locale);
+        openPanel();
+        search(QStringLiteral("mail"));
+
+        const QModelIndex withCode = list()->model()->index(0, 0);
+        const QModelIndex withoutCode = list()->model()->index(1, 0);
+        QVERIFY(withCode.data(Qt::AccessibleDescriptionRole).toString().endsWith(u'\n' + tip));
+        QVERIFY(!withoutCode.data(Qt::AccessibleDescriptionRole).toString().contains(tip));
+        QStyleOptionViewItem option;
+        option.rect = list()->visualRect(withCode);
+        option.direction = list()->layoutDirection();
+        const auto* delegate = static_cast<QuickSearchHitDelegate*>(list()->itemDelegate());
+        const QPoint at = delegate->codeButtonRect(option, withCode).center();
+        QHelpEvent help(QEvent::ToolTip, at, list()->viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(list()->viewport(), &help);
+        QTRY_COMPARE(QToolTip::text(), tip);
+        QToolTip::hideText();
     }
 
     void reopeningKeepsTheQueryWithTheCaretAtTheEnd()

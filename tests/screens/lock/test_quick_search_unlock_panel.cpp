@@ -1,3 +1,4 @@
+#include "catalogue_holder.h"
 #include "core/desktop/quick_search_window_state.h"
 #include "lock_fixture.h"
 #include "screens/lock/passcode_dots.h"
@@ -6,6 +7,7 @@
 #include "ui/controls/ui_animations.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QLabel>
 
 namespace {
@@ -156,6 +158,41 @@ private slots:
         panel.button(QStringLiteral("quickSearchUnlockClose"))->click();
         QCOMPARE(panel.closed, 1);
         QCOMPARE(panel.button(QStringLiteral("quickSearchUnlockClose"))->toolTip(), QStringLiteral("Cancel"));
+    }
+
+    void theKeypadIsReachedAndNamedLikeTheLockScreens_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("English") << QStringLiteral("en");
+        QTest::newRow("Arabic") << QStringLiteral("ar");
+    }
+
+    // The keys take the focus, the first of them when the panel opens, and a digit typed while one
+    // of them holds it still counts.
+    void theKeypadIsReachedAndNamedLikeTheLockScreens()
+    {
+        QFETCH(QString, locale);
+        LockFixture lock;
+        lock.storePasscode();
+        const CatalogueHolder holder(locale);
+        Panel panel;
+        QAbstractButton* first = panel.button(QStringLiteral("passcodeKey1"));
+        QCOMPARE(panel.panel->focusWidget(), first);
+        for (int digit = 0; digit <= 9; ++digit) {
+            QAbstractButton* key = panel.button(QStringLiteral("passcodeKey") + QString::number(digit));
+            QVERIFY(key->focusPolicy() & Qt::TabFocus);
+            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(key);
+            QCOMPARE(accessible->role(), QAccessible::Button);
+            QCOMPARE(accessible->text(QAccessible::Name), QString::number(digit));
+        }
+        QAbstractButton* backspace = panel.button(QStringLiteral("passcodeKeyBackspace"));
+        QVERIFY(backspace->focusPolicy() & Qt::TabFocus);
+        QCOMPARE(QAccessible::queryAccessibleInterface(backspace)->text(QAccessible::Name),
+                 lookupAppLocalizations(*AppLocale::fromString(locale))->lockKeypadBackspace());
+
+        for (const char digit : {'2', '4', '6', '8', '1', '0'})
+            typeKey(first, digitKey(digit));
+        QCOMPARE(panel.unlocked, 1);
     }
 
     void wrongPasscodesAreNotLimited()

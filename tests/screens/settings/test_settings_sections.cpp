@@ -1,6 +1,7 @@
 #include "app_localizations.h"
 #include "app_localizations_delegate.h"
 #include "build_settings.h"
+#include "catalogue_holder.h"
 #include "core/l10n/locale_chooser.h"
 #include "find_named.h"
 #include "ink.h"
@@ -23,6 +24,7 @@
 #include "visual_order.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -168,6 +170,11 @@ private slots:
             all << item->objectName();
             if (item->isChecked())
                 checked << item->objectName();
+            // One language of the list: radio buttons, never check boxes.
+            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(item);
+            QCOMPARE(accessible->role(), QAccessible::RadioButton);
+            QVERIFY(accessible->state().checkable);
+            QCOMPARE(bool(accessible->state().checked), item->isChecked());
         }
         QCOMPARE(all.size(), 13);
         QCOMPARE(checked, marked);
@@ -369,13 +376,27 @@ private slots:
         QCOMPARE(pointsRight, shownIn == Qt::LeftToRight);
     }
 
+    void showsTheVersionOnceKnown_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("edition");
+        QTest::newRow("English") << u"en"_s << u"single machine"_s;
+        QTest::newRow("Arabic") << u"ar"_s << u"جهاز واحد"_s;
+    }
+
+    // The version number and the edition's name keep their own order whatever the interface's
+    // direction: each is isolated from the other.
     void showsTheVersionOnceKnown()
     {
-        AboutSection about;
-        QCOMPARE(findNamed<QLabel>(about, "settingsVersionValue")->text(), QString());
-        about.setVersion(QStringLiteral("1.2.0"));
-        QCOMPARE(findNamed<QLabel>(about, "settingsVersionValue")->text(), QStringLiteral("1.2.0(single machine)"));
-        QVERIFY(labelTexts(about).contains(QStringLiteral("AES-256")));
+        QFETCH(QString, locale);
+        QFETCH(QString, edition);
+        CatalogueHolder holder(locale);
+        auto* about = new AboutSection(&holder);
+        QCOMPARE(findNamed<QLabel>(*about, "settingsVersionValue")->text(), QString());
+        about->setVersion(QStringLiteral("1.2.0"));
+        QCOMPARE(findNamed<QLabel>(*about, "settingsVersionValue")->text(),
+                 u"\u20681.2.0\u2069(\u2068"_s + edition + u"\u2069)"_s);
+        QVERIFY(labelTexts(*about).contains(QStringLiteral("AES-256")));
     }
 
     // The screen reader reads the message with the dialog, and Return closes it at once.

@@ -1,3 +1,4 @@
+#include "catalogue_holder.h"
 #include "core/account/account.h"
 #include "core/crypto/encryption_service.h"
 #include "core/links/merge_password_service.h"
@@ -16,6 +17,7 @@
 #include "screens/authenticator/totp_view_sheet.h"
 #include "screens/vault/category_section.h"
 #include "screens/vault/tap_to_edit_text.h"
+#include "screens/vault/totp_link_sheets.h"
 #include "screens/vault/vault_entry_item.h"
 #include "screens/vault/vault_page.h"
 #include "typed_key.h"
@@ -24,7 +26,9 @@
 #include "ui/theme/app_colors.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -659,6 +663,44 @@ private slots:
         QCOMPARE(button->isVisible(), !accountButton.isEmpty());
         if (button->isVisible())
             QCOMPARE(button->toolTip(), accountButton);
+    }
+
+    void theListIsReadAsAListOfEntries()
+    {
+        ShownPage shown([] { return vaultText({{u"Mail"_s, {u"Home"_s, u"Work"_s}}}); });
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(shown.page->list());
+        QCOMPARE(list->role(), QAccessible::List);
+        QCOMPARE(list->text(QAccessible::Name), u"Your Vault"_s);
+        QAccessibleInterface* row = QAccessible::queryAccessibleInterface(shown.row(u"Mail"_s, 1));
+        QCOMPARE(row->role(), QAccessible::ListItem);
+        QCOMPARE(row->text(QAccessible::Name), u"Work"_s);
+    }
+
+    void theLinkChoicesReadAsWritten_data()
+    {
+        QTest::addColumn<QString>("locale");
+        for (const char* locale :
+             {"ar", "de", "en", "es", "fr", "it", "ja", "ko", "nl", "pt", "zh", "zh_Hant_HK", "zh_Hant_TW"})
+            QTest::newRow(locale) << QString::fromLatin1(locale);
+    }
+
+    // "Create & link TOTP" and its translations hold an ampersand, which a button would take for
+    // the mark of a shortcut.
+    void theLinkChoicesReadAsWritten()
+    {
+        QFETCH(QString, locale);
+        LockFixture fixture;
+        CatalogueHolder holder(locale);
+        holder.resize(700, 800);
+        holder.show();
+        TotpLinkSheets::chooseLinkAction(&holder, [](std::optional<VaultEntryTotpLinks::Choice>) {});
+        const auto texts = lookupAppLocalizations(*AppLocale::fromString(locale));
+        for (const auto& [name, text] : {std::pair{"vaultTotpCreateChoice", texts->totpVaultCreateLink()},
+                                         std::pair{"vaultTotpAttachChoice", texts->totpVaultAttach()}}) {
+            auto* button = findNamed<QPushButton>(holder, name);
+            QCOMPARE(QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name), text);
+            QVERIFY2(QKeySequence::mnemonic(button->text()).isEmpty(), qPrintable(button->text()));
+        }
     }
 
     void aLinkedAccountOpensOnTheAuthenticatorTabOnWideWindows()
