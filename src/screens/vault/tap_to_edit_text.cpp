@@ -24,6 +24,7 @@ QString shownPart(const QString& text)
     const qsizetype end = text.at(kShownCharacters - 1).isHighSurrogate() ? kShownCharacters - 1 : kShownCharacters;
     return text.left(end);
 }
+
 // The text reads as a field when it has the focus: the ring takes the corners of a small field.
 constexpr qreal kCornerRadius = 4;
 
