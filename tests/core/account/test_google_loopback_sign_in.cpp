@@ -89,6 +89,23 @@ struct Flow
             page = reply->readAll();
         });
     }
+
+    // The press and the browser's part of it; true once the flow has its result.
+    [[nodiscard]] bool signInThroughBrowser()
+    {
+        start();
+        if (!QTest::qWaitFor([this] { return authorizationUrl.isValid(); }))
+            return false;
+        openInBrowser();
+        return QTest::qWaitFor([this] { return result.has_value(); }, 5000);
+    }
+
+    // A failed flow leaves nothing behind: the next press, answered as it should be, signs in.
+    [[nodiscard]] bool nextPressSignsIn()
+    {
+        authority.tokenAnswer = FakeAuthorizationServer::TokenAnswer::Issue;
+        return signInThroughBrowser() && result->status == SignInResult::Status::Success;
+    }
 };
 
 } // namespace
@@ -146,12 +163,7 @@ private slots:
         QFETCH(FakeAuthorizationServer::Decision, decision);
         Flow flow;
         flow.authority.decision = decision;
-        flow.start();
-        QTRY_VERIFY(flow.authorizationUrl.isValid());
-
-        flow.openInBrowser();
-
-        QTRY_VERIFY_WITH_TIMEOUT(flow.result, 5000);
+        QVERIFY(flow.signInThroughBrowser());
         QTRY_VERIFY_WITH_TIMEOUT(flow.pageStatus, 5000);
         QCOMPARE(*flow.pageStatus, 200);
         QVERIFY2(flow.page.contains("Sign-in failed. You can close this window."), flow.page.constData());
@@ -174,12 +186,7 @@ private slots:
         QFETCH(FakeAuthorizationServer::TokenAnswer, answer);
         Flow flow;
         flow.authority.tokenAnswer = answer;
-        flow.start();
-        QTRY_VERIFY(flow.authorizationUrl.isValid());
-
-        flow.openInBrowser();
-
-        QTRY_VERIFY_WITH_TIMEOUT(flow.result, 5000);
+        QVERIFY(flow.signInThroughBrowser());
         // A request sent again after the close would arrive within this wait.
         QTest::qWait(200);
         QCOMPARE(flow.authority.tokenRequests.size(), 1);
@@ -196,22 +203,13 @@ private slots:
         constexpr auto kDeadline = std::chrono::milliseconds(300);
         Flow flow(GoogleLoopbackSignIn::kTimeLimit, kDeadline);
         flow.authority.tokenAnswer = FakeAuthorizationServer::TokenAnswer::Silent;
-        flow.start();
-        QTRY_VERIFY(flow.authorizationUrl.isValid());
-        flow.openInBrowser();
-
-        QTRY_VERIFY_WITH_TIMEOUT(flow.result, 5000);
+        QVERIFY(flow.signInThroughBrowser());
         QVERIFY(flow.resultAfterMs >= kDeadline.count());
         QCOMPARE(flow.result->status, SignInResult::Status::Failed);
         QVERIFY(!flow.result->errorMessage.isEmpty());
         QCOMPARE(flow.authority.tokenRequests.size(), 1);
 
-        flow.authority.tokenAnswer = FakeAuthorizationServer::TokenAnswer::Issue;
-        flow.start();
-        QTRY_VERIFY(flow.authorizationUrl.isValid());
-        flow.openInBrowser();
-        QTRY_VERIFY(flow.result);
-        QCOMPARE(flow.result->status, SignInResult::Status::Success);
+        QVERIFY(flow.nextPressSignsIn());
     }
 
     // What went wrong reads in the user's language, and so does the browser's page.
@@ -220,12 +218,7 @@ private slots:
         const RunningLocalizations arabic(QStringLiteral("ar"));
         Flow flow;
         flow.authority.tokenAnswer = FakeAuthorizationServer::TokenAnswer::RedirectKeepingMethod;
-        flow.start();
-        QTRY_VERIFY(flow.authorizationUrl.isValid());
-
-        flow.openInBrowser();
-
-        QTRY_VERIFY_WITH_TIMEOUT(flow.result, 5000);
+        QVERIFY(flow.signInThroughBrowser());
         QCOMPARE(flow.result->status, SignInResult::Status::Failed);
         QCOMPARE(flow.result->errorMessage, QStringLiteral("فشل طلب الرمز المميز"));
         QTRY_VERIFY(flow.pageStatus);
@@ -283,35 +276,20 @@ private slots:
         QFETCH(FakeAuthorizationServer::TokenAnswer, answer);
         Flow flow;
         flow.authority.tokenAnswer = answer;
-        flow.start();
-        QTRY_VERIFY(flow.authorizationUrl.isValid());
-
-        flow.openInBrowser();
-
-        QTRY_VERIFY_WITH_TIMEOUT(flow.result, 5000);
+        QVERIFY(flow.signInThroughBrowser());
         QCOMPARE(flow.result->status, SignInResult::Status::Failed);
         QVERIFY(!flow.result->errorMessage.isEmpty());
         QCOMPARE(flow.authority.tokenRequests.size(), 1);
         QCOMPARE(flow.listeningAtResult, std::optional<bool>(false));
 
-        flow.authority.tokenAnswer = FakeAuthorizationServer::TokenAnswer::Issue;
-        flow.start();
-        QTRY_VERIFY(flow.authorizationUrl.isValid());
-        flow.openInBrowser();
-        QTRY_VERIFY(flow.result);
-        QCOMPARE(flow.result->status, SignInResult::Status::Success);
+        QVERIFY(flow.nextPressSignsIn());
     }
 
     void aDeniedAuthorizationIsACancellation()
     {
         Flow flow;
         flow.authority.decision = FakeAuthorizationServer::Decision::Deny;
-        flow.start();
-        QTRY_VERIFY(flow.authorizationUrl.isValid());
-
-        flow.openInBrowser();
-
-        QTRY_VERIFY_WITH_TIMEOUT(flow.result, 5000);
+        QVERIFY(flow.signInThroughBrowser());
         QCOMPARE(flow.result->status, SignInResult::Status::Cancelled);
         QVERIFY(flow.authority.tokenRequests.isEmpty());
         QCOMPARE(flow.listeningAtResult, std::optional<bool>(false));
@@ -324,11 +302,7 @@ private slots:
         flow.authority.decision = FakeAuthorizationServer::Decision::Linger;
         QElapsedTimer elapsed;
         elapsed.start();
-        flow.start();
-        QTRY_VERIFY(flow.authorizationUrl.isValid());
-        flow.openInBrowser();
-
-        QTRY_VERIFY_WITH_TIMEOUT(flow.result, 5000);
+        QVERIFY(flow.signInThroughBrowser());
         QVERIFY(elapsed.elapsed() >= kTimeLimit.count());
         QCOMPARE(flow.result->status, SignInResult::Status::Cancelled);
         QCOMPARE(flow.listeningAtResult, std::optional<bool>(false));
