@@ -2,6 +2,7 @@
 
 #include "app_localizations.h"
 #include "core/l10n/localizations_holder.h"
+#include "core/text/bidi_text.h"
 #include "screens/vault/callback_copy.h"
 #include "screens/vault/tap_to_edit_text.h"
 #include "ui/controls/accessible_control.h"
@@ -14,6 +15,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -187,6 +189,15 @@ void CategorySection::updateView()
     m_foldButton->setAppIcon(m_card.isExpanded ? AppIcon::ChevronUp : AppIcon::ChevronDown);
     m_foldButton->setToolTipText(m_card.isExpanded ? texts.vaultCollapseCategoryTooltip()
                                                    : texts.vaultExpandCategoryTooltip());
+    // A search shows the cards in no order of their own, so nothing moves them then.
+    const QString moveHint =
+        m_card.isSearchMode ? QString()
+                            : texts.vaultMoveCategoryKeys(
+                                  BidiText::isolated(QKeySequence(kMoveUpKey).toString(QKeySequence::NativeText)),
+                                  BidiText::isolated(QKeySequence(kMoveDownKey).toString(QKeySequence::NativeText)));
+    m_name->setAccessibleDescription(moveHint);
+    m_foldButton->setAccessibleDescription(moveHint);
+    m_header->setToolTip(moveHint);
     m_addEntryButton->setText(texts.vaultAddEntry());
     m_addEntryButton->setVisible(m_card.isExpanded && m_card.canAddEntry);
     setFixedHeight(heightFor(m_card.isExpanded, m_card.canAddEntry));

@@ -37,6 +37,9 @@ public:
     };
 
     static constexpr int kHeaderHeight = 52;
+    // Move the card one place within its column: the keyboard's way to what a drag of the header does.
+    static constexpr QKeyCombination kMoveUpKey{Qt::AltModifier, Qt::Key_Up};
+    static constexpr QKeyCombination kMoveDownKey{Qt::AltModifier, Qt::Key_Down};
     static constexpr int kAddEntryHeight = 48;
 
     explicit CategorySection(QWidget* parent = nullptr);

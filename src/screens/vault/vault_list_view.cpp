@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QPropertyAnimation>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QTimer>
 #include <algorithm>
 
@@ -273,6 +274,12 @@ CategorySection* VaultListView::newSectionWidget()
 {
     auto* section = new CategorySection(viewport());
     section->header()->installEventFilter(this);
+    for (const auto& [keys, step] :
+         {std::pair{CategorySection::kMoveUpKey, -1}, std::pair{CategorySection::kMoveDownKey, 1}}) {
+        auto* shortcut =
+            new QShortcut(QKeySequence(keys), section->header(), nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, section, step] { moveByKeys(section, step); });
+    }
     return section;
 }
 
@@ -513,13 +520,8 @@ bool VaultListView::eventFilter(QObject* watched, QEvent* event)
     switch (event->type()) {
     case QEvent::MouseButtonPress:
         if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-            const QString key = m_sections.key(section);
-            for (qsizetype category = 0; category < qsizetype(m_cards.size()); ++category) {
-                if (m_source.categoryKey(category) == key) {
-                    pressOnHeader(category, position(event));
-                    break;
-                }
-            }
+            if (const qsizetype category = categoryOf(section); category >= 0)
+                pressOnHeader(category, position(event));
         }
         break;
     case QEvent::MouseMove:
@@ -580,10 +582,47 @@ void VaultListView::finishDrag()
         return;
     const qsizetype from = columnCards(drag.category).indexOf(drag.category);
     const qsizetype to = drag.targetGap;
-    if (from == to)
+    if (from != to)
+        moveWithinColumn(drag.category, from, to);
+}
+
+void VaultListView::moveByKeys(CategorySection* section, int step)
+{
+    const qsizetype category = categoryOf(section);
+    if (category < 0 || !m_source.canReorder())
         return;
+    const QList<qsizetype> cards = columnCards(category);
+    const qsizetype from = cards.indexOf(category);
+    const qsizetype to = from + step;
+    if (to < 0 || to >= cards.size())
+        return;
+    const QString key = m_source.categoryKey(category);
+    moveWithinColumn(category, from, to);
+    // The card keeps its widget, and with it the focus; the keyboard follows it out of view.
+    for (qsizetype moved = 0; moved < m_source.categoryCount(); ++moved) {
+        if (m_source.categoryKey(moved) == key) {
+            revealEntry(moved, -1);
+            break;
+        }
+    }
+}
+
+void VaultListView::moveWithinColumn(qsizetype category, qsizetype from, qsizetype to)
+{
     if (m_twoColumns)
-        m_source.reorder(columnOf(drag.category), from, to);
+        m_source.reorder(columnOf(category), from, to);
     else
         m_source.reorder(-1, from, to > from ? to + 1 : to);
+}
+
+qsizetype VaultListView::categoryOf(CategorySection* section) const
+{
+    const QString key = m_sections.key(section);
+    if (key.isEmpty())
+        return -1;
+    for (qsizetype category = 0; category < qsizetype(m_cards.size()); ++category) {
+        if (m_source.categoryKey(category) == key)
+            return category;
+    }
+    return -1;
 }

@@ -118,6 +118,11 @@ private:
     void pressOnHeader(qsizetype category, const QPoint& viewportPosition);
     void moveDrag(const QPoint& viewportPosition);
     void finishDrag();
+    // A card taken one place up (-1) or down (1) within its column by the keyboard.
+    void moveByKeys(CategorySection* section, int step);
+    // Moves the card from one place of its column to another, as a drop does.
+    void moveWithinColumn(qsizetype category, qsizetype from, qsizetype to);
+    qsizetype categoryOf(CategorySection* section) const;
     // The card's column-mates in display order, the dragged one included.
     QList<qsizetype> columnCards(qsizetype category) const;
 

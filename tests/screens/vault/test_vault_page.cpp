@@ -455,6 +455,65 @@ private slots:
         QCOMPARE(storedOrder(shown.fixture), order);
     }
 
+    // The keyboard's way to a drag: Alt+Up and Alt+Down on a card's head move it one place within
+    // its column and stop at the column's ends; the focus stays on the moved card.
+    void theKeysMoveACardWithinItsColumn_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("moved");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QStringList>("order");
+        QTest::newRow("single list: C up")
+            << 700 << u"C"_s << int(Qt::Key_Up) << QStringList{u"A"_s, u"C"_s, u"B"_s, u"D"_s, u"E"_s};
+        QTest::newRow("single list: C down")
+            << 700 << u"C"_s << int(Qt::Key_Down) << QStringList{u"A"_s, u"B"_s, u"D"_s, u"C"_s, u"E"_s};
+        QTest::newRow("single list: A up stays")
+            << 700 << u"A"_s << int(Qt::Key_Up) << QStringList{u"A"_s, u"B"_s, u"C"_s, u"D"_s, u"E"_s};
+        QTest::newRow("single list: E down stays")
+            << 700 << u"E"_s << int(Qt::Key_Down) << QStringList{u"A"_s, u"B"_s, u"C"_s, u"D"_s, u"E"_s};
+        // The left column holds A C E and the right one B D.
+        QTest::newRow("left column: C up")
+            << 1200 << u"C"_s << int(Qt::Key_Up) << QStringList{u"C"_s, u"B"_s, u"A"_s, u"D"_s, u"E"_s};
+        QTest::newRow("right column: B down")
+            << 1200 << u"B"_s << int(Qt::Key_Down) << QStringList{u"A"_s, u"D"_s, u"C"_s, u"B"_s, u"E"_s};
+        QTest::newRow("right column: D down stays")
+            << 1200 << u"D"_s << int(Qt::Key_Down) << QStringList{u"A"_s, u"B"_s, u"C"_s, u"D"_s, u"E"_s};
+    }
+
+    void theKeysMoveACardWithinItsColumn()
+    {
+        QFETCH(int, width);
+        QFETCH(QString, moved);
+        QFETCH(int, key);
+        QFETCH(QStringList, order);
+        ShownPage shown(
+            [] {
+                return vaultText({{u"A"_s, {}}, {u"B"_s, {}}, {u"C"_s, {}}, {u"D"_s, {}}, {u"E"_s, {}}});
+            },
+            width);
+        auto* fold = findNamed<IconButton>(*shown.section(moved), "vaultCategoryFoldButton");
+        fold->setFocus(Qt::TabFocusReason);
+        QVERIFY(fold->accessibleDescription().contains(
+            QKeySequence(Qt::ALT | Qt::Key(key)).toString(QKeySequence::NativeText)));
+        QTest::keyClick(fold, Qt::Key(key), Qt::AltModifier);
+        ShownPage::settle();
+        QCOMPARE(storedOrder(shown.fixture), order);
+        QCOMPARE(QApplication::focusWidget(),
+                 static_cast<QWidget*>(findNamed<IconButton>(*shown.section(moved), "vaultCategoryFoldButton")));
+    }
+
+    void noKeyMoveDuringASearch()
+    {
+        ShownPage shown([] { return vaultText({{u"A"_s, {u"x"_s}}, {u"B"_s, {u"x"_s}}}); }, 700);
+        shown.search(QStringLiteral("x"));
+        auto* fold = findNamed<IconButton>(*shown.section(u"B"_s), "vaultCategoryFoldButton");
+        QVERIFY(fold->accessibleDescription().isEmpty());
+        fold->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(fold, Qt::Key_Up, Qt::AltModifier);
+        ShownPage::settle();
+        QCOMPARE(storedOrder(shown.fixture), (QStringList{u"A"_s, u"B"_s}));
+    }
+
     void noDragDuringASearch()
     {
         ShownPage shown([] { return vaultText({{u"A"_s, {u"x"_s}}, {u"B"_s, {u"x"_s}}}); }, 1200);
