@@ -249,7 +249,13 @@ void TotpStore::updateVaultLinkTarget(LinkedChange& change, VaultDocument& vault
 
 std::optional<TotpItem> TotpStore::findByVaultLink(const QString& category, const QString& title)
 {
-    for (const TotpItem& item : loadAll()) {
+    return findByVaultLink(loadAll(), category, title);
+}
+
+std::optional<TotpItem> TotpStore::findByVaultLink(const QList<TotpItem>& accounts, const QString& category,
+                                                   const QString& title)
+{
+    for (const TotpItem& item : accounts) {
         if (item.isLinkedTo(category, title))
             return item;
     }

@@ -1,7 +1,5 @@
 #include "core/links/vault_link_follow_up.h"
 
-#include <algorithm>
-
 void VaultLinkFollowUp::entryRenamedOrMoved(TotpStore::LinkedChange& change, VaultDocument& vault,
                                             const VaultEntryRef& from, const VaultEntryRef& to)
 {
@@ -19,10 +17,6 @@ void VaultLinkFollowUp::entryDeleted(TotpStore::LinkedChange& change, VaultDocum
     }
     if (entry.title().isEmpty())
         return;
-    const QList<TotpItem>& accounts = change.items();
-    const auto linked = std::find_if(accounts.cbegin(), accounts.cend(), [&](const TotpItem& account) {
-        return account.isLinkedTo(category, entry.title());
-    });
-    if (linked != accounts.cend())
-        TotpStore::unlink(change, vault, QString(linked->id));
+    if (const std::optional<TotpItem> linked = TotpStore::findByVaultLink(change.items(), category, entry.title()))
+        TotpStore::unlink(change, vault, linked->id);
 }

@@ -111,6 +111,9 @@ public:
     static void unlink(LinkedChange& change, VaultDocument& vault, const QString& id);
     // The first account in loadAll() order linked to exactly that entry.
     static std::optional<TotpItem> findByVaultLink(const QString& category, const QString& title);
+    // The same among `accounts`, taken in their order.
+    static std::optional<TotpItem> findByVaultLink(const QList<TotpItem>& accounts, const QString& category,
+                                                   const QString& title);
     // Removes `totpId` from every entry whose id names no stored account; writes only when some
     // entry changed. Does nothing while the accounts document cannot be read, since it could not
     // tell a stale link from a good one.

@@ -23,6 +23,12 @@ std::optional<QString> storedText()
 
 std::atomic<quint64> g_lastUid{0};
 
+void warnAlongsideChanged()
+{
+    qCWarning(lcVaultRepository).noquote()
+        << QStringLiteral("save refused: a document stored with the vault changed meanwhile");
+}
+
 std::optional<TextDigest> digestOf(const std::optional<QString>& text)
 {
     return text ? std::optional(TextDigest::of(*text)) : std::nullopt;
@@ -131,8 +137,7 @@ VaultRepository::WriteResult VaultRepository::commit(VaultDocument document,
             if (alongside.isEmpty())
                 return WriteResult::Unreadable;
             // The document is readable here, so the refusal is a precondition of a text alongside.
-            qCWarning(lcVaultRepository).noquote()
-                << QStringLiteral("save refused: a document stored with the vault changed meanwhile");
+            warnAlongsideChanged();
             return WriteResult::Stale;
         }
     } catch (const PlatformError& error) {
@@ -158,8 +163,7 @@ VaultRepository::WriteResult VaultRepository::storeAlone(const Alongside& alongs
         return answer;
     try {
         if (!Platform::keyValueStore().replaceTexts(writes)) {
-            qCWarning(lcVaultRepository).noquote()
-                << QStringLiteral("save refused: a document stored with the vault changed meanwhile");
+            warnAlongsideChanged();
             return WriteResult::Stale;
         }
     } catch (const PlatformError& error) {

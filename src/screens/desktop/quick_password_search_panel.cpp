@@ -43,9 +43,11 @@ bool isCodeCopy(const QKeyEvent& event)
     return isEnter(event.key()) && event.modifiers().testFlag(Qt::ControlModifier);
 }
 
-QString codeCopyKeys()
+// What the code's button and a row with a code tell of the key.
+QString codeKeyTip(const AppLocalizations& texts)
 {
-    return QKeySequence(Qt::CTRL | Qt::Key_Return).toString(QKeySequence::NativeText);
+    return texts.quickSearchCopyCodeShortcut(
+        BidiText::isolated(QKeySequence(Qt::CTRL | Qt::Key_Return).toString(QKeySequence::NativeText)));
 }
 
 QList<VaultCategory> readVault()
@@ -127,10 +129,7 @@ void QuickPasswordSearchPanel::load()
 {
     m_model = new QuickSearchHitModel(readVault(), this);
     m_delegate = new QuickSearchHitDelegate(
-        *m_model,
-        [this] {
-            return LocalizationsHolder::of(this).quickSearchCopyCodeShortcut(BidiText::isolated(codeCopyKeys()));
-        },
+        *m_model, [this] { return codeKeyTip(LocalizationsHolder::of(this)); },
         [this] { return LocalizationsHolder::of(this).quickSearchCopyPassword(); }, this);
     m_list->setModel(m_model);
     m_list->setItemDelegate(m_delegate);
@@ -151,7 +150,7 @@ void QuickPasswordSearchPanel::retranslate()
     m_emptyHint->setText(texts.quickSearchEmptyHint());
     m_noResults->setTitle(texts.searchNoResultsTitle());
     m_noResults->setSubtitle(texts.searchNoResultsSubtitle());
-    m_model->setCodeKeyTip(texts.quickSearchCopyCodeShortcut(BidiText::isolated(codeCopyKeys())));
+    m_model->setCodeKeyTip(codeKeyTip(texts));
 }
 
 void QuickPasswordSearchPanel::applyQuery(const QString& text)

@@ -29,12 +29,7 @@ void reveal(QWidget* focused)
 class Follower : public QObject
 {
 public:
-    explicit Follower(QScrollArea* area) : QObject(area)
-    {
-        area->viewport()->installEventFilter(this);
-        // Also where the application has no follower of its own, as in a test of one page.
-        connect(qApp, &QApplication::focusChanged, this, [](QWidget*, QWidget* now) { reveal(now); });
-    }
+    explicit Follower(QScrollArea* area) : QObject(area) { area->viewport()->installEventFilter(this); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -60,6 +55,10 @@ void installOn(QApplication& application)
 
 void keepFocusVisible(QScrollArea* area)
 {
+    // The application's follower brings the control into view when it takes the focus, also where
+    // nothing installed it before (a page on its own); this one follows the area's resizes.
+    if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance()))
+        installOn(*application);
     new Follower(area);
 }
 

@@ -3,6 +3,7 @@
 #include "core/links/vault_category_operations.h"
 #include "core/links/vault_entry_operations.h"
 #include "core/totp/totp_store.h"
+#include "linked_account.h"
 #include "platform/linux/sqlite_key_value_store.h"
 #include "platform/platform.h"
 #include "vault_tab_fixture.h"
@@ -32,18 +33,9 @@ const QString kLinkedVault = QStringLiteral(
     R"({"Work":[{"title":"git","password":"","updatedTime":"2025-02-01T00:00:00.000","totpId":"a"},)"
     R"({"title":"wiki","password":"","updatedTime":"2025-01-01T00:00:00.000","totpId":"b"}],"Home":[]})");
 
-TotpItem account(const QString& id, const QString& category, const QString& title)
-{
-    TotpItem item;
-    item.id = id;
-    item.encryptedSecret = QStringLiteral("sealed");
-    item.updatedTime = QStringLiteral("2025-01-01T00:00:00.000");
-    item.setLink(category, title);
-    return item;
-}
-
-const QList<TotpItem> kLinkedAccounts = {account(QStringLiteral("a"), QStringLiteral("Work"), QStringLiteral("git")),
-                                         account(QStringLiteral("b"), QStringLiteral("Work"), QStringLiteral("wiki"))};
+const QList<TotpItem> kLinkedAccounts = {
+    linkedAccount(QStringLiteral("a"), QStringLiteral("Work"), QStringLiteral("git")),
+    linkedAccount(QStringLiteral("b"), QStringLiteral("Work"), QStringLiteral("wiki"))};
 
 VaultEntryOperations::ConfirmDelete confirming()
 {

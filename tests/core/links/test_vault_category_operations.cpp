@@ -1,5 +1,6 @@
 #include "core/links/vault_category_operations.h"
 #include "core/totp/totp_store.h"
+#include "linked_account.h"
 #include "vault_tab_fixture.h"
 
 #include <QtTest>
@@ -7,16 +8,6 @@
 namespace {
 
 const QString kFiveCategories = QStringLiteral(R"({"A":[],"B":[],"C":[],"D":[],"E":[]})");
-
-TotpItem account(const QString& id, const QString& category, const QString& title)
-{
-    TotpItem item;
-    item.id = id;
-    item.encryptedSecret = QStringLiteral("sealed");
-    item.updatedTime = QStringLiteral("2025-01-01T00:00:00.000");
-    item.setLink(category, title);
-    return item;
-}
 
 QStringList names(const QString& text)
 {
@@ -86,8 +77,8 @@ private slots:
     {
         VaultTabFixture tab(QStringLiteral(R"({"Work":[{"title":"git","password":"","totpId":"a"},)"
                                            R"({"title":"wiki","password":"","totpId":"b"}],"Home":[]})"),
-                            {account(QStringLiteral("a"), QStringLiteral("Work"), QStringLiteral("git")),
-                             account(QStringLiteral("b"), QStringLiteral("Work"), QStringLiteral("wiki"))});
+                            {linkedAccount(QStringLiteral("a"), QStringLiteral("Work"), QStringLiteral("git")),
+                             linkedAccount(QStringLiteral("b"), QStringLiteral("Work"), QStringLiteral("wiki"))});
         QVERIFY(VaultCategoryOperations(tab.state).renameCategory(QStringLiteral("Work"), QStringLiteral("Job")));
         QVERIFY(TotpStore::findById(QStringLiteral("a"))->isLinkedTo(QStringLiteral("Job"), QStringLiteral("git")));
         QVERIFY(TotpStore::findById(QStringLiteral("b"))->isLinkedTo(QStringLiteral("Job"), QStringLiteral("wiki")));
@@ -99,9 +90,9 @@ private slots:
         VaultTabFixture tab(
             QStringLiteral(R"({"Work":[{"title":"git","password":"","totpId":"a"},)"
                            R"({"title":"wiki","password":""},{"title":"mail","password":""}],"Home":[]})"),
-            {account(QStringLiteral("a"), QStringLiteral("Work"), QStringLiteral("git")),
-             account(QStringLiteral("b"), QStringLiteral("Work"), QStringLiteral("wiki")),
-             account(QStringLiteral("c"), QStringLiteral("Home"), QStringLiteral("bank"))});
+            {linkedAccount(QStringLiteral("a"), QStringLiteral("Work"), QStringLiteral("git")),
+             linkedAccount(QStringLiteral("b"), QStringLiteral("Work"), QStringLiteral("wiki")),
+             linkedAccount(QStringLiteral("c"), QStringLiteral("Home"), QStringLiteral("bank"))});
         qsizetype askedCount = -1;
         VaultCategoryOperations(tab.state).deleteCategory(
             QStringLiteral("Work"), [&](const QString& name, qsizetype count, const VaultAnswer& answer) {
@@ -128,7 +119,7 @@ private slots:
     {
         QFETCH(bool, remove);
         const QString vault = QStringLiteral(R"({"Work":[{"title":"git","password":"","totpId":"a"}],"Home":[]})");
-        VaultTabFixture tab(vault, {account(QStringLiteral("a"), QStringLiteral("Work"), QStringLiteral("git"))});
+        VaultTabFixture tab(vault, {linkedAccount(QStringLiteral("a"), QStringLiteral("Work"), QStringLiteral("git"))});
         tab.platform.keyValueStore().setFailingWrites(QStringLiteral("vault_totp"), true);
         VaultCategoryOperations operations(tab.state);
 
@@ -162,9 +153,9 @@ private slots:
                                              R"({"title":"mail","password":"","totpId":"c"}],"Home":[]})");
         checkWholeOrNothing(
             vault,
-            {account(QStringLiteral("a"), QStringLiteral("Work"), QStringLiteral("git")),
-             account(QStringLiteral("b"), QStringLiteral("Work"), QStringLiteral("wiki")),
-             account(QStringLiteral("c"), QStringLiteral("Work"), QStringLiteral("mail"))},
+            {linkedAccount(QStringLiteral("a"), QStringLiteral("Work"), QStringLiteral("git")),
+             linkedAccount(QStringLiteral("b"), QStringLiteral("Work"), QStringLiteral("wiki")),
+             linkedAccount(QStringLiteral("c"), QStringLiteral("Work"), QStringLiteral("mail"))},
             [remove](VaultTabFixture& tab) {
                 VaultCategoryOperations operations(tab.state);
                 if (remove)

@@ -31,6 +31,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <functional>
 
 namespace {
 
@@ -213,10 +214,7 @@ private slots:
     {
         QFETCH(QString, secret);
         QFETCH(StoreFault, fault);
-        const auto restore = qScopeGuard([this] { m_platform.keyValueStore().setFailingWrites(false); });
-        if (fault == StoreFault::Unreadable)
-            m_platform.keyValueStore().setString(QStringLiteral("vault_totp"), QStringLiteral("{not json"));
-        m_platform.keyValueStore().setFailingWrites(fault == StoreFault::RefusesWrites);
+        const auto restore = breakStore(fault);
         ShownEditor shown;
         shown.field("totpEditorSecret")->setText(secret);
         shown.button("totpEditorSave")->click();
@@ -252,10 +250,7 @@ private slots:
         QFETCH(QString, secret);
         QFETCH(StoreFault, fault);
         QFETCH(QString, message);
-        const auto restore = qScopeGuard([this] { m_platform.keyValueStore().setFailingWrites(false); });
-        if (fault == StoreFault::Unreadable)
-            m_platform.keyValueStore().setString(QStringLiteral("vault_totp"), QStringLiteral("{not json"));
-        m_platform.keyValueStore().setFailingWrites(fault == StoreFault::RefusesWrites);
+        const auto restore = breakStore(fault);
         ShownEditor shown;
         shown.field("totpEditorSecret")->setText(secret);
         shown.button("totpEditorSave")->click();
@@ -579,6 +574,15 @@ private slots:
     }
 
 private:
+    // Puts the account store in `fault` until the returned guard goes.
+    [[nodiscard]] QScopeGuard<std::function<void()>> breakStore(StoreFault fault)
+    {
+        if (fault == StoreFault::Unreadable)
+            m_platform.keyValueStore().setString(QStringLiteral("vault_totp"), QStringLiteral("{not json"));
+        m_platform.keyValueStore().setFailingWrites(fault == StoreFault::RefusesWrites);
+        return QScopeGuard<std::function<void()>>([this] { m_platform.keyValueStore().setFailingWrites(false); });
+    }
+
     PlatformFixture m_platform;
     FakeFileDialogs* m_dialogs = nullptr;
 };

@@ -68,6 +68,27 @@ std::unique_ptr<LocalNetworkSyncService> receiveServiceOn(quint16 port = 0)
     return std::make_unique<LocalNetworkSyncService>(port);
 }
 
+// The sync tab in a navigator, its "Scan QR Code" pressed: the scanner stands over it, on a fake
+// camera.
+struct ScannerOverSyncTab
+{
+    ScannerOverSyncTab()
+    {
+        auto fake = std::make_unique<FakeQrCamera>();
+        camera = fake.get();
+        QrCamera::install(std::move(fake));
+        auto* page = new SyncDataPage({}, nullptr, receiveServiceOn());
+        page->setPairingScanner(&SyncQrScannerPage::scan);
+        navigator.push(page);
+        navigator.resize(1200, 800);
+        navigator.show();
+        page->findChild<QPushButton*>(QStringLiteral("syncScanButton"))->click();
+    }
+
+    FakeQrCamera* camera;
+    Navigator navigator;
+};
+
 } // namespace
 
 class TestSyncDataPage : public QObject
@@ -170,16 +191,9 @@ private slots:
     void theScannerPageHandsItsPayloadToTheSendFlow()
     {
         QFETCH(bool, scanned);
-        auto camera = std::make_unique<FakeQrCamera>();
-        FakeQrCamera* fake = camera.get();
-        QrCamera::install(std::move(camera));
-        Navigator navigator;
-        auto* page = new SyncDataPage({}, nullptr, receiveServiceOn());
-        page->setPairingScanner(&SyncQrScannerPage::scan);
-        navigator.push(page);
-        navigator.resize(1200, 800);
-        navigator.show();
-        page->findChild<QPushButton*>(QStringLiteral("syncScanButton"))->click();
+        ScannerOverSyncTab opened;
+        FakeQrCamera* fake = opened.camera;
+        Navigator& navigator = opened.navigator;
         QCOMPARE(navigator.depth(), 2);
         if (scanned)
             fake->lastSource()->detect({payloadOf("tok", "127.0.0.1", 1).toJsonString()});
@@ -396,16 +410,9 @@ private slots:
     void aScannedCodeItCannotUseSaysSo()
     {
         QFETCH(QString, code);
-        auto camera = std::make_unique<FakeQrCamera>();
-        FakeQrCamera* fake = camera.get();
-        QrCamera::install(std::move(camera));
-        Navigator navigator;
-        auto* page = new SyncDataPage({}, nullptr, receiveServiceOn());
-        page->setPairingScanner(&SyncQrScannerPage::scan);
-        navigator.push(page);
-        navigator.resize(1200, 800);
-        navigator.show();
-        page->findChild<QPushButton*>(QStringLiteral("syncScanButton"))->click();
+        ScannerOverSyncTab opened;
+        FakeQrCamera* fake = opened.camera;
+        Navigator& navigator = opened.navigator;
         QCOMPARE(navigator.depth(), 2);
 
         fake->lastSource()->detect({code});
