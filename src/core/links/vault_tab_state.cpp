@@ -15,9 +15,11 @@ Q_LOGGING_CATEGORY(lcVaultTab, "quillbox.vault.tab")
 
 namespace {
 
+// On the texts as the entries hold them: a vault of hundreds of thousands of entries is checked on
+// the window's thread each time it changes, and a copy of each time would hold the window.
 bool newerFirst(const VaultEntry& left, const VaultEntry& right)
 {
-    return left.updatedTime() > right.updatedTime();
+    return QAnyStringView::compare(left.view(VaultEntry::kUpdatedTime), right.view(VaultEntry::kUpdatedTime)) > 0;
 }
 
 // The tab's reading of the vault: every entry has a `password` (added last where it was missing)

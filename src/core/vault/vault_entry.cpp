@@ -388,6 +388,27 @@ std::optional<QString> VaultEntry::find(QStringView key) const
     return Codec::string(*text);
 }
 
+QAnyStringView VaultEntry::view(QStringView key) const
+{
+    const std::optional<Text> text = findText(key);
+    return text ? Codec::view(*text) : QAnyStringView();
+}
+
+QString VaultEntry::valuePrefix(QStringView key, qsizetype length) const
+{
+    std::optional<Text> text = findText(key);
+    if (!text || length <= 0)
+        return {};
+    // No UTF-16 unit takes more than three bytes of UTF-8, and a byte more than three sequences
+    // before the cut reads as it does in the whole text.
+    if (!text->wide)
+        text->size = std::min(text->size, 3 * length + 12);
+    QString prefix = Codec::string(*text);
+    if (prefix.size() > length)
+        prefix.truncate(prefix.at(length - 1).isHighSurrogate() ? length - 1 : length);
+    return prefix;
+}
+
 void VaultEntry::setValue(QStringView key, QStringView text)
 {
     Builder builder;

@@ -46,6 +46,12 @@ public:
     QString value(QStringView key) const;
     // The member's text, or none when the member is absent.
     std::optional<QString> find(QStringView key) const;
+    // The member's text as the entry holds it, null when the member is absent: for comparing
+    // without a copy. Valid while the entry is unchanged.
+    QAnyStringView view(QStringView key) const;
+    // The member's first `length` UTF-16 units (one fewer rather than half a surrogate pair), as
+    // value() would give them; reads no more of a long text than that needs.
+    QString valuePrefix(QStringView key, qsizetype length) const;
     // An existing member keeps its place; a new one is appended.
     void setValue(QStringView key, QStringView text);
     // True when the member was there.

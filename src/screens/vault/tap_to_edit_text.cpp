@@ -12,17 +12,13 @@
 namespace {
 
 constexpr int kTextInset = 4;
-// More characters than any screen shows on one line. A text is measured and elided only up to here:
-// both lay out every character given, which for a title of tens of megabytes (an import can hold
-// one) holds the window for a long while and takes several times the text's size.
-constexpr qsizetype kShownCharacters = 2048;
 
 QString shownPart(const QString& text)
 {
-    if (text.size() <= kShownCharacters)
+    constexpr qsizetype kShown = TapToEditText::kShownCharacters;
+    if (text.size() <= kShown)
         return text;
-    const qsizetype end = text.at(kShownCharacters - 1).isHighSurrogate() ? kShownCharacters - 1 : kShownCharacters;
-    return text.left(end);
+    return text.left(text.at(kShown - 1).isHighSurrogate() ? kShown - 1 : kShown);
 }
 
 // The text reads as a field when it has the focus: the ring takes the corners of a small field.

@@ -12,6 +12,11 @@ class TapToEditText : public QWidget
     Q_OBJECT
 
 public:
+    // More characters than any screen shows on one line. A text is measured and elided only up to
+    // here: both lay out every character given, which for a title of tens of megabytes (an import
+    // can hold one) holds the window for a long while and takes several times the text's size.
+    static constexpr qsizetype kShownCharacters = 2048;
+
     TapToEditText(const QFont& font, const QColor& color, QWidget* parent = nullptr);
 
     void setText(const QString& text);

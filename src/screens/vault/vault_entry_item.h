@@ -33,6 +33,8 @@ public:
     using Answer = std::function<void(bool stored)>;
     using Update = std::function<void(const VaultEntryChange& change, const Answer& answered)>;
 
+    // The title and the description may come cut to TapToEditText::kShownCharacters: the row
+    // shows no more, and its editors save no text that long.
     struct Entry
     {
         QString title;

@@ -41,6 +41,16 @@ bool hasFocusWithin(const QWidget* widget)
 
 } // namespace
 
+int VaultListView::Run::bottom() const
+{
+    return top + int(count) * (height + kRowGap) - kRowGap;
+}
+
+VaultListView::Item VaultListView::Run::at(qsizetype index) const
+{
+    return {category, entry < 0 ? entry : entry + index, top + int(index) * (height + kRowGap), height};
+}
+
 VaultListView::VaultListView(VaultListSource& source, QWidget* parent)
     : QAbstractScrollArea(parent), m_source(source), m_longPress(new QTimer(this))
 {
@@ -125,9 +135,10 @@ void VaultListView::revealEntry(qsizetype category, qsizetype entry)
 {
     if (category < 0 || category >= qsizetype(m_cards.size()))
         return;
-    for (const Item& item : m_items[columnOf(category)]) {
-        if (item.category != category || item.entry != entry)
+    for (const Run& run : m_runs[columnOf(category)]) {
+        if (run.category != category || run.entry < 0 || entry < run.entry || entry >= run.entry + run.count)
             continue;
+        const Item item = run.at(entry - run.entry);
         QScrollBar* bar = verticalScrollBar();
         const int cardTop = m_cards[category].top;
         if (cardTop < bar->value())
@@ -193,26 +204,32 @@ void VaultListView::relayout()
     // Beside the sidebar of a window just past the breakpoint, two columns would cut the rows'
     // password masks.
     m_twoColumns = m_twoColumnsWanted && columnWidthFor(true) - 2 * kRowInset >= VaultEntryItem::narrowestWholeWidth();
-    m_items[0].clear();
-    m_items[1].clear();
+    m_runs[0].clear();
+    m_runs[1].clear();
     const qsizetype count = m_source.categoryCount();
     m_cards.assign(count, {});
     const bool canAdd = m_source.canAddEntry();
     int next[2] = {0, 0};
     for (qsizetype category = 0; category < count; ++category) {
         const int column = columnOf(category);
-        std::vector<Item>& items = m_items[column];
+        std::vector<Run>& runs = m_runs[column];
         const int top = next[column];
         const bool expanded = m_source.isExpanded(category);
-        items.push_back({category, -1, top, CategorySection::heightFor(expanded, canAdd)});
-        int y = top + items.back().height;
-        if (expanded) {
-            const qsizetype entries = m_source.entryCount(category);
+        runs.push_back({category, -1, 1, top, CategorySection::heightFor(expanded, canAdd)});
+        int y = top + runs.back().height;
+        const qsizetype entries = expanded ? m_source.entryCount(category) : 0;
+        if (m_rowHeights.isEmpty() && entries > 0) {
+            runs.push_back({category, 0, entries, y, VaultEntryItem::kClosedHeight});
+            y = runs.back().bottom() + kRowGap;
+        } else {
             for (qsizetype entry = 0; entry < entries; ++entry) {
-                int height = VaultEntryItem::kClosedHeight;
-                if (!m_rowHeights.isEmpty())
-                    height = m_rowHeights.value(m_source.entryKey(category, entry), height);
-                items.push_back({category, entry, y, height});
+                const int height =
+                    m_rowHeights.value(m_source.entryKey(category, entry), VaultEntryItem::kClosedHeight);
+                Run& last = runs.back();
+                if (last.entry >= 0 && last.height == height)
+                    ++last.count;
+                else
+                    runs.push_back({category, entry, 1, y, height});
                 y += height + kRowGap;
             }
         }
@@ -307,19 +324,26 @@ void VaultListView::updateWidgets(bool rebindAll)
     struct Place
     {
         int column;
-        const Item* item;
+        Item item;
     };
     QHash<quint64, Place> entries;
     QHash<QString, Place> sections;
     for (int column = 0; column < 2; ++column) {
-        const std::vector<Item>& items = m_items[column];
-        auto it = std::partition_point(items.begin(), items.end(),
-                                       [low](const Item& item) { return item.top + item.height < low; });
-        for (; it != items.end() && it->top <= high; ++it) {
-            if (it->entry < 0)
-                sections.insert(m_source.categoryKey(it->category), {column, &*it});
-            else
-                entries.insert(m_source.entryKey(it->category, it->entry), {column, &*it});
+        const std::vector<Run>& runs = m_runs[column];
+        auto it = std::partition_point(runs.begin(), runs.end(), [low](const Run& run) { return run.bottom() < low; });
+        for (; it != runs.end() && it->top <= high; ++it) {
+            if (it->entry < 0) {
+                sections.insert(m_source.categoryKey(it->category), {column, it->at(0)});
+                continue;
+            }
+            // The rows of the run that reach into [low, high].
+            const int stride = it->height + kRowGap;
+            const qsizetype first = std::max(0, low - it->top - it->height + stride - 1) / stride;
+            const qsizetype last = std::min(it->count - 1, qsizetype((high - it->top) / stride));
+            for (qsizetype index = first; index <= last; ++index) {
+                const Item item = it->at(index);
+                entries.insert(m_source.entryKey(item.category, item.entry), {column, item});
+            }
         }
     }
 
@@ -336,15 +360,17 @@ void VaultListView::updateWidgets(bool rebindAll)
     }
     if (!keep.isEmpty() || !keepSections.isEmpty()) {
         for (int column = 0; column < 2; ++column) {
-            for (const Item& item : m_items[column]) {
-                if (item.entry < 0) {
-                    const QString key = m_source.categoryKey(item.category);
+            for (const Run& run : m_runs[column]) {
+                if (run.entry < 0) {
+                    const QString key = m_source.categoryKey(run.category);
                     if (keepSections.contains(key))
-                        sections.insert(key, {column, &item});
-                } else {
-                    const quint64 key = m_source.entryKey(item.category, item.entry);
+                        sections.insert(key, {column, run.at(0)});
+                    continue;
+                }
+                for (qsizetype index = 0; index < run.count; ++index) {
+                    const quint64 key = m_source.entryKey(run.category, run.entry + index);
                     if (keep.contains(key))
-                        entries.insert(key, {column, &item});
+                        entries.insert(key, {column, run.at(index)});
                 }
             }
         }
@@ -393,9 +419,9 @@ void VaultListView::updateWidgets(bool rebindAll)
             changed = true;
         }
         if (fresh || rebindAll)
-            m_source.bindSection(section, it->item->category);
-        place(section, *it->item, it->column);
-        ordered.emplace_back(it->column * 1'000'000'000 + it->item->top, section);
+            m_source.bindSection(section, it->item.category);
+        place(section, it->item, it->column);
+        ordered.emplace_back(it->column * 1'000'000'000 + it->item.top, section);
     }
     for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
         VaultEntryItem* item = m_entries.value(it.key());
@@ -406,9 +432,9 @@ void VaultListView::updateWidgets(bool rebindAll)
             changed = true;
         }
         if (fresh || rebindAll)
-            m_source.bindEntry(item, it->item->category, it->item->entry);
-        place(item, *it->item, it->column);
-        ordered.emplace_back(it->column * 1'000'000'000 + it->item->top, item);
+            m_source.bindEntry(item, it->item.category, it->item.entry);
+        place(item, it->item, it->column);
+        ordered.emplace_back(it->column * 1'000'000'000 + it->item.top, item);
     }
     if (changed || rebindAll)
         orderFocusChain(ordered);

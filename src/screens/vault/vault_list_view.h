@@ -77,6 +77,7 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
 
 private:
+    // A card's head or one row, where it stands.
     struct Item
     {
         qsizetype category;
@@ -84,6 +85,21 @@ private:
         qsizetype entry;
         int top;
         int height;
+    };
+    // A column's layout: a card's head, or `count` rows of one height one after another from
+    // `entry`. A category lays out as one run but for its rows of another height, so laying out a
+    // vault of a million entries costs what its categories cost.
+    struct Run
+    {
+        qsizetype category;
+        // -1 for the card's head, whose count is 1.
+        qsizetype entry;
+        qsizetype count;
+        int top;
+        int height;
+
+        int bottom() const;
+        Item at(qsizetype index) const;
     };
     struct CardBox
     {
@@ -130,7 +146,7 @@ private:
     bool m_twoColumnsWanted = false;
     bool m_twoColumns = false;
     bool m_wide = false;
-    std::vector<Item> m_items[2];
+    std::vector<Run> m_runs[2];
     std::vector<CardBox> m_cards;
     int m_contentHeight = 0;
     QHash<quint64, int> m_rowHeights;

@@ -11,6 +11,7 @@
 #include "screens/vault/add_category_dialog.h"
 #include "screens/vault/category_section.h"
 #include "screens/vault/move_entry_category_picker.h"
+#include "screens/vault/tap_to_edit_text.h"
 #include "screens/vault/totp_link_sheets.h"
 #include "screens/vault/vault_entry_item.h"
 #include "screens/vault/vault_header.h"
@@ -196,7 +197,10 @@ void VaultPage::bindEntry(VaultEntryItem* item, qsizetype category, qsizetype en
         actions.onMove = [this, uid] { moveEntry(uid); };
     item->setActions(std::move(actions));
     item->setWide(m_breakpoint->isWide());
-    item->setEntry({shown.title(), shown.password(), shown.value(VaultEntry::kDescription), !shown.totpId().isEmpty()});
+    // An imported title or description can be megabytes long, of which the row shows a line.
+    constexpr qsizetype kShown = TapToEditText::kShownCharacters;
+    item->setEntry({shown.valuePrefix(VaultEntry::kTitle, kShown), shown.password(),
+                    shown.valuePrefix(VaultEntry::kDescription, kShown), !shown.totpId().isEmpty()});
     item->setAutoEditTitle(m_autoEditUid == uid);
 }
 

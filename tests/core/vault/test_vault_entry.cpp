@@ -19,6 +19,14 @@ VaultEntry built(const Members& members)
     return builder.take();
 }
 
+// What value() gives cut to `length` units, never inside a surrogate pair.
+QString prefixOf(const QString& text, qsizetype length)
+{
+    if (text.size() <= length)
+        return text;
+    return text.left(text.at(length - 1).isHighSurrogate() ? length - 1 : length);
+}
+
 } // namespace
 
 // An entry keeps its members packed in one block, in UTF-8 or, for texts UTF-8 cannot carry, in
@@ -54,6 +62,9 @@ private slots:
             << Members{{VaultEntry::kTitle, kLong}, {QStringLiteral("x"), QStringLiteral(u"é") + kLong}};
         QTest::newRow("value over 32,767 characters beside a lone surrogate")
             << Members{{VaultEntry::kTitle, kLong}, {QStringLiteral("x"), kLoneSurrogate}};
+        QTest::newRow("long value of one to four bytes a character")
+            << Members{{VaultEntry::kTitle, QStringLiteral(u"a🔑€é").repeated(5000)},
+                       {VaultEntry::kDescription, QStringLiteral(u"🔑").repeated(5000)}};
     }
 
     void anEntryGivesBackItsMembersExactly()
@@ -65,7 +76,15 @@ private slots:
         for (const VaultEntry::Member& member : members) {
             QVERIFY(entry.contains(member.first));
             QCOMPARE(entry.value(member.first), member.second);
+            QCOMPARE(QAnyStringView::compare(entry.view(member.first), member.second), 0);
+            const qsizetype size = member.second.size();
+            for (qsizetype length :
+                 {qsizetype(1), qsizetype(2), qsizetype(5), qsizetype(2048), size - 1, size, size + 1}) {
+                if (length > 0)
+                    QCOMPARE(entry.valuePrefix(member.first, length), prefixOf(member.second, length));
+            }
         }
+        QVERIFY(entry.view(u"absent").isNull());
         QVERIFY(!entry.contains(u"absent"));
         QVERIFY(!entry.find(u"absent"));
 

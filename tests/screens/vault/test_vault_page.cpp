@@ -401,6 +401,61 @@ private slots:
         QCOMPARE(outOfViewAtFirstFrame, QStringList());
     }
 
+    // An import can bring a title or a description of megabytes; the row takes the line it shows,
+    // and the vault keeps the whole text.
+    void aRowTakesNoMoreOfALongTextThanItShows()
+    {
+        const std::string title(100'000, 't');
+        const std::string description(100'000, 'd');
+        ShownPage shown([&] {
+            const nlohmann::ordered_json vault{{"Mail",
+                                                {{{"title", title},
+                                                  {"password", ""},
+                                                  {"description", description},
+                                                  {"updatedTime", "2026-01-01T10:00:00.000"}}}}};
+            return QString::fromStdString(vault.dump());
+        });
+        VaultEntryItem* row = shown.row(u"Mail"_s, 0);
+        QVERIFY(row);
+        QCOMPARE(findNamed<TapToEditText>(*row, "vaultEntryTitle")->text(),
+                 QString(TapToEditText::kShownCharacters, u't'));
+        for (const QString& text : shown.texts())
+            QVERIFY(text.size() <= TapToEditText::kShownCharacters);
+        QVERIFY(row->accessibleName().size() <= TapToEditText::kShownCharacters);
+        QCOMPARE(shown.page->state().category(u"Mail"_s)->entries.at(0).title().size(), qsizetype(title.size()));
+    }
+
+    // Rows stand one under another, a row grown by its open editor pushing the ones below it down,
+    // and go back when it closes.
+    void aRowThatGrowsMovesTheRowsBelowIt()
+    {
+        ShownPage shown([] { return vaultText({{u"Mail"_s, QStringList(6, u"entry"_s)}}); }, 600);
+        auto tops = [&] {
+            QList<int> shownTops;
+            for (qsizetype index = 0; index < 6; ++index)
+                shownTops.append(shown.row(u"Mail"_s, index)->geometry().top());
+            return shownTops;
+        };
+        const QList<int> before = tops();
+        for (qsizetype index = 1; index < 6; ++index)
+            QCOMPARE(before.at(index) - before.at(index - 1), before.at(1) - before.at(0));
+        VaultEntryItem* grown = shown.row(u"Mail"_s, 2);
+        Q_EMIT findNamed<TapToEditText>(*grown, "vaultEntryDescription")->activated();
+        ShownPage::settle();
+        const int growth = grown->height() - VaultEntryItem::kClosedHeight;
+        QVERIFY(growth > 0);
+        const QList<int> during = tops();
+        QCOMPARE(during.mid(0, 3), before.mid(0, 3));
+        for (qsizetype index = 3; index < 6; ++index)
+            QCOMPARE(during.at(index), before.at(index) + growth);
+        QCOMPARE(shown.row(u"Mail"_s, 3)->geometry().top() - grown->geometry().bottom(),
+                 shown.row(u"Mail"_s, 1)->geometry().top() - shown.row(u"Mail"_s, 0)->geometry().bottom());
+
+        findNamed<QLineEdit>(*shown.page, "vaultSearchField")->setFocus();
+        ShownPage::settle();
+        QCOMPARE(tops(), before);
+    }
+
     void anEmptyVaultWithSpacesShowsNoResults()
     {
         ShownPage shown([] { return QStringLiteral("{}"); });
