@@ -1,132 +1,16 @@
 #include "core/vault/imported_document_reader.h"
 
 #include "core/text/bounded_json.h"
-#include "core/text/json_string.h"
+#include "core/text/top_level_members.h"
 #include "core/vault/vault_text_reader.h"
 
 namespace {
 
 using Json = nlohmann::ordered_json;
 
-constexpr char16_t kByteOrderMark = 0xFEFF;
 const QString kApp = QStringLiteral("app");
 const QString kData = QStringLiteral("data");
 const QString kTotp = QStringLiteral("totp");
-
-bool isJsonSpace(char16_t character)
-{
-    return character == u' ' || character == u'\t' || character == u'\n' || character == u'\r';
-}
-
-struct Member
-{
-    QString name;
-    QStringView value;
-};
-
-// The members of the top-level object, each value as the text it spans. A value is delimited by
-// its brackets and strings alone; whoever reads it checks it.
-class TopLevelMembers
-{
-public:
-    explicit TopLevelMembers(QStringView text) : m_text(text) {}
-
-    std::optional<QList<Member>> read()
-    {
-        if (peek() == kByteOrderMark)
-            ++m_position;
-        skipSpace();
-        QList<Member> members;
-        if (!take(u'{'))
-            return std::nullopt;
-        skipSpace();
-        if (!take(u'}')) {
-            do {
-                skipSpace();
-                std::optional<QString> name = JsonString::read(m_text, m_position);
-                skipSpace();
-                if (!name || !take(u':'))
-                    return std::nullopt;
-                skipSpace();
-                const qsizetype start = m_position;
-                if (!skipValue())
-                    return std::nullopt;
-                members.append(Member{std::move(*name), m_text.sliced(start, m_position - start)});
-                skipSpace();
-            } while (take(u','));
-            if (!take(u'}'))
-                return std::nullopt;
-        }
-        skipSpace();
-        if (m_position != m_text.size())
-            return std::nullopt;
-        return members;
-    }
-
-private:
-    bool skipValue()
-    {
-        qsizetype depth = 0;
-        while (m_position < m_text.size()) {
-            const char16_t character = peek();
-            if (depth == 0 && (character == u',' || character == u'}' || character == u']' || isJsonSpace(character)))
-                return true;
-            if (character == u'"') {
-                if (!skipString())
-                    return false;
-                continue;
-            }
-            if (character == u'{' || character == u'[')
-                ++depth;
-            else if (character == u'}' || character == u']')
-                --depth;
-            ++m_position;
-        }
-        return false;
-    }
-
-    bool skipString()
-    {
-        ++m_position;
-        while (m_position < m_text.size()) {
-            const char16_t character = peek();
-            if (character == u'"') {
-                ++m_position;
-                return true;
-            }
-            m_position += character == u'\\' ? 2 : 1;
-        }
-        return false;
-    }
-
-    void skipSpace()
-    {
-        while (m_position < m_text.size() && isJsonSpace(peek()))
-            ++m_position;
-    }
-
-    char16_t peek() const { return m_position < m_text.size() ? m_text.at(m_position).unicode() : char16_t(0); }
-
-    bool take(char16_t character)
-    {
-        if (m_position >= m_text.size() || peek() != character)
-            return false;
-        ++m_position;
-        return true;
-    }
-
-    QStringView m_text;
-    qsizetype m_position = 0;
-};
-
-qsizetype lastIndexOf(const QList<Member>& members, const QString& name)
-{
-    for (qsizetype i = members.size() - 1; i >= 0; --i) {
-        if (members.at(i).name == name)
-            return i;
-    }
-    return -1;
-}
 
 bool hasEnvelopeNames(const QList<VaultCategory>& categories)
 {
@@ -158,14 +42,14 @@ std::optional<ImportedDocumentReader::Document> ImportedDocumentReader::read(QSt
         return document;
     }
 
-    const std::optional<QList<Member>> members = TopLevelMembers(text).read();
+    const std::optional<QList<TopLevelMembers::Member>> members = TopLevelMembers(text).read();
     if (!members)
         return std::nullopt;
-    const qsizetype app = lastIndexOf(*members, kApp);
-    const qsizetype data = lastIndexOf(*members, kData);
+    const qsizetype app = TopLevelMembers::lastIndexOf(*members, kApp);
+    const qsizetype data = TopLevelMembers::lastIndexOf(*members, kData);
     if (app < 0 || data < 0)
         return std::nullopt;
-    const qsizetype totp = lastIndexOf(*members, kTotp);
+    const qsizetype totp = TopLevelMembers::lastIndexOf(*members, kTotp);
 
     document.hasEnvelope = true;
     for (qsizetype i = 0; i < members->size(); ++i) {

@@ -156,12 +156,64 @@ public:
         m_bytes.resize(end - m_bytes.constData());
     }
 
+    // A JSON string of well-formed UTF-8 that holds nothing to escape, as its bytes.
+    void appendQuoted(QByteArrayView text)
+    {
+        if (m_bytes.capacity() - m_bytes.size() < text.size() + 2)
+            m_bytes.reserve(m_bytes.size() + std::max(text.size() + 2, m_bytes.capacity() / 8));
+        m_bytes.append('"').append(text).append('"');
+    }
+
     QByteArray take() { return std::move(m_bytes); }
 
 private:
     QByteArray m_bytes;
     QStringEncoder m_encoder{QStringEncoder::Utf8, QStringEncoder::Flag::Stateless};
 };
+
+// The text's bytes when it is in UTF-8 and JSON holds it as itself: no quotation mark, backslash or
+// control character.
+std::optional<QByteArrayView> plainUtf8(QAnyStringView text)
+{
+    std::optional<QByteArrayView> plain;
+    text.visit([&](auto view) {
+        if constexpr (std::is_same_v<decltype(view), QUtf8StringView>) {
+            const QByteArrayView bytes(view.data(), view.size());
+            if (std::none_of(bytes.begin(), bytes.end(),
+                             [](char byte) { return uchar(byte) < 0x20 || byte == '"' || byte == '\\'; }))
+                plain = bytes;
+        }
+    });
+    return plain;
+}
+
+// An entry through the small text, but for its values in UTF-8 with nothing to escape (titles and
+// passwords as a rule), which go in as their bytes: an imported title of tens of megabytes would
+// take twice its size in UTF-16 on the way. The bytes are the ones the small text would give.
+void appendEntry(Utf8Text& utf8, QString& piece, qsizetype index, const VaultEntry& entry)
+{
+    piece.resize(0);
+    if (index > 0)
+        piece.append(u',');
+    piece.append(u'{');
+    const QVarLengthArray<VaultEntry::MemberView, 8> members = entry.memberViews();
+    for (qsizetype m = 0; m < members.size(); ++m) {
+        if (m > 0)
+            piece.append(u',');
+        JsonString::append(piece, members.at(m).name);
+        piece.append(u':');
+        const std::optional<QByteArrayView> plain = plainUtf8(members.at(m).value);
+        if (!plain) {
+            JsonString::append(piece, members.at(m).value);
+            continue;
+        }
+        utf8.append(piece);
+        piece.resize(0);
+        utf8.appendQuoted(*plain);
+    }
+    piece.append(u'}');
+    utf8.append(piece);
+}
 
 } // namespace
 
@@ -196,11 +248,8 @@ QByteArray VaultDocument::toUtf8Text() const
         piece.resize(0);
         appendCategoryHead(piece, c, category);
         utf8.append(piece);
-        for (qsizetype e = 0; e < category.entries.size(); ++e) {
-            piece.resize(0);
-            appendEntry(piece, e, category.entries.at(e));
-            utf8.append(piece);
-        }
+        for (qsizetype e = 0; e < category.entries.size(); ++e)
+            appendEntry(utf8, piece, e, category.entries.at(e));
         utf8.append(u"]");
     }
     utf8.append(u"}");

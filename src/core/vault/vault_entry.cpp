@@ -486,10 +486,21 @@ bool operator==(const VaultEntry& left, const VaultEntry& right)
 
 void VaultEntry::Builder::add(QStringView name, QStringView value)
 {
+    add(name, Text{value.utf16(), value.size(), true});
+}
+
+void VaultEntry::Builder::addUtf8(QStringView name, std::string value)
+{
+    const std::string& kept = m_keptUtf8.emplace_back(std::move(value));
+    add(name, Text{kept.data(), qsizetype(kept.size()), false});
+}
+
+void VaultEntry::Builder::add(QStringView name, Text value)
+{
     const quint8 code = Codec::codeOf(name);
     for (Stored& member : m_members) {
         if (Codec::isNamed(member, code, name)) {
-            member.value = Text{value.utf16(), value.size(), true};
+            member.value = value;
             return;
         }
     }
@@ -497,7 +508,7 @@ void VaultEntry::Builder::add(QStringView name, QStringView value)
     member.code = code;
     if (code == kNamed)
         member.name = Text{name.utf16(), name.size(), true};
-    member.value = Text{value.utf16(), value.size(), true};
+    member.value = value;
     m_members.append(member);
 }
 
@@ -514,5 +525,6 @@ VaultEntry VaultEntry::Builder::take()
         entry.m_block = Codec::write(m_members.constData(), m_members.size());
     m_members.clear();
     m_kept.clear();
+    m_keptUtf8.clear();
     return entry;
 }

@@ -5,9 +5,11 @@
 #include <QString>
 #include <QStringView>
 #include <QVarLengthArray>
+#include <deque>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <string>
 #include <utility>
 
 // One entry of the vault: a flat object of texts whose member order is part of the stored form.
@@ -129,6 +131,9 @@ class VaultEntry::Builder
 public:
     // A name added before keeps its first place and takes this value, as in a JSON map.
     void add(QStringView name, QStringView value);
+    // The same for a value in well-formed UTF-8, as the JSON library hands it over: its bytes are
+    // kept as they are until take(), never held as UTF-16 on the way.
+    void addUtf8(QStringView name, std::string value);
     // Keeps `text` until take(), for a member whose text was made only to be added; the view is of
     // the kept text.
     QStringView keep(QString text);
@@ -138,6 +143,10 @@ public:
 private:
     friend class VaultEntry;
 
+    void add(QStringView name, Text value);
+
     QVarLengthArray<Stored, 8> m_members;
     QList<QString> m_kept;
+    // A deque, which never moves what it holds: a short string's bytes live inside it.
+    std::deque<std::string> m_keptUtf8;
 };

@@ -40,8 +40,8 @@ public:
     {
         if (m_depth != 3)
             return false;
-        m_builder.add(m_memberName,
-                      m_builder.keep(JsonString::textOf(QByteArrayView(value.data(), qsizetype(value.size())))));
+        // Moved out of the parser, which allows it: a title of tens of megabytes is then held once.
+        m_builder.addUtf8(m_memberName, std::move(value));
         return true;
     }
 

@@ -254,6 +254,12 @@ private slots:
         QTest::newRow("nothing but lone surrogates") << many << many << many << many;
         QTest::newRow("a long title of lone surrogates") << u"W"_s << many << u""_s << u""_s;
         QTest::newRow("a long description of reversed pairs") << u"W"_s << u""_s << u""_s << (low + high).repeated(200);
+        // Texts UTF-8 carries go in as their bytes unless they hold something to escape.
+        QTest::newRow("plain texts beyond ASCII") << u"Café"_s << u"\ufeff🔑 ключ"_s << u"c2Vj"_s << u"密码 \u2028"_s;
+        QTest::newRow("texts to escape beside plain ones")
+            << u"A\"B"_s << u"q\"b\\s"_s << u"plain"_s << u"line\nbreak\u0001"_s;
+        QTest::newRow("a long plain title")
+            << u"W"_s << u"a title as long as a file "_s.repeated(4000) << u""_s << u"é"_s;
     }
 
     void writesUtf8AsTheTextInUtf8()

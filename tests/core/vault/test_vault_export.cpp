@@ -272,6 +272,25 @@ private slots:
                                  << V::DecryptionFailed;
         QTest::newRow("passcode") << QStringLiteral(R"({"app":{"encryptedPassCode":"%1"}})").arg(wrapped) << kAppSecret
                                   << V::PasscodeRequired;
+        // As a tree of the file reads it: of a name given twice the last value counts, and only the
+        // top object's "app" and that one's own passcode.
+        QTest::newRow("a later app without one")
+            << QStringLiteral(R"({"app":{"encryptedPassCode":"%1"},"A":[],"app":{}})").arg(wrapped) << kAppSecret
+            << V::NothingToCheck;
+        QTest::newRow("a later app with one")
+            << QStringLiteral(R"({"app":"x","app":{"v":[{"encryptedPassCode":5}],"encryptedPassCode":"%1"}})")
+                   .arg(wrapped)
+            << kAppSecret << V::PasscodeRequired;
+        QTest::newRow("a later passcode not text")
+            << QStringLiteral(R"({"app":{"encryptedPassCode":"%1","encryptedPassCode":{}}})").arg(wrapped) << kAppSecret
+            << V::NothingToCheck;
+        QTest::newRow("app a list") << QStringLiteral(R"({"app":[{"encryptedPassCode":"%1"}]})").arg(wrapped)
+                                    << kAppSecret << V::NothingToCheck;
+        QTest::newRow("passcode deeper") << QStringLiteral(R"({"x":{"app":{"encryptedPassCode":"%1"}}})").arg(wrapped)
+                                         << kAppSecret << V::NothingToCheck;
+        QTest::newRow("not JSON after the passcode")
+            << QStringLiteral(R"({"app":{"encryptedPassCode":"%1"},"A":[})").arg(wrapped) << kAppSecret
+            << V::NothingToCheck;
     }
 
     void asksForThePasscodeOnlyWhenTheFileCarriesOne()
