@@ -32,6 +32,8 @@ constexpr std::size_t kMaxPooled = 32;
 constexpr std::size_t kSpareWidgets = 4;
 // The rows made beyond the view, above and below it, in eighths of its height.
 constexpr int kAheadEighths = 4;
+// How long after the first frame they begin.
+constexpr int kAheadPauseMilliseconds = 200;
 
 bool hasFocusWithin(const QWidget* widget)
 {
@@ -69,7 +71,10 @@ VaultListView::VaultListView(VaultListSource& source, QWidget* parent)
     });
     m_focusFollower =
         connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { followFocus(now); });
-    AfterFirstPaint::run(this, [this] { makeAhead(); });
+    // Not on the turn after the first frame: a key typed as the vault appears (the search has the
+    // focus after the unlock) would wait for the first step.
+    AfterFirstPaint::run(this,
+                         [this] { QTimer::singleShot(kAheadPauseMilliseconds, this, &VaultListView::makeAhead); });
 }
 
 void VaultListView::makeAhead()

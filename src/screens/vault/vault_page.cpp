@@ -22,7 +22,6 @@
 #include "ui/controls/search_field.h"
 #include "ui/controls/text_label.h"
 #include "ui/dialogs/confirm_dialog.h"
-#include "ui/layout/after_first_paint.h"
 #include "ui/layout/breakpoint.h"
 #include "ui/snack_bar/snack_bar.h"
 #include "ui/theme/app_colors.h"
@@ -112,10 +111,6 @@ VaultPage::VaultPage(TabNavigation::Navigate onNavigate,
     retranslate();
     m_state.load();
     registerForTabSelection(registerTabSelectedCallback);
-    AfterFirstPaint::run(this, [this] {
-        m_firstFrameShown = true;
-        m_search.prepareInBackground(this);
-    });
 }
 
 VaultPage::~VaultPage()
@@ -225,9 +220,10 @@ void VaultPage::onCategoriesChanged()
     m_hits = m_search.filter(m_searchQuery);
     showShown();
     // Ready before the next key, as a rule, and prepared off the window's thread, which the frame
-    // that shows the change needs.
-    if (m_firstFrameShown)
-        m_search.prepareInBackground(this);
+    // that shows the change needs. The first categories are prepared while the first frame is made:
+    // the keyboard is in the search after the unlock, and a key typed at once would otherwise find
+    // the texts unprepared and prepare them on the window's thread.
+    m_search.prepareInBackground(this);
 }
 
 void VaultPage::setSearchQuery(const QString& query)

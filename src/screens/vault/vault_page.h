@@ -84,9 +84,8 @@ private:
     VaultEntryOperations m_entryOperations;
     VaultCategoryOperations m_categoryOperations;
     VaultEntryTotpLinks m_totpLinks;
-    // Its texts are prepared on the app's pool after the first frame, which does not need them.
+    // Its texts are prepared on the app's pool, beside the window's thread.
     VaultSearch m_search;
-    bool m_firstFrameShown = false;
     bool m_shownBefore = false;
     // The search's hits; none while nothing is filtered.
     std::optional<QList<VaultSearch::Hits>> m_hits;

@@ -328,22 +328,15 @@ private slots:
 
     // Preparing the search of a large vault would hold up the first frame; the first key comes
     // only after that frame, and finds the search ready.
-    void theSearchIsPreparedRightAfterTheFirstFrame()
+    // A key typed as the vault appears finds the search's texts prepared: they are prepared while
+    // the first frame is made, not after it.
+    void theSearchIsPreparedBeforeTheFirstFrame()
     {
         LockFixture fixture;
         fixture.platform.keyValueStore().setString(u"vault_categories"_s, vaultText({{u"Mail"_s, {u"Home"_s}}}));
         VaultPage page({}, {});
-        page.resize(1200, 800);
-        std::optional<bool> preparedAtFirstFrame;
-        PaintProbe probe(page.list()->viewport(), [&] {
-            if (!preparedAtFirstFrame)
-                preparedAtFirstFrame = page.search().isPrepared();
-        });
-
-        page.show();
-
         QTRY_VERIFY(page.search().isPrepared());
-        QCOMPARE(preparedAtFirstFrame, std::optional(false));
+        QVERIFY(!page.isVisible());
     }
 
     // The search's texts are prepared on the app's pool, not on the window's thread: while that
@@ -429,26 +422,30 @@ private slots:
     // and go back when it closes.
     void aRowThatGrowsMovesTheRowsBelowIt()
     {
-        ShownPage shown([] { return vaultText({{u"Mail"_s, QStringList(6, u"entry"_s)}}); }, 600);
+        ShownPage shown([] { return vaultText({{u"Mail"_s, QStringList(4, u"entry"_s)}}); }, 600);
         auto tops = [&] {
             QList<int> shownTops;
-            for (qsizetype index = 0; index < 6; ++index)
-                shownTops.append(shown.row(u"Mail"_s, index)->geometry().top());
+            for (qsizetype index = 0; index < 4; ++index) {
+                const VaultEntryItem* row = shown.row(u"Mail"_s, index);
+                shownTops.append(row ? row->geometry().top() : -1);
+            }
             return shownTops;
         };
         const QList<int> before = tops();
-        for (qsizetype index = 1; index < 6; ++index)
+        QVERIFY(!before.contains(-1));
+        for (qsizetype index = 1; index < 4; ++index)
             QCOMPARE(before.at(index) - before.at(index - 1), before.at(1) - before.at(0));
-        VaultEntryItem* grown = shown.row(u"Mail"_s, 2);
+        VaultEntryItem* grown = shown.row(u"Mail"_s, 1);
         Q_EMIT findNamed<TapToEditText>(*grown, "vaultEntryDescription")->activated();
         ShownPage::settle();
         const int growth = grown->height() - VaultEntryItem::kClosedHeight;
         QVERIFY(growth > 0);
         const QList<int> during = tops();
-        QCOMPARE(during.mid(0, 3), before.mid(0, 3));
-        for (qsizetype index = 3; index < 6; ++index)
+        QVERIFY(!during.contains(-1));
+        QCOMPARE(during.mid(0, 2), before.mid(0, 2));
+        for (qsizetype index = 2; index < 4; ++index)
             QCOMPARE(during.at(index), before.at(index) + growth);
-        QCOMPARE(shown.row(u"Mail"_s, 3)->geometry().top() - grown->geometry().bottom(),
+        QCOMPARE(shown.row(u"Mail"_s, 2)->geometry().top() - grown->geometry().bottom(),
                  shown.row(u"Mail"_s, 1)->geometry().top() - shown.row(u"Mail"_s, 0)->geometry().bottom());
 
         findNamed<QLineEdit>(*shown.page, "vaultSearchField")->setFocus();
