@@ -96,7 +96,9 @@ void appendCategoryHead(QString& text, qsizetype index, const VaultCategory& cat
     text.append(u":[");
 }
 
-void appendEntry(QString& text, qsizetype index, const VaultEntry& entry)
+// The entry with its separator, each value written by `appendValue(text, value)`.
+template <typename AppendValue>
+void appendEntry(QString& text, qsizetype index, const VaultEntry& entry, AppendValue appendValue)
 {
     if (index > 0)
         text.append(u',');
@@ -107,9 +109,14 @@ void appendEntry(QString& text, qsizetype index, const VaultEntry& entry)
             text.append(u',');
         JsonString::append(text, members.at(m).name);
         text.append(u':');
-        JsonString::append(text, members.at(m).value);
+        appendValue(text, members.at(m).value);
     }
     text.append(u'}');
+}
+
+void appendEntry(QString& text, qsizetype index, const VaultEntry& entry)
+{
+    appendEntry(text, index, entry, [](QString& into, QAnyStringView value) { JsonString::append(into, value); });
 }
 
 // The bytes the encoder below writes for `text`: as UTF-8, with U+FFFD in three bytes for each
@@ -193,25 +200,16 @@ std::optional<QByteArrayView> plainUtf8(QAnyStringView text)
 void appendEntry(Utf8Text& utf8, QString& piece, qsizetype index, const VaultEntry& entry)
 {
     piece.resize(0);
-    if (index > 0)
-        piece.append(u',');
-    piece.append(u'{');
-    const QVarLengthArray<VaultEntry::MemberView, 8> members = entry.memberViews();
-    for (qsizetype m = 0; m < members.size(); ++m) {
-        if (m > 0)
-            piece.append(u',');
-        JsonString::append(piece, members.at(m).name);
-        piece.append(u':');
-        const std::optional<QByteArrayView> plain = plainUtf8(members.at(m).value);
+    appendEntry(piece, index, entry, [&utf8](QString& into, QAnyStringView value) {
+        const std::optional<QByteArrayView> plain = plainUtf8(value);
         if (!plain) {
-            JsonString::append(piece, members.at(m).value);
-            continue;
+            JsonString::append(into, value);
+            return;
         }
-        utf8.append(piece);
-        piece.resize(0);
+        utf8.append(into);
+        into.resize(0);
         utf8.appendQuoted(*plain);
-    }
-    piece.append(u'}');
+    });
     utf8.append(piece);
 }
 
