@@ -237,6 +237,16 @@ VaultRepository::Stored VaultRepository::storeWithoutHolding(KeyValueStore& stor
         for (const VaultEntry& entry : category.entries)
             uids.append(entry.uid());
     }
+    // Entries this large take blocks of their own from the system, which go back to it when freed:
+    // letting such a vault go would save nothing, and reading it back would hold each long text
+    // twice more in the JSON parser.
+    constexpr qsizetype kLargeEntryBytes = 1024 * 1024;
+    if (uids.isEmpty() || sealed.text.size() / uids.size() >= kLargeEntryBytes) {
+        Stored stored = VaultRepository::store(store, sealed, alongside);
+        sealed.text = {};
+        stored.documentKept = stored.result == WriteResult::Written;
+        return stored;
+    }
     sealed.document.categories() = {};
 #ifdef __GLIBC__
     // The entries' blocks are small, so the C library keeps their pages once they are freed, and

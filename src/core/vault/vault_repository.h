@@ -107,8 +107,8 @@ public:
                         const QList<KeyValueStore::TextWrite>& alongside = {});
     // As store(), for a document of tens of megabytes on a worker thread: the store builds a copy of
     // the whole text while it writes, so the document is let go meanwhile and read back from the
-    // text afterwards, with its uids. When nothing was written, or the text cannot be read back,
-    // `documentKept` is false; the repository then reads whatever the store holds at its next use.
+    // text afterwards, with its uids; one of few, large entries is kept instead. When nothing was written, or the text
+    // cannot be read back, `documentKept` is false; the repository then reads whatever the store holds at its next use.
     static Stored storeWithoutHolding(KeyValueStore& store, Sealed& sealed,
                                       const QList<KeyValueStore::TextWrite>& alongside = {});
     // Takes a document store() wrote as the current one. When the repository has moved on since

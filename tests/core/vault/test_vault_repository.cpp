@@ -220,14 +220,25 @@ private slots:
     }
 
     // A large document is let go while the store writes it and read back from its text: the same
-    // document, every entry with its uid.
+    // document, every entry with its uid. One whose entries are megabytes each is kept as it is:
+    // reading it back would cost more than it saves.
+    void aDocumentStoredWithoutBeingHeldComesBackWithItsUids_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("keptAsItIs");
+        QTest::newRow("small entries") << QStringLiteral("a\"b") << false;
+        QTest::newRow("entries of megabytes") << QStringLiteral("a long title ").repeated(200'000) << true;
+    }
+
     void aDocumentStoredWithoutBeingHeldComesBackWithItsUids()
     {
+        QFETCH(QString, title);
+        QFETCH(bool, keptAsItIs);
         PlatformFixture platform;
-        VaultRepository& repository = repositoryReading(platform, kTwoEntries);
+        VaultRepository& repository = repositoryReading(platform, keptAsItIs ? QStringLiteral("{}") : kTwoEntries);
         VaultDocument document = repository.document();
         document.categories().append(
-            VaultCategory{QStringLiteral("\u00c9t\u00e9"), {VaultEntry{{VaultEntry::kTitle, QStringLiteral("a\"b")}}}});
+            VaultCategory{QStringLiteral("\u00c9t\u00e9"), {VaultEntry{{VaultEntry::kTitle, title}}}});
         VaultRepository::Sealed sealed = VaultRepository::seal(document, repository.basis());
         const VaultDocument before = sealed.document;
 
@@ -243,6 +254,10 @@ private slots:
                          before.categories().at(c).entries.at(e).uid());
         }
         QCOMPARE(stored(platform), before.toText());
+        const VaultEntry& last = sealed.document.categories().constLast().entries.constFirst();
+        QCOMPARE(last.view(VaultEntry::kTitle).data() ==
+                     before.categories().constLast().entries.constFirst().view(VaultEntry::kTitle).data(),
+                 keptAsItIs);
     }
 
     void anEditBasedOnAnOlderRevisionIsAppliedToTheNewerDocument()
