@@ -7,8 +7,9 @@
 // memory.
 //
 // And the unlock as the user lives it: the tab frame made with a vault of 10,000 or 100,000
-// entries, and a key typed into the vault's search at the moment its first frame is drawn, or a
-// few tens of milliseconds later, while the frame goes on with what it does after that frame.
+// entries, and a key typed into the vault's search at the moment its first frame is drawn, a few
+// tens of milliseconds later, or a quarter of a second later, when the rows out of view are being
+// made, while the frame goes on with what it does after that frame.
 // The time runs from the moment the key is typed to the frame that shows its hits on the screen.
 #include "app/main_navigation.h"
 #include "core/vault/vault_repository.h"
@@ -215,7 +216,7 @@ void BM_VaultSearchKeyAfterUnlock(benchmark::State& state)
 }
 BENCHMARK(BM_VaultSearchKeyAfterUnlock)
     ->ArgNames({"entries", "delayMs"})
-    ->ArgsProduct({{10'000, 100'000}, {0, 30, 60}})
+    ->ArgsProduct({{10'000, 100'000}, {0, 30, 60, 250}})
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(5);
