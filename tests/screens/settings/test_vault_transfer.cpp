@@ -313,7 +313,8 @@ private slots:
         typePasscode("123456");
         QTest::keyClick(findNamed<QLineEdit>(*passcodeDialog(), "importPasscodeField"), Qt::Key_Return);
         QTRY_VERIFY(!passcodeDialog());
-        QVERIFY(m_platform->keyValueStore().contains(kVaultKey));
+        // The merge goes on on the pool once the dialog is closed.
+        QTRY_VERIFY_WITH_TIMEOUT(m_platform->keyValueStore().contains(kVaultKey), 10000);
         // Behind the last mismatch message.
         QTRY_COMPARE_WITH_TIMEOUT(snackBar(), QStringLiteral("Passwords imported successfully"), 10000);
     }
