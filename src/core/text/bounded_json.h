@@ -65,17 +65,4 @@ Json parse(QStringView text, typename Json::parser_callback_t callback = nullptr
     return Json::parse(utf8.begin(), utf8.end(), std::move(callback), false);
 }
 
-// The same reading as events, for a caller that keeps only part of the text: nothing of what the
-// handler passes over is held. False when the text is not JSON, not within bounds, or the handler
-// ended the read.
-template <typename Json, typename Sax> bool parseEvents(QStringView text, Sax* sax)
-{
-    if (!isWithinBounds(text))
-        return false;
-    if (text.isValidUtf16() && !text.contains(QChar(0xFFFF)))
-        return Json::sax_parse(text.utf16(), text.utf16() + text.size(), sax);
-    const QByteArray utf8 = text.toUtf8();
-    return Json::sax_parse(utf8.begin(), utf8.end(), sax);
-}
-
 } // namespace BoundedJson
