@@ -24,16 +24,28 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// The tab frame in a window of the given width, as the app shows it.
-struct Frame
+// The tab frame in a window of the given width, not shown yet, so that no tab is made.
+struct Window
 {
-    explicit Frame(int width)
+    explicit Window(int width)
     {
         auto* layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);
-        navigation = new MainNavigation;
         layout->addWidget(navigation);
         window.resize(width, 700);
+    }
+
+    // The account editions' sidebars read the stored account when they are shown.
+    PlatformFixture platform;
+    QWidget window;
+    MainNavigation* navigation = new MainNavigation;
+};
+
+// The tab frame shown, as the app shows it, every tab made, with their selections counted.
+struct Frame : Window
+{
+    explicit Frame(int width) : Window(width)
+    {
         window.show();
         for (int index = 0; index < navigation->tabCount(); ++index)
             selections.emplace_back(std::make_unique<QSignalSpy>(page(index), &TabPage::tabSelected));
@@ -43,10 +55,6 @@ struct Frame
     int selectionsOf(int index) const { return static_cast<int>(selections.at(index)->count()); }
     void settle() const { QCoreApplication::processEvents(); }
 
-    // The account editions' sidebars read the stored account when they are shown.
-    PlatformFixture platform;
-    QWidget window;
-    MainNavigation* navigation;
     std::vector<std::unique_ptr<QSignalSpy>> selections;
 };
 
@@ -97,15 +105,11 @@ private slots:
     // shown tab is made once the frame is in its window, where its widgets are styled only once.
     void theVaultIsDrawnBeforeTheOtherTabsAreMade()
     {
-        PlatformFixture platform;
-        QWidget window;
-        auto* layout = new QVBoxLayout(&window);
-        auto* navigation = new MainNavigation;
-        layout->addWidget(navigation);
-        window.resize(1200, 700);
+        Window shown(1200);
+        MainNavigation* navigation = shown.navigation;
         QCOMPARE(navigation->findChildren<TabPage*>().size(), 0);
 
-        window.show();
+        shown.window.show();
 
         qsizetype pagesAtFirstFrame = -1;
         PaintProbe probe(navigation->currentTab(), [&] {
@@ -121,13 +125,9 @@ private slots:
     // search has the focus after the unlock: while the user types, the other tabs wait.
     void theOtherTabsWaitWhileTheUserTypes()
     {
-        PlatformFixture platform;
-        QWidget window;
-        auto* layout = new QVBoxLayout(&window);
-        auto* navigation = new MainNavigation;
-        layout->addWidget(navigation);
-        window.resize(1200, 700);
-        window.show();
+        Window shown(1200);
+        MainNavigation* navigation = shown.navigation;
+        shown.window.show();
         bool drawn = false;
         PaintProbe probe(navigation->currentTab(), [&] { drawn = true; });
         QTRY_VERIFY(drawn);

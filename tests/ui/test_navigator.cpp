@@ -12,6 +12,34 @@
 #include <QVBoxLayout>
 #include <tuple>
 
+namespace {
+
+// A shown window whose navigator holds a root page of two buttons, the second of which has the
+// focus, as the control that opens the next page would.
+struct OpenerWindow
+{
+    OpenerWindow()
+    {
+        (new QVBoxLayout(&window))->addWidget(navigator);
+        auto* rootLayout = new QVBoxLayout(root);
+        rootLayout->addWidget(other);
+        rootLayout->addWidget(opener);
+        navigator->push(root);
+        window.resize(300, 200);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        opener->setFocus(Qt::TabFocusReason);
+    }
+
+    QWidget window;
+    Navigator* navigator = new Navigator(&window);
+    QWidget* root = new QWidget;
+    QPushButton* other = new QPushButton(QStringLiteral("other"), root);
+    QPushButton* opener = new QPushButton(QStringLiteral("opener"), root);
+};
+
+} // namespace
+
 class TestNavigator : public QObject
 {
     Q_OBJECT
@@ -168,20 +196,8 @@ private slots:
     void poppingGivesTheFocusBackToWhatOpenedThePage()
     {
         QFETCH(QString, leaveBy);
-        QWidget window;
-        auto* navigator = new Navigator(&window);
-        (new QVBoxLayout(&window))->addWidget(navigator);
-        auto* root = new QWidget;
-        auto* first = new QPushButton(QStringLiteral("first"), root);
-        auto* opener = new QPushButton(QStringLiteral("opener"), root);
-        auto* rootLayout = new QVBoxLayout(root);
-        rootLayout->addWidget(first);
-        rootLayout->addWidget(opener);
-        navigator->push(root);
-        window.resize(300, 200);
-        window.show();
-        QApplication::setActiveWindow(&window);
-        opener->setFocus(Qt::TabFocusReason);
+        OpenerWindow shown;
+        Navigator* navigator = shown.navigator;
 
         const auto detailPage = [navigator] {
             auto* detail = new QWidget;
@@ -205,33 +221,21 @@ private slots:
             close->click();
 
         QCOMPARE(navigator->depth(), 1);
-        QCOMPARE(QApplication::focusWidget(), opener);
+        QCOMPARE(QApplication::focusWidget(), shown.opener);
     }
 
     void poppingAfterTheOpenerWentLeavesTheFocusOnTheShownPage()
     {
-        QWidget window;
-        auto* navigator = new Navigator(&window);
-        (new QVBoxLayout(&window))->addWidget(navigator);
-        auto* root = new QWidget;
-        auto* remaining = new QPushButton(QStringLiteral("remaining"), root);
-        auto* opener = new QPushButton(QStringLiteral("opener"), root);
-        auto* rootLayout = new QVBoxLayout(root);
-        rootLayout->addWidget(remaining);
-        rootLayout->addWidget(opener);
-        navigator->push(root);
-        window.show();
-        QApplication::setActiveWindow(&window);
-        opener->setFocus(Qt::TabFocusReason);
+        OpenerWindow shown;
         auto* detail = new QLineEdit;
-        navigator->push(detail);
+        shown.navigator->push(detail);
         detail->setFocus(Qt::TabFocusReason);
-        delete opener;
+        delete shown.opener;
 
-        navigator->pop();
+        shown.navigator->pop();
         QVERIFY(QApplication::focusWidget());
         QVERIFY2(QApplication::focusWidget()->isVisible(), "the focus went to a hidden control");
-        QVERIFY(root->isAncestorOf(QApplication::focusWidget()));
+        QVERIFY(shown.root->isAncestorOf(QApplication::focusWidget()));
     }
 
     void aPageInAnInnerNavigatorIsClosedByThatNavigatorOnly()

@@ -154,8 +154,7 @@ public:
             // The worst case of three bytes a character overstates most texts: near the end of the
             // expected size it would grow a buffer of tens of megabytes for nothing.
             room = encodedSize(text);
-            if (m_bytes.capacity() - m_bytes.size() < room)
-                m_bytes.reserve(m_bytes.size() + std::max(room, m_bytes.capacity() / 8));
+            makeRoom(room);
         }
         const qsizetype used = m_bytes.size();
         m_bytes.resize(used + room);
@@ -166,14 +165,20 @@ public:
     // A JSON string of well-formed UTF-8 that holds nothing to escape, as its bytes.
     void appendQuoted(QByteArrayView text)
     {
-        if (m_bytes.capacity() - m_bytes.size() < text.size() + 2)
-            m_bytes.reserve(m_bytes.size() + std::max(text.size() + 2, m_bytes.capacity() / 8));
+        makeRoom(text.size() + 2);
         m_bytes.append('"').append(text).append('"');
     }
 
     QByteArray take() { return std::move(m_bytes); }
 
 private:
+    // Grows the buffer by an eighth at least, so that texts beyond the expected size grow it rarely.
+    void makeRoom(qsizetype room)
+    {
+        if (m_bytes.capacity() - m_bytes.size() < room)
+            m_bytes.reserve(m_bytes.size() + std::max(room, m_bytes.capacity() / 8));
+    }
+
     QByteArray m_bytes;
     QStringEncoder m_encoder{QStringEncoder::Utf8, QStringEncoder::Flag::Stateless};
 };
