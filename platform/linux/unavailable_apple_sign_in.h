@@ -10,4 +10,6 @@ public:
     bool isAvailable() const override { return false; }
     void signIn(AsyncReply<SignInResult> reply) override;
     void signOut() override {}
+    // Nothing ever waits.
+    void cancel() override {}
 };

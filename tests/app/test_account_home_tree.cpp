@@ -1,18 +1,25 @@
 #include "app/main_navigation.h"
 #include "app/my_app.h"
+#include "core/account/account.h"
 #include "edition.h"
+#include "fake_sign_in.h"
 #include "find_named.h"
 #include "lock_fixture.h"
+#include "log_capture.h"
+#include "platform/platform.h"
 #include "platform_fixture.h"
 #include "process_memory.h"
 #include "screens/account/account_routes.h"
 #include "screens/account/login_page.h"
+#include "screens/account/verify_code_page.h"
 #include "screens/lock/lock_screen.h"
 #include "screens/lock/lock_wrapper.h"
 #include "screens/update/app_update_gate.h"
 #include "ui/controls/ui_animations.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/sidebar.h"
+#include "ui/snack_bar/snack_bar_host.h"
+#include "user_server.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
@@ -20,13 +27,24 @@
 #include <QPushButton>
 #include <QTest>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 enum class Locking { ByHand, Minimised, HiddenToTray, BackToTheForeground };
 
+// Where the request whose answer comes during the lock was made.
+enum class Asked { ByEmail, ByGoogle, ByCode };
+enum class Outcome { CodeAsked, LoggedIn, Refused };
+
+const QByteArray kProviderAccount =
+    R"({"data":{"userId":"g-1","email":"g@example.com","freshToken":null,"accessToken":"server-token","expiredAt":4102444800000},"status":200,"message":""})";
+
 } // namespace
 
 Q_DECLARE_METATYPE(Locking)
+Q_DECLARE_METATYPE(Asked)
+Q_DECLARE_METATYPE(Outcome)
 
 // Leaving the login page puts back the app's whole home tree, so that the lock and the
 // quick-search window work as after a start. Pushed over the tabs, the page lies under the lock.
@@ -141,6 +159,155 @@ private slots:
             QVERIFY(field->text().isEmpty());
             QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
             QVERIFY2(field->text().isEmpty(), "Ctrl+Z brought a password back");
+        }
+    }
+
+    // An answer that comes while the lock holds the account page set aside leaves the lock screen
+    // as it is, and acts once the page is back after the unlock, on the page's own navigator.
+    void anAnswerDuringTheLockWaitsForTheUnlock_data()
+    {
+        QTest::addColumn<Asked>("asked");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<Outcome>("outcome");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("e-mail: the code is asked for")
+            << Asked::ByEmail << QByteArray(R"({"data":{"userId":"u-7","sessionKey":"","success":true},"status":200})")
+            << Outcome::CodeAsked << QString();
+        QTest::newRow("e-mail: logged in")
+            << Asked::ByEmail
+            << QByteArray(R"({"data":{"userId":"u-7","sessionKey":"session","success":true},"status":200})")
+            << Outcome::LoggedIn << QString();
+        QTest::newRow("e-mail: refused") << Asked::ByEmail
+                                         << QByteArray(R"({"status":20001,"message":"Wrong password"})")
+                                         << Outcome::Refused << u"Wrong password"_s;
+        QTest::newRow("e-mailed code: logged in")
+            << Asked::ByCode
+            << QByteArray(R"({"data":{"userId":"u-7","sessionKey":"session","success":true},"status":200})")
+            << Outcome::LoggedIn << QString();
+        QTest::newRow("Google: signed in") << Asked::ByGoogle << kProviderAccount << Outcome::LoggedIn << QString();
+        QTest::newRow("Google: refused by the server")
+            << Asked::ByGoogle << QByteArray(R"({"status":20013,"message":"Frozen"})") << Outcome::Refused
+            << u"Frozen"_s;
+        QTest::newRow("Google: the browser's failure") << Asked::ByGoogle << QByteArray() << Outcome::Refused
+                                                       << u"Google sign-in error: \u2068Bad Request\u2069"_s;
+    }
+
+    void anAnswerDuringTheLockWaitsForTheUnlock()
+    {
+        QFETCH(Asked, asked);
+        QFETCH(QByteArray, answer);
+        QFETCH(Outcome, outcome);
+        QFETCH(QString, message);
+        LockFixture lock;
+        UserServer server;
+        useEdition(QStringLiteral("account"), server.baseUrl());
+        auto* google = new FakeSignIn;
+        Platform::setGoogleSignIn(std::unique_ptr<SignIn>(google));
+        lock.storePasscode();
+        lock.setLastUnlockAgo(0);
+        MyApp app(std::nullopt);
+        app.resize(1200, 800);
+        app.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&app));
+        const QPointer<LockWrapper> wrapper = app.findChild<LockWrapper*>();
+        QTRY_VERIFY(wrapper->child());
+        const QPointer<QWidget> home = app.navigator()->currentPage();
+        AccountRoutes::pushLoginPage(app.findChild<MainNavigation*>()->currentTab()->findChild<Sidebar*>());
+        const QPointer<LoginPage> loginPage = app.findChild<LoginPage*>();
+        QTRY_VERIFY(loginPage->isVisible());
+        QPointer<QWidget> page = loginPage.data();
+
+        // Away for five minutes while the request runs: the lock comes before its answer.
+        const auto lockOnReturn = [&] {
+            emit qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+            lock.platform.clock().advance(6 * kMinute);
+            emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+        };
+        const int lockedRequest = asked == Asked::ByCode ? 2 : 1;
+        server.respond = [&](const UserServer::Request&) {
+            if (server.requests.size() == lockedRequest)
+                lockOnReturn();
+            // The code page's first request asks for the e-mailed code.
+            return UserServer::Answer{200, asked == Asked::ByCode && server.requests.size() == 1
+                                               ? QByteArray(R"({"data":true,"status":200})")
+                                               : answer};
+        };
+        const LogCapture log;
+        const QString answered = asked == Asked::ByGoogle ? u"Server response: status="_s : u"login answered for"_s;
+        switch (asked) {
+        case Asked::ByEmail:
+            findNamed<QLineEdit>(*loginPage, "loginEmailInput")->setText(u"ada@example.com"_s);
+            findNamed<QLineEdit>(*loginPage, "loginPasswordInput")->setText(u"pw"_s);
+            findNamed<QPushButton>(*loginPage, "welcomePrimaryButton")->click();
+            break;
+        case Asked::ByCode: {
+            page = new VerifyCodePage(u"ada@example.com"_s);
+            Navigator::of(loginPage)->replace(page);
+            QTRY_COMPARE(server.requests.size(), 1);
+            QTRY_VERIFY(page->isVisible());
+            QTRY_COMPARE(SnackBarHost::forWindow(&app)->currentText(), u"Verification code sent to your email"_s);
+            SnackBarHost::forWindow(&app)->dismissCurrent();
+            findNamed<QLineEdit>(*page, "verifyCodeInput")->setText(u"123456"_s);
+            findNamed<QPushButton>(*page, "verifyButton")->click();
+            break;
+        }
+        case Asked::ByGoogle:
+            if (!answer.isEmpty()) {
+                SignInResult account;
+                account.status = SignInResult::Status::Success;
+                account.idToken = u"id-token"_s;
+                account.email = u"g@example.com"_s;
+                google->result = account;
+            }
+            findNamed<QPushButton>(*loginPage, "googleSignInButton")->click();
+            break;
+        }
+        if (answer.isEmpty()) {
+            // The browser's answer comes during the lock.
+            lockOnReturn();
+            SignInResult failed;
+            failed.status = SignInResult::Status::Failed;
+            failed.errorMessage = u"Bad Request"_s;
+            google->answer(failed);
+        } else {
+            QTRY_VERIFY(!log.lines().filter(answered).isEmpty());
+        }
+        QCoreApplication::processEvents();
+
+        QVERIFY2(wrapper, "the tree that holds the lock is gone");
+        QCOMPARE(app.navigator()->currentPage(), home.data());
+        QVERIFY(wrapper->isLocked());
+        QVERIFY2(wrapper->lockScreen() && wrapper->lockScreen()->isVisible(), "the lock screen is not on screen");
+        const auto* verifyPage = app.findChild<VerifyCodePage*>();
+        QVERIFY2(!verifyPage || !verifyPage->isVisible(), "the code page shows beside the lock");
+        QVERIFY2(!SnackBarHost::forWindow(&app)->isShowing(),
+                 qPrintable(u"the lock screen shows: "_s + SnackBarHost::forWindow(&app)->currentText()));
+
+        for (const QChar digit : LockFixture::kPasscode)
+            wrapper->lockScreen()->findChild<QAbstractButton*>(QStringLiteral("passcodeKey") + digit)->click();
+
+        switch (outcome) {
+        case Outcome::CodeAsked:
+            QTRY_VERIFY(app.findChild<VerifyCodePage*>());
+            QCOMPARE(Navigator::of(app.findChild<VerifyCodePage*>()), wrapper->child());
+            QTRY_VERIFY(app.findChild<VerifyCodePage*>()->isVisible());
+            QCOMPARE(app.navigator()->currentPage(), home.data());
+            QVERIFY(!Account::load());
+            break;
+        case Outcome::LoggedIn:
+            QTRY_VERIFY(app.navigator()->currentPage() != home.data());
+            QVERIFY(qobject_cast<AppUpdateGate*>(app.navigator()->currentPage()));
+            QCOMPARE(app.navigator()->depth(), 1);
+            QVERIFY(Account::load());
+            break;
+        case Outcome::Refused:
+            QTRY_VERIFY(SnackBarHost::forWindow(&app)->isShowing());
+            QCOMPARE(SnackBarHost::forWindow(&app)->currentText(), message);
+            QVERIFY(page);
+            QCOMPARE(Navigator::of(page), wrapper->child());
+            QVERIFY(page->isVisible());
+            QVERIFY(!Account::load());
+            break;
         }
     }
 };

@@ -2,6 +2,8 @@
 
 #include "platform/sign_in.h"
 
+#include <utility>
+
 // A sign-in provider whose answer the test gives: at once when `result` is set, else later
 // through answer(). It counts the requests and sign-outs.
 class FakeSignIn : public SignIn
@@ -11,6 +13,7 @@ public:
     std::optional<SignInResult> result;
     int signIns = 0;
     int signOuts = 0;
+    int cancels = 0;
 
     bool isAvailable() const override { return available; }
 
@@ -25,7 +28,16 @@ public:
 
     void signOut() override { ++signOuts; }
 
-    void answer(const SignInResult& answer) { m_pending(answer); }
+    void cancel() override
+    {
+        ++cancels;
+        SignInResult cancelled;
+        cancelled.status = SignInResult::Status::Cancelled;
+        cancelled.reason = SignInResult::Reason::CancelledByUser;
+        std::exchange(m_pending, {})(cancelled);
+    }
+
+    void answer(const SignInResult& answer) { std::exchange(m_pending, {})(answer); }
 
 private:
     AsyncReply<SignInResult> m_pending;

@@ -137,6 +137,45 @@ private slots:
         QWidget outside;
         QCOMPARE(Navigator::of(&outside), nullptr);
     }
+
+    // What a page does with an answer acts at once while the page stands on a navigator. Set aside,
+    // as the lock sets a page aside under a navigator of its own, it acts on nothing, in order, on
+    // the turn after a navigator takes the page back, and goes with a page that never comes back.
+    void aPageSetAsideActsOnceANavigatorTakesItBack()
+    {
+        Navigator outer;
+        auto* holder = new QWidget;
+        auto* inner = new Navigator(holder);
+        outer.push(holder);
+        QWidget* kept = page("kept");
+        Navigator::setKeptThroughLock(kept);
+        inner->push(page("root"));
+        inner->push(kept);
+        QStringList acted;
+        Navigator::whenInPlace(kept, [&acted] { acted << QStringLiteral("in place"); });
+        QCOMPARE(acted, QStringList{QStringLiteral("in place")});
+
+        QCOMPARE(inner->takePagesKeptThroughLock(), QList<QWidget*>{kept});
+        kept->setParent(holder);
+        Navigator::whenInPlace(kept, [&acted] { acted << QStringLiteral("first"); });
+        Navigator::whenInPlace(kept, [&acted] { acted << QStringLiteral("second"); });
+        QTest::qWait(0);
+        QCOMPARE(acted.size(), 1);
+        QCOMPARE(outer.depth(), 1);
+
+        auto* newInner = new Navigator(holder);
+        newInner->push(page("new root"));
+        newInner->push(kept);
+        QCOMPARE(acted.size(), 1);
+        QTRY_COMPARE(acted,
+                     (QStringList{QStringLiteral("in place"), QStringLiteral("first"), QStringLiteral("second")}));
+
+        const QPointer<QWidget> lost = page("lost");
+        Navigator::whenInPlace(lost, [&acted] { acted << QStringLiteral("never"); });
+        delete lost.data();
+        QTest::qWait(0);
+        QCOMPARE(acted.size(), 3);
+    }
     void escapePressesTheCloseButtonOfTheTopPage_data()
     {
         QTest::addColumn<QString>("setup");

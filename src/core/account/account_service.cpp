@@ -121,7 +121,8 @@ Json parsedObject(const HttpAnswer& answer)
     Json json = BoundedJson::parse(answer.body);
     if (json.is_discarded())
         throw std::invalid_argument(texts.accountAnswerNotJson().toStdString());
-    JsonMembers::requireObject(json, "the answer");
+    if (!json.is_object())
+        throw std::invalid_argument(texts.accountAnswerNotObject().toStdString());
     // Checked here, ahead of the envelope's own reading, so that the user reads it in their language.
     const auto status = json.find("status");
     if (status != json.end() && !status->is_number_integer())
@@ -129,21 +130,52 @@ Json parsedObject(const HttpAnswer& answer)
     return json;
 }
 
+// What a member of the envelope or of its data lacks, in the user's language; the member keeps its
+// wire name, as the status does in its own message.
+QString refusalText(const JsonMembers::Refusal& refusal, const AppLocalizations& texts)
+{
+    using JsonMembers::Fault;
+    // The envelope itself is looked at before it is read, so an object refused here is its data.
+    const QString member =
+        refusal.fault() == Fault::NotObject ? QStringLiteral("data") : QString::fromStdString(refusal.member());
+    switch (refusal.fault()) {
+    case Fault::NotObject:
+        return texts.accountMemberNotObject(member);
+    case Fault::Missing:
+        return texts.accountMemberMissing(member);
+    case Fault::NotText:
+        return texts.accountMemberNotText(member);
+    case Fault::MissingOrNotText:
+        return texts.accountMemberMissingOrNotText(member);
+    case Fault::NotInteger:
+        return texts.accountMemberNotInteger(member);
+    case Fault::OutOfRange:
+        return texts.accountMemberOutOfRange(member);
+    case Fault::NotFlag:
+        return texts.accountMemberNotFlag(member);
+    case Fault::MissingOrNotFlag:
+        return texts.accountMemberMissingOrNotFlag(member);
+    }
+    return QString::fromUtf8(refusal.what());
+}
+
 template <typename T>
 BaseResponse<T> envelopeOf(const HttpAnswer& answer, Wording wording, const std::function<T(const Json&)>& convert)
 {
+    const AppLocalizations& texts = LocalizationsHolder::of(nullptr);
     try {
         return BaseResponse<T>::fromJson(parsedObject(answer), convert);
+    } catch (const JsonMembers::Refusal& refusal) {
+        return BaseResponse<T>::failure(500, (texts.*wording)(refusalText(refusal, texts)));
     } catch (const std::exception& error) {
-        return BaseResponse<T>::failure(500,
-                                        (LocalizationsHolder::of(nullptr).*wording)(QString::fromUtf8(error.what())));
+        return BaseResponse<T>::failure(500, (texts.*wording)(QString::fromUtf8(error.what())));
     }
 }
 
 bool flagPayload(const Json& data)
 {
     if (!data.is_boolean())
-        throw std::invalid_argument("data is not a flag");
+        throw JsonMembers::Refusal(JsonMembers::Fault::NotFlag, "data", " is not a flag");
     return data.get<bool>();
 }
 

@@ -57,12 +57,18 @@ IdentityClaims claimsOf(const QString& idToken)
     return {textMember(json, "email"), textMember(json, "name")};
 }
 
-SignInResult failure(SignInResult::Status status, const QString& message)
+SignInResult failure(SignInResult::Status status, SignInResult::Reason reason, const QString& message)
 {
     SignInResult result;
     result.status = status;
+    result.reason = reason;
     result.errorMessage = message;
     return result;
+}
+
+SignInResult providerFailure(SignInResult::Status status, const QString& words)
+{
+    return failure(status, SignInResult::Reason::ProviderWords, words);
 }
 
 // A query or a form: each value percent-encoded but for the unreserved characters, so that no
@@ -113,14 +119,22 @@ bool GoogleLoopbackSignIn::isAvailable() const
 
 void GoogleLoopbackSignIn::signOut() {}
 
+void GoogleLoopbackSignIn::cancel()
+{
+    finish(failure(SignInResult::Status::Cancelled, SignInResult::Reason::CancelledByUser,
+                   QStringLiteral("the sign-in was cancelled")));
+}
+
 void GoogleLoopbackSignIn::signIn(AsyncReply<SignInResult> reply)
 {
     if (!isAvailable()) {
-        reply(failure(SignInResult::Status::NotAvailable, QStringLiteral("no Google client identifier is configured")));
+        reply(failure(SignInResult::Status::NotAvailable, SignInResult::Reason::NotConfigured,
+                      QStringLiteral("no Google client identifier is configured")));
         return;
     }
     if (m_flow) {
-        reply(failure(SignInResult::Status::Failed, QStringLiteral("a Google sign-in is already running")));
+        reply(failure(SignInResult::Status::Failed, SignInResult::Reason::AlreadyRunning,
+                      QStringLiteral("a Google sign-in is already running")));
         return;
     }
 
@@ -128,7 +142,8 @@ void GoogleLoopbackSignIn::signIn(AsyncReply<SignInResult> reply)
     auto* listener = new LoopbackRedirectListener([this](const QUrlQuery& query) { return judgeReturn(query); }, flow);
     if (!listener->isListening()) {
         delete flow;
-        reply(failure(SignInResult::Status::Failed, QStringLiteral("the redirect listener could not be opened")));
+        reply(failure(SignInResult::Status::Failed, SignInResult::Reason::ListenerUnavailable,
+                      QStringLiteral("the redirect listener could not be opened")));
         return;
     }
     m_flow = flow;
@@ -144,7 +159,8 @@ void GoogleLoopbackSignIn::signIn(AsyncReply<SignInResult> reply)
     m_browserTimeLimit->setSingleShot(true);
     m_browserTimeLimit->setTimerType(Qt::PreciseTimer);
     QObject::connect(m_browserTimeLimit, &QTimer::timeout, flow, [this] {
-        finish(failure(SignInResult::Status::Cancelled, QStringLiteral("the sign-in was not completed in time")));
+        finish(failure(SignInResult::Status::Failed, SignInResult::Reason::TimedOut,
+                       QStringLiteral("the sign-in was not completed in time")));
     });
     m_browserTimeLimit->start(m_timeLimit);
 
@@ -173,17 +189,17 @@ QString GoogleLoopbackSignIn::judgeReturn(const QUrlQuery& query)
     };
     const QString code = value("code");
     if (!query.hasQueryItem(QStringLiteral("state")) || value("state") != m_state) {
-        finish(failure(SignInResult::Status::Failed,
+        finish(failure(SignInResult::Status::Failed, SignInResult::Reason::AnswerOfAnotherSignIn,
                        QStringLiteral("the browser's answer does not belong to this sign-in")));
     } else if (query.hasQueryItem(QStringLiteral("error"))) {
         const QString error = value("error");
         const QString description = value("error_description");
         finish(error == QLatin1String("access_denied")
-                   ? failure(SignInResult::Status::Cancelled, error)
-                   : failure(SignInResult::Status::Failed, description.isEmpty() ? error : description));
+                   ? providerFailure(SignInResult::Status::Cancelled, error)
+                   : providerFailure(SignInResult::Status::Failed, description.isEmpty() ? error : description));
     } else if (code.isEmpty()) {
-        finish(
-            failure(SignInResult::Status::Failed, QStringLiteral("the browser's answer holds no authorization code")));
+        finish(failure(SignInResult::Status::Failed, SignInResult::Reason::NoAuthorizationCode,
+                       QStringLiteral("the browser's answer holds no authorization code")));
     } else {
         requestToken(code);
         return texts.googleSignInPageReceived();
@@ -221,8 +237,9 @@ void GoogleLoopbackSignIn::tokenAnswered(const HttpExchange& exchange)
 {
     const AppLocalizations& texts = LocalizationsHolder::of(nullptr);
     if (exchange.failure() != HttpExchange::Failure::None) {
-        return finish(failure(SignInResult::Status::Failed,
-                              HttpExchange::failureText(exchange.failure(), HttpExchange::Peer::Server, texts)));
+        return finish(
+            providerFailure(SignInResult::Status::Failed,
+                            HttpExchange::failureText(exchange.failure(), HttpExchange::Peer::Server, texts)));
     }
     const Json answer = BoundedJson::parse<Json>(exchange.body());
     const int status = exchange.status();
@@ -230,12 +247,14 @@ void GoogleLoopbackSignIn::tokenAnswered(const HttpExchange& exchange)
         // Google names what it refused; a redirect or any other answer is no token step at all.
         const QString error = answer.is_object() ? textMember(answer, "error") : QString();
         const QString description = answer.is_object() ? textMember(answer, "error_description") : QString();
-        return finish(failure(SignInResult::Status::Failed, !description.isEmpty() ? description
-                                                            : !error.isEmpty()     ? error
-                                                                                   : texts.googleTokenRequestFailed()));
+        return finish(providerFailure(SignInResult::Status::Failed, !description.isEmpty() ? description
+                                                                    : !error.isEmpty()
+                                                                        ? error
+                                                                        : texts.googleTokenRequestFailed()));
     }
     if (!answer.is_object() || textMember(answer, "access_token").isEmpty())
-        return finish(failure(SignInResult::Status::Failed, QStringLiteral("the token answer holds no access token")));
+        return finish(failure(SignInResult::Status::Failed, SignInResult::Reason::NoAccessToken,
+                              QStringLiteral("the token answer holds no access token")));
     SignInResult result;
     result.status = SignInResult::Status::Success;
     result.idToken = textMember(answer, "id_token");

@@ -17,9 +17,9 @@ class QUrlQuery;
 // Google sign-in on the desktop: the authorization code flow in the system browser, answered on a
 // redirect listener bound to 127.0.0.1 only, with a fresh `state` that must come back unchanged
 // and a PKCE (S256) verifier that only this process knows. One flow runs at a time; the browser
-// part for at most the time limit, the token step for at most the deadline of the account client's
-// requests. The token request goes out once, through the app's own HTTP client, and is never sent
-// on elsewhere. The identity token and the account's e-mail and name come from the token answer.
+// part for at most the time limit (or until it is cancelled), the token step for at most the deadline of the account
+// client's requests. The token request goes out once, through the app's own HTTP client, and is never sent on
+// elsewhere. The identity token and the account's e-mail and name come from the token answer.
 class GoogleLoopbackSignIn : public SignIn
 {
 public:
@@ -44,6 +44,7 @@ public:
     void signIn(AsyncReply<SignInResult> reply) override;
     // Nothing of a finished sign-in is kept, so there is no session to end.
     void signOut() override;
+    void cancel() override;
 
 private:
     QString judgeReturn(const QUrlQuery& query);

@@ -11,16 +11,36 @@
 #include <string>
 
 // Strict reading of the members of a JSON object received from elsewhere. A member of the wrong
-// type is refused with std::invalid_argument naming the member and the type wanted; no value is
-// ever quoted, since the objects read here may carry tokens.
+// type is refused with a Refusal, a std::invalid_argument naming the member and the type wanted,
+// which also tells both apart for a reader that words them for the user; no value is ever quoted,
+// since the objects read here may carry tokens.
 namespace JsonMembers {
 
 using Json = nlohmann::ordered_json;
 
+enum class Fault { NotObject, Missing, NotText, MissingOrNotText, NotInteger, OutOfRange, NotFlag, MissingOrNotFlag };
+
+class Refusal : public std::invalid_argument
+{
+public:
+    // `member` is the member's name, or for NotObject what the object is.
+    Refusal(Fault fault, const char* member, const char* refusal)
+        : std::invalid_argument(std::string(member) + refusal), m_fault(fault), m_member(member)
+    {
+    }
+
+    Fault fault() const { return m_fault; }
+    const std::string& member() const { return m_member; }
+
+private:
+    Fault m_fault;
+    std::string m_member;
+};
+
 inline void requireObject(const Json& json, const char* what)
 {
     if (!json.is_object())
-        throw std::invalid_argument(std::string(what) + " is not a JSON object");
+        throw Refusal(Fault::NotObject, what, " is not a JSON object");
 }
 
 // The member's value, or null when it is absent or null.
@@ -38,7 +58,7 @@ inline std::optional<QString> optionalText(const Json& json, const char* key)
     if (!value)
         return std::nullopt;
     if (!value->is_string())
-        throw std::invalid_argument(std::string(key) + " is not a text");
+        throw Refusal(Fault::NotText, key, " is not a text");
     return JsonString::textOf(value->get_ref<const std::string&>());
 }
 
@@ -46,17 +66,17 @@ inline QString requiredText(const Json& json, const char* key)
 {
     const auto found = json.find(key);
     if (found == json.end() || !found->is_string())
-        throw std::invalid_argument(std::string(key) + " is missing or not a text");
+        throw Refusal(Fault::MissingOrNotText, key, " is missing or not a text");
     return JsonString::textOf(found->get_ref<const std::string&>());
 }
 
 inline int integerValue(const Json& value, const char* key)
 {
     if (!value.is_number_integer())
-        throw std::invalid_argument(std::string(key) + " is not an integer");
+        throw Refusal(Fault::NotInteger, key, " is not an integer");
     if (value.is_number_unsigned() ? value.get<std::uint64_t>() > std::uint64_t(INT_MAX)
                                    : (value.get<std::int64_t>() > INT_MAX || value.get<std::int64_t>() < INT_MIN))
-        throw std::invalid_argument(std::string(key) + " is out of range");
+        throw Refusal(Fault::OutOfRange, key, " is out of range");
     return value.get<int>();
 }
 
@@ -70,7 +90,7 @@ inline int requiredInteger(const Json& json, const char* key)
 {
     const auto found = json.find(key);
     if (found == json.end())
-        throw std::invalid_argument(std::string(key) + " is missing");
+        throw Refusal(Fault::Missing, key, " is missing");
     return integerValue(*found, key);
 }
 
@@ -78,7 +98,7 @@ inline bool requiredFlag(const Json& json, const char* key)
 {
     const auto found = json.find(key);
     if (found == json.end() || !found->is_boolean())
-        throw std::invalid_argument(std::string(key) + " is missing or not a flag");
+        throw Refusal(Fault::MissingOrNotFlag, key, " is missing or not a flag");
     return found->get<bool>();
 }
 

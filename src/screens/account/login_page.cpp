@@ -6,6 +6,7 @@
 #include "core/config/app_config.h"
 #include "core/l10n/localizations_holder.h"
 #include "core/logging/log_categories.h"
+#include "core/text/bidi_text.h"
 #include "core/text/text_trim.h"
 #include "platform/platform.h"
 #include "platform/platform_error.h"
@@ -53,6 +54,37 @@ void showError(QWidget* page, const QString& text, int milliseconds = SnackBar::
     SnackBar::show(page, text, SnackBarKind::Error, milliseconds);
 }
 
+// How a Google sign-in that brought no account is told: a cancellation in a plain snack bar, the
+// rest as errors. Google's own words keep their order inside a sentence of the other direction.
+void showGoogleFailure(QWidget* page, const SignInResult& result)
+{
+    const AppLocalizations& texts = LocalizationsHolder::of(page);
+    const auto error = [page](const QString& text) { showError(page, text, kProviderErrorMilliseconds); };
+    const auto detailed = [&](const QString& detail) { error(texts.googleSignInError(detail)); };
+    if (result.status == SignInResult::Status::Cancelled)
+        return SnackBar::show(page, texts.googleSignInCanceled());
+    switch (result.reason) {
+    case SignInResult::Reason::ProviderWords:
+        return detailed(BidiText::isolated(result.errorMessage));
+    case SignInResult::Reason::CancelledByUser:
+        return SnackBar::show(page, texts.googleSignInCanceled());
+    case SignInResult::Reason::TimedOut:
+        return error(texts.googleSignInTimedOut());
+    case SignInResult::Reason::AnswerOfAnotherSignIn:
+        return detailed(texts.googleSignInForeignAnswer());
+    case SignInResult::Reason::NoAuthorizationCode:
+        return detailed(texts.googleSignInNoAuthorizationCode());
+    case SignInResult::Reason::NoAccessToken:
+        return detailed(texts.googleSignInNoAccessToken());
+    case SignInResult::Reason::AlreadyRunning:
+        return detailed(texts.googleSignInAlreadyRunning());
+    case SignInResult::Reason::NotConfigured:
+        return detailed(texts.googleSignInNotConfigured());
+    case SignInResult::Reason::ListenerUnavailable:
+        return detailed(texts.googleSignInListenerUnavailable());
+    }
+}
+
 } // namespace
 
 LoginPage::LoginPage(QWidget* parent)
@@ -65,7 +97,9 @@ LoginPage::LoginPage(QWidget* parent)
       m_tabBar(new AuthTabBar(0, [this](int index) { selectTab(index); })),
       m_welcomeCard(new WelcomeCard(
           m_emailController, m_passwordController, [this] { handleLogin(); }, [this] { handleRegister(); }, true)),
-      m_socialCard(new Card), m_divider(new DividerText), m_guestButton(new QPushButton)
+      m_socialCard(new Card),
+      m_googleButton(new SocialLoginButton(SocialProvider::google, [this] { handleGoogleLogin(); })),
+      m_divider(new DividerText), m_guestButton(new QPushButton)
 {
     setObjectName(QStringLiteral("loginPage"));
     Navigator::setKeptThroughLock(this);
@@ -126,12 +160,21 @@ LoginPage::LoginPage(QWidget* parent)
     retranslate();
 }
 
+LoginPage::~LoginPage()
+{
+    // Leaving the page ends the Google sign-in it waits for, so that the next press may start one.
+    if (m_googleFlow) {
+        delete m_googleFlow.data();
+        Platform::googleSignIn().cancel();
+    }
+}
+
 QWidget* LoginPage::buildSocialCard()
 {
     m_socialCard->setObjectName(QStringLiteral("socialLoginCard"));
     QVBoxLayout* layout = m_socialCard->contentLayout();
     layout->setSpacing(14);
-    layout->addWidget(new SocialLoginButton(SocialProvider::google, [this] { handleGoogleLogin(); }));
+    layout->addWidget(m_googleButton);
     layout->addWidget(new SocialLoginButton(SocialProvider::apple, [this] { handleAppleLogin(); }));
     layout->addWidget(m_divider);
     m_guestButton->setObjectName(QStringLiteral("continueAsGuestButton"));
@@ -196,23 +239,27 @@ void LoginPage::handleLogin()
         email, password, std::nullopt,
         AccountService::Reply<UserLoginResult>(this, [this, waiting, email](BaseResponse<UserLoginResult> response) {
             waiting->close();
-            const AppLocalizations& texts = LocalizationsHolder::of(this);
-            if (response.status != 200 || !response.data)
-                return showError(this, response.message.isEmpty() ? texts.loginFailedGeneric() : response.message);
-            if (response.data->sessionKey.isEmpty()) {
-                Navigator::of(this)->replace(new VerifyCodePage(email));
-                return;
-            }
-            try {
-                AccountSignIn::storeEmailLogin(*response.data, email);
-            } catch (const std::exception& error) {
-                qCInfo(lcAccount).noquote()
-                    << QStringLiteral("Error saving account data: ") + QString::fromUtf8(error.what());
-                return showError(this, texts.accountSaveFailed());
-            }
-            qCInfo(lcAccount).noquote() << QStringLiteral("Login successful: ") + response.data->userId;
-            AccountRoutes::showApp(this);
+            whenInPlace([this, response = std::move(response), email] { loginAnswered(response, email); });
         }));
+}
+
+void LoginPage::loginAnswered(const BaseResponse<UserLoginResult>& response, const QString& email)
+{
+    const AppLocalizations& texts = LocalizationsHolder::of(this);
+    if (response.status != 200 || !response.data)
+        return showError(this, response.message.isEmpty() ? texts.loginFailedGeneric() : response.message);
+    if (response.data->sessionKey.isEmpty()) {
+        Navigator::of(this)->replace(new VerifyCodePage(email));
+        return;
+    }
+    try {
+        AccountSignIn::storeEmailLogin(*response.data, email);
+    } catch (const std::exception& error) {
+        qCInfo(lcAccount).noquote() << QStringLiteral("Error saving account data: ") + QString::fromUtf8(error.what());
+        return showError(this, texts.accountSaveFailed());
+    }
+    qCInfo(lcAccount).noquote() << QStringLiteral("Login successful: ") + response.data->userId;
+    AccountRoutes::showApp(this);
 }
 
 void LoginPage::handleRegister()
@@ -235,45 +282,49 @@ void LoginPage::handleContinueAsGuest()
 
 void LoginPage::handleGoogleLogin()
 {
-    // One provider flow at a time: a second press while one runs is ignored.
-    if (m_providerFlowRunning)
+    // A press while Google sign-in waits ends it, so that the next press starts a new one.
+    if (m_googleFlow) {
+        qCInfo(lcAccount) << "Google sign-in: ended by the user";
+        endProviderFlow(LoginPlatform::google);
+        Platform::googleSignIn().cancel();
+        return SnackBar::show(this, LocalizationsHolder::of(this).googleSignInCanceled());
+    }
+    // One provider flow at a time.
+    if (m_appleFlowRunning)
         return;
-    m_providerFlowRunning = true;
+    m_googleFlow = new QObject(this);
+    m_googleButton->setBusy(true);
     SignIn& google = Platform::googleSignIn();
     qCInfo(lcAccount) << "Google sign-in: ending any earlier session";
     google.signOut();
     qCInfo(lcAccount) << "Google sign-in: starting the interactive sign-in";
-    google.signIn(AsyncReply<SignInResult>(this, [this](const SignInResult& result) {
-        const AppLocalizations& texts = LocalizationsHolder::of(this);
-        switch (result.status) {
-        case SignInResult::Status::Success:
+    google.signIn(AsyncReply<SignInResult>(m_googleFlow, [this](const SignInResult& result) {
+        if (result.status == SignInResult::Status::Success) {
             qCInfo(lcAccount) << "Google sign-in: account received";
-            return validateProviderLogin(result, result.email, true);
-        case SignInResult::Status::Cancelled:
-            qCInfo(lcAccount) << "Google sign-in was cancelled or failed";
-            m_providerFlowRunning = false;
-            return SnackBar::show(this, texts.googleSignInCanceled());
-        case SignInResult::Status::NotAvailable:
-        case SignInResult::Status::Failed:
-            qCInfo(lcAccount).noquote() << QStringLiteral("Error signing in with Google: ") + result.errorMessage;
-            m_providerFlowRunning = false;
-            return showError(this, texts.googleSignInError(result.errorMessage), kProviderErrorMilliseconds);
+            return validateProviderLogin(result, result.email, LoginPlatform::google);
         }
+        if (result.status == SignInResult::Status::Cancelled)
+            qCInfo(lcAccount) << "Google sign-in was cancelled or failed";
+        else
+            qCInfo(lcAccount).noquote() << QStringLiteral("Error signing in with Google: ") + result.errorMessage;
+        whenInPlace([this, result] {
+            endProviderFlow(LoginPlatform::google);
+            showGoogleFailure(this, result);
+        });
     }));
 }
 
 void LoginPage::handleAppleLogin()
 {
-    if (m_providerFlowRunning)
+    if (m_googleFlow || m_appleFlowRunning)
         return;
     SignIn& apple = Platform::appleSignIn();
     if (!apple.isAvailable()) {
         SnackBar::show(this, LocalizationsHolder::of(this).appleNotAvailable(), SnackBarKind::Warning);
         return;
     }
-    m_providerFlowRunning = true;
+    m_appleFlowRunning = true;
     apple.signIn(AsyncReply<SignInResult>(this, [this](const SignInResult& result) {
-        const AppLocalizations& texts = LocalizationsHolder::of(this);
         switch (result.status) {
         case SignInResult::Status::Success: {
             const auto shown = [](const QString& value) {
@@ -281,39 +332,47 @@ void LoginPage::handleAppleLogin()
             };
             qCInfo(lcAccount).noquote() << QStringLiteral("Apple sign-in succeeded: email ") + shown(result.email) +
                                                QStringLiteral(", name ") + shown(result.displayName);
-            return validateProviderLogin(result, result.authorizationCode, false);
+            return validateProviderLogin(result, result.authorizationCode, LoginPlatform::apple);
         }
         case SignInResult::Status::Cancelled:
             qCInfo(lcAccount) << "Error signing in with Apple: cancelled by the user";
-            m_providerFlowRunning = false;
-            return SnackBar::show(this, texts.appleSignInCanceled());
+            return whenInPlace([this] {
+                endProviderFlow(LoginPlatform::apple);
+                SnackBar::show(this, LocalizationsHolder::of(this).appleSignInCanceled());
+            });
         case SignInResult::Status::NotAvailable:
         case SignInResult::Status::Failed:
             qCInfo(lcAccount).noquote() << QStringLiteral("Error signing in with Apple: ") + result.errorMessage;
-            m_providerFlowRunning = false;
-            return showError(this, texts.appleSignInError(result.errorMessage));
+            return whenInPlace([this, result] {
+                endProviderFlow(LoginPlatform::apple);
+                showError(this, LocalizationsHolder::of(this).appleSignInError(result.errorMessage));
+            });
         }
     }));
 }
 
-void LoginPage::validateProviderLogin(const SignInResult& result, const QString& code, bool google)
+void LoginPage::validateProviderLogin(const SignInResult& result, const QString& code, LoginPlatform platform)
 {
     if (result.idToken.isEmpty()) {
-        m_providerFlowRunning = false;
-        return showError(this, LocalizationsHolder::of(this).authTokenMissing());
+        return whenInPlace([this, platform] {
+            endProviderFlow(platform);
+            showError(this, LocalizationsHolder::of(this).authTokenMissing());
+        });
     }
     const QString userName = TextTrim::trimmed(result.displayName).toString();
-    const QString provider = google ? QStringLiteral("GOOGLE") : QStringLiteral("APPLE");
-    AccountService::validateWithServer(result.idToken, code, google ? LoginPlatform::google : LoginPlatform::apple,
-                                       AccountService::ProviderReply(this, [this, userName, provider](auto response) {
-                                           completeProviderLogin(response, userName, provider);
-                                       }));
+    // Google's answer goes with its flow, which a press may end; Apple's with the page.
+    QObject* context = platform == LoginPlatform::google ? m_googleFlow.data() : this;
+    AccountService::validateWithServer(
+        result.idToken, code, platform,
+        AccountService::ProviderReply(context, [this, userName, platform](auto response) {
+            whenInPlace([this, response, userName, platform] { completeProviderLogin(response, userName, platform); });
+        }));
 }
 
 void LoginPage::completeProviderLogin(const std::optional<BaseResponse<Account>>& response, const QString& userName,
-                                      const QString& provider)
+                                      LoginPlatform platform)
 {
-    m_providerFlowRunning = false;
+    endProviderFlow(platform);
     const AppLocalizations& messages = LocalizationsHolder::of(this);
     if (!response)
         return SnackBar::show(this, messages.serverConnectionFailed(), SnackBarKind::Warning);
@@ -322,13 +381,29 @@ void LoginPage::completeProviderLogin(const std::optional<BaseResponse<Account>>
     if (!response->data)
         return showError(this, messages.serverMissingAccountData());
     try {
-        AccountSignIn::storeProviderLogin(*response->data, userName, provider);
+        AccountSignIn::storeProviderLogin(*response->data, userName, wireName(platform));
     } catch (const std::exception& error) {
         qCInfo(lcAccount).noquote() << QStringLiteral("Error saving account data: ") + QString::fromUtf8(error.what());
         return showError(this, messages.accountSaveFailed());
     }
     qCInfo(lcAccount) << "Server validation successful - Account data saved";
     AccountRoutes::showApp(this);
+}
+
+void LoginPage::endProviderFlow(LoginPlatform platform)
+{
+    if (platform == LoginPlatform::apple) {
+        m_appleFlowRunning = false;
+        return;
+    }
+    // Whatever of the flow still runs answers no one.
+    delete m_googleFlow.data();
+    m_googleButton->setBusy(false);
+}
+
+void LoginPage::whenInPlace(std::function<void()> action)
+{
+    Navigator::whenInPlace(this, std::move(action));
 }
 
 void LoginPage::changeEvent(QEvent* event)

@@ -3,6 +3,7 @@
 #include "app_localizations.h"
 #include "core/l10n/localizations_holder.h"
 #include "screens/account/google_icon_painter.h"
+#include "ui/controls/spinner.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/widget_styles.h"
 
@@ -53,7 +54,8 @@ QPixmap markOf(SocialProvider provider, qreal devicePixelRatio)
 } // namespace
 
 SocialLoginButton::SocialLoginButton(SocialProvider provider, std::function<void()> onPressed, QWidget* parent)
-    : QPushButton(parent), m_provider(provider), m_label(new QLabel)
+    : QPushButton(parent), m_provider(provider), m_mark(new QLabel), m_label(new QLabel),
+      m_spinner(new Spinner(nullptr, 20))
 {
     setObjectName(provider == SocialProvider::google ? QStringLiteral("googleSignInButton")
                                                      : QStringLiteral("appleSignInButton"));
@@ -62,15 +64,27 @@ SocialLoginButton::SocialLoginButton(SocialProvider provider, std::function<void
     layout->setContentsMargins(16, 0, 16, 0);
     layout->setSpacing(12);
     layout->addStretch(1);
-    auto* mark = new QLabel;
-    mark->setPixmap(markOf(provider, devicePixelRatioF()));
-    layout->addWidget(mark);
+    m_mark->setPixmap(markOf(provider, devicePixelRatioF()));
+    layout->addWidget(m_mark);
     layout->addWidget(m_label);
+    layout->addWidget(m_spinner);
     layout->addStretch(1);
-    for (QWidget* part : {static_cast<QWidget*>(mark), static_cast<QWidget*>(m_label)})
+    m_spinner->setObjectName(QStringLiteral("signInWaitingSpinner"));
+    m_spinner->hide();
+    for (QWidget* part :
+         {static_cast<QWidget*>(m_mark), static_cast<QWidget*>(m_label), static_cast<QWidget*>(m_spinner)})
         part->setAttribute(Qt::WA_TransparentForMouseEvents);
     WidgetStyles::setProviderButton(this);
     connect(this, &QPushButton::clicked, this, [onPressed = std::move(onPressed)] { onPressed(); });
+    retranslate();
+}
+
+void SocialLoginButton::setBusy(bool busy)
+{
+    m_busy = busy;
+    m_mark->setVisible(!busy);
+    m_label->setVisible(!busy);
+    m_spinner->setVisible(busy);
     retranslate();
 }
 
@@ -80,7 +94,9 @@ void SocialLoginButton::retranslate()
     const QString text =
         m_provider == SocialProvider::google ? messages.continueWithGoogle() : messages.continueWithApple();
     m_label->setText(text);
-    setAccessibleName(text);
+    // The screen reader hears what a press does now.
+    setAccessibleName(m_busy ? messages.signInWaitingCancel() : text);
+    setToolTip(m_busy ? messages.signInWaitingCancel() : QString());
 }
 
 void SocialLoginButton::changeEvent(QEvent* event)

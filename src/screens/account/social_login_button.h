@@ -4,16 +4,21 @@
 #include <functional>
 
 class QLabel;
+class Spinner;
 
 enum class SocialProvider { google, apple };
 
-// A full-width white button with the provider's mark and "Continue with ..." centred on it.
+// A full-width white button with the provider's mark and "Continue with ..." centred on it. While its
+// sign-in waits it shows a spinner in their place and stays pressable: a press then ends the wait.
 class SocialLoginButton : public QPushButton
 {
     Q_OBJECT
 
 public:
     SocialLoginButton(SocialProvider provider, std::function<void()> onPressed, QWidget* parent = nullptr);
+
+    void setBusy(bool busy);
+    bool isBusy() const { return m_busy; }
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -22,5 +27,8 @@ private:
     void retranslate();
 
     SocialProvider m_provider;
+    QLabel* m_mark;
     QLabel* m_label;
+    Spinner* m_spinner;
+    bool m_busy = false;
 };

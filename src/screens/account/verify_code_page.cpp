@@ -171,19 +171,23 @@ void VerifyCodePage::sendVerificationCode()
         return;
     m_isSending = true;
     updateControls();
-    AccountService::sendVerifyCode(
-        m_email, AccountService::Reply<bool>(this, [this](BaseResponse<bool> response) {
-            const AppLocalizations& texts = LocalizationsHolder::of(this);
-            m_isSending = false;
-            if (response.status == 200 && response.data == true) {
-                SnackBar::show(this, texts.verificationCodeSent(), SnackBarKind::Success);
-                m_countdown->start();
-            } else {
-                SnackBar::show(this, response.message.isEmpty() ? texts.verificationCodeSendFailed() : response.message,
-                               SnackBarKind::Error);
-            }
-            updateControls();
-        }));
+    AccountService::sendVerifyCode(m_email, AccountService::Reply<bool>(this, [this](BaseResponse<bool> response) {
+                                       Navigator::whenInPlace(this, [this, response] { codeSent(response); });
+                                   }));
+}
+
+void VerifyCodePage::codeSent(const BaseResponse<bool>& response)
+{
+    const AppLocalizations& texts = LocalizationsHolder::of(this);
+    m_isSending = false;
+    if (response.status == 200 && response.data == true) {
+        SnackBar::show(this, texts.verificationCodeSent(), SnackBarKind::Success);
+        m_countdown->start();
+    } else {
+        SnackBar::show(this, response.message.isEmpty() ? texts.verificationCodeSendFailed() : response.message,
+                       SnackBarKind::Error);
+    }
+    updateControls();
 }
 
 void VerifyCodePage::handleVerify()
@@ -198,27 +202,29 @@ void VerifyCodePage::handleVerify()
     updateControls();
     AccountService::login(m_email, std::nullopt, code,
                           AccountService::Reply<UserLoginResult>(this, [this](BaseResponse<UserLoginResult> response) {
-                              const AppLocalizations& texts = LocalizationsHolder::of(this);
-                              m_isVerifying = false;
-                              updateControls();
-                              // A session key is what the code is for: an answer without one opens no session.
-                              if (response.status != 200 || !response.data || response.data->sessionKey.isEmpty()) {
-                                  return SnackBar::show(this,
-                                                        response.message.isEmpty() ? texts.invalidVerificationCode()
-                                                                                   : response.message,
-                                                        SnackBarKind::Error);
-                              }
-                              try {
-                                  AccountSignIn::storeEmailLogin(*response.data, m_email);
-                              } catch (const std::exception& error) {
-                                  qCInfo(lcAccount).noquote() << QStringLiteral("Error saving account data: ") +
-                                                                     QString::fromUtf8(error.what());
-                                  return SnackBar::show(this, texts.accountSaveFailed(), SnackBarKind::Error);
-                              }
-                              qCInfo(lcAccount).noquote()
-                                  << QStringLiteral("Login successful with verify code: ") + response.data->userId;
-                              AccountRoutes::showApp(this);
+                              Navigator::whenInPlace(
+                                  this, [this, response = std::move(response)] { codeAnswered(response); });
                           }));
+}
+
+void VerifyCodePage::codeAnswered(const BaseResponse<UserLoginResult>& response)
+{
+    const AppLocalizations& texts = LocalizationsHolder::of(this);
+    m_isVerifying = false;
+    updateControls();
+    // A session key is what the code is for: an answer without one opens no session.
+    if (response.status != 200 || !response.data || response.data->sessionKey.isEmpty()) {
+        return SnackBar::show(this, response.message.isEmpty() ? texts.invalidVerificationCode() : response.message,
+                              SnackBarKind::Error);
+    }
+    try {
+        AccountSignIn::storeEmailLogin(*response.data, m_email);
+    } catch (const std::exception& error) {
+        qCInfo(lcAccount).noquote() << QStringLiteral("Error saving account data: ") + QString::fromUtf8(error.what());
+        return SnackBar::show(this, texts.accountSaveFailed(), SnackBarKind::Error);
+    }
+    qCInfo(lcAccount).noquote() << QStringLiteral("Login successful with verify code: ") + response.data->userId;
+    AccountRoutes::showApp(this);
 }
 
 void VerifyCodePage::changeEvent(QEvent* event)

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/account/base_response.h"
+#include "core/account/user_login_result.h"
+
 #include <QWidget>
 
 class BusyButton;
@@ -10,7 +13,8 @@ class Spinner;
 class TextLabel;
 
 // Completes an e-mail login with a code sent to the address: asks for a code as soon as it opens,
-// takes up to six characters and logs in with them.
+// takes up to six characters and logs in with them. Kept through a lock like the login page, it
+// holds an answer that comes while it is set aside until it is back.
 class VerifyCodePage : public QWidget
 {
     Q_OBJECT
@@ -27,7 +31,9 @@ private:
     void retranslate();
     void updateControls();
     void sendVerificationCode();
+    void codeSent(const BaseResponse<bool>& response);
     void handleVerify();
+    void codeAnswered(const BaseResponse<UserLoginResult>& response);
 
     QString m_email;
     QLineEdit* m_codeController;

@@ -6,12 +6,36 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 
 constexpr char kCloseButtonProperty[] = "quillboxClosesPage";
 constexpr char kKeptThroughLockProperty[] = "quillboxKeptThroughLock";
+const QString kWaitingActionName = QStringLiteral("quillboxWaitingAction");
+
+// An action held by a page set aside until a navigator takes the page back.
+class WaitingAction : public QObject
+{
+public:
+    WaitingAction(QWidget* page, std::function<void()> action) : QObject(page), m_action(std::move(action))
+    {
+        setObjectName(kWaitingActionName);
+    }
+
+    std::function<void()> take() { return std::exchange(m_action, {}); }
+
+private:
+    std::function<void()> m_action;
+};
+
+bool standsOnNavigator(const QWidget* page)
+{
+    const QWidget* stack = page->parentWidget();
+    return stack && qobject_cast<const QStackedWidget*>(stack) && qobject_cast<const Navigator*>(stack->parentWidget());
+}
 
 } // namespace
 
@@ -40,6 +64,14 @@ void Navigator::setCloseButton(QAbstractButton* button)
 void Navigator::setKeptThroughLock(QWidget* page)
 {
     page->setProperty(kKeptThroughLockProperty, true);
+}
+
+void Navigator::whenInPlace(QWidget* page, std::function<void()> action)
+{
+    if (standsOnNavigator(page))
+        action();
+    else
+        new WaitingAction(page, std::move(action));
 }
 
 void Navigator::push(QWidget* page)
@@ -128,6 +160,14 @@ void Navigator::adopt(QWidget* page)
     ModalOverlay::markAsHost(page);
     m_stack->addWidget(page);
     m_stack->setCurrentWidget(page);
+    // Held answers act once the caller that put the page back is done with its own changes.
+    for (QObject* held : page->findChildren<QObject*>(kWaitingActionName, Qt::FindDirectChildrenOnly)) {
+        auto* waiting = dynamic_cast<WaitingAction*>(held);
+        if (!waiting)
+            continue;
+        QTimer::singleShot(0, page, [page, action = waiting->take()] { whenInPlace(page, action); });
+        delete waiting;
+    }
 }
 
 void Navigator::discard(QWidget* page)

@@ -367,6 +367,18 @@ private slots:
         QTest::newRow("status as text, in Japanese")
             << u"ja"_s << QByteArray(R"({"status":"200","data":true})")
             << u"ログアウト中にエラーが発生しました：status が整数ではありません"_s;
+        QTest::newRow("not an object, in Arabic")
+            << u"ar"_s << QByteArray("[1,2]") << u"خطأ أثناء تسجيل الخروج: الرد ليس كائن JSON"_s;
+        QTest::newRow("status missing, in Arabic")
+            << u"ar"_s << QByteArray(R"({"data":true})") << u"خطأ أثناء تسجيل الخروج: قيمة status مفقودة"_s;
+        QTest::newRow("status out of range, in Arabic")
+            << u"ar"_s << QByteArray(R"({"status":99999999999,"data":true})")
+            << u"خطأ أثناء تسجيل الخروج: قيمة status خارج النطاق"_s;
+        QTest::newRow("message not a text, in German")
+            << u"de"_s << QByteArray(R"({"status":200,"message":5,"data":true})")
+            << u"Fehler bei der Abmeldung: message ist kein Text"_s;
+        QTest::newRow("data not a flag, in German") << u"de"_s << QByteArray(R"({"status":200,"data":"yes"})")
+                                                    << u"Fehler bei der Abmeldung: data ist kein Wahrheitswert"_s;
     }
 
     void namesAnUnreadableAnswerInTheUsersLanguage()

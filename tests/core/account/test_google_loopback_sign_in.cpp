@@ -112,6 +112,8 @@ struct Flow
 
 Q_DECLARE_METATYPE(FakeAuthorizationServer::Decision)
 Q_DECLARE_METATYPE(FakeAuthorizationServer::TokenAnswer)
+Q_DECLARE_METATYPE(SignInResult::Status)
+Q_DECLARE_METATYPE(SignInResult::Reason)
 
 class TestGoogleLoopbackSignIn : public QObject
 {
@@ -285,6 +287,85 @@ private slots:
         QVERIFY(flow.nextPressSignsIn());
     }
 
+    // Each end names its reason, which the screen words in the user's language; only the words of
+    // Google itself (or of the connection) come as text.
+    void eachFailureNamesItsReason_data()
+    {
+        QTest::addColumn<FakeAuthorizationServer::Decision>("decision");
+        QTest::addColumn<FakeAuthorizationServer::TokenAnswer>("answer");
+        QTest::addColumn<SignInResult::Status>("status");
+        QTest::addColumn<SignInResult::Reason>("reason");
+        using Decision = FakeAuthorizationServer::Decision;
+        using TokenAnswer = FakeAuthorizationServer::TokenAnswer;
+        using Status = SignInResult::Status;
+        using Reason = SignInResult::Reason;
+        QTest::newRow("another state") << Decision::GrantWithOtherState << TokenAnswer::Issue << Status::Failed
+                                       << Reason::AnswerOfAnotherSignIn;
+        QTest::newRow("no state") << Decision::GrantWithoutState << TokenAnswer::Issue << Status::Failed
+                                  << Reason::AnswerOfAnotherSignIn;
+        QTest::newRow("no code") << Decision::GrantWithoutCode << TokenAnswer::Issue << Status::Failed
+                                 << Reason::NoAuthorizationCode;
+        QTest::newRow("denied") << Decision::Deny << TokenAnswer::Issue << Status::Cancelled << Reason::ProviderWords;
+        QTest::newRow("no access token") << Decision::Grant << TokenAnswer::WithoutAccessToken << Status::Failed
+                                         << Reason::NoAccessToken;
+        QTest::newRow("grant refused") << Decision::Grant << TokenAnswer::RefuseGrant << Status::Failed
+                                       << Reason::ProviderWords;
+        QTest::newRow("connection closed")
+            << Decision::Grant << TokenAnswer::CloseBeforeAnswer << Status::Failed << Reason::ProviderWords;
+    }
+
+    void eachFailureNamesItsReason()
+    {
+        QFETCH(FakeAuthorizationServer::Decision, decision);
+        QFETCH(FakeAuthorizationServer::TokenAnswer, answer);
+        QFETCH(SignInResult::Status, status);
+        QFETCH(SignInResult::Reason, reason);
+        Flow flow;
+        flow.authority.decision = decision;
+        flow.authority.tokenAnswer = answer;
+        QVERIFY(flow.signInThroughBrowser());
+        QCOMPARE(flow.result->status, status);
+        QCOMPARE(flow.result->reason, reason);
+        QVERIFY(!flow.result->errorMessage.isEmpty());
+    }
+
+    // The user may end a sign-in that waits, for the browser or for the token step: it answers at
+    // once, lets go of its listener, and the next press starts a flow of its own.
+    void aWaitingSignInCanBeCancelled_data()
+    {
+        QTest::addColumn<bool>("browserAnswers");
+        QTest::newRow("waiting for the browser") << false;
+        QTest::newRow("waiting for the token step") << true;
+    }
+
+    void aWaitingSignInCanBeCancelled()
+    {
+        QFETCH(bool, browserAnswers);
+        Flow flow;
+        flow.authority.decision =
+            browserAnswers ? FakeAuthorizationServer::Decision::Grant : FakeAuthorizationServer::Decision::Linger;
+        flow.authority.tokenAnswer = FakeAuthorizationServer::TokenAnswer::Silent;
+        flow.start();
+        QTRY_VERIFY(flow.authorizationUrl.isValid());
+        flow.openInBrowser();
+        if (browserAnswers)
+            QTRY_COMPARE(flow.authority.tokenRequests.size(), 1);
+        else
+            QTest::qWait(100);
+        QVERIFY(!flow.result);
+
+        flow.signIn->cancel();
+
+        QVERIFY(flow.result);
+        QCOMPARE(flow.result->status, SignInResult::Status::Cancelled);
+        QCOMPARE(flow.result->reason, SignInResult::Reason::CancelledByUser);
+        QCOMPARE(flow.listeningAtResult, std::optional<bool>(false));
+        flow.signIn->cancel();
+        QCOMPARE(flow.result->reason, SignInResult::Reason::CancelledByUser);
+        flow.authority.decision = FakeAuthorizationServer::Decision::Grant;
+        QVERIFY(flow.nextPressSignsIn());
+    }
+
     void aDeniedAuthorizationIsACancellation()
     {
         Flow flow;
@@ -304,7 +385,8 @@ private slots:
         elapsed.start();
         QVERIFY(flow.signInThroughBrowser());
         QVERIFY(elapsed.elapsed() >= kTimeLimit.count());
-        QCOMPARE(flow.result->status, SignInResult::Status::Cancelled);
+        QCOMPARE(flow.result->status, SignInResult::Status::Failed);
+        QCOMPARE(flow.result->reason, SignInResult::Reason::TimedOut);
         QCOMPARE(flow.listeningAtResult, std::optional<bool>(false));
 
         flow.start();
@@ -371,6 +453,7 @@ private slots:
         flow.signIn->signIn(AsyncReply<SignInResult>(nullptr, [&](const SignInResult& answer) { second = answer; }));
         QVERIFY(second);
         QCOMPARE(second->status, SignInResult::Status::Failed);
+        QCOMPARE(second->reason, SignInResult::Reason::AlreadyRunning);
         QVERIFY(!flow.result);
     }
 
@@ -381,6 +464,7 @@ private slots:
         std::optional<SignInResult> result;
         signIn.signIn(AsyncReply<SignInResult>(nullptr, [&](const SignInResult& answer) { result = answer; }));
         QCOMPARE(result->status, SignInResult::Status::NotAvailable);
+        QCOMPARE(result->reason, SignInResult::Reason::NotConfigured);
     }
 };
 

@@ -1,17 +1,23 @@
 #include "account_screen_fixture.h"
 #include "core/account/account.h"
+#include "core/account/google_loopback_sign_in.h"
 #include "find_named.h"
 #include "process_memory.h"
+#include "running_localizations.h"
 #include "screens/account/auth_tab_bar.h"
 #include "screens/account/login_page.h"
+#include "screens/account/social_login_button.h"
 #include "screens/account/verify_code_page.h"
 #include "ui/controls/busy_button.h"
+#include "ui/controls/spinner.h"
 
 #include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -36,6 +42,9 @@ SignInResult googleAccount()
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(SignInResult::Status)
+Q_DECLARE_METATYPE(SignInResult::Reason)
 
 class TestLoginPage : public QObject
 {
@@ -185,7 +194,7 @@ private slots:
         QTest::newRow("cancelled") << int(SignInResult::Status::Cancelled) << "" << 200 << QByteArray()
                                    << "Google sign-in was canceled";
         QTest::newRow("failed") << int(SignInResult::Status::Failed) << "" << 200 << QByteArray()
-                                << "Google sign-in error: broken";
+                                << "Google sign-in error: \u2068broken\u2069";
         QTest::newRow("no token") << success << "" << 200 << QByteArray()
                                   << "Failed to get authentication token. Please try again.";
         QTest::newRow("HTTP 500") << success << "id" << 500 << kProviderAccount
@@ -221,19 +230,142 @@ private slots:
         QCOMPARE(m_fixture->stored("auth_provider"), QStringLiteral("<none>"));
     }
 
-    void ignoresASecondProviderPressWhileOneRuns()
+    // While Google sign-in waits its button shows it and says what a press does now; a press ends
+    // the wait, so that the next one starts anew. Apple waits its turn.
+    void aWaitingGoogleSignInShowsItAndASecondPressEndsIt()
     {
-        click("googleSignInButton");
+        auto* google = find<SocialLoginButton>("googleSignInButton");
+        auto* spinner = google->findChild<Spinner*>();
+        QVERIFY(!google->isBusy());
+        QCOMPARE(google->accessibleName(), u"Continue with Google"_s);
+
         click("googleSignInButton");
         click("appleSignInButton");
+
+        QVERIFY(google->isBusy());
+        QVERIFY(google->isEnabled());
+        QVERIFY(spinner->isVisible());
+        QCOMPARE(google->accessibleName(), u"Waiting for the sign-in. Press to cancel."_s);
         QCOMPARE(m_fixture->google->signIns, 1);
         QCOMPARE(m_fixture->apple->signIns, 0);
 
+        click("googleSignInButton");
+
+        QCOMPARE(m_fixture->google->cancels, 1);
+        QVERIFY(!google->isBusy());
+        QVERIFY(!spinner->isVisible());
+        QCOMPARE(google->accessibleName(), u"Continue with Google"_s);
+        QCOMPARE(m_fixture->takeSnackBar(), u"Google sign-in was canceled"_s);
+        QCOMPARE(m_fixture->google->signIns, 1);
+
+        click("googleSignInButton");
+        QCOMPARE(m_fixture->google->signIns, 2);
+        QVERIFY(google->isBusy());
         SignInResult cancelled;
         cancelled.status = SignInResult::Status::Cancelled;
         m_fixture->google->answer(cancelled);
+        QVERIFY(!google->isBusy());
+        QCOMPARE(m_fixture->takeSnackBar(), u"Google sign-in was canceled"_s);
+    }
+
+    // Google's own sign-in, left unanswered in the browser: leaving the page ends it, so the login
+    // page opened again starts a sign-in of its own; one the browser never answers ends at the time
+    // limit and says so.
+    void aWaitingGoogleSignInEndsWithThePageAndAtItsTimeLimit()
+    {
+        constexpr auto kTimeLimit = std::chrono::milliseconds(600);
+        QList<QUrl> opened;
+        Platform::setGoogleSignIn(std::make_unique<GoogleLoopbackSignIn>(
+            u"client-1"_s, QString(), [&opened](const QUrl& url) { opened << url; },
+            GoogleLoopbackSignIn::Endpoints{QUrl(u"http://127.0.0.1:9/auth"_s), QUrl(u"http://127.0.0.1:9/token"_s)},
+            kTimeLimit));
         click("googleSignInButton");
-        QCOMPARE(m_fixture->google->signIns, 2);
+        QCOMPARE(opened.size(), 1);
+
+        const QPointer<LoginPage> left = m_page;
+        click("continueAsGuestButton");
+        QTRY_VERIFY(!left);
+        m_page = new LoginPage;
+        m_fixture->navigator->push(m_page);
+        QElapsedTimer sincePress;
+        sincePress.start();
+        click("googleSignInButton");
+
+        QCOMPARE(opened.size(), 2);
+        QCOMPARE(m_fixture->takeSnackBar(), QString());
+        QVERIFY(find<SocialLoginButton>("googleSignInButton")->isBusy());
+        QTRY_VERIFY_WITH_TIMEOUT(!find<SocialLoginButton>("googleSignInButton")->isBusy(), 5000);
+        QVERIFY(sincePress.elapsed() >= kTimeLimit.count());
+        QCOMPARE(m_fixture->takeSnackBar(), u"Google sign-in timed out. Please try again."_s);
+    }
+
+    // Every way a Google sign-in fails reads whole in the user's language: no English detail inside
+    // the translated sentence, and only Google's own words set apart in their own direction.
+    void googleFailuresReadInTheUsersLanguage_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<SignInResult::Status>("status");
+        QTest::addColumn<SignInResult::Reason>("reason");
+        QTest::addColumn<QString>("message");
+        using Status = SignInResult::Status;
+        using Reason = SignInResult::Reason;
+        QTest::newRow("another sign-in's answer") << u"en"_s << Status::Failed << Reason::AnswerOfAnotherSignIn
+                                                  << u"Google sign-in error: the browser's answer does not belong "
+                                                     u"to this sign-in"_s;
+        QTest::newRow("timed out") << u"en"_s << Status::Failed << Reason::TimedOut
+                                   << u"Google sign-in timed out. Please try again."_s;
+        QTest::newRow("Google's words") << u"en"_s << Status::Failed << Reason::ProviderWords
+                                        << u"Google sign-in error: \u2068Bad Request\u2069"_s;
+        const QList<std::pair<const char*, Reason>> reasons = {
+            {"another sign-in's answer", Reason::AnswerOfAnotherSignIn},
+            {"no authorization code", Reason::NoAuthorizationCode},
+            {"no access token", Reason::NoAccessToken},
+            {"already running", Reason::AlreadyRunning},
+            {"not configured", Reason::NotConfigured},
+            {"no listener", Reason::ListenerUnavailable},
+            {"timed out", Reason::TimedOut},
+            {"Google's words", Reason::ProviderWords},
+        };
+        for (const char* locale : {"ar", "de"}) {
+            for (const auto& [name, reason] : reasons) {
+                QTest::addRow("%s, %s", locale, name)
+                    << QString::fromLatin1(locale)
+                    << (reason == Reason::NotConfigured ? Status::NotAvailable : Status::Failed) << reason << QString();
+            }
+        }
+    }
+
+    void googleFailuresReadInTheUsersLanguage()
+    {
+        QFETCH(QString, locale);
+        QFETCH(SignInResult::Status, status);
+        QFETCH(SignInResult::Reason, reason);
+        QFETCH(QString, message);
+        const RunningLocalizations texts(locale);
+        SignInResult result;
+        result.status = status;
+        result.reason = reason;
+        result.errorMessage = reason == SignInResult::Reason::ProviderWords ? u"Bad Request"_s : u"in English"_s;
+        m_fixture->google->result = result;
+
+        click("googleSignInButton");
+
+        const QString shown = m_fixture->takeSnackBar();
+        if (!message.isEmpty())
+            QCOMPARE(shown, message);
+        QVERIFY(!shown.contains(u"in English"_s));
+        QVERIFY(!find<SocialLoginButton>("googleSignInButton")->isBusy());
+        if (locale == u"en")
+            return;
+        // What is left once Google's name and its own words are taken out is the user's language.
+        QString translated = shown;
+        translated.remove(QRegularExpression(u"\u2068[^\u2069]*\u2069"_s)).remove(u"Google"_s);
+        if (locale == u"ar")
+            QVERIFY2(!translated.contains(QRegularExpression(u"[A-Za-z]"_s)), qPrintable(shown));
+        else
+            QVERIFY2(!translated.contains(QRegularExpression(u"\\b(the|is|no|sign-in|could|running|answer)\\b"_s)),
+                     qPrintable(shown));
+        QCOMPARE(shown.count(u"\u2068Bad Request\u2069"_s), reason == SignInResult::Reason::ProviderWords ? 1 : 0);
     }
 
     void appleIsNotAvailable()
