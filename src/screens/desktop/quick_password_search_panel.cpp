@@ -20,7 +20,6 @@
 #include <QAction>
 #include <QDebug>
 #include <QKeyEvent>
-#include <QKeySequence>
 #include <QLineEdit>
 #include <QListView>
 #include <QStackedWidget>
@@ -43,11 +42,11 @@ bool isCodeCopy(const QKeyEvent& event)
     return isEnter(event.key()) && event.modifiers().testFlag(Qt::ControlModifier);
 }
 
-// What the code's button and a row with a code tell of the key.
+// What the code's button and a row with a code tell of the key. The keys' names come from the
+// catalogue: the toolkit's translations leave the Return key unnamed in several languages.
 QString codeKeyTip(const AppLocalizations& texts)
 {
-    return texts.quickSearchCopyCodeShortcut(
-        BidiText::isolated(QKeySequence(Qt::CTRL | Qt::Key_Return).toString(QKeySequence::NativeText)));
+    return texts.quickSearchCopyCodeShortcut(BidiText::isolated(texts.quickSearchCopyCodeKeys()));
 }
 
 QList<VaultCategory> readVault()

@@ -3,6 +3,7 @@
 #include "ui/controls/accessible_control.h"
 #include "ui/dialogs/dialog_card.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -17,11 +18,15 @@ DialogCard* InfoDialog::open(QWidget* parent, const QString& title, QWidget* bod
     scroll->setWidget(body);
     AccessibleControl::markRegion(scroll, title);
     dialog->setContent(scroll);
-    // The dialog reads as its message, and the keyboard starts on the one thing to do: close it.
+    // The dialog reads as its message, the texts of its buttons (an address) in their place among
+    // its lines, and the keyboard starts on the one thing to do: close it.
     QStringList message;
-    for (const QLabel* label : body->findChildren<QLabel*>()) {
-        if (!label->text().isEmpty())
-            message << label->text();
+    for (const QWidget* part : body->findChildren<QWidget*>()) {
+        const auto* label = qobject_cast<const QLabel*>(part);
+        const auto* button = qobject_cast<const QAbstractButton*>(part);
+        const QString text = label ? label->text() : button ? button->text() : QString();
+        if (!text.isEmpty())
+            message << text;
     }
     AccessibleControl::setRole(dialog, QAccessible::Dialog);
     dialog->setAccessibleName(title);

@@ -329,7 +329,9 @@ private slots:
         QTest::addColumn<QString>("tip");
         QTest::newRow("English") << QStringLiteral("en")
                                  << QStringLiteral("Copy verification code (\u2068Ctrl+Return\u2069)");
-        QTest::newRow("Arabic") << QStringLiteral("ar") << QStringLiteral("نسخ رمز التحقق (\u2068Ctrl+Return\u2069)");
+        QTest::newRow("Arabic") << QStringLiteral("ar") << QStringLiteral("نسخ رمز التحقق (\u2068Ctrl+إدخال\u2069)");
+        QTest::newRow("German") << QStringLiteral("de")
+                                << QStringLiteral("Bestätigungscode kopieren (\u2068Strg+Eingabe\u2069)");
     }
 
     void theCodeKeyIsToldToTheUser()

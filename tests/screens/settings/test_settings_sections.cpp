@@ -412,6 +412,10 @@ private slots:
                                << texts->tosSection13Title();
         QTest::newRow("help") << u"settingsHelpSupportLink"_s << u"helpSupportCloseButton"_s
                               << texts->helpSupportContactUs();
+        QTest::newRow("help: the address in its place")
+            << u"settingsHelpSupportLink"_s << u"helpSupportCloseButton"_s
+            << texts->helpSupportEmailPrompt() + u'\n' + QString::fromUtf8(BuildSettings::kSupportEmail) + u'\n' +
+                   texts->helpSupportDetailPrompt();
         QTest::newRow("tips") << u"settingsExportImportTipsButton"_s << u"settingsTipsOkButton"_s
                               << texts->settingsExportImportTipsLine1();
     }
