@@ -46,23 +46,23 @@ std::optional<QString> limitBroken(const VaultEntryChange& change)
     return std::nullopt;
 }
 
-void storeUpdate(const QPointer<VaultTabState>& state, quint64 uid, const VaultEntryChange& change, const QString& now,
-                 const VaultEntryOperations::Updated& updated)
+// The password sealed under the vault key, or none after telling that it could not be.
+std::optional<QString> sealPassword(VaultTabState& state, const QString& password)
 {
-    std::optional<QString> encrypted;
-    if (change.password) {
-        try {
-            // Even an unchanged password is sealed anew, so the stored text changes with every save.
-            encrypted = EncryptionService::encryptPassword(*change.password);
-        } catch (const std::exception& error) {
-            qCWarning(lcVaultEntries).noquote()
-                << QStringLiteral("updateEntry failed: ") + QString::fromUtf8(error.what());
-            state->tell({VaultNotice::kSaveFailedKey, QString(), VaultNotice::Tone::Error});
-            updated(false);
-            return;
-        }
+    try {
+        // Even an unchanged password is sealed anew, so the stored text changes with every save.
+        return EncryptionService::encryptPassword(password);
+    } catch (const std::exception& error) {
+        qCWarning(lcVaultEntries).noquote() << QStringLiteral("updateEntry failed: ") + QString::fromUtf8(error.what());
+        state.tell({VaultNotice::kSaveFailedKey, QString(), VaultNotice::Tone::Error});
+        return std::nullopt;
     }
+}
 
+// `sealed` is the change's password as stored; the change's own plain password is not read.
+void storeUpdate(const QPointer<VaultTabState>& state, quint64 uid, const VaultEntryChange& change,
+                 const std::optional<QString>& sealed, const QString& now, const VaultEntryOperations::Updated& updated)
+{
     bool duplicate = false;
     QString category;
     QString oldTitle;
@@ -85,8 +85,8 @@ void storeUpdate(const QPointer<VaultTabState>& state, quint64 uid, const VaultE
             oldTitle = entry.title();
             if (change.title)
                 entry.setValue(VaultEntry::kTitle, *change.title);
-            if (encrypted)
-                entry.setValue(VaultEntry::kPassword, *encrypted);
+            if (sealed)
+                entry.setValue(VaultEntry::kPassword, *sealed);
             if (change.description)
                 entry.setValue(VaultEntry::kDescription, *change.description);
             if (change.editingFinished)
@@ -98,6 +98,66 @@ void storeUpdate(const QPointer<VaultTabState>& state, quint64 uid, const VaultE
     if (duplicate)
         state->tell({kDuplicateEntry});
     updated(result == VaultTabState::ApplyResult::Written);
+}
+
+// A password change that waits for the user's yes, its password sealed: a question set aside holds
+// nothing that opens without the vault key.
+struct PasswordQuestion
+{
+    quint64 uid = 0;
+    // Without the password.
+    VaultEntryChange change;
+    QString sealed;
+    QString now;
+};
+
+QList<PasswordQuestion>& setAsideQuestions()
+{
+    static QList<PasswordQuestion> questions;
+    return questions;
+}
+
+// Held by every copy of a question's answer. The screen never answers a question whose page went
+// away (a lock takes the whole page tree): when the last copy goes unanswered, the question is set
+// aside for the next vault tab, so the typed password is neither lost nor stored without a yes.
+class QuestionTicket
+{
+public:
+    explicit QuestionTicket(PasswordQuestion question) : m_question(std::move(question)) {}
+    ~QuestionTicket()
+    {
+        if (!m_answered)
+            setAsideQuestions().append(std::move(m_question));
+    }
+    QuestionTicket(const QuestionTicket&) = delete;
+    QuestionTicket& operator=(const QuestionTicket&) = delete;
+
+    const PasswordQuestion& answered()
+    {
+        m_answered = true;
+        return m_question;
+    }
+
+private:
+    PasswordQuestion m_question;
+    bool m_answered = false;
+};
+
+void askAboutPassword(const QPointer<VaultTabState>& state, PasswordQuestion question,
+                      const VaultEntryOperations::ConfirmPasswordChange& confirm,
+                      const VaultEntryOperations::Updated& updated)
+{
+    auto ticket = std::make_shared<QuestionTicket>(std::move(question));
+    confirm([state, ticket, updated](bool confirmed) {
+        const PasswordQuestion& asked = ticket->answered();
+        if (!state)
+            return;
+        if (!confirmed) {
+            updated(false);
+            return;
+        }
+        storeUpdate(state, asked.uid, asked.change, asked.sealed, asked.now, updated);
+    });
 }
 
 } // namespace
@@ -146,19 +206,32 @@ void VaultEntryOperations::updateEntry(quint64 uid, const VaultEntryChange& chan
         updated(false);
         return;
     }
-    if (!change.password || !passwordChangeNeedsConfirmation(entry->password(), *change.password)) {
-        storeUpdate(m_state, uid, change, now, updated);
-        return;
-    }
-    confirm([state = m_state, uid, change, now, updated](bool confirmed) {
-        if (!state)
-            return;
-        if (!confirmed) {
+    std::optional<QString> sealed;
+    if (change.password) {
+        sealed = sealPassword(*m_state, *change.password);
+        if (!sealed) {
             updated(false);
             return;
         }
-        storeUpdate(state, uid, change, now, updated);
-    });
+    }
+    if (!change.password || !passwordChangeNeedsConfirmation(entry->password(), *change.password)) {
+        storeUpdate(m_state, uid, change, sealed, now, updated);
+        return;
+    }
+    VaultEntryChange rest = change;
+    rest.password.reset();
+    askAboutPassword(m_state, {uid, std::move(rest), *sealed, now}, confirm, updated);
+}
+
+void VaultEntryOperations::askAgainSetAside(const ConfirmPasswordChange& confirm)
+{
+    for (PasswordQuestion& question : std::exchange(setAsideQuestions(), {})) {
+        if (!m_state->entry(question.uid)) {
+            qCInfo(lcVaultEntries).noquote() << QStringLiteral("a password change set aside: the entry is gone");
+            continue;
+        }
+        askAboutPassword(m_state, std::move(question), confirm, [](bool) {});
+    }
 }
 
 void VaultEntryOperations::deleteEntry(quint64 uid, const ConfirmDelete& confirm)

@@ -49,6 +49,10 @@ public:
     // entry keeps its authenticator link. `updated` is called once, unless the page went away.
     void updateEntry(quint64 uid, const VaultEntryChange& change, const ConfirmPasswordChange& confirm,
                      const Updated& updated);
+    // Asks again, one by one, about the password changes whose question went with the page that
+    // asked it (a lock takes the page tree while it waits); each is stored on a yes. They wait,
+    // sealed, in the process until a vault tab asks; a change whose entry is gone is dropped.
+    void askAgainSetAside(const ConfirmPasswordChange& confirm);
 
     // Asks, deletes, and unlinks the entry's authenticator account.
     void deleteEntry(quint64 uid, const ConfirmDelete& confirm);

@@ -13,7 +13,8 @@
 class VaultRepository;
 
 // A question the screen puts to the user. The screen calls it once with true only when the user
-// pressed the confirm button, with false for anything else, and never when the page went away.
+// pressed the confirm button, with false for anything else, and never when the page went away: an
+// answer dropped uncalled says the page went away.
 using VaultAnswer = std::function<void(bool confirmed)>;
 
 // The data of the vault tab: the categories it shows, newest entry first in each, kept in step with

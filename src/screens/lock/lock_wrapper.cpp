@@ -6,6 +6,7 @@
 #include "core/lock/lock_service.h"
 #include "core/logging/log_categories.h"
 #include "core/settings/settings_storage.h"
+#include "core/vault/open_edits.h"
 #include "screens/lock/lock_screen.h"
 #include "ui/clipboard/secret_line_edit.h"
 #include "ui/controls/spinner.h"
@@ -49,8 +50,10 @@ LockWrapper::LockWrapper(ChildFactory createChild, QWidget* parent)
     m_stack->addWidget(m_loadingPage);
 
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, &LockWrapper::onApplicationStateChanged);
-    initializeLockState();
+    // Before the first child is made: a lock reaches this wrapper before anything of the child that
+    // listens to it, so the child's open editors are committed before they close for the lock.
     LockService::listenToLockState(this, [this](bool locked) { onLockStateChanged(locked); });
+    initializeLockState();
 }
 
 void LockWrapper::initializeLockState()
@@ -158,6 +161,10 @@ void LockWrapper::apply(LockView view)
     m_locked = view.locked;
     m_setupMode = view.setupMode;
     if (m_locked) {
+        // The lock button takes no focus, so an editor it leaves open has not saved on leaving:
+        // what it holds is stored while the key and the page tree are still there.
+        if (m_child)
+            OpenEdits::instance().commitAll();
         // A lock screen shown by the five-minute rule is a lock as much as one by hand: nothing
         // stays decryptable behind it.
         EncryptionService::forgetVaultKey();

@@ -130,6 +130,8 @@ void CategorySection::startEditingCategoryName()
     if (m_card.isSearchMode || m_isEditing)
         return;
     m_isEditing = true;
+    m_nameEditor->setText(m_card.categoryName);
+    m_openedName = m_nameEditor->text();
     updateView();
     m_nameEditor->setFocus(Qt::OtherFocusReason);
     m_nameEditor->selectAll();
@@ -139,6 +141,8 @@ void CategorySection::saveCategoryName()
 {
     if (!m_isEditing)
         return;
+    // A name left as it opened is no rename, though it may have spaces around it.
+    const bool typed = m_nameEditor->text() != m_openedName;
     const QString name = m_nameEditor->text().trimmed();
     m_isEditing = false;
     if (name.isEmpty())
@@ -147,7 +151,7 @@ void CategorySection::saveCategoryName()
     updateView();
     if (hadFocus)
         m_name->setFocus(Qt::OtherFocusReason);
-    if (!name.isEmpty() && name != m_card.categoryName && m_card.onRename)
+    if (typed && !name.isEmpty() && name != m_card.categoryName && m_card.onRename)
         callCopy(m_card.onRename, name);
 }
 

@@ -68,6 +68,8 @@ private:
 
     Card m_card;
     bool m_isEditing = false;
+    // What the name editor held when it opened.
+    QString m_openedName;
     QWidget* m_header;
     TapToEditText* m_name;
     QLineEdit* m_nameEditor;

@@ -6,6 +6,7 @@
 #include "core/crypto/secure_bytes.h"
 #include "core/generator/password_generator.h"
 #include "core/l10n/localizations_holder.h"
+#include "core/vault/vault_entry.h"
 #include "screens/vault/callback_copy.h"
 #include "screens/vault/character_limit.h"
 #include "screens/vault/tap_to_edit_text.h"
@@ -145,8 +146,11 @@ VaultEntryItem::VaultEntryItem(QWidget* parent)
     });
     connect(m_descriptionEditor, &QPlainTextEdit::textChanged, this, [this] {
         // Typed or pasted text beyond the limit is taken back, as the line editors' validators do.
+        // A stored description already beyond it stays whole and may only shrink.
         const QString text = m_descriptionEditor->toPlainText();
-        if (CharacterLimit::perceivedLength(text) <= VaultEntryOperations::kDescriptionMaxLength) {
+        const qsizetype length = CharacterLimit::perceivedLength(text);
+        if (length <= VaultEntryOperations::kDescriptionMaxLength ||
+            length <= CharacterLimit::perceivedLength(m_lastDescription)) {
             m_lastDescription = text;
             return;
         }
@@ -209,7 +213,7 @@ void VaultEntryItem::setEntry(const Entry& entry)
         clearDecryptedPasswordCache();
     }
     if (entry.description != previous.description && !m_fields[Description].editing)
-        m_descriptionEditor->setPlainText(entry.description);
+        fillDescriptionEditor(entry.description);
     updateView();
 }
 
@@ -302,10 +306,27 @@ QWidget* VaultEntryItem::editorOf(Field field) const
     return m_descriptionEditor;
 }
 
+QString VaultEntryItem::wholeText(const QString& key, const QString& shown) const
+{
+    if (m_actions.readWhole) {
+        if (std::optional<QString> whole = m_actions.readWhole(key))
+            return *whole;
+    }
+    return shown;
+}
+
+void VaultEntryItem::fillDescriptionEditor(const QString& text)
+{
+    m_lastDescription = text;
+    m_descriptionEditor->setPlainText(text);
+}
+
 void VaultEntryItem::startEditingTitle(bool continueSession)
 {
     if (!continueSession)
         m_sessionOpen = false;
+    m_titleEditor->setText(wholeText(VaultEntry::kTitle, m_entry.title));
+    m_openedTitle = m_titleEditor->text();
     openEditor(Title);
     focusEditorAfterFrames(Title, 2);
 }
@@ -314,6 +335,8 @@ void VaultEntryItem::startEditingDescription(bool continueSession)
 {
     if (!continueSession)
         m_sessionOpen = false;
+    fillDescriptionEditor(wholeText(VaultEntry::kDescription, m_entry.description));
+    m_openedDescription = m_descriptionEditor->toPlainText();
     openEditor(Description);
     focusEditorAfterFrames(Description, 2);
 }
@@ -409,19 +432,21 @@ void VaultEntryItem::saveTitle(bool moveToNext)
         return;
     }
     state.saving = true;
-    const QString text = m_titleEditor->text().trimmed();
-    if (text.size() > VaultEntryOperations::kTitleMaxLength) {
-        showSnack(LocalizationsHolder::of(this).vaultTitleMaxLength());
-        m_titleEditor->setText(m_entry.title);
-        closeEditor(Title);
-        state.saving = false;
-        return;
-    }
     std::optional<QString> newTitle;
-    if (text.isEmpty())
-        m_titleEditor->setText(m_entry.title);
-    else if (text != m_entry.title)
-        newTitle = text;
+    if (m_titleEditor->text() != m_openedTitle) {
+        const QString text = m_titleEditor->text().trimmed();
+        if (text.size() > VaultEntryOperations::kTitleMaxLength) {
+            showSnack(LocalizationsHolder::of(this).vaultTitleMaxLength());
+            m_titleEditor->setText(m_entry.title);
+            closeEditor(Title);
+            state.saving = false;
+            return;
+        }
+        if (text.isEmpty())
+            m_titleEditor->setText(m_entry.title);
+        else if (text != m_openedTitle)
+            newTitle = text;
+    }
     closeEditor(Title);
     if (moveToNext)
         startEditingPassword(true);
@@ -452,7 +477,8 @@ void VaultEntryItem::savePassword(bool moveToNext)
         return;
     state.saving = true;
     const QString text = m_passwordEditor->text();
-    if (text.size() > VaultEntryOperations::kPasswordMaxLength) {
+    const bool changed = !m_cache || !SecureBytes::equalsUtf8(m_cache->view(), text);
+    if (changed && text.size() > VaultEntryOperations::kPasswordMaxLength) {
         showSnack(LocalizationsHolder::of(this).vaultPasswordMaxLength());
         // The line goes on showing the stored password, revealed, until the user hides it.
         closeEditor(Password);
@@ -460,7 +486,6 @@ void VaultEntryItem::savePassword(bool moveToNext)
         state.saving = false;
         return;
     }
-    const bool changed = !m_cache || !SecureBytes::equalsUtf8(m_cache->view(), text);
     m_revealed = false;
     closeEditor(Password);
     m_passwordEditor->wipe();
@@ -493,20 +518,20 @@ void VaultEntryItem::saveDescription(bool moveToNext)
         return;
     state.saving = true;
     const QString text = m_descriptionEditor->toPlainText();
-    if (text.size() > VaultEntryOperations::kDescriptionMaxLength) {
+    const bool changed = text != m_openedDescription;
+    if (changed && text.size() > VaultEntryOperations::kDescriptionMaxLength) {
         showSnack(LocalizationsHolder::of(this).vaultDescriptionMaxLength());
-        m_descriptionEditor->setPlainText(m_entry.description);
+        fillDescriptionEditor(m_entry.description);
         closeEditor(Description);
         state.saving = false;
         return;
     }
-    const bool changed = text != m_entry.description;
     const quint64 binding = m_binding;
     auto finish = [this, binding, moveToNext, changed](bool stored) {
         if (!isCurrent(binding))
             return;
         if (!stored && changed)
-            m_descriptionEditor->setPlainText(m_entry.description);
+            fillDescriptionEditor(m_entry.description);
         closeEditor(Description);
         if (moveToNext) {
             afterFrame(this, [this, binding] {

@@ -34,7 +34,7 @@ public:
     using Update = std::function<void(const VaultEntryChange& change, const Answer& answered)>;
 
     // The title and the description may come cut to TapToEditText::kShownCharacters: the row
-    // shows no more, and its editors save no text that long.
+    // shows no more, and its editors open on the whole text (Actions::readWhole).
     struct Entry
     {
         QString title;
@@ -52,6 +52,9 @@ public:
         std::function<void()> onMove{};
         std::function<void()> onCopyTotpCode{};
         std::function<void()> onManageTotp{};
+        // The whole stored text of the member (VaultEntry::kTitle or kDescription), read when its
+        // editor opens; none when the entry is gone. Without it the texts of Entry are whole.
+        std::function<std::optional<QString>(const QString& key)> readWhole{};
     };
 
     static constexpr int kClosedHeight = 132;
@@ -116,6 +119,8 @@ private:
     void startEditingPassword(bool continueSession);
     void startEditingDescription(bool continueSession);
     void openEditor(Field field);
+    QString wholeText(const QString& key, const QString& shown) const;
+    void fillDescriptionEditor(const QString& text);
     void focusEditorAfterFrames(Field field, int frames);
     void closeEditor(Field field);
     void saveTitle(bool moveToNext);
@@ -159,6 +164,10 @@ private:
     SecretLineEdit* m_passwordEditor;
     QPlainTextEdit* m_descriptionEditor;
     QString m_lastDescription;
+    // What the title and description editors held when they opened: a field left as it was is not
+    // the user's change, whatever the stored text holds (outer spaces, more than the limit).
+    QString m_openedTitle;
+    QString m_openedDescription;
     IconButton* m_moveButton;
     IconButton* m_deleteButton;
     IconButton* m_generateButton;

@@ -187,6 +187,10 @@ void VaultPage::bindEntry(VaultEntryItem* item, qsizetype category, qsizetype en
         .onMove = {},
         .onCopyTotpCode = [this, uid] { m_totpLinks.copyEntryTotpCode(uid); },
         .onManageTotp = [this, uid] { m_totpLinks.manageEntryTotp(uid, totpSteps()); },
+        .readWhole = [this, uid](const QString& key) -> std::optional<QString> {
+            const VaultEntry* stored = m_state.entry(uid);
+            return stored ? std::optional<QString>(stored->value(key)) : std::nullopt;
+        },
     };
     if (m_state.categories().size() > 1)
         actions.onMove = [this, uid] { moveEntry(uid); };
@@ -294,8 +298,12 @@ void VaultPage::showEvent(QShowEvent* event)
     TabPage::showEvent(event);
     // The tab frame is made anew at every unlock, with this tab in front: the keyboard starts in
     // the search, so typing searches at once.
-    if (!std::exchange(m_shownBefore, true))
-        m_searchField->setFocus(Qt::OtherFocusReason);
+    if (std::exchange(m_shownBefore, true))
+        return;
+    m_searchField->setFocus(Qt::OtherFocusReason);
+    // A password change that waited for its yes when the lock took the last page is asked again,
+    // over the page once it is on screen.
+    QTimer::singleShot(0, this, [this] { m_entryOperations.askAgainSetAside(confirmPasswordChange()); });
 }
 
 void VaultPage::showNotice(const VaultNotice& notice)
@@ -332,18 +340,20 @@ void VaultPage::addEntry(const QString& category)
 
 void VaultPage::updateEntry(quint64 uid, const VaultEntryChange& change, const std::function<void(bool)>& answered)
 {
-    m_entryOperations.updateEntry(
-        uid, change,
-        [this](const VaultAnswer& answer) {
-            const AppLocalizations& texts = LocalizationsHolder::of(this);
-            auto* dialog = new ConfirmDialog(this, texts.vaultConfirmPasswordChangeTitle(),
-                                             texts.vaultConfirmPasswordChangeMessage(), texts.commonCancel(),
-                                             texts.commonConfirm());
-            connect(dialog, &ConfirmDialog::confirmed, this, [answer] { answer(true); });
-            connect(dialog, &ConfirmDialog::cancelled, this, [answer] { answer(false); });
-            dialog->open();
-        },
-        answered);
+    m_entryOperations.updateEntry(uid, change, confirmPasswordChange(), answered);
+}
+
+VaultEntryOperations::ConfirmPasswordChange VaultPage::confirmPasswordChange()
+{
+    return [this](const VaultAnswer& answer) {
+        const AppLocalizations& texts = LocalizationsHolder::of(this);
+        auto* dialog =
+            new ConfirmDialog(this, texts.vaultConfirmPasswordChangeTitle(), texts.vaultConfirmPasswordChangeMessage(),
+                              texts.commonCancel(), texts.commonConfirm());
+        connect(dialog, &ConfirmDialog::confirmed, this, [answer] { answer(true); });
+        connect(dialog, &ConfirmDialog::cancelled, this, [answer] { answer(false); });
+        dialog->open();
+    };
 }
 
 void VaultPage::deleteEntry(quint64 uid)

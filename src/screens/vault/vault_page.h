@@ -67,6 +67,7 @@ private:
     void addNewCategory();
     void addEntry(const QString& category);
     void updateEntry(quint64 uid, const VaultEntryChange& change, const std::function<void(bool)>& answered);
+    VaultEntryOperations::ConfirmPasswordChange confirmPasswordChange();
     void deleteEntry(quint64 uid);
     void moveEntry(quint64 uid);
     void deleteCategory(const QString& name);

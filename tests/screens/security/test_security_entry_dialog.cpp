@@ -1,3 +1,4 @@
+#include "core/crypto/encryption_service.h"
 #include "find_named.h"
 #include "platform_fixture.h"
 #include "screens/security/security_entry_dialog.h"
@@ -8,6 +9,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -30,9 +32,10 @@ void settle()
 
 struct ShownPage
 {
-    ShownPage()
+    // The vault is made once the facilities exist, so its passwords are under the fixture's key.
+    explicit ShownPage(const std::function<QString()>& vault = [] { return kVault; })
     {
-        platform.keyValueStore().setString(u"vault_categories"_s, kVault);
+        platform.keyValueStore().setString(u"vault_categories"_s, vault());
         page.resize(900, 700);
         page.show();
         QApplication::setActiveWindow(&page);
@@ -126,6 +129,84 @@ private slots:
         // The finished edit stamps the entry, which now stands first as the newest.
         QCOMPARE(stored["Mail"][0]["title"].get<std::string>(), std::string("Office"));
         QVERIFY(stored["Mail"][0]["updatedTime"].get<std::string>() != "2026-01-01T10:00:00.000");
+    }
+
+    // The dialog's row leaves stored texts as they are when nothing was typed, however it is left.
+    void anEditorLeftUntouchedWritesNothing_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("way");
+
+        const QList<std::pair<QString, QString>> values{
+            {u"description"_s, QString(257, u'd')},
+            {u"description"_s, u"three hundred "_s.repeated(22).left(300)},
+            {u"description"_s, u"a longer note "_s.repeated(215).left(3000)},
+            {u"title"_s, u"  spaced title  "_s},
+            {u"title"_s, QString(302, u't')},
+            {u"password"_s, QString(130, u'p')},
+        };
+        const QStringList ways{u"Return"_s, u"Tab, then Close"_s, u"Close"_s, u"a click outside"_s, u"Escape"_s};
+        for (const auto& [field, stored] : values) {
+            for (const QString& way : ways) {
+                const QString name = u"%1 of %2 characters, %3"_s.arg(field).arg(stored.size()).arg(way);
+                QTest::newRow(qPrintable(name)) << field << stored << way;
+            }
+        }
+    }
+
+    void anEditorLeftUntouchedWritesNothing()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, stored);
+        QFETCH(QString, way);
+        const QString title = field == u"title"_s ? stored : u"Home"_s;
+        ShownPage shown([&] {
+            const nlohmann::ordered_json vault{
+                {"Mail",
+                 {{{"title", title.toStdString()},
+                   {"password",
+                    EncryptionService::encryptPassword(field == u"password"_s ? stored : u"pw"_s).toStdString()},
+                   {"description", (field == u"description"_s ? stored : u"notes"_s).toStdString()},
+                   {"updatedTime", "2026-01-01T10:00:00.000"}}}}};
+            return QString::fromStdString(vault.dump());
+        });
+        const std::optional<QString> before = shown.platform.keyValueStore().string(u"vault_categories"_s);
+        SecurityEntryDialog* dialog = SecurityEntryDialog::open(&shown.page, issue(u"Mail"_s, title));
+        QVERIFY(dialog);
+        QSignalSpy finished(dialog, &DialogCard::finished);
+        settle();
+        const QByteArray display = (u"vaultEntry"_s + field.at(0).toUpper() + field.mid(1)).toLatin1();
+        Q_EMIT findNamed<TapToEditText>(*dialog, display.constData())->activated();
+        settle();
+        QWidget* editor = findNamed<QWidget>(*dialog, display + "Editor");
+        QCOMPARE(QApplication::focusWidget(), editor);
+        if (auto* line = qobject_cast<QLineEdit*>(editor))
+            QCOMPARE(line->text(), stored);
+        else
+            QCOMPARE(qobject_cast<QPlainTextEdit*>(editor)->toPlainText(), stored);
+
+        if (way == u"Return"_s) {
+            typeKey(editor, {Qt::Key_Return});
+            settle();
+            findNamed<QPushButton>(*dialog, "securityEntryClose")->click();
+        } else if (way == u"Escape"_s) {
+            typeKey(editor, {Qt::Key_Escape});
+        } else if (way == u"a click outside"_s) {
+            QTest::mouseClick(dialog->parentWidget(), Qt::LeftButton, {}, QPoint(4, 4));
+        } else {
+            if (way.startsWith(u"Tab"_s)) {
+                typeKey(editor, {Qt::Key_Tab});
+                settle();
+            }
+            findNamed<QPushButton>(*dialog, "securityEntryClose")->click();
+        }
+        QTRY_COMPARE(finished.size(), 1);
+        settle();
+
+        QCOMPARE(shown.platform.keyValueStore().string(u"vault_categories"_s), before);
+        SnackBarHost* messages = SnackBarHost::forWindow(&shown.page);
+        QVERIFY2(!messages->isShowing(), qPrintable(messages->currentText()));
     }
 };
 

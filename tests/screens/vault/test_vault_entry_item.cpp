@@ -220,6 +220,27 @@ private slots:
             QCOMPARE(shown.find<QLineEdit>("vaultEntryTitleEditor")->text(), QStringLiteral("Mail"));
     }
 
+    // A stored description beyond the limit (an import's) opens whole: the limit stops what is
+    // typed into it, not what is taken out, and only a change is checked against it.
+    void aStoredTextBeyondTheLimitOpensWholeAndOnlyShrinks()
+    {
+        ShownRow shown;
+        const QString stored = QString(300, u'd');
+        shown.row->setEntry({QStringLiteral("Mail"), EncryptionService::encryptPassword(kPassword), stored});
+        shown.run(QStringLiteral("description"));
+        auto* editor = shown.find<QPlainTextEdit>("vaultEntryDescriptionEditor");
+        QCOMPARE(editor->toPlainText(), stored);
+        editor->moveCursor(QTextCursor::End);
+        QTest::keyClick(editor, Qt::Key_X);
+        QCOMPARE(editor->toPlainText(), stored);
+        QTest::keyClick(editor, Qt::Key_Backspace);
+        QCOMPARE(editor->toPlainText(), QString(299, u'd'));
+        shown.run(QStringLiteral("Enter"));
+        QCOMPARE(shown.calls, QStringList{});
+        QCOMPARE(shown.snack(), u"Description cannot exceed 256 characters"_s);
+        QCOMPARE(shown.shown("vaultEntryDescription"), stored);
+    }
+
     void aRefusedTitleShowsTheStoredOneAgain()
     {
         ShownRow shown(false);

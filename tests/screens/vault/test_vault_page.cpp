@@ -1,9 +1,11 @@
 #include "catalogue_holder.h"
 #include "core/account/account.h"
 #include "core/crypto/encryption_service.h"
+#include "core/crypto/secure_bytes.h"
 #include "core/links/merge_password_service.h"
 #include "core/lock/lock_service.h"
 #include "core/totp/totp_store.h"
+#include "core/vault/open_edits.h"
 #include "edition.h"
 #include "find_named.h"
 #include "ink.h"
@@ -15,6 +17,8 @@
 #include "screens/authenticator/totp_focus_request.h"
 #include "screens/authenticator/totp_page.h"
 #include "screens/authenticator/totp_view_sheet.h"
+#include "screens/lock/lock_screen.h"
+#include "screens/lock/lock_wrapper.h"
 #include "screens/vault/category_section.h"
 #include "screens/vault/tap_to_edit_text.h"
 #include "screens/vault/totp_link_sheets.h"
@@ -22,7 +26,9 @@
 #include "screens/vault/vault_page.h"
 #include "typed_key.h"
 #include "ui/controls/icon_button.h"
+#include "ui/dialogs/confirm_dialog.h"
 #include "ui/navigation/navigator.h"
+#include "ui/snack_bar/snack_bar_host.h"
 #include "ui/theme/app_colors.h"
 
 #include <QAbstractButton>
@@ -74,6 +80,35 @@ QString linkedVault(QString& totpId)
     totpId = TotpStore::addFromDraft(draft).id;
     TotpStore::linkToVault(u"Mail"_s, u"Home"_s, totpId);
     return *Platform::keyValueStore().string(u"vault_categories"_s);
+}
+
+// One category of one entry holding the given texts, its password sealed, linked to an
+// authenticator account, so that a rename would change the accounts as well.
+QString linkedEntryVault(const QString& category, const QString& title, const QString& password,
+                         const QString& description)
+{
+    const nlohmann::ordered_json vault{{category.toStdString(),
+                                        {{{"title", title.toStdString()},
+                                          {"password", EncryptionService::encryptPassword(password).toStdString()},
+                                          {"description", description.toStdString()},
+                                          {"updatedTime", "2026-01-01T10:00:00.000"}}}}};
+    Platform::keyValueStore().setString(u"vault_categories"_s, QString::fromStdString(vault.dump()));
+    TotpAccountDraft draft;
+    draft.secret = u"JBSWY3DPEHPK3PXP"_s;
+    draft.issuer = u"GitHub"_s;
+    TotpStore::linkToVault(category, title, TotpStore::addFromDraft(draft).id);
+    return *Platform::keyValueStore().string(u"vault_categories"_s);
+}
+
+QString storedPasswordOf(LockFixture& fixture)
+{
+    const auto stored = nlohmann::ordered_json::parse(
+        fixture.platform.keyValueStore().string(QStringLiteral("vault_categories"))->toStdString());
+    const QString sealed = QString::fromStdString(stored["Mail"][0]["password"].get<std::string>());
+    if (sealed.isEmpty())
+        return {};
+    const SecretBuffer plain = EncryptionService::decryptPassword(sealed);
+    return SecureBytes::toUtf8(plain.view());
 }
 
 QStringList storedOrder(LockFixture& fixture)
@@ -292,6 +327,194 @@ private slots:
         QCOMPARE(stored["Mail"].size(), std::size_t(1));
         QCOMPARE(QString::fromStdString(stored["Mail"][0]["description"].get<std::string>()),
                  u"typed, not committed"_s);
+    }
+
+    // Imported or synced texts reach the editors as they are stored, and an editor left without
+    // typing leaves them so, whatever the editors would make of a typed text.
+    void anEditorLeftUntouchedWritesNothing_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("way");
+
+        const QList<std::pair<QString, QString>> values{
+            {u"description"_s, QString(257, u'd')},
+            {u"description"_s, u"three hundred "_s.repeated(22).left(300)},
+            {u"description"_s, u"a longer note "_s.repeated(215).left(3000)},
+            {u"title"_s, u"  spaced title  "_s},
+            {u"title"_s, QString(302, u't')},
+            {u"password"_s, QString(130, u'p')},
+            {u"category"_s, u"  Spaced Cat  "_s},
+        };
+        const QStringList ways{u"a click on the search field"_s,
+                               u"Tab, then the search field"_s,
+                               u"Return"_s,
+                               u"Escape, then the search field"_s,
+                               u"a tab switch"_s,
+                               u"an import"_s,
+                               u"the window going inactive"_s};
+        for (const auto& [field, stored] : values) {
+            for (const QString& way : ways) {
+                const QString name = u"%1 of %2 characters, %3"_s.arg(field).arg(stored.size()).arg(way);
+                QTest::newRow(qPrintable(name)) << field << stored << way;
+            }
+        }
+    }
+
+    void anEditorLeftUntouchedWritesNothing()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, stored);
+        QFETCH(QString, way);
+        const QString category = field == u"category"_s ? stored : u"Mail"_s;
+        const QString title = field == u"title"_s ? stored : u"Home"_s;
+        const QString password = field == u"password"_s ? stored : u"pw"_s;
+        const QString description = field == u"description"_s ? stored : u"notes"_s;
+        ShownPage shown([&] { return linkedEntryVault(category, title, password, description); });
+        FakeKeyValueStore& store = shown.fixture.platform.keyValueStore();
+        const std::optional<QString> vaultBefore = store.string(u"vault_categories"_s);
+        const std::optional<QString> accountsBefore = store.string(u"vault_totp"_s);
+        QVERIFY(accountsBefore && accountsBefore->contains(category));
+
+        QWidget* owner = field == u"category"_s ? static_cast<QWidget*>(shown.section(category))
+                                                : static_cast<QWidget*>(shown.row(category, 0));
+        const QByteArray display = field == u"category"_s
+                                       ? QByteArray("vaultCategoryName")
+                                       : (u"vaultEntry"_s + field.at(0).toUpper() + field.mid(1)).toLatin1();
+        Q_EMIT findNamed<TapToEditText>(*owner, display.constData())->activated();
+        ShownPage::settle();
+        QWidget* editor = findNamed<QWidget>(*owner, display + "Editor");
+        QCOMPARE(QApplication::focusWidget(), editor);
+        const QString opened = qobject_cast<QLineEdit*>(editor) ? qobject_cast<QLineEdit*>(editor)->text()
+                                                                : qobject_cast<QPlainTextEdit*>(editor)->toPlainText();
+
+        auto* searchField = findNamed<QLineEdit>(*shown.page, "vaultSearchField");
+        if (way.startsWith(u"Tab"_s)) {
+            typeKey(editor, {Qt::Key_Tab});
+            ShownPage::settle();
+        } else if (way.startsWith(u"Escape"_s)) {
+            typeKey(editor, {Qt::Key_Escape});
+            ShownPage::settle();
+            QCOMPARE(store.string(u"vault_categories"_s), vaultBefore);
+        }
+        if (way.endsWith(u"search field"_s)) {
+            searchField->setFocus(Qt::MouseFocusReason);
+        } else if (way == u"Return"_s) {
+            typeKey(editor, {Qt::Key_Return});
+        } else if (way == u"a tab switch"_s) {
+            shown.page->hide();
+            ShownPage::settle();
+            shown.page->show();
+        } else if (way == u"an import"_s) {
+            OpenEdits::instance().commitAll();
+        } else if (way == u"the window going inactive"_s) {
+            QApplication::setActiveWindow(nullptr);
+            ShownPage::settle();
+            QApplication::setActiveWindow(shown.page.get());
+        }
+        ShownPage::settle();
+
+        QCOMPARE(store.string(u"vault_categories"_s).value_or(QString()), *vaultBefore);
+        QCOMPARE(store.string(u"vault_totp"_s).value_or(QString()), *accountsBefore);
+        SnackBarHost* messages = SnackBarHost::forWindow(shown.page.get());
+        QVERIFY2(!messages->isShowing(), qPrintable(messages->currentText()));
+        QCOMPARE(opened, stored);
+    }
+
+    // The lock button takes no focus, so its click leaves an editor open: what the editor holds is
+    // stored before the lock takes the page. A new password that waits for its yes is asked about
+    // again once the vault is back, and stored only on that yes.
+    void aLockKeepsWhatWasTyped_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("storedPassword");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("askedBeforeTheLock");
+        // The button that answers the question asked after the unlock; none for no question.
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("afterLock");
+        QTest::addColumn<QString>("afterUnlock");
+
+        QTest::newRow("title") << u"title"_s << u"old"_s << u"NEWTITLE"_s << false << QString() << u"NEWTITLE"_s
+                               << u"NEWTITLE"_s;
+        QTest::newRow("description") << u"description"_s << u"old"_s << u"NEWTEXT"_s << false << QString()
+                                     << u"NEWTEXT"_s << u"NEWTEXT"_s;
+        QTest::newRow("a first password")
+            << u"password"_s << QString() << u"NEWPASS"_s << false << QString() << u"NEWPASS"_s << u"NEWPASS"_s;
+        QTest::newRow("a new password, yes after the unlock") << u"password"_s << u"old"_s << u"NEWPASS"_s << false
+                                                              << u"confirmDialogConfirm"_s << u"old"_s << u"NEWPASS"_s;
+        QTest::newRow("a new password, cancelled after the unlock")
+            << u"password"_s << u"old"_s << u"NEWPASS"_s << false << u"confirmDialogCancel"_s << u"old"_s << u"old"_s;
+        QTest::newRow("a question open at the lock, yes after the unlock")
+            << u"password"_s << u"old"_s << u"NEWPASS"_s << true << u"confirmDialogConfirm"_s << u"old"_s
+            << u"NEWPASS"_s;
+    }
+
+    void aLockKeepsWhatWasTyped()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, storedPassword);
+        QFETCH(QString, typed);
+        QFETCH(bool, askedBeforeTheLock);
+        QFETCH(QString, answer);
+        QFETCH(QString, afterLock);
+        QFETCH(QString, afterUnlock);
+        LockFixture fixture;
+        fixture.storePasscode();
+        fixture.setSecurity(true);
+        fixture.setLastUnlockAgo(0);
+        fixture.platform.keyValueStore().setString(
+            u"vault_categories"_s,
+            vaultText({{u"Mail"_s, {u"Home"_s}}},
+                      storedPassword.isEmpty() ? QString() : EncryptionService::encryptPassword(storedPassword)));
+        LockWrapper wrapper([] { return new VaultPage({}, {}); });
+        wrapper.resize(1200, 800);
+        wrapper.show();
+        QApplication::setActiveWindow(&wrapper);
+        ShownPage::settle();
+        const auto page = [&wrapper] { return qobject_cast<VaultPage*>(wrapper.child()); };
+        QVERIFY(page());
+        const auto storedField = [&] {
+            if (field == u"password"_s)
+                return storedPasswordOf(fixture);
+            const auto stored = nlohmann::ordered_json::parse(
+                fixture.platform.keyValueStore().string(u"vault_categories"_s)->toStdString());
+            return QString::fromStdString(stored["Mail"][0][field.toStdString()].get<std::string>());
+        };
+
+        VaultEntryItem* row = page()->list()->entryWidget(page()->state().category(u"Mail"_s)->entries.at(0).uid());
+        const QByteArray display = (u"vaultEntry"_s + field.at(0).toUpper() + field.mid(1)).toLatin1();
+        Q_EMIT findNamed<TapToEditText>(*row, display.constData())->activated();
+        ShownPage::settle();
+        QWidget* editor = QApplication::focusWidget();
+        QCOMPARE(editor, findNamed<QWidget>(*row, display + "Editor"));
+        if (auto* line = qobject_cast<QLineEdit*>(editor))
+            line->setText(typed);
+        else
+            qobject_cast<QPlainTextEdit*>(editor)->setPlainText(typed);
+        if (askedBeforeTheLock) {
+            typeKey(editor, {Qt::Key_Return});
+            ShownPage::settle();
+            QVERIFY(wrapper.findChild<ConfirmDialog*>());
+        }
+
+        findNamed<IconButton>(*page(), "vaultLockButton")->click();
+        ShownPage::settle();
+        QVERIFY(wrapper.isLocked());
+        QCOMPARE(storedField(), afterLock);
+
+        for (const QChar digit : LockFixture::kPasscode)
+            wrapper.lockScreen()->findChild<QAbstractButton*>(u"passcodeKey"_s + digit)->click();
+        QTRY_VERIFY(page());
+        ShownPage::settle();
+        auto* question = wrapper.findChild<ConfirmDialog*>();
+        QCOMPARE(bool(question), !answer.isEmpty());
+        if (question) {
+            findNamed<QPushButton>(*question, answer.toLatin1().constData())->click();
+            ShownPage::settle();
+        }
+        QCOMPARE(storedField(), afterUnlock);
+        QTRY_VERIFY(!wrapper.findChild<ConfirmDialog*>());
     }
 
     void searchShowsTheMatchingCardsAndRows_data()
