@@ -3,6 +3,7 @@
 #include "edition.h"
 #include "paint_probe.h"
 #include "platform_fixture.h"
+#include "screens/authenticator/authenticator_link_card.h"
 #include "ui/controls/button_keys.h"
 #include "ui/controls/focus_scroll.h"
 #include "ui/controls/toggle_switch.h"
@@ -443,6 +444,41 @@ private slots:
         QTRY_COMPARE(frame.navigation->selectedIndex(), 2);
         QTRY_VERIFY(QApplication::focusWidget());
         QVERIFY2(QApplication::focusWidget()->isVisible(), qPrintable(QApplication::focusWidget()->objectName()));
+    }
+
+    // The narrow layouts' only way to the authenticator comes back with every narrowing, on the tab
+    // shown while the window narrows and on one that waits hidden behind another; the frame made
+    // every tab while the window was wide.
+    void theAuthenticatorCardComesBackWithEveryNarrowing_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<int>("shownWhileResized");
+        QTest::newRow("security") << int(TabNavigation::kSecurity) << int(TabNavigation::kSecurity);
+        QTest::newRow("generator") << int(TabNavigation::kGenerator) << int(TabNavigation::kGenerator);
+        QTest::newRow("security, behind the vault") << int(TabNavigation::kSecurity) << int(TabNavigation::kVault);
+        QTest::newRow("generator, behind the vault") << int(TabNavigation::kGenerator) << int(TabNavigation::kVault);
+    }
+
+    void theAuthenticatorCardComesBackWithEveryNarrowing()
+    {
+        QFETCH(int, tab);
+        QFETCH(int, shownWhileResized);
+        Frame frame(1200);
+        QVERIFY(QTest::qWaitForWindowExposed(&frame.window));
+        frame.navigation->onItemTapped(tab);
+        frame.settle();
+        auto* card = frame.page(tab)->findChild<AuthenticatorLinkCard*>();
+        QVERIFY(card);
+        QVERIFY(!card->isVisible());
+
+        for (const int width : {700, 1200, 700}) {
+            frame.navigation->onItemTapped(shownWhileResized);
+            frame.window.resize(width, 700);
+            QTRY_COMPARE(frame.navigation->bottomNavBar()->isVisible(), width == 700);
+            frame.navigation->onItemTapped(tab);
+            QTRY_COMPARE(frame.navigation->currentTab(), frame.page(tab));
+            QTRY_VERIFY2(card->isVisible() == (width == 700), qPrintable(u"at %1 pixels"_s.arg(width)));
+        }
     }
 };
 
