@@ -59,6 +59,18 @@ struct Frame : Window
     std::vector<std::unique_ptr<QSignalSpy>> selections;
 };
 
+// Whether the whole widget shows: each of its ancestors, a scroll area's viewport among them, cuts
+// off what lies outside it.
+bool inView(const QWidget* widget)
+{
+    const QRect shown(widget->mapTo(widget->window(), QPoint()), widget->size());
+    for (const QWidget* ancestor = widget->parentWidget(); ancestor; ancestor = ancestor->parentWidget()) {
+        if (!QRect(ancestor->mapTo(widget->window(), QPoint()), ancestor->size()).contains(shown))
+            return false;
+    }
+    return widget->isVisible();
+}
+
 } // namespace
 
 class TestMainNavigation : public QObject
@@ -426,24 +438,30 @@ private slots:
         QTRY_VERIFY2(inView(), qPrintable(first->objectName()));
     }
 
-    // The authenticator tab gives way to the security tab in a narrow window, and the sidebars go.
-    void aLayoutChangeLeavesTheFocusOnAShownControl()
+    // The authenticator tab gives way to the security tab in a narrow window, and the sidebars go:
+    // the keyboard goes on from a control the user sees, not one scrolled out of view.
+    void aLayoutChangeLeavesTheFocusOnAControlInView_data()
     {
+        QTest::addColumn<QString>("focused");
+        QTest::newRow("the sidebar's item") << u"sidebarItemAuthenticator"_s;
+        QTest::newRow("the camera button") << u"totpScanAction"_s;
+    }
+
+    void aLayoutChangeLeavesTheFocusOnAControlInView()
+    {
+        QFETCH(QString, focused);
         Frame frame(1200);
         QVERIFY(QTest::qWaitForWindowExposed(&frame.window));
         QApplication::setActiveWindow(&frame.window);
-        frame.navigation->onItemTapped(3);
+        frame.navigation->onItemTapped(TabNavigation::kAuthenticator);
         frame.settle();
-        frame.page(3)
-            ->sidebar()
-            ->findChild<NavItemButton*>(u"sidebarItemAuthenticator"_s)
-            ->setFocus(Qt::TabFocusReason);
+        frame.page(TabNavigation::kAuthenticator)->findChild<QWidget*>(focused)->setFocus(Qt::TabFocusReason);
 
         frame.window.resize(700, 700);
 
-        QTRY_COMPARE(frame.navigation->selectedIndex(), 2);
+        QTRY_COMPARE(frame.navigation->selectedIndex(), TabNavigation::kSecurity);
         QTRY_VERIFY(QApplication::focusWidget());
-        QVERIFY2(QApplication::focusWidget()->isVisible(), qPrintable(QApplication::focusWidget()->objectName()));
+        QTRY_VERIFY2(inView(QApplication::focusWidget()), qPrintable(QApplication::focusWidget()->objectName()));
     }
 
     // The narrow layouts' only way to the authenticator comes back with every narrowing, on the tab
