@@ -25,6 +25,22 @@
 
 using namespace TabNavigation;
 
+namespace {
+
+// Whether any of the control shows: each ancestor, a scroll area's viewport among them, cuts off
+// what lies outside it.
+bool isInView(const QWidget* widget)
+{
+    if (!widget->isVisible())
+        return false;
+    QRect shown(widget->mapTo(widget->window(), QPoint()), widget->size());
+    for (const QWidget* ancestor = widget->parentWidget(); ancestor; ancestor = ancestor->parentWidget())
+        shown &= QRect(ancestor->mapTo(widget->window(), QPoint()), ancestor->size());
+    return !shown.isEmpty();
+}
+
+} // namespace
+
 MainNavigation::MainNavigation(QWidget* parent)
     : QWidget(parent), m_tabs(new QStackedWidget(this)), m_breakpoint(new Breakpoint(this)),
       m_nextTabTimer(new QTimer(this))
@@ -231,7 +247,7 @@ void MainNavigation::updateView()
 void MainNavigation::keepFocusShown()
 {
     const QWidget* focus = QApplication::focusWidget();
-    if (!m_focusWasInside || !isVisible() || (focus && focus->isVisible() && focus->window() == window()))
+    if (!m_focusWasInside || !isVisible() || (focus && focus->window() == window() && isInView(focus)))
         return;
     QWidget* item = nullptr;
     if (m_bottomBar->isVisible()) {

@@ -55,8 +55,9 @@ private:
     void makeTab(int index);
     void makeNextTab();
     void updateView();
-    // A change of layout hides the control that had the focus with its sidebar or its tab; the
-    // keyboard goes on from the item of the tab now shown.
+    // A change of layout hides the control that had the focus with its sidebar or its tab, or moves
+    // it out of view (Qt hands the focus of a hidden tab to a control of the shown one, wherever that
+    // is scrolled); the keyboard goes on from the item of the tab now shown.
     void keepFocusShown();
     // Corrections of the selection wait until the view drawn from it is finished.
     void selectAfterDrawing(int expected, int corrected);

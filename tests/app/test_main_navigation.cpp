@@ -3,6 +3,7 @@
 #include "edition.h"
 #include "paint_probe.h"
 #include "platform_fixture.h"
+#include "screens/authenticator/authenticator_link_card.h"
 #include "ui/controls/button_keys.h"
 #include "ui/controls/focus_scroll.h"
 #include "ui/controls/toggle_switch.h"
@@ -57,6 +58,18 @@ struct Frame : Window
 
     std::vector<std::unique_ptr<QSignalSpy>> selections;
 };
+
+// Whether the whole widget shows: each of its ancestors, a scroll area's viewport among them, cuts
+// off what lies outside it.
+bool inView(const QWidget* widget)
+{
+    const QRect shown(widget->mapTo(widget->window(), QPoint()), widget->size());
+    for (const QWidget* ancestor = widget->parentWidget(); ancestor; ancestor = ancestor->parentWidget()) {
+        if (!QRect(ancestor->mapTo(widget->window(), QPoint()), ancestor->size()).contains(shown))
+            return false;
+    }
+    return widget->isVisible();
+}
 
 } // namespace
 
@@ -425,24 +438,65 @@ private slots:
         QTRY_VERIFY2(inView(), qPrintable(first->objectName()));
     }
 
-    // The authenticator tab gives way to the security tab in a narrow window, and the sidebars go.
-    void aLayoutChangeLeavesTheFocusOnAShownControl()
+    // The authenticator tab gives way to the security tab in a narrow window, and the sidebars go:
+    // the keyboard goes on from a control the user sees, not one scrolled out of view.
+    void aLayoutChangeLeavesTheFocusOnAControlInView_data()
     {
+        QTest::addColumn<QString>("focused");
+        QTest::newRow("the sidebar's item") << u"sidebarItemAuthenticator"_s;
+        QTest::newRow("the camera button") << u"totpScanAction"_s;
+    }
+
+    void aLayoutChangeLeavesTheFocusOnAControlInView()
+    {
+        QFETCH(QString, focused);
         Frame frame(1200);
         QVERIFY(QTest::qWaitForWindowExposed(&frame.window));
         QApplication::setActiveWindow(&frame.window);
-        frame.navigation->onItemTapped(3);
+        frame.navigation->onItemTapped(TabNavigation::kAuthenticator);
         frame.settle();
-        frame.page(3)
-            ->sidebar()
-            ->findChild<NavItemButton*>(u"sidebarItemAuthenticator"_s)
-            ->setFocus(Qt::TabFocusReason);
+        frame.page(TabNavigation::kAuthenticator)->findChild<QWidget*>(focused)->setFocus(Qt::TabFocusReason);
 
         frame.window.resize(700, 700);
 
-        QTRY_COMPARE(frame.navigation->selectedIndex(), 2);
+        QTRY_COMPARE(frame.navigation->selectedIndex(), TabNavigation::kSecurity);
         QTRY_VERIFY(QApplication::focusWidget());
-        QVERIFY2(QApplication::focusWidget()->isVisible(), qPrintable(QApplication::focusWidget()->objectName()));
+        QTRY_VERIFY2(inView(QApplication::focusWidget()), qPrintable(QApplication::focusWidget()->objectName()));
+    }
+
+    // The narrow layouts' only way to the authenticator comes back with every narrowing, on the tab
+    // shown while the window narrows and on one that waits hidden behind another; the frame made
+    // every tab while the window was wide.
+    void theAuthenticatorCardComesBackWithEveryNarrowing_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<int>("shownWhileResized");
+        QTest::newRow("security") << int(TabNavigation::kSecurity) << int(TabNavigation::kSecurity);
+        QTest::newRow("generator") << int(TabNavigation::kGenerator) << int(TabNavigation::kGenerator);
+        QTest::newRow("security, behind the vault") << int(TabNavigation::kSecurity) << int(TabNavigation::kVault);
+        QTest::newRow("generator, behind the vault") << int(TabNavigation::kGenerator) << int(TabNavigation::kVault);
+    }
+
+    void theAuthenticatorCardComesBackWithEveryNarrowing()
+    {
+        QFETCH(int, tab);
+        QFETCH(int, shownWhileResized);
+        Frame frame(1200);
+        QVERIFY(QTest::qWaitForWindowExposed(&frame.window));
+        frame.navigation->onItemTapped(tab);
+        frame.settle();
+        auto* card = frame.page(tab)->findChild<AuthenticatorLinkCard*>();
+        QVERIFY(card);
+        QVERIFY(!card->isVisible());
+
+        for (const int width : {700, 1200, 700}) {
+            frame.navigation->onItemTapped(shownWhileResized);
+            frame.window.resize(width, 700);
+            QTRY_COMPARE(frame.navigation->bottomNavBar()->isVisible(), width == 700);
+            frame.navigation->onItemTapped(tab);
+            QTRY_COMPARE(frame.navigation->currentTab(), frame.page(tab));
+            QTRY_VERIFY2(card->isVisible() == (width == 700), qPrintable(u"at %1 pixels"_s.arg(width)));
+        }
     }
 };
 

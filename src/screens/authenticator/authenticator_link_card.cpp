@@ -3,7 +3,6 @@
 #include "app_localizations.h"
 #include "core/l10n/localizations_holder.h"
 #include "screens/authenticator/totp_page.h"
-#include "ui/layout/breakpoint.h"
 #include "ui/navigation/navigator.h"
 #include "ui/theme/app_theme.h"
 
@@ -21,13 +20,6 @@ AuthenticatorLinkCard::AuthenticatorLinkCard(QWidget* parent) : Card(parent), m_
     AppTheme::setButtonVariant(m_open, ButtonVariant::Text);
     contentLayout()->addWidget(m_open, 0, Qt::AlignLeading);
     connect(m_open, &QPushButton::clicked, this, &AuthenticatorLinkCard::openAuthenticator);
-
-    auto* breakpoint = new Breakpoint(this);
-    // Showing a widget that has no parent yet would open it as a window of its own; a child that
-    // is not hidden explicitly appears with its parent anyway.
-    if (breakpoint->isWide())
-        hide();
-    connect(breakpoint, &Breakpoint::wideChanged, this, [this](bool wide) { setVisible(!wide); });
     retranslate();
 }
 

@@ -121,7 +121,7 @@ PasswordGeneratorPage::PasswordGeneratorPage(TabNavigation::Navigate onNavigate,
       m_strengthLabel(new TextLabel(TextRole::BodyStrong)), m_generate(new QPushButton), m_optionsCard(new Card),
       m_lengthTitle(new TextLabel(TextRole::BodyStrong)), m_lengthValue(new TextLabel(TextRole::BodyStrong)),
       m_slider(new QSlider(Qt::Horizontal)), m_tipsCard(new Card), m_cards(new QGridLayout),
-      m_breakpoint(new Breakpoint(this))
+      m_breakpoint(new Breakpoint(this)), m_authenticatorCard(new AuthenticatorLinkCard)
 {
     setObjectName(QStringLiteral("passwordGeneratorPage"));
 
@@ -130,7 +130,8 @@ PasswordGeneratorPage::PasswordGeneratorPage(TabNavigation::Navigate onNavigate,
     columnLayout->setContentsMargins(0, 0, 0, 0);
     columnLayout->setSpacing(16);
     columnLayout->addWidget(m_subtitle);
-    columnLayout->addWidget(new AuthenticatorLinkCard);
+    columnLayout->addWidget(m_authenticatorCard);
+    m_authenticatorCard->setVisible(!m_breakpoint->isWide());
 
     m_passwordField->setObjectName(QStringLiteral("generatedPasswordField"));
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
@@ -198,7 +199,10 @@ PasswordGeneratorPage::PasswordGeneratorPage(TabNavigation::Navigate onNavigate,
         updateView();
     });
 
-    connect(m_breakpoint, &Breakpoint::wideChanged, this, &PasswordGeneratorPage::retranslate);
+    connect(m_breakpoint, &Breakpoint::wideChanged, this, [this](bool wide) {
+        m_authenticatorCard->setVisible(!wide);
+        retranslate();
+    });
 
     retranslate();
     generatePassword();

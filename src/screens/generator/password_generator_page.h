@@ -5,6 +5,7 @@
 
 #include <memory>
 
+class AuthenticatorLinkCard;
 class Breakpoint;
 class Card;
 class GeneratedPasswordField;
@@ -75,4 +76,5 @@ private:
     QGridLayout* m_cards;
     bool m_twoColumns = false;
     Breakpoint* m_breakpoint;
+    AuthenticatorLinkCard* m_authenticatorCard;
 };

@@ -182,6 +182,10 @@ void SecurityPage::arrange(bool wide)
 {
     emptyLayout(m_column, EmptiedWidgets::Kept);
     m_scoreCard->setLarge(wide);
+    // In both layouts, so that the card always belongs to the page; the sidebar stands in for it on
+    // wide windows.
+    m_column->addWidget(m_authenticatorCard);
+    m_authenticatorCard->setVisible(!wide);
     if (wide) {
         auto* row = new QHBoxLayout;
         row->setSpacing(16);
@@ -192,7 +196,6 @@ void SecurityPage::arrange(bool wide)
         m_column->addWidget(m_attention);
         m_column->addWidget(m_recommendationsCard);
     } else {
-        m_column->addWidget(m_authenticatorCard);
         m_column->addWidget(m_scoreCard);
         m_column->addWidget(m_issuesCard);
         m_column->addWidget(m_recommendationsCard);

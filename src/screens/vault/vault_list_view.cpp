@@ -140,10 +140,12 @@ void VaultListView::revealEntry(qsizetype category, qsizetype entry)
 {
     if (category < 0 || category >= qsizetype(m_cards.size()))
         return;
+    const bool head = entry < 0;
     for (const Run& run : m_runs[columnOf(category)]) {
-        if (run.category != category || run.entry < 0 || entry < run.entry || entry >= run.entry + run.count)
+        if (run.category != category || (run.entry < 0) != head ||
+            (!head && (entry < run.entry || entry >= run.entry + run.count)))
             continue;
-        const Item item = run.at(entry - run.entry);
+        const Item item = run.at(head ? 0 : entry - run.entry);
         QScrollBar* bar = verticalScrollBar();
         const int cardTop = m_cards[category].top;
         if (cardTop < bar->value())

@@ -55,7 +55,7 @@ public:
     // The data changed: every widget is bound anew.
     void reload();
     void scrollToTop();
-    // Scrolls the entry's row into view, so that it has a widget.
+    // Scrolls the entry's row, or the card's head for an entry of -1, into view, so that it has a widget.
     void revealEntry(qsizetype category, qsizetype entry);
     // Every row's revealed password and open password editor go.
     void concealSecrets();

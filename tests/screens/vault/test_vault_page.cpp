@@ -777,6 +777,46 @@ private slots:
                  static_cast<QWidget*>(findNamed<IconButton>(*shown.section(moved), "vaultCategoryFoldButton")));
     }
 
+    // A card moved down past the edge of the list is brought into view, the focus still on it.
+    void aCardMovedByTheKeysStaysInView_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("columns");
+        QTest::newRow("single list") << 700 << 1;
+        QTest::newRow("two columns") << 1200 << 2;
+    }
+
+    void aCardMovedByTheKeysStaysInView()
+    {
+        QFETCH(int, width);
+        QFETCH(int, columns);
+        QList<std::pair<QString, QStringList>> categories;
+        for (char name = 'A'; name <= 'P'; ++name)
+            categories.append({QString(QLatin1Char(name)), {u"Home"_s, u"Work"_s}});
+        ShownPage shown([&categories] { return vaultText(categories); }, width);
+        const VaultListView* list = shown.page->list();
+        // The card whose column-mate below it starts past the viewport's edge.
+        const int edge = list->viewport()->height();
+        qsizetype moved = 0;
+        while (moved + columns < categories.size() && list->cardRect(moved + columns).top() < edge)
+            ++moved;
+        QVERIFY2(moved + columns < categories.size(), "the list is not taller than its viewport");
+        const QString name = categories.at(moved).first;
+        auto* fold = findNamed<IconButton>(*shown.section(name), "vaultCategoryFoldButton");
+        fold->setFocus(Qt::TabFocusReason);
+
+        QTest::keyClick(fold, Qt::Key_Down, Qt::AltModifier);
+        ShownPage::settle();
+
+        QCOMPARE(storedOrder(shown.fixture).indexOf(name), moved + columns);
+        const CategorySection* section = shown.section(name);
+        QVERIFY(section);
+        QCOMPARE(QApplication::focusWidget(),
+                 static_cast<QWidget*>(findNamed<IconButton>(*section, "vaultCategoryFoldButton")));
+        QVERIFY2(section->isVisible() && list->viewport()->rect().contains(section->geometry()),
+                 qPrintable(u"card at %1 in a viewport %2 high"_s.arg(section->y()).arg(edge)));
+    }
+
     void noKeyMoveDuringASearch()
     {
         ShownPage shown([] { return vaultText({{u"A"_s, {u"x"_s}}, {u"B"_s, {u"x"_s}}}); }, 700);
