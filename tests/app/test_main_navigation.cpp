@@ -1,6 +1,7 @@
 #include "app/main_navigation.h"
 #include "core/config/app_config.h"
 #include "edition.h"
+#include "find_named.h"
 #include "paint_probe.h"
 #include "platform_fixture.h"
 #include "ui/controls/button_keys.h"
@@ -12,11 +13,11 @@
 #include "ui/navigation/tab_page.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <memory>
 
@@ -132,11 +133,16 @@ private slots:
         PaintProbe probe(navigation->currentTab(), [&] { drawn = true; });
         QTRY_VERIFY(drawn);
 
-        QElapsedTimer typing;
-        typing.start();
-        while (typing.elapsed() < 3 * MainNavigation::kQuietMilliseconds) {
+        // The quiet moment is held off between keys, however long the machine takes for them, and each
+        // key must give it back its whole length.
+        auto* quiet = findNamed<QTimer>(*navigation, "mainNavigationNextTabTimer");
+        QVERIFY(quiet->isActive());
+        constexpr int kNever = 24 * 60 * 60 * 1000;
+        for (int key = 0; key < 15; ++key) {
+            quiet->start(kNever);
             QTest::keyClick(navigation->currentTab(), Qt::Key_B);
-            QTest::qWait(MainNavigation::kQuietMilliseconds / 5);
+            QVERIFY(quiet->isActive());
+            QCOMPARE(quiet->interval(), MainNavigation::kQuietMilliseconds);
             QCOMPARE(navigation->findChildren<TabPage*>().size(), 1);
         }
         QTRY_COMPARE(navigation->findChildren<TabPage*>().size(), qsizetype(navigation->tabCount()));
