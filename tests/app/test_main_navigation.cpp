@@ -59,6 +59,21 @@ struct Frame : Window
     std::vector<std::unique_ptr<QSignalSpy>> selections;
 };
 
+// Holds a timer's moment back while it is installed: its timeouts are swallowed, so the timer fires
+// only once the test lets it go.
+class TimerHold : public QObject
+{
+public:
+    explicit TimerHold(QTimer* timer) : m_timer(timer) { timer->installEventFilter(this); }
+    void release() { m_timer->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::Timer; }
+
+private:
+    QTimer* m_timer;
+};
+
 } // namespace
 
 class TestMainNavigation : public QObject
@@ -128,23 +143,26 @@ private slots:
     {
         Window shown(1200);
         MainNavigation* navigation = shown.navigation;
+        // The quiet moment is held back until the test lets it go, however slowly the machine runs,
+        // and each key must give it back its whole length.
+        auto* quiet = findNamed<QTimer>(*navigation, "mainNavigationNextTabTimer");
+        TimerHold hold(quiet);
         shown.window.show();
         bool drawn = false;
         PaintProbe probe(navigation->currentTab(), [&] { drawn = true; });
         QTRY_VERIFY(drawn);
+        QTRY_VERIFY(quiet->isActive());
 
-        // The quiet moment is held off between keys, however long the machine takes for them, and each
-        // key must give it back its whole length.
-        auto* quiet = findNamed<QTimer>(*navigation, "mainNavigationNextTabTimer");
-        QVERIFY(quiet->isActive());
         constexpr int kNever = 24 * 60 * 60 * 1000;
         for (int key = 0; key < 15; ++key) {
             quiet->start(kNever);
             QTest::keyClick(navigation->currentTab(), Qt::Key_B);
             QVERIFY(quiet->isActive());
             QCOMPARE(quiet->interval(), MainNavigation::kQuietMilliseconds);
+            QCoreApplication::processEvents();
             QCOMPARE(navigation->findChildren<TabPage*>().size(), 1);
         }
+        hold.release();
         QTRY_COMPARE(navigation->findChildren<TabPage*>().size(), qsizetype(navigation->tabCount()));
     }
 
