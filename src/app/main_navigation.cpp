@@ -103,6 +103,7 @@ MainNavigation::MainNavigation(QWidget* parent)
     // The other tabs wait until the user leaves the keyboard and the mouse alone for a moment:
     // making one holds the window's thread for longer than a key may wait for its frame, and the
     // search has the focus after the unlock, so users type at once.
+    m_nextTabTimer->setObjectName(QStringLiteral("mainNavigationNextTabTimer"));
     m_nextTabTimer->setSingleShot(true);
     connect(m_nextTabTimer, &QTimer::timeout, this, &MainNavigation::makeNextTab);
     AfterFirstPaint::run(this, [this] {

@@ -143,6 +143,7 @@ private slots:
         QVERIFY2(!page->isVisible(), "the login page shows beside the lock");
         QVERIFY(password->text().isEmpty());
         QVERIFY(confirmation->text().isEmpty());
+        SKIP_UNLESS_PROCESS_MEMORY_READABLE();
         QVERIFY2(!passwordHeld.stillHold(QStringLiteral("Hk2mW9!typed")), "the password stays in memory");
         QVERIFY2(!confirmationHeld.stillHold(QStringLiteral("Hk2mW9!typed")), "the confirmation stays in memory");
 

@@ -1,6 +1,7 @@
 #include "app/main_navigation.h"
 #include "core/config/app_config.h"
 #include "edition.h"
+#include "find_named.h"
 #include "paint_probe.h"
 #include "platform_fixture.h"
 #include "screens/authenticator/authenticator_link_card.h"
@@ -13,11 +14,11 @@
 #include "ui/navigation/tab_page.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <memory>
 
@@ -70,6 +71,21 @@ bool inView(const QWidget* widget)
     }
     return widget->isVisible();
 }
+
+// Holds a timer's moment back while it is installed: its timeouts are swallowed, so the timer fires
+// only once the test lets it go.
+class TimerHold : public QObject
+{
+public:
+    explicit TimerHold(QTimer* timer) : m_timer(timer) { timer->installEventFilter(this); }
+    void release() { m_timer->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::Timer; }
+
+private:
+    QTimer* m_timer;
+};
 
 } // namespace
 
@@ -140,18 +156,26 @@ private slots:
     {
         Window shown(1200);
         MainNavigation* navigation = shown.navigation;
+        // The quiet moment is held back until the test lets it go, however slowly the machine runs,
+        // and each key must give it back its whole length.
+        auto* quiet = findNamed<QTimer>(*navigation, "mainNavigationNextTabTimer");
+        TimerHold hold(quiet);
         shown.window.show();
         bool drawn = false;
         PaintProbe probe(navigation->currentTab(), [&] { drawn = true; });
         QTRY_VERIFY(drawn);
+        QTRY_VERIFY(quiet->isActive());
 
-        QElapsedTimer typing;
-        typing.start();
-        while (typing.elapsed() < 3 * MainNavigation::kQuietMilliseconds) {
+        constexpr int kNever = 24 * 60 * 60 * 1000;
+        for (int key = 0; key < 15; ++key) {
+            quiet->start(kNever);
             QTest::keyClick(navigation->currentTab(), Qt::Key_B);
-            QTest::qWait(MainNavigation::kQuietMilliseconds / 5);
+            QVERIFY(quiet->isActive());
+            QCOMPARE(quiet->interval(), MainNavigation::kQuietMilliseconds);
+            QCoreApplication::processEvents();
             QCOMPARE(navigation->findChildren<TabPage*>().size(), 1);
         }
+        hold.release();
         QTRY_COMPARE(navigation->findChildren<TabPage*>().size(), qsizetype(navigation->tabCount()));
     }
 

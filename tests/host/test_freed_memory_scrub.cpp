@@ -22,6 +22,8 @@ class TestFreedMemoryScrub : public QObject
     Q_OBJECT
 
 private slots:
+    void init() { SKIP_UNLESS_PROCESS_MEMORY_READABLE(); }
+
     void aFreedBlockKeepsNoneOfItsBytes_data()
     {
         QTest::addColumn<int>("size");

@@ -3,6 +3,7 @@
 #include "platform/platform_error.h"
 
 #include <QThread>
+#include <utility>
 
 class FakeKeyValueStore::Connection : public KeyValueStore
 {
@@ -38,6 +39,7 @@ std::optional<KeyValueStore::Value> FakeKeyValueStore::value(const QString& key)
 void FakeKeyValueStore::setValue(const QString& key, const Value& value)
 {
     const std::lock_guard hold(m_lock);
+    letOtherWriterIn();
     refuseWhenFailing(key);
     m_values.insert(key, value);
     written(key);
@@ -46,6 +48,7 @@ void FakeKeyValueStore::setValue(const QString& key, const Value& value)
 void FakeKeyValueStore::remove(const QString& key)
 {
     const std::lock_guard hold(m_lock);
+    letOtherWriterIn();
     refuseWhenFailing(key);
     m_values.remove(key);
     written(key);
@@ -59,6 +62,7 @@ std::unique_ptr<KeyValueStore> FakeKeyValueStore::openAnother() const
 bool FakeKeyValueStore::replaceTexts(const QList<TextWrite>& writes)
 {
     const std::lock_guard hold(m_lock);
+    letOtherWriterIn();
     // Whole or nothing, as one transaction: every key is checked and may be refused before any is
     // written.
     for (const TextWrite& write : writes) {
@@ -85,6 +89,12 @@ void FakeKeyValueStore::refuseWhenFailing(const QString& key)
     const bool full = m_refusedFrom > 0 && m_writeAttempts >= m_refusedFrom;
     if (m_writeAttempts == m_refusedAttempt || full || m_failWrites || m_failingKeys.contains(key))
         throw PlatformError("key-value store write failed (test)");
+}
+
+void FakeKeyValueStore::letOtherWriterIn()
+{
+    if (const std::function<void()> write = std::exchange(m_beforeNextWrite, {}))
+        write();
 }
 
 void FakeKeyValueStore::written(const QString& key)

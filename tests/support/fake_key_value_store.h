@@ -4,6 +4,7 @@
 
 #include <QMap>
 #include <QSet>
+#include <functional>
 #include <mutex>
 
 class QThread;
@@ -38,6 +39,16 @@ public:
     // would undo a change partway through is refused as well. Each key of a write of several keys
     // counts as one write.
     void refuseWritesFrom(int n) { m_refusedFrom = m_writeAttempts + n; }
+    // Takes the writes refuseWrite() and refuseWritesFrom() would refuse again, as a disk with room.
+    void stopRefusing()
+    {
+        m_refusedAttempt = 0;
+        m_refusedFrom = 0;
+    }
+    // Runs `write` once, at the start of the next write and before any precondition of it is read,
+    // on the thread of that write: another writer's change (a merge on the pool, another instance)
+    // that lands between a read and the write based on it, without a race.
+    void beforeNextWrite(std::function<void()> write) { m_beforeNextWrite = std::move(write); }
     int writeCount() const { return m_writeCount; }
     int readCount() const { return m_readCount; }
     // The thread that last wrote under `key`, or null.
@@ -50,6 +61,7 @@ private:
     class Connection;
 
     void refuseWhenFailing(const QString& key);
+    void letOtherWriterIn();
     void written(const QString& key);
 
     QMap<QString, Value> m_values;
@@ -62,5 +74,6 @@ private:
     int m_refusedFrom = 0;
     mutable int m_readCount = 0;
     QMap<QString, QThread*> m_writingThreads;
+    std::function<void()> m_beforeNextWrite;
     mutable std::recursive_mutex m_lock;
 };

@@ -12,6 +12,7 @@
 #include <QStyleHints>
 #include <QTest>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -88,15 +89,20 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&window));
         field->setFocus(Qt::TabFocusReason);
         QTRY_COMPARE(FocusRing::of(*qApp)->target(), field);
-        QTest::qWait(100);
 
         const QRect cursor =
             field->inputMethodQuery(Qt::ImCursorRectangle).toRect().translated(field->mapTo(&window, QPoint(0, 0)));
         const QRect around = QRect(field->mapTo(&window, QPoint(0, 0)), field->size()).adjusted(-8, -8, 8, 8);
         Paints paints(&window, around);
-        QTest::qWait(500);
+        // What the focus itself repaints is drawn before the cursor's first blink; the blinks are
+        // counted from there on, and awaited however slowly a busy machine draws them.
+        const auto aBlink = [&](const Paints::Paint& paint) {
+            return (paint.widget == field || field->isAncestorOf(paint.widget)) && cursor.contains(paint.bounds);
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(std::any_of(paints.paints.cbegin(), paints.paints.cend(), aBlink), 10'000);
+        paints.paints.clear();
+        QTRY_VERIFY_WITH_TIMEOUT(paints.paints.size() >= 3, 10'000);
 
-        QVERIFY2(paints.paints.size() >= 3, qPrintable(QString::number(paints.paints.size())));
         for (const Paints::Paint& paint : std::as_const(paints.paints)) {
             const QString what =
                 QStringLiteral("%1 %2 painted %3x%4 at %5,%6; the cursor is %7x%8 at %9,%10")

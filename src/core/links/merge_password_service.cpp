@@ -3,6 +3,7 @@
 #include "core/config/app_config.h"
 #include "core/crypto/encryption_service.h"
 #include "core/crypto/secure_bytes.h"
+#include "core/links/totp_linked_change.h"
 #include "core/tasks/background_work.h"
 #include "core/text/bounded_json.h"
 #include "core/text/json_string.h"
@@ -475,7 +476,7 @@ std::variant<QString, Writing> open(MergePasswordService::Prepared prepared)
                 return MergePasswordService::kDecryptionFailed;
             }
             writing.accounts.emplace(TotpStore::LinkedChange::begin());
-            TotpStore::mergeItems(*writing.accounts, *items);
+            writing.accounts->mergeItems(*items);
         }
         return writing;
     } catch (const std::exception& error) {
@@ -494,7 +495,7 @@ VaultRepository::Stored storeTogether(KeyValueStore& store, Writing& writing, bo
     QList<KeyValueStore::TextWrite> alongside;
     if (writing.accounts) {
         VaultRepository::Sealed& sealed = writing.sealed;
-        if (TotpStore::applyLinks(writing.accounts->items(), sealed.document)) {
+        if (writing.accounts->applyLinks(sealed.document)) {
             // The text was sealed without the links; the old one goes before the new one is made.
             sealed.text = {};
             sealed = VaultRepository::seal(std::move(sealed.document), sealed.basis);

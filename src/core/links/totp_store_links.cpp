@@ -4,6 +4,7 @@
 // and the authenticator, so that core/totp builds without the vault.
 
 #include "core/crypto/encryption_service.h"
+#include "core/links/totp_linked_change.h"
 #include "core/storage/unreadable_document_error.h"
 #include "core/text/json_string.h"
 #include "core/text/timestamp_text.h"
@@ -32,7 +33,7 @@ void writeVault(const VaultRepository::Edit& edit, const VaultRepository::Alongs
     case VaultRepository::WriteResult::WriteFailed:
         throw PlatformError("The store refused the change; the link was not changed");
     case VaultRepository::WriteResult::Stale:
-        throw PlatformError("The stored accounts changed meanwhile; the link was not changed");
+        throw PlatformError("The vault or the accounts changed meanwhile; the link was not changed");
     default:
         return;
     }
@@ -90,6 +91,46 @@ LinkEdits unlinkAt(TotpItem& item)
     item.clearLink();
     item.updatedTime = TimestampText::now();
     return vaultSide;
+}
+
+// Links the account at `index` to the entry, taking the entry from any other account that named
+// it, its time now; answers the vault side, which also clears the account's earlier entry.
+LinkEdits linkAt(QList<TotpItem>& items, qsizetype index, const VaultEntryRef& entry)
+{
+    LinkEdits vaultSide;
+    TotpItem& item = items[index];
+    if (item.isLinked() && !item.isLinkedTo(entry.category, entry.title))
+        vaultSide.edits.append({*item.linkedCategory, *item.linkedTitle, std::nullopt});
+    for (qsizetype other = 0; other < items.size(); ++other) {
+        if (other != index && items.at(other).isLinkedTo(entry.category, entry.title))
+            items[other].clearLink();
+    }
+    item.setLink(entry.category, entry.title);
+    item.updatedTime = TimestampText::now();
+    vaultSide.edits.append({entry.category, entry.title, item.id});
+    return vaultSide;
+}
+
+// Writes each linked account's id into its entry, in the order given, so where accounts claim the
+// same entry the last one stays; answers whether an entry changed.
+bool writeLinks(const QList<TotpItem>& accounts, VaultDocument& vault)
+{
+    bool changed = false;
+    for (const TotpItem& item : accounts) {
+        if (!item.isLinked())
+            continue;
+        VaultCategory* category = vault.category(*item.linkedCategory);
+        if (!category)
+            continue;
+        const qsizetype index = category->indexOfTitle(*item.linkedTitle);
+        if (index < 0 || category->entries.at(index).totpId() == item.id)
+            continue;
+        VaultEntry& entry = category->entries[index];
+        entry.setValue(VaultEntry::kTotpId, item.id);
+        entry.removeInlineTotpFields();
+        changed = true;
+    }
+    return changed;
 }
 
 // Moves every link of the entry `from` to `to`; answers the vault side, none when no account
@@ -164,34 +205,23 @@ QList<KeyValueStore::TextWrite> TotpStore::LinkedChange::writes()
              [read = m_read](const std::optional<KeyValueStore::Value>& stored) { return stored == read; }}};
 }
 
-std::optional<QString> TotpStore::currentCodeFromVaultFields(const VaultEntry& entry)
-{
-    const std::optional<TotpItem> item = findById(entry.totpId());
-    if (!item)
-        return std::nullopt;
-    return currentCodeForItem(*item);
-}
-
 void TotpStore::linkToVault(const QString& category, const QString& title, const QString& id)
 {
     LinkedChange change = LinkedChange::begin();
-    QList<TotpItem>& items = change.items();
-    const qsizetype index = indexOfId(items, id);
+    const qsizetype index = indexOfId(change.items(), id);
     if (index < 0)
         return;
+    storeLinkChange(change, linkAt(change.items(), index, {category, title}));
+}
 
-    LinkEdits vaultSide;
-    TotpItem& item = items[index];
-    if (item.isLinked() && !item.isLinkedTo(category, title))
-        vaultSide.edits.append({*item.linkedCategory, *item.linkedTitle, std::nullopt});
-    for (qsizetype other = 0; other < items.size(); ++other) {
-        if (other != index && items.at(other).isLinkedTo(category, title))
-            items[other].clearLink();
-    }
-    item.setLink(category, title);
-    item.updatedTime = TimestampText::now();
-    vaultSide.edits.append({category, title, id});
-    storeLinkChange(change, vaultSide);
+void TotpStore::update(const TotpItem& item, const VaultEntryRef& entry)
+{
+    LinkedChange change = LinkedChange::begin();
+    const qsizetype index = indexOfId(change.items(), item.id);
+    if (index < 0)
+        return;
+    change.items()[index] = item;
+    storeLinkChange(change, linkAt(change.items(), index, entry));
 }
 
 void TotpStore::unlink(const QString& id)
@@ -203,13 +233,13 @@ void TotpStore::unlink(const QString& id)
     storeLinkChange(change, unlinkAt(change.items()[index]));
 }
 
-void TotpStore::unlink(LinkedChange& change, VaultDocument& vault, const QString& id)
+void TotpStore::LinkedChange::unlink(VaultDocument& vault, const QString& id)
 {
-    const qsizetype index = indexOfId(change.items(), id);
+    const qsizetype index = indexOfId(items(), id);
     if (index < 0)
         return;
-    unlinkAt(change.items()[index])(vault);
-    change.markChanged();
+    unlinkAt(items()[index])(vault);
+    markChanged();
 }
 
 void TotpStore::remove(const QString& id)
@@ -235,16 +265,16 @@ void TotpStore::updateVaultLinkTarget(const VaultEntryRef& from, const VaultEntr
         storeLinkChange(change, vaultSide);
 }
 
-void TotpStore::updateVaultLinkTarget(LinkedChange& change, VaultDocument& vault, const VaultEntryRef& from,
-                                      const VaultEntryRef& to)
+void TotpStore::LinkedChange::updateVaultLinkTarget(VaultDocument& vault, const VaultEntryRef& from,
+                                                    const VaultEntryRef& to)
 {
     if (from == to)
         return;
-    const LinkEdits vaultSide = retarget(change.items(), from, to);
+    const LinkEdits vaultSide = retarget(items(), from, to);
     if (vaultSide.edits.isEmpty())
         return;
     vaultSide(vault);
-    change.markChanged();
+    markChanged();
 }
 
 std::optional<TotpItem> TotpStore::findByVaultLink(const QString& category, const QString& title)
@@ -335,35 +365,21 @@ void TotpStore::mergeItems(const QList<TotpItem>& incoming)
     store(document);
 }
 
-void TotpStore::mergeItems(LinkedChange& change, const QList<TotpItem>& incoming)
+void TotpStore::LinkedChange::mergeItems(const QList<TotpItem>& incoming)
 {
-    mergeInto(change.items(), incoming);
-    change.markChanged();
+    mergeInto(items(), incoming);
+    markChanged();
 }
 
 void TotpStore::applyLinksToVaultEntries()
 {
     const QList<TotpItem> accounts = loadAll();
-    writeVault([&](VaultDocument& vault) { return applyLinks(accounts, vault); });
+    writeVault([&](VaultDocument& vault) { return writeLinks(accounts, vault); });
 }
 
-bool TotpStore::applyLinks(QList<TotpItem> accounts, VaultDocument& vault)
+bool TotpStore::LinkedChange::applyLinks(VaultDocument& vault) const
 {
+    QList<TotpItem> accounts = m_accounts.items();
     sortNewestFirst(accounts);
-    bool changed = false;
-    for (const TotpItem& item : std::as_const(accounts)) {
-        if (!item.isLinked())
-            continue;
-        VaultCategory* category = vault.category(*item.linkedCategory);
-        if (!category)
-            continue;
-        const qsizetype index = category->indexOfTitle(*item.linkedTitle);
-        if (index < 0 || category->entries.at(index).totpId() == item.id)
-            continue;
-        VaultEntry& entry = category->entries[index];
-        entry.setValue(VaultEntry::kTotpId, item.id);
-        entry.removeInlineTotpFields();
-        changed = true;
-    }
-    return changed;
+    return writeLinks(accounts, vault);
 }

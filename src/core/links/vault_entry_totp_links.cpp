@@ -106,7 +106,7 @@ void VaultEntryTotpLinks::copyEntryTotpCode(quint64 uid)
     if (!entry)
         return;
     try {
-        const std::optional<QString> code = TotpStore::currentCodeFromVaultFields(*entry);
+        const std::optional<QString> code = TotpStore::currentCodeFromVaultFields(entry->totpId());
         if (!code || code->isEmpty())
             return;
         ClipboardService::copyPassword(*code);

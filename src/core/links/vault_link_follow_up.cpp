@@ -1,10 +1,12 @@
 #include "core/links/vault_link_follow_up.h"
 
+#include "core/links/totp_linked_change.h"
+
 void VaultLinkFollowUp::entryRenamedOrMoved(TotpStore::LinkedChange& change, VaultDocument& vault,
                                             const VaultEntryRef& from, const VaultEntryRef& to)
 {
     if (!from.title.isEmpty())
-        TotpStore::updateVaultLinkTarget(change, vault, from, to);
+        change.updateVaultLinkTarget(vault, from, to);
 }
 
 void VaultLinkFollowUp::entryDeleted(TotpStore::LinkedChange& change, VaultDocument& vault, const QString& category,
@@ -12,11 +14,11 @@ void VaultLinkFollowUp::entryDeleted(TotpStore::LinkedChange& change, VaultDocum
 {
     const QString id = entry.totpId();
     if (!id.isEmpty()) {
-        TotpStore::unlink(change, vault, id);
+        change.unlink(vault, id);
         return;
     }
     if (entry.title().isEmpty())
         return;
     if (const std::optional<TotpItem> linked = TotpStore::findByVaultLink(change.items(), category, entry.title()))
-        TotpStore::unlink(change, vault, linked->id);
+        change.unlink(vault, linked->id);
 }

@@ -3,6 +3,7 @@
 #include "core/account/account.h"
 #include "core/config/app_config.h"
 #include "core/crypto/encryption_service.h"
+#include "core/links/totp_linked_change.h"
 #include "core/storage/unreadable_document_error.h"
 #include "core/text/timestamp_text.h"
 #include "core/totp/totp_store.h"

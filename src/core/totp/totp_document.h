@@ -37,8 +37,9 @@ public:
     QList<TotpItem>& items() { return m_stored.content(); }
 
     // Stores the items as the whole document and answers true. When the stored document cannot be
-    // read (as loaded, or as found now for a document made in memory), nothing is written and the
-    // answer is false. Store failures throw PlatformError.
+    // read (as loaded, or as found now for a document made in memory), or is no longer the text
+    // this one was read from, nothing is written and the answer is false. Store failures throw
+    // PlatformError.
     [[nodiscard]] bool save();
 
     // Compact JSON array in list order, characters outside ASCII written as themselves.

@@ -6,6 +6,7 @@
 #include "core/text/text_trim.h"
 #include "core/text/timestamp_text.h"
 #include "core/totp/totp_service.h"
+#include "platform/platform_error.h"
 
 #include <QDebug>
 #include <QLatin1StringView>
@@ -87,8 +88,11 @@ TotpDocument TotpStore::loadForWriting()
 
 void TotpStore::store(TotpDocument& document)
 {
-    if (!document.save())
+    if (document.save())
+        return;
+    if (document.isUnreadable())
         throw UnreadableDocumentError("The stored authenticator accounts cannot be read; nothing was written");
+    throw PlatformError("The stored authenticator accounts changed meanwhile; nothing was written");
 }
 
 qsizetype TotpStore::indexOfId(const QList<TotpItem>& items, const QString& id)
@@ -178,6 +182,14 @@ void TotpStore::update(const TotpItem& item)
     changed.updatedTime = TimestampText::now();
     document.items()[index] = changed;
     store(document);
+}
+
+std::optional<QString> TotpStore::currentCodeFromVaultFields(const QString& totpId)
+{
+    const std::optional<TotpItem> item = findById(totpId);
+    if (!item)
+        return std::nullopt;
+    return currentCodeForItem(*item);
 }
 
 QString TotpStore::currentCodeForItem(const TotpItem& item)

@@ -3,15 +3,11 @@
 #include "core/totp/totp_account_draft.h"
 #include "core/totp/totp_document.h"
 #include "core/totp/totp_item.h"
-#include "platform/key_value_store.h"
 
 #include <QList>
 #include <QString>
 #include <nlohmann/json.hpp>
 #include <optional>
-
-class VaultDocument;
-class VaultEntry;
 
 // A vault entry named the way authenticator links name it: category and title.
 struct VaultEntryRef
@@ -42,31 +38,9 @@ struct VaultEntryRef
 class TotpStore
 {
 public:
-    // A change of the accounts made along with a change of the vault and stored with it in one
-    // transaction (see VaultRepository::write), so a link is never stored on one side only.
-    class LinkedChange
-    {
-    public:
-        // Starts from the stored accounts, newest first. Throws UnreadableDocumentError when they
-        // cannot be read; store failures throw PlatformError.
-        static LinkedChange begin();
-
-        QList<TotpItem>& items() { return m_accounts.items(); }
-        // The change touched the accounts, which are then stored with the vault.
-        void markChanged() { m_changed = true; }
-        // The accounts' text for the vault's transaction, none when the change left them alone. It is
-        // written only while the store still holds the accounts this change began from. The text
-        // is held here: the change must outlive the write.
-        QList<KeyValueStore::TextWrite> writes();
-
-    private:
-        LinkedChange() = default;
-
-        TotpDocument m_accounts;
-        std::optional<KeyValueStore::Value> m_read;
-        QByteArray m_text;
-        bool m_changed = false;
-    };
+    // A change of the accounts stored with a change of the vault in one transaction; defined with
+    // its operations in core/links/totp_linked_change.h.
+    class LinkedChange;
 
     // Newest first by the `updatedTime` text. A missing, unreadable or failing store gives none.
     static QList<TotpItem> loadAll();
@@ -85,14 +59,18 @@ public:
     static QList<TotpItem> addFromDrafts(const QList<TotpAccountDraft>& drafts);
     // Replaces the stored account with the same id, time now. No such account: nothing is written.
     static void update(const TotpItem& item);
+    // update() and linkToVault() of the account to `entry`, stored as one change with the vault: an
+    // edit of a linked account is stored with its link or not at all.
+    static void update(const TotpItem& item, const VaultEntryRef& entry);
     // Removes every account with that id and the link of the first of them from its entry. The
     // document is rewritten even when no account had that id.
     static void remove(const QString& id);
 
     // The account's code now. Decryption and code failures pass on.
     static QString currentCodeForItem(const TotpItem& item);
-    // The code of the account the entry's `totpId` names, or none when it names none.
-    static std::optional<QString> currentCodeFromVaultFields(const VaultEntry& entry);
+    // The code of the account an entry's `totpId` names (the empty text when it has none), or none
+    // when it names none.
+    static std::optional<QString> currentCodeFromVaultFields(const QString& totpId);
 
     // Links the account to the entry, taking the entry from any other account that named it and
     // clearing the account's earlier entry. An unknown id does nothing. When the category or entry
@@ -104,11 +82,6 @@ public:
     // caller has already stored the vault with the entry under its new name, so nothing is
     // cleared.
     static void updateVaultLinkTarget(const VaultEntryRef& from, const VaultEntryRef& to);
-    // The same within a change of the vault: the accounts in `change`, the links in `vault`.
-    static void updateVaultLinkTarget(LinkedChange& change, VaultDocument& vault, const VaultEntryRef& from,
-                                      const VaultEntryRef& to);
-    // unlink() within a change of the vault.
-    static void unlink(LinkedChange& change, VaultDocument& vault, const QString& id);
     // The first account in loadAll() order linked to exactly that entry.
     static std::optional<TotpItem> findByVaultLink(const QString& category, const QString& title);
     // The same among `accounts`, taken in their order.
@@ -131,13 +104,9 @@ public:
     // later (an incoming time that does not parse never wins, one that parses beats a stored one
     // that does not). Always writes.
     static void mergeItems(const QList<TotpItem>& incoming);
-    // The same within a change of the vault, which stores it.
-    static void mergeItems(LinkedChange& change, const QList<TotpItem>& incoming);
     // Writes each linked account's id into its entry, newest account first, so where accounts
     // claim the same entry the oldest one stays. Writes only when some entry changed.
     static void applyLinksToVaultEntries();
-    // The same on a vault in memory, from the accounts given; answers whether an entry changed.
-    static bool applyLinks(QList<TotpItem> accounts, VaultDocument& vault);
 
 private:
     // The stored accounts newest first, for an operation that writes them. Throws
@@ -146,7 +115,8 @@ private:
     static qsizetype indexOfId(const QList<TotpItem>& items, const QString& id);
     // By the `updatedTime` text, greatest first; equal times keep their order.
     static void sortNewestFirst(QList<TotpItem>& items);
-    // Writes the accounts document whole. Throws UnreadableDocumentError when the stored document
-    // is found unreadable, and PlatformError when the store refuses the write.
+    // Writes the accounts document whole over the text it was read from. Throws
+    // UnreadableDocumentError when the stored document is found unreadable, and PlatformError when
+    // the store refuses the write or holds other accounts than those read.
     static void store(TotpDocument& document);
 };

@@ -61,6 +61,12 @@ bool VaultDocument::save(const QList<KeyValueStore::TextWrite>& alongside)
     return m_stored.save(kStorageKey, alongside);
 }
 
+bool VaultDocument::saveReplacing(const KeyValueStore::Precondition& basis,
+                                  const QList<KeyValueStore::TextWrite>& alongside)
+{
+    return m_stored.saveReplacing(kStorageKey, basis, alongside);
+}
+
 QString VaultDocument::toText() const
 {
     return Format::write(m_stored.content());

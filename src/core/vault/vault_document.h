@@ -58,11 +58,16 @@ public:
     const VaultCategory* category(QStringView name) const;
 
     // Stores the categories as the whole document in one write and answers true. When the stored
-    // document cannot be read (as loaded, or as found now for a document made in memory), nothing
-    // is written and the answer is false. The texts in `alongside` are written in the same
-    // transaction; a precondition of theirs that disagrees also writes nothing and answers false.
+    // document cannot be read (as loaded, or as found now for a document made in memory), or is no
+    // longer the text this one was read from, nothing is written and the answer is false. The texts
+    // in `alongside` are written in the same transaction; a precondition of theirs that disagrees
+    // also writes nothing and answers false.
     // Store failures throw PlatformError; the stored texts then stay the previous ones.
     [[nodiscard]] bool save(const QList<KeyValueStore::TextWrite>& alongside = {});
+    // As save(), for the owner of the vault, which keeps what the store held itself: written only
+    // when `basis` accepts what the store holds now, read in the same transaction.
+    [[nodiscard]] bool saveReplacing(const KeyValueStore::Precondition& basis,
+                                     const QList<KeyValueStore::TextWrite>& alongside = {});
 
     // Compact JSON: no whitespace, characters outside ASCII written as themselves, categories,
     // entries and members in their order.

@@ -23,15 +23,28 @@ std::optional<QString> storedText()
 
 std::atomic<quint64> g_lastUid{0};
 
-void warnAlongsideChanged()
+void warnChangedMeanwhile()
 {
     qCWarning(lcVaultRepository).noquote()
-        << QStringLiteral("save refused: a document stored with the vault changed meanwhile");
+        << QStringLiteral("save refused: the vault or a document stored with it changed meanwhile");
 }
 
 std::optional<TextDigest> digestOf(const std::optional<QString>& text)
 {
     return text ? std::optional(TextDigest::of(*text)) : std::nullopt;
+}
+
+// Accepts what the store holds under the vault's key when it is the text of that digest, or
+// nothing when there is none. A value of another type is a vault nothing can read, which is never
+// written over.
+KeyValueStore::Precondition isStoredText(const std::optional<TextDigest>& digest)
+{
+    return [digest](const std::optional<KeyValueStore::Value>& now) {
+        if (!now)
+            return !digest;
+        const QString* text = std::get_if<QString>(&*now);
+        return text && digest && TextDigest::of(*text) == *digest;
+    };
 }
 
 // Gives a uid to every entry that has none or shares one with an entry before it (an edit that
@@ -131,13 +144,16 @@ void VaultRepository::refresh()
 VaultRepository::WriteResult VaultRepository::commit(VaultDocument document,
                                                      const QList<KeyValueStore::TextWrite>& alongside)
 {
+    if (document.isUnreadable())
+        return WriteResult::Unreadable;
     giveUids(document.categories());
     try {
-        if (!document.save(alongside)) {
-            if (alongside.isEmpty())
-                return WriteResult::Unreadable;
-            // The document is readable here, so the refusal is a precondition of a text alongside.
-            warnAlongsideChanged();
+        // Written only over the text the repository last read or wrote: another connection (a
+        // merge on the pool, another instance) may have stored a vault since, which this one would
+        // otherwise replace without a trace.
+        if (!document.saveReplacing(isStoredText(m_storedText), alongside)) {
+            warnChangedMeanwhile();
+            refresh();
             return WriteResult::Stale;
         }
     } catch (const PlatformError& error) {
@@ -163,7 +179,7 @@ VaultRepository::WriteResult VaultRepository::storeAlone(const Alongside& alongs
         return answer;
     try {
         if (!Platform::keyValueStore().replaceTexts(writes)) {
-            warnAlongsideChanged();
+            warnChangedMeanwhile();
             return WriteResult::Stale;
         }
     } catch (const PlatformError& error) {
@@ -206,13 +222,7 @@ VaultRepository::Stored VaultRepository::store(KeyValueStore& store, const Seale
     Stored stored;
     try {
         QList<KeyValueStore::TextWrite> writes{
-            {VaultDocument::kStorageKey, sealed.text, [&](const std::optional<KeyValueStore::Value>& now) {
-                 if (!now)
-                     return !sealed.basis.storedText;
-                 // A value of another type is a vault nothing can read, which is never written over.
-                 const QString* text = std::get_if<QString>(&*now);
-                 return text && TextDigest::of(*text) == sealed.basis.storedText;
-             }}};
+            {VaultDocument::kStorageKey, sealed.text, isStoredText(sealed.basis.storedText)}};
         writes.append(alongside);
         const bool written = store.replaceTexts(writes);
         stored.result = written ? WriteResult::Written : WriteResult::Stale;

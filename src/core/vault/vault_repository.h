@@ -34,7 +34,8 @@ public:
         Unchanged,
         // The stored document cannot be read; it stays as it is and nothing was written.
         Unreadable,
-        // A whole document based on an older revision; nothing was written over the newer one.
+        // A whole document based on an older revision, or a vault or a document alongside stored
+        // by another writer since the repository read it; nothing was written over the newer one.
         Stale,
         // The store refused the write; the stored document and the repository stay as they were.
         WriteFailed,
@@ -62,7 +63,10 @@ public:
     // refuses the write answers WriteFailed. Either way nothing is written; exceptions of the edit
     // pass on. The texts `alongside` gives are stored with the vault in one transaction; when the edit
     // changes nothing or the vault cannot be read, they are stored alone and the answer stays
-    // Unchanged or Unreadable. A precondition of theirs that disagrees writes nothing (Stale).
+    // Unchanged or Unreadable. A precondition of theirs that disagrees writes nothing (Stale). The
+    // vault is written only over the text the repository last read or wrote: when another
+    // connection stored one meanwhile, nothing is written, the repository reads the store anew and
+    // announces it, and the answer is Stale.
     [[nodiscard]] WriteResult write(quint64 baseRevision, const Edit& edit, const Alongside& alongside = {});
     // Writes `document` whole when `baseRevision` is still the current revision; a document made
     // from an older revision is refused (Stale) so nothing another writer stored is lost.

@@ -250,10 +250,13 @@ void TotpEditorSheet::save()
         if (!m_existing) {
             TotpStore::addFromDraft(draft);
         } else {
+            // A linked account's edit is stored with its link writing the entry's `totpId` again,
+            // as one change: the message of a refusal is then true of both.
             const TotpItem item = updatedItem(draft);
-            TotpStore::update(item);
             if (item.isLinked())
-                TotpStore::linkToVault(*item.linkedCategory, *item.linkedTitle, item.id);
+                TotpStore::update(item, {*item.linkedCategory, *item.linkedTitle});
+            else
+                TotpStore::update(item);
         }
     } catch (const std::exception&) {
         showNotSaved();
@@ -281,8 +284,7 @@ void TotpEditorSheet::linkVault()
         m_errorText = nullptr;
         m_error->hide();
         try {
-            TotpStore::update(updatedItem(draft));
-            TotpStore::linkToVault(entry->category, entry->title, m_existing->id);
+            TotpStore::update(updatedItem(draft), *entry);
         } catch (const std::exception&) {
             showNotSaved();
             setBusy(false);

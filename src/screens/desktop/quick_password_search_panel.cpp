@@ -203,8 +203,7 @@ void QuickPasswordSearchPanel::copyPassword(int row)
 void QuickPasswordSearchPanel::copyCode(int row)
 {
     try {
-        const VaultEntry fields{{VaultEntry::kTotpId, m_model->hit(row).totpId}};
-        const std::optional<QString> code = TotpStore::currentCodeFromVaultFields(fields);
+        const std::optional<QString> code = TotpStore::currentCodeFromVaultFields(m_model->hit(row).totpId);
         // An account that no longer exists gives no code; the window stays for another choice.
         if (!code || code->isEmpty())
             return;

@@ -59,6 +59,7 @@ private slots:
     // the kernel.
     void discardZeroesCharactersNoOtherStringShares()
     {
+        SKIP_UNLESS_PROCESS_MEMORY_READABLE();
         QString alone = QStringLiteral("Dz5-discard-probe").repeated(2);
         const auto characters = reinterpret_cast<quintptr>(alone.constData());
         const qsizetype size = alone.size();

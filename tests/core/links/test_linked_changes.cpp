@@ -240,6 +240,29 @@ private slots:
         }
     }
 
+    // Another writer (a sync, another instance) stores the accounts after the change read them and
+    // before it writes: the change is refused whole and told, and neither the accounts stored
+    // meanwhile nor the vault are written over.
+    void accountsStoredMeanwhileAreNeverWrittenOver_data() { aStoreThatFillsUpLeavesBothDocumentsAsTheyWere_data(); }
+
+    void accountsStoredMeanwhileAreNeverWrittenOver()
+    {
+        QFETCH(Change, change);
+        VaultTabFixture tab(kLinkedVault, kLinkedAccounts);
+        tab.platform.useVaultKey('k');
+        const QString vault = tab.stored();
+        QList<TotpItem> meanwhile = kLinkedAccounts;
+        meanwhile.append(linkedAccount(QStringLiteral("d"), QStringLiteral("Home"), QStringLiteral("bank")));
+        const QString accounts = TotpDocument::toText(meanwhile);
+        tab.platform.keyValueStore().beforeNextWrite(
+            [&] { tab.platform.keyValueStore().setString(kAccountsKey, accounts); });
+
+        QVERIFY2(makeChange(tab, change), "the change was not told as failed");
+
+        QCOMPARE(tab.storedAccounts(), accounts);
+        QCOMPARE(tab.stored(), vault);
+    }
+
     // Another process renames a linked category back and forth on a real store and is killed at
     // moments spread over its writes, again and again; whatever it left, the vault and the accounts
     // agree.

@@ -1,5 +1,6 @@
 #include "core/links/merge_password_service.h"
 #include "core/links/vault_category_operations.h"
+#include "linked_account.h"
 #include "vault_tab_fixture.h"
 
 #include <QtTest>
@@ -157,6 +158,46 @@ private slots:
         QCOMPARE(tab.notices, QList<VaultNotice>({{VaultNotice::kSaveFailedKey, QString(), VaultNotice::Tone::Error}}));
         QCOMPARE(tab.categoryNames(), QStringList({QStringLiteral("Work")}));
         QCOMPARE(tab.stored(), QStringLiteral(R"({"Work":[]})"));
+    }
+
+    // An import's merge writes from the pool through a connection of its own; a write of the window
+    // that was based on the vault before it must not go over it. The merge's write lands between
+    // the window's read and its write: the window's change is refused and told, the import stays
+    // whole, and the tab shows it.
+    void aWindowWriteNeverGoesOverAMergeStoredMeanwhile_data()
+    {
+        QTest::addColumn<bool>("linked");
+        QTest::newRow("vault alone") << false;
+        QTest::newRow("with the accounts of its links") << true;
+    }
+
+    void aWindowWriteNeverGoesOverAMergeStoredMeanwhile()
+    {
+        QFETCH(bool, linked);
+        VaultTabFixture tab(QStringLiteral(R"({"Work":[{"title":"git","password":"","totpId":"a"}]})"),
+                            {linkedAccount(QStringLiteral("a"), QStringLiteral("Work"), QStringLiteral("git"))});
+        const QString accounts = tab.storedAccounts();
+        MergePasswordService::Prepared merge = MergePasswordService::prepare(
+            QStringLiteral(R"({"Imported":[{"title":"wiki","password":"","updatedTime":"2026-01-01T00:00:00.000"}]})"),
+            MergePasswordService::snapshot());
+        QCOMPARE(merge.result, MergePasswordService::kSuccess);
+        const std::unique_ptr<KeyValueStore> pool = tab.platform.keyValueStore().openAnother();
+        std::optional<VaultRepository::WriteResult> merged;
+        tab.platform.keyValueStore().beforeNextWrite(
+            [&] { merged = VaultRepository::store(*pool, *merge.sealed).result; });
+        const QString imported = QString::fromUtf8(merge.sealed->text);
+
+        VaultCategoryOperations categories(tab.state);
+        if (linked)
+            QVERIFY(!categories.renameCategory(QStringLiteral("Work"), QStringLiteral("Job")));
+        else
+            QVERIFY(!categories.addCategory(QStringLiteral("Home")));
+
+        QCOMPARE(merged, VaultRepository::WriteResult::Written);
+        QCOMPARE(tab.stored(), imported);
+        QCOMPARE(tab.storedAccounts(), accounts);
+        QCOMPARE(tab.notices, QList<VaultNotice>({{VaultNotice::kSaveFailedKey, QString(), VaultNotice::Tone::Error}}));
+        QCOMPARE(tab.categoryNames(), QStringList({QStringLiteral("Work"), QStringLiteral("Imported")}));
     }
 };
 

@@ -22,6 +22,7 @@ private slots:
 
     void droppedDigitsAreZeroedInTheBuffer()
     {
+        SKIP_UNLESS_PROCESS_MEMORY_READABLE();
         QFETCH(QByteArray, typed);
         QFETCH(int, removed);
         QFETCH(QByteArray, left);

@@ -85,14 +85,52 @@ private slots:
         loaded.content() = QStringList{QStringLiteral("x")};
         Words madeInMemory;
         madeInMemory.content() = QStringList{QStringLiteral("y")};
-        QCOMPARE(madeInMemory.save(kKey), writable);
         QCOMPARE(loaded.save(kKey), writable);
+        QCOMPARE(madeInMemory.save(kKey), writable);
         if (writable) {
-            QCOMPARE(platform.keyValueStore().string(kKey), QStringLiteral("x"));
+            QCOMPARE(platform.keyValueStore().string(kKey), QStringLiteral("y"));
             QCOMPARE(loaded.state(), DocumentState::Readable);
         } else {
             QCOMPARE(platform.keyValueStore().value(kKey), before);
         }
+    }
+
+    // Another writer stores under the key after the document was read: the document is not written
+    // over what it never saw. The same text stored again is what it was read from.
+    void aTextStoredSinceTheReadIsNeverWrittenOver_data()
+    {
+        QTest::addColumn<std::optional<QString>>("read");
+        QTest::addColumn<std::optional<QString>>("meanwhile");
+        QTest::addColumn<bool>("written");
+        const std::optional<QString> nothing;
+        QTest::newRow("another text") << std::optional(QStringLiteral("a,b")) << std::optional(QStringLiteral("a,b,c"))
+                                      << false;
+        QTest::newRow("a text where there was none") << nothing << std::optional(QStringLiteral("c")) << false;
+        QTest::newRow("the text removed") << std::optional(QStringLiteral("a,b")) << nothing << false;
+        QTest::newRow("a text it cannot read")
+            << std::optional(QStringLiteral("a,b")) << std::optional(QStringLiteral("a,?")) << false;
+        QTest::newRow("the same text again")
+            << std::optional(QStringLiteral("a,b")) << std::optional(QStringLiteral("a,b")) << true;
+    }
+
+    void aTextStoredSinceTheReadIsNeverWrittenOver()
+    {
+        QFETCH(std::optional<QString>, read);
+        QFETCH(std::optional<QString>, meanwhile);
+        QFETCH(bool, written);
+        PlatformFixture platform;
+        if (read)
+            platform.keyValueStore().setString(kKey, *read);
+        Words document = Words::load(kKey);
+        document.content().append(QStringLiteral("x"));
+        if (meanwhile)
+            platform.keyValueStore().setString(kKey, *meanwhile);
+        else
+            platform.keyValueStore().remove(kKey);
+
+        QCOMPARE(document.save(kKey), written);
+
+        QCOMPARE(platform.keyValueStore().string(kKey), written ? std::optional(QStringLiteral("a,b,x")) : meanwhile);
     }
 };
 

@@ -351,10 +351,12 @@ private slots:
         const QString expected = TotpService::generateCode(QStringLiteral("JBSWY3DPEHPK3PXP"), u"SHA1", 6, 30);
 
         QCOMPARE(TotpStore::currentCodeForItem(added), expected);
-        QCOMPARE(TotpStore::currentCodeFromVaultFields(VaultEntry{{QStringLiteral("totpId"), added.id}}),
+        QCOMPARE(TotpStore::currentCodeFromVaultFields(VaultEntry{{QStringLiteral("totpId"), added.id}}.totpId()),
                  std::optional<QString>(expected));
-        QVERIFY(!TotpStore::currentCodeFromVaultFields(VaultEntry{{QStringLiteral("title"), QStringLiteral("x")}}));
-        QVERIFY(!TotpStore::currentCodeFromVaultFields(VaultEntry{{QStringLiteral("totpId"), QStringLiteral("gone")}}));
+        QVERIFY(!TotpStore::currentCodeFromVaultFields(
+            VaultEntry{{QStringLiteral("title"), QStringLiteral("x")}}.totpId()));
+        QVERIFY(!TotpStore::currentCodeFromVaultFields(
+            VaultEntry{{QStringLiteral("totpId"), QStringLiteral("gone")}}.totpId()));
 
         platform.useVaultKey('z');
         QVERIFY_THROWS_EXCEPTION(EncryptionError, TotpStore::currentCodeForItem(added));

@@ -609,6 +609,7 @@ private slots:
                  QByteArray(R"({"email":"new@example.com","passwordInput1":"pw 1","passwordInput2":"pw 1",)"
                             R"("verifyCode":"123456"})"));
         QCOMPARE(find<AuthTabBar>("authTabBar")->selectedIndex(), 0);
+        SKIP_UNLESS_PROCESS_MEMORY_READABLE();
         QVERIFY2(!passwordHeld.stillHold(u"pw 1"_s), "the password stays in memory");
         QVERIFY2(!confirmationHeld.stillHold(u"pw 1"_s), "the confirmation stays in memory");
         for (const char* name : {"loginPasswordInput", "confirmPasswordInput"}) {

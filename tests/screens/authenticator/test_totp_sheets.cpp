@@ -310,6 +310,7 @@ private slots:
 
         QVERIFY2(secret->text().isEmpty(), "the secret stays in the hidden sheet");
         QVERIFY(secret->isSecretHidden());
+        SKIP_UNLESS_PROCESS_MEMORY_READABLE();
         QVERIFY2(!held.stillHold(kSecret), "the secret stays in memory");
 
         cover->show();
@@ -438,6 +439,50 @@ private slots:
             QCOMPARE(changed.count(), 1);
             QVERIFY(TotpStore::loadAll().isEmpty());
         }
+    }
+
+    // An edit of a linked account writes the entry's link again, and linking from the picker saves
+    // the form: each is one change. A store that takes the first write and refuses the next (a
+    // disk filling up) gets none of it, so the message that nothing was saved is true.
+    void anEditAndItsLinkAreStoredTogetherOrNotAtAll_data()
+    {
+        QTest::addColumn<bool>("throughPicker");
+        QTest::newRow("save of a linked account") << false;
+        QTest::newRow("link from the picker") << true;
+    }
+
+    void anEditAndItsLinkAreStoredTogetherOrNotAtAll()
+    {
+        QFETCH(bool, throughPicker);
+        m_platform.keyValueStore().setString(QStringLiteral("vault_categories"),
+                                             QStringLiteral(R"({"Email":[{"title":"mail","password":""}]})"));
+        TotpItem existing = storedItem();
+        if (!throughPicker) {
+            TotpStore::linkToVault(QStringLiteral("Email"), QStringLiteral("mail"), existing.id);
+            existing = TotpStore::loadAll().first();
+        }
+        const std::optional<QString> vault = m_platform.keyValueStore().string(QStringLiteral("vault_categories"));
+        const std::optional<QString> accounts = m_platform.keyValueStore().string(QStringLiteral("vault_totp"));
+        ShownEditor shown(existing);
+        QSignalSpy changed(shown.editor, &TotpEditorSheet::storeChanged);
+        shown.field("totpEditorLabel")->setText(QStringLiteral("bob"));
+        m_platform.keyValueStore().refuseWritesFrom(2);
+        const auto restore = qScopeGuard([this] { m_platform.keyValueStore().stopRefusing(); });
+
+        if (throughPicker) {
+            shown.button("totpEditorLink")->click();
+            auto* picker = shown.window.findChild<VaultEntryPickerSheet*>();
+            QVERIFY(picker);
+            emit picker->chosen({QStringLiteral("Email"), QStringLiteral("mail")});
+        } else {
+            shown.button("totpEditorSave")->click();
+        }
+
+        QTRY_COMPARE(findNamed<QLabel>(shown.window, "totpEditorError")->text(),
+                     QStringLiteral("Your changes could not be saved."));
+        QCOMPARE(m_platform.keyValueStore().string(QStringLiteral("vault_totp")), accounts);
+        QCOMPARE(m_platform.keyValueStore().string(QStringLiteral("vault_categories")), vault);
+        QCOMPARE(changed.count(), 0);
     }
 
     void linkingAnInvalidSecretOpensNoPicker()
