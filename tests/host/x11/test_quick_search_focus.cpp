@@ -124,6 +124,10 @@ private slots:
             QCOMPARE(focus->objectName(), u"passcodeKey1"_s);
         else
             QCOMPARE(focus->objectName(), u"quickSearchField"_s);
+
+        QTest::keyClick(focus, Qt::Key_Tab);
+        QWidget* next = QApplication::focusWidget();
+        QVERIFY2(next && next != focus && panel->isAncestorOf(next), "Tab does not move within the quick search");
     }
 };
 
