@@ -1,4 +1,5 @@
 #include "app_localizations.h"
+#include "ui/controls/button_keys.h"
 #include "ui/controls/search_field.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_theme.h"
@@ -9,8 +10,11 @@
 #include <QLineEdit>
 #include <QPaintEvent>
 #include <QPointer>
+#include <QPushButton>
+#include <QShortcut>
 #include <QStyleHints>
 #include <QTest>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -49,7 +53,51 @@ private:
     QRect m_area;
 };
 
+// What a search field stands in: a sheet or a window that leaves on Escape, whether it hears the
+// key from its focused child or by a shortcut, and a control after the field.
+class Holder : public QWidget
+{
+public:
+    enum class Leaving { ByKey, ByShortcut };
+
+    Holder(SearchField::Clearing clearing, Leaving leaving) : field(new QLineEdit), after(new QPushButton)
+    {
+        field->setObjectName(QStringLiteral("searchField"));
+        SearchField::decorate(field, &AppLocalizations::vaultSearchHint, clearing);
+        field->setClearButtonEnabled(true);
+        after->setObjectName(QStringLiteral("after"));
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(field);
+        layout->addWidget(after);
+        if (leaving == Leaving::ByShortcut)
+            connect(new QShortcut(Qt::Key_Escape, this), &QShortcut::activated, this, [this] { ++escapes; });
+    }
+
+    QToolButton* clearButton() const
+    {
+        for (auto* button : field->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly)) {
+            if (button->defaultAction() && button->defaultAction()->objectName() == u"_q_qlineeditclearaction")
+                return button;
+        }
+        return nullptr;
+    }
+
+    QLineEdit* field;
+    QPushButton* after;
+    int escapes = 0;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->key() == Qt::Key_Escape)
+            ++escapes;
+        QWidget::keyPressEvent(event);
+    }
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(Holder::Leaving)
 
 class TestSearchField : public QObject
 {
@@ -59,6 +107,7 @@ private slots:
     void initTestCase()
     {
         AppTheme::lightTheme().applyTo(*qApp);
+        ButtonKeys::installOn(*qApp);
         // Blinks come faster than a user's, so that a few are seen in little time.
         QGuiApplication::styleHints()->setCursorFlashTime(100);
     }
@@ -118,6 +167,78 @@ private slots:
             QVERIFY2(paint.widget == field || field->isAncestorOf(paint.widget), qPrintable(what));
             QVERIFY2(cursor.contains(paint.bounds), qPrintable(what));
         }
+    }
+
+    // Escape first empties a search that holds text, and only an empty search lets the sheet or
+    // window around it leave.
+    void escapeEmptiesTheSearchBeforeItLeaves_data()
+    {
+        QTest::addColumn<Holder::Leaving>("leaving");
+        QTest::newRow("the key reaches the holder") << Holder::Leaving::ByKey;
+        QTest::newRow("the holder's shortcut") << Holder::Leaving::ByShortcut;
+    }
+
+    void escapeEmptiesTheSearchBeforeItLeaves()
+    {
+        QFETCH(Holder::Leaving, leaving);
+        Holder holder(SearchField::Clearing::ByEscape, leaving);
+        holder.show();
+        QApplication::setActiveWindow(&holder);
+        QVERIFY(QTest::qWaitForWindowActive(&holder));
+        holder.field->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(holder.field, QStringLiteral("mail"));
+
+        QTest::keyClick(holder.field, Qt::Key_Escape);
+        QCOMPARE(holder.field->text(), QString());
+        QCOMPARE(holder.escapes, 0);
+        QCOMPARE(QApplication::focusWidget(), holder.field);
+
+        QTest::keyClick(holder.field, Qt::Key_Escape);
+        QCOMPARE(holder.escapes, 1);
+    }
+
+    // Where Escape leaves at once, the clear button is a stop of the Tab cycle while there is text
+    // to clear: named, ringed, pressed by Enter or Space, and the focus goes back to the field.
+    void theClearButtonIsATabStopWhereEscapeLeaves_data()
+    {
+        QTest::addColumn<Qt::Key>("press");
+        QTest::newRow("Enter") << Qt::Key_Return;
+        QTest::newRow("Space") << Qt::Key_Space;
+    }
+
+    void theClearButtonIsATabStopWhereEscapeLeaves()
+    {
+        QFETCH(Qt::Key, press);
+        Holder holder(SearchField::Clearing::ByButton, Holder::Leaving::ByKey);
+        holder.show();
+        QApplication::setActiveWindow(&holder);
+        QVERIFY(QTest::qWaitForWindowActive(&holder));
+        holder.field->setFocus(Qt::TabFocusReason);
+
+        // Nothing to clear: Tab passes the button by.
+        QTest::keyClick(holder.field, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), holder.after);
+        holder.field->setFocus(Qt::BacktabFocusReason);
+
+        QTest::keyClicks(holder.field, QStringLiteral("mail"));
+        QTest::keyClick(holder.field, Qt::Key_Tab);
+        QToolButton* clear = holder.clearButton();
+        QVERIFY(clear);
+        QCOMPARE(QApplication::focusWidget(), clear);
+        QCOMPARE(clear->accessibleName(), QStringLiteral("Clear search"));
+        QTRY_COMPARE(FocusRing::of(*qApp)->target(), clear);
+        QVERIFY(FocusRing::of(*qApp)->frame()->isVisible());
+
+        QTest::keyClick(clear, press);
+        QCOMPARE(holder.field->text(), QString());
+        QCOMPARE(QApplication::focusWidget(), holder.field);
+        QCOMPARE(holder.escapes, 0);
+
+        // Escape still leaves, text or none.
+        QTest::keyClicks(holder.field, QStringLiteral("wiki"));
+        QTest::keyClick(holder.field, Qt::Key_Escape);
+        QCOMPARE(holder.escapes, 1);
+        QCOMPARE(holder.field->text(), QStringLiteral("wiki"));
     }
 };
 

@@ -1,6 +1,8 @@
 #include "platform/linux/widgets/qt_window_control.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QWindow>
 
 QtWindowControl::QtWindowControl(QWidget* window, QObject* parent) : WindowControl(parent), m_window(window)
 {
@@ -25,6 +27,13 @@ void QtWindowControl::focus()
         return;
     m_window->raise();
     m_window->activateWindow();
+    // Qt's widgets forget their active window as soon as it hides, while the window system's side
+    // keeps the focus window until a focus-out that a quick show again cancels. Always-on-top is
+    // set by hiding and showing the window, so a quick search opened over the active main window
+    // held the keyboard with no active window for its widgets: no caret, no ring, no Tab. The
+    // focus window stays ours, so the widgets are told so again.
+    if (QGuiApplication::focusWindow() == m_window->windowHandle() && QApplication::activeWindow() != m_window)
+        QApplication::setActiveWindow(m_window);
 }
 
 bool QtWindowControl::isVisible() const

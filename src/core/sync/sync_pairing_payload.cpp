@@ -11,12 +11,10 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-enum class ControlCharacters { Refused, Kept };
-
-// A member that must be text when present, without control characters unless they are kept. None
-// for a wrong type or a refused character; an absent or null member gives the empty text, which
-// every caller treats as missing.
-std::optional<QString> optionalText(const Json& object, const char* name, ControlCharacters control)
+// A member that must be text when present, without control characters. None for a wrong type or a
+// control character; an absent or null member gives the empty text, which every caller treats as
+// missing.
+std::optional<QString> optionalText(const Json& object, const char* name)
 {
     const auto member = object.find(name);
     if (member == object.end() || member->is_null())
@@ -26,7 +24,7 @@ std::optional<QString> optionalText(const Json& object, const char* name, Contro
     const QString text = QString::fromStdString(member->get<std::string>());
     const bool hasControl =
         std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.category() == QChar::Other_Control; });
-    return hasControl && control == ControlCharacters::Refused ? std::nullopt : std::optional<QString>(text);
+    return hasControl ? std::nullopt : std::optional<QString>(text);
 }
 
 // A JSON integer as it is; any other value through its text form read as a decimal integer, 0
@@ -47,22 +45,22 @@ int portFrom(const Json& value)
     return ok ? number : 0;
 }
 
-std::optional<SyncPairingPayload> read(const QString& text, ControlCharacters control)
+std::optional<SyncPairingPayload> read(const QString& text)
 {
     const Json json = BoundedJson::parse(QStringView(text));
     if (!json.is_object())
         return std::nullopt;
 
-    const auto token = optionalText(json, "t", control);
+    const auto token = optionalText(json, "t");
     if (!token || token->isEmpty())
         return std::nullopt;
-    const auto method = optionalText(json, "m", control);
+    const auto method = optionalText(json, "m");
     if (!method)
         return std::nullopt;
     if (*method == SyncPairingPayload::kBluetoothMethod)
         return SyncPairingPayload{*token, std::nullopt, std::nullopt, SyncPairingPayload::kBluetoothMethod};
 
-    const auto host = optionalText(json, "h", control);
+    const auto host = optionalText(json, "h");
     const auto port = json.find("p");
     if (!host || host->isEmpty() || port == json.end() || port->is_null())
         return std::nullopt;
@@ -94,10 +92,5 @@ QString SyncPairingPayload::toJsonString() const
 
 std::optional<SyncPairingPayload> SyncPairingPayload::fromJsonString(const QString& text)
 {
-    return read(text, ControlCharacters::Refused);
-}
-
-bool SyncPairingPayload::holdsControlCharacter(const QString& text)
-{
-    return !read(text, ControlCharacters::Refused) && read(text, ControlCharacters::Kept);
+    return read(text);
 }

@@ -25,9 +25,6 @@ struct SyncPairingPayload
     // None for anything that is not a pairing payload, a token or host with a control character
     // among them, as both are written into a request's head; never throws.
     static std::optional<SyncPairingPayload> fromJsonString(const QString& text);
-    // Whether the text is a pairing payload that fromJsonString() refuses only for a control
-    // character in its token or host: a pairing code, but one no device can be reached with.
-    static bool holdsControlCharacter(const QString& text);
 
     bool operator==(const SyncPairingPayload&) const = default;
 };

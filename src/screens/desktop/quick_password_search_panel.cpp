@@ -10,6 +10,7 @@
 #include "screens/desktop/quick_search_hit_delegate.h"
 #include "screens/desktop/quick_search_hit_model.h"
 #include "ui/clipboard/copy_failure.h"
+#include "ui/controls/accessible_control.h"
 #include "ui/controls/empty_state.h"
 #include "ui/controls/icon_button.h"
 #include "ui/controls/search_field.h"
@@ -85,7 +86,8 @@ QuickPasswordSearchPanel::QuickPasswordSearchPanel(std::function<void()> onClose
 
     m_field->setObjectName(QStringLiteral("quickSearchField"));
     m_field->setClearButtonEnabled(true);
-    SearchField::decorate(m_field, &AppLocalizations::quickSearchTitle);
+    // Escape closes the window whatever the field holds, so the clear button is a Tab stop.
+    SearchField::decorate(m_field, &AppLocalizations::quickSearchTitle, SearchField::Clearing::ByButton);
     WidgetStyles::setFilledField(m_field, WidgetStyles::FilledField::Search);
     connect(m_field, &QLineEdit::textChanged, this, &QuickPasswordSearchPanel::applyQuery);
     connect(m_field, &QLineEdit::returnPressed, this, &QuickPasswordSearchPanel::copyFirstHit);
@@ -95,6 +97,7 @@ QuickPasswordSearchPanel::QuickPasswordSearchPanel(std::function<void()> onClose
     m_emptyHint->setAlignment(Qt::AlignCenter);
     m_noResults->setObjectName(QStringLiteral("quickSearchNoResults"));
     m_list->setObjectName(QStringLiteral("quickSearchResults"));
+    AccessibleControl::nameAfter(m_list, &AppLocalizations::searchResultsLabel);
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setMouseTracking(true);
     m_list->setUniformItemSizes(true);

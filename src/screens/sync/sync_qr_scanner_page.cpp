@@ -26,15 +26,12 @@ void SyncQrScannerPage::scan(QWidget* page, AsyncReply<std::optional<SyncPairing
 bool SyncQrScannerPage::take(const QStringList& texts)
 {
     for (const QString& text : texts) {
-        if (text.isEmpty())
-            continue;
         m_payload = SyncPairingPayload::fromJsonString(text);
-        if (!m_payload && SyncPairingPayload::holdsControlCharacter(text))
-            m_payload = SyncPairingPayload{};
         if (m_payload)
             return true;
     }
-    return false;
+    m_payload = SyncPairingPayload{};
+    return !texts.isEmpty();
 }
 
 void SyncQrScannerPage::deliver()

@@ -6,11 +6,11 @@
 
 #include <optional>
 
-// The scanner page of the sync tab: answers scanned() with the first code that is a pairing
-// payload of either kind; every other code is passed over silently and scanning goes on. A pairing
-// code with a control character in its token or host is answered as a payload without a token or
-// an address, which the sync tab refuses as it refuses a host it cannot reach: none of its values
-// may go into a request.
+// The scanner page of the sync tab: answers scanned() with the first code of a batch that is a
+// pairing payload of either kind. A batch without one is answered as a payload without a token or
+// an address, which the sync tab refuses as it refuses a host it cannot reach: a user who holds the
+// wrong code to the camera, or a pairing code with a control character, is told, rather than left
+// before a scanner that waits on.
 class SyncQrScannerPage : public QrScannerPage
 {
     Q_OBJECT

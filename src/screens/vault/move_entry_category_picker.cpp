@@ -65,6 +65,7 @@ MoveEntryCategoryPicker::MoveEntryCategoryPicker(QWidget* parent, QStringList ca
             current->setSelected(true);
     });
     m_list->installEventFilter(this);
+    SearchField::leadInto(m_search, m_list);
     connect(this, &DialogCard::accepted, this, [this] { emit categoryChosen(m_chosen); });
     updateList();
 }

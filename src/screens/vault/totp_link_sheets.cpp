@@ -2,6 +2,7 @@
 
 #include "app_localizations.h"
 #include "core/l10n/localizations_holder.h"
+#include "ui/controls/accessible_control.h"
 #include "ui/controls/empty_state.h"
 #include "ui/controls/mnemonic_text.h"
 #include "ui/controls/search_field.h"
@@ -83,6 +84,7 @@ void pickAccount(QWidget* page, const QList<TotpItem>& accounts,
         clear->setToolTip(texts.vaultClearSearchTooltip());
     auto* list = new QListWidget;
     list->setObjectName(QStringLiteral("vaultTotpPickerList"));
+    AccessibleControl::nameAfter(list, &AppLocalizations::searchResultsLabel);
     auto* noResults = new EmptyState(AppIcon::SearchOff, texts.searchNoResultsTitle(), texts.searchNoResultsSubtitle());
     layout->addWidget(search);
     layout->addWidget(list);
@@ -102,6 +104,7 @@ void pickAccount(QWidget* page, const QList<TotpItem>& accounts,
     };
     fill(QString());
     QObject::connect(search, &QLineEdit::textChanged, list, [fill](const QString& text) { fill(text.trimmed()); });
+    SearchField::leadInto(search, list);
     const auto choose = answerOnClose<QString>(sheet, picked);
     auto pick = [choose](QListWidgetItem* item) { choose(item->data(Qt::UserRole).toString()); };
     QObject::connect(list, &QListWidget::itemActivated, sheet, pick);

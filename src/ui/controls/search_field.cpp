@@ -5,9 +5,11 @@
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_icons.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QColor>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPaintEvent>
 #include <QPainter>
@@ -59,6 +61,131 @@ private:
     QLineEdit* m_field;
 };
 
+QToolButton* clearButtonOf(const QLineEdit* field)
+{
+    for (auto* button : field->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly)) {
+        if (button->defaultAction() && button->defaultAction()->objectName() == QLatin1String(kClearAction))
+            return button;
+    }
+    return nullptr;
+}
+
+bool isPlainEscape(const QEvent* event)
+{
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    return key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier;
+}
+
+// Escape empties a search that holds text before anything around the field hears it: a sheet's
+// or a dialog's Escape, a key or a shortcut alike, then needs a second press to leave.
+class ClearOnEscape : public QObject
+{
+public:
+    explicit ClearOnEscape(QLineEdit* field) : QObject(field), m_field(field) { field->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != m_field || m_field->text().isEmpty())
+            return false;
+        if (event->type() == QEvent::ShortcutOverride && isPlainEscape(event)) {
+            event->accept();
+            return true;
+        }
+        if (event->type() == QEvent::KeyPress && isPlainEscape(event)) {
+            m_field->clear();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    QLineEdit* m_field;
+};
+
+// Qt keeps a line edit's clear button out of the Tab cycle. Where Escape leaves, the button is a
+// stop right after the field for as long as the field holds text, and once it has cleared the
+// field the focus goes back to the field; while there is nothing to clear, Tab passes it by.
+class ClearButtonStop : public QObject
+{
+public:
+    explicit ClearButtonStop(QLineEdit* field) : QObject(field), m_field(field)
+    {
+        field->installEventFilter(this);
+        connect(field, &QLineEdit::textChanged, this, &ClearButtonStop::apply);
+        apply();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_field && event->type() == QEvent::ChildPolished)
+            apply();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void apply()
+    {
+        QToolButton* button = clearButtonOf(m_field);
+        if (!button)
+            return;
+        const bool clearable = !m_field->text().isEmpty();
+        if (!clearable && button->hasFocus())
+            m_field->setFocus(Qt::OtherFocusReason);
+        button->setFocusPolicy(clearable ? Qt::TabFocus : Qt::NoFocus);
+        if (clearable && m_field->nextInFocusChain() != button)
+            QWidget::setTabOrder(m_field, button);
+    }
+
+    QLineEdit* m_field;
+};
+
+class ResultKeys : public QObject
+{
+public:
+    ResultKeys(QLineEdit* field, QAbstractItemView* results) : QObject(field), m_field(field), m_results(results)
+    {
+        field->installEventFilter(this);
+        QAbstractItemModel* model = results->model();
+        connect(model, &QAbstractItemModel::rowsInserted, this, &ResultKeys::markFirst);
+        connect(model, &QAbstractItemModel::modelReset, this, &ResultKeys::markFirst);
+        markFirst();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != m_field || event->type() != QEvent::KeyPress || !m_results->isVisible())
+            return false;
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        const QModelIndex current = m_results->currentIndex();
+        if (!current.isValid())
+            return false;
+        if (key->key() == Qt::Key_Down && key->modifiers() == Qt::NoModifier) {
+            m_results->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (enter && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            emit m_results->activated(current);
+            return true;
+        }
+        return false;
+    }
+
+private:
+    void markFirst()
+    {
+        const QAbstractItemModel* model = m_results->model();
+        if (!m_results->currentIndex().isValid() && model->rowCount() > 0)
+            m_results->setCurrentIndex(model->index(0, 0));
+    }
+
+    QLineEdit* m_field;
+    QAbstractItemView* m_results;
+};
+
 // Fills the field's rectangle with the colour it stands on before the field paints itself over it,
 // so that the corners its rounding leaves show that colour and the field covers its rectangle: a
 // widget that covers its rectangle repaints alone. Focused, the field blinks its cursor twice a
@@ -95,13 +222,22 @@ private:
 
 } // namespace
 
-void decorate(QLineEdit* field, AccessibleControl::Message name)
+void decorate(QLineEdit* field, AccessibleControl::Message name, Clearing clearing)
 {
     QAction* icon =
         field->addAction(AppIcons::icon(AppIcon::Search, AppColors::onSurfaceVariant()), QLineEdit::LeadingPosition);
     icon->setObjectName(QLatin1String(kIconAction));
     AccessibleControl::nameAfter(field, name);
     new ButtonNames(field);
+    if (clearing == Clearing::ByEscape)
+        new ClearOnEscape(field);
+    else
+        new ClearButtonStop(field);
+}
+
+void leadInto(QLineEdit* field, QAbstractItemView* results)
+{
+    new ResultKeys(field, results);
 }
 
 void paintGround(QLineEdit* field, const QColor& ground)

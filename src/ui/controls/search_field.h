@@ -2,6 +2,7 @@
 
 #include "ui/controls/accessible_control.h"
 
+class QAbstractItemView;
 class QColor;
 class QLineEdit;
 
@@ -10,7 +11,22 @@ class QLineEdit;
 // assistive technology as well, all in the current language.
 namespace SearchField {
 
-void decorate(QLineEdit* field, AccessibleControl::Message name);
+// How the keyboard empties a search that holds text.
+enum class Clearing {
+    // Escape empties it; Escape in an empty search goes on to what holds the field, which leaves.
+    ByEscape,
+    // Where Escape must leave at once, whatever the field holds: the clear button is a stop of the
+    // Tab cycle while there is text to clear, pressed by Enter or Space.
+    ByButton,
+};
+
+void decorate(QLineEdit* field, AccessibleControl::Message name, Clearing clearing = Clearing::ByEscape);
+
+// For a search over a list of its matches, `results`: the list keeps its first row current whenever
+// rows come, marked as selected, so that what Return chooses is in sight; Down in the field moves
+// the focus into the list, where the arrows go on; Return in the field chooses the current row as
+// Return in the list does, through the list's activated().
+void leadInto(QLineEdit* field, QAbstractItemView* results);
 
 // For a field that stands on one colour, `ground`, as the searches at the top of a tab stand on the
 // page: the field paints that colour around its rounded corners itself, so that it covers its whole

@@ -128,29 +128,6 @@ private slots:
         QCOMPARE(SyncPairingPayload::fromJsonString(json), expected);
     }
 
-    // A pairing code refused for a control character alone is told apart from a text that is no
-    // pairing code at all, so that the scanner can say the code is invalid.
-    void tellsAControlCharacterFromAnotherCode_data()
-    {
-        QTest::addColumn<QString>("json");
-        QTest::addColumn<bool>("holds");
-        QTest::newRow("line break in the token") << R"({"t":"tok\r\nX-Evil: 1","h":"h","p":1})" << true;
-        QTest::newRow("control character in the token") << R"({"t":"to\u0001k","h":"10.0.0.5","p":1})" << true;
-        QTest::newRow("line feed in the host") << R"({"t":"tok","h":"10.0.0.5\nX","p":1})" << true;
-        QTest::newRow("NUL in the bluetooth token") << R"({"t":"t\u0000k","m":"bluetooth"})" << true;
-        QTest::newRow("control character and no port") << R"({"t":"to\u0001k","h":"10.0.0.5"})" << false;
-        QTest::newRow("a usable payload") << R"({"t":"tok","h":"10.0.0.5","p":1})" << false;
-        QTest::newRow("token a number") << R"({"t":5,"h":"h","p":1})" << false;
-        QTest::newRow("not JSON") << "t=to\u0001k" << false;
-    }
-
-    void tellsAControlCharacterFromAnotherCode()
-    {
-        QFETCH(QString, json);
-        QFETCH(bool, holds);
-        QCOMPARE(SyncPairingPayload::holdsControlCharacter(json), holds);
-    }
-
     void aFailureCarriesOnlyItsMessage()
     {
         const SyncResult result = SyncResult::failure(QStringLiteral("broken"));

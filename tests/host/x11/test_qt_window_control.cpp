@@ -1,5 +1,7 @@
 #include "platform/linux/widgets/qt_window_control.h"
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
@@ -68,6 +70,26 @@ private slots:
         m_control->focus();
         QTRY_VERIFY(m_control->isFocused());
         QVERIFY(focused.size() >= 1);
+    }
+
+    // Setting always-on-top hides and shows the window; an active window asked for the focus
+    // afterwards is active again for its widgets too, with its focused field focused.
+    void anActiveWindowPutOnTopTakesTheFocusBack()
+    {
+        auto* field = new QLineEdit(m_window.get());
+        field->show();
+        m_control->focus();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        field->setFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY(field->hasFocus());
+
+        m_control->setAlwaysOnTop(true);
+        m_control->focus();
+
+        QTRY_VERIFY(m_control->isFocused());
+        QCOMPARE(QGuiApplication::focusWindow(), m_window->windowHandle());
+        QCOMPARE(QApplication::activeWindow(), m_window.get());
+        QTRY_VERIFY(field->hasFocus());
     }
 
     void aMinimizedWindowComesBack()

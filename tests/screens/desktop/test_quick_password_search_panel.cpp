@@ -10,7 +10,10 @@
 #include "screens/desktop/quick_search_hit_delegate.h"
 #include "screens/desktop/quick_search_hit_model.h"
 #include "typed_key.h"
+#include "ui/controls/button_keys.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QHelpEvent>
 #include <QLineEdit>
 #include <QListView>
@@ -199,13 +202,19 @@ private slots:
         QVERIFY(m_platform->clipboard().text().isEmpty());
     }
 
+    // Tab leads from the field past its clear button to the named list; Escape closes the window
+    // from anywhere, with the query left as it was.
     void theKeyboardReachesTheListAndEscapeCloses()
     {
         openPanel();
         QVERIFY(field()->hasFocus());
         search(QStringLiteral("mail"));
         QTest::keyClick(m_panel.get(), Qt::Key_Tab);
+        QTRY_COMPARE(QApplication::focusWidget()->accessibleName(), QStringLiteral("Clear search"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QTRY_VERIFY(list()->hasFocus());
+        QCOMPARE(QAccessible::queryAccessibleInterface(list())->text(QAccessible::Name),
+                 QStringLiteral("Search results"));
         QTest::keyClick(list(), Qt::Key_Down);
         QTest::keyClick(list(), Qt::Key_Return);
         QCOMPARE(m_platform->clipboard().text(), QStringLiteral("home"));
@@ -214,6 +223,30 @@ private slots:
         field()->setFocus();
         QTest::keyClick(field(), Qt::Key_Escape);
         QCOMPARE(m_closed, 2);
+        QCOMPARE(field()->text(), QStringLiteral("mail"));
+    }
+
+    void theClearButtonEmptiesTheSearchByKeys_data()
+    {
+        QTest::addColumn<Qt::Key>("press");
+        QTest::newRow("Enter") << Qt::Key_Return;
+        QTest::newRow("Space") << Qt::Key_Space;
+    }
+
+    void theClearButtonEmptiesTheSearchByKeys()
+    {
+        QFETCH(Qt::Key, press);
+        ButtonKeys::installOn(*qApp);
+        openPanel();
+        search(QStringLiteral("mail"));
+        QTest::keyClick(field(), Qt::Key_Tab);
+        QWidget* clear = QApplication::focusWidget();
+        QCOMPARE(clear->accessibleName(), QStringLiteral("Clear search"));
+        QTest::keyClick(clear, press);
+        QCOMPARE(field()->text(), QString());
+        QVERIFY(field()->hasFocus());
+        QCOMPARE(shownBody()->objectName(), QStringLiteral("quickSearchEmptyHint"));
+        QCOMPARE(m_closed, 0);
     }
 
     void clicksCopyThePasswordOrTheCode()

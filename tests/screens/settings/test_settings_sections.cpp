@@ -28,6 +28,8 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -441,6 +443,56 @@ private slots:
 
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QTRY_VERIFY(!window.findChild<DialogCard*>());
+    }
+
+    // A text taller than its box is read to its end by keys alone: the keys that scroll a page
+    // scroll the text while the focus stays on the one button.
+    void theLegalTextsScrollByKeys_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("button");
+        for (const char* locale : {"en", "ar"}) {
+            QTest::addRow("privacy, %s", locale)
+                << QString::fromLatin1(locale) << u"settingsPrivacyPolicyLink"_s << u"privacyPolicyCloseButton"_s;
+            QTest::addRow("terms, %s", locale)
+                << QString::fromLatin1(locale) << u"settingsTermsOfServiceLink"_s << u"termsOfServiceCloseButton"_s;
+        }
+    }
+
+    void theLegalTextsScrollByKeys()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, link);
+        QFETCH(QString, button);
+        CatalogueHolder window(locale);
+        window.setLayoutDirection(locale == u"ar" ? Qt::RightToLeft : Qt::LeftToRight);
+        window.resize(900, 700);
+        auto* about = new AboutSection(&window);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        findNamed<QPushButton>(*about, link.toLatin1().constData())->click();
+        auto* close = findNamed<QPushButton>(window, button.toLatin1().constData());
+        QCOMPARE(QApplication::focusWidget(), close);
+        auto* scroll = window.findChild<DialogCard*>()->findChild<QScrollArea*>();
+        QScrollBar* bar = scroll->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > scroll->viewport()->height());
+        QCOMPARE(bar->value(), 0);
+
+        QTest::keyClick(close, Qt::Key_Down);
+        const int line = bar->value();
+        QVERIFY(line > 0);
+        QTest::keyClick(close, Qt::Key_PageDown);
+        QVERIFY(bar->value() >= line + scroll->viewport()->height() / 2);
+        QTest::keyClick(close, Qt::Key_End);
+        QCOMPARE(bar->value(), bar->maximum());
+        QTest::keyClick(close, Qt::Key_PageUp);
+        QVERIFY(bar->value() < bar->maximum());
+        QTest::keyClick(close, Qt::Key_Up);
+        QTest::keyClick(close, Qt::Key_Home);
+        QCOMPARE(bar->value(), 0);
+        QCOMPARE(QApplication::focusWidget(), close);
     }
 
     void theLinksOpenTheirDialogs_data()

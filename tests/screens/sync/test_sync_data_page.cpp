@@ -395,21 +395,31 @@ private slots:
         QVERIFY(scan()->isEnabled());
     }
 
-    // A scanned code that is a pairing code no device can be reached with closes the scanner and
-    // says so, whatever is wrong with it.
-    void aScannedCodeItCannotUseSaysSo_data()
+    // Every scanned code closes the scanner: a pairing code this device can sync with goes on to
+    // the passcode, anything else says that it is not one, whatever is wrong with it.
+    void aScannedCodeIsTakenOrSaysItIsInvalid_data()
     {
         QTest::addColumn<QString>("code");
-        QTest::newRow("control character in the token")
-            << QStringLiteral(R"({"t":"to\u0001k","h":"192.168.1.20","p":45892})");
-        QTest::newRow("line break in the host") << QStringLiteral(R"({"t":"tok","h":"192.168.1.20\r\n","p":45892})");
-        QTest::newRow("host name") << payloadOf("tok", "localhost", 45892).toJsonString();
-        QTest::newRow("port 0") << payloadOf("tok", "192.168.1.20", 0).toJsonString();
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("valid") << payloadOf("tok", "192.168.1.20", 45892).toJsonString() << true;
+        QTest::newRow("raw control byte in the token")
+            << QStringLiteral("{\"t\":\"to\x01k\",\"h\":\"192.168.1.20\",\"p\":45892}") << false;
+        QTest::newRow("escaped control character in the token")
+            << QStringLiteral(R"({"t":"to\u0001k","h":"192.168.1.20","p":45892})") << false;
+        QTest::newRow("line break in the host")
+            << QStringLiteral(R"({"t":"tok","h":"192.168.1.20\r\n","p":45892})") << false;
+        QTest::newRow("host name") << payloadOf("tok", "localhost", 45892).toJsonString() << false;
+        QTest::newRow("port 0") << payloadOf("tok", "192.168.1.20", 0).toJsonString() << false;
+        QTest::newRow("not JSON at all") << QStringLiteral("otpauth://totp/Site:me?secret=JBSWY3DPEHPK3PXP") << false;
+        QTest::newRow("empty") << QString() << false;
+        QTest::newRow("truncated JSON") << QStringLiteral(R"({"t":"tok","h":"192.168.1.20","p":458)") << false;
+        QTest::newRow("JSON of another kind") << QStringLiteral(R"({"token":"tok"})") << false;
     }
 
-    void aScannedCodeItCannotUseSaysSo()
+    void aScannedCodeIsTakenOrSaysItIsInvalid()
     {
         QFETCH(QString, code);
+        QFETCH(bool, taken);
         ScannerOverSyncTab opened;
         FakeQrCamera* fake = opened.camera;
         Navigator& navigator = opened.navigator;
@@ -419,7 +429,9 @@ private slots:
 
         QTRY_COMPARE(navigator.depth(), 1);
         QVERIFY(!fake->lastSource() || !fake->lastSource()->isRunning());
-        QVERIFY(!navigator.findChild<QLineEdit*>(QStringLiteral("syncPasscodeField")));
+        QCOMPARE(navigator.findChild<QLineEdit*>(QStringLiteral("syncPasscodeField")) != nullptr, taken);
+        if (taken)
+            return;
         QTRY_VERIFY(navigator.findChild<MessageDialog*>(QStringLiteral("syncErrorDialog")));
         QStringList lines;
         for (const QLabel* label :

@@ -67,41 +67,42 @@ private slots:
 
     void cleanup() { m_navigator.reset(); }
 
-    void theFirstPairingPayloadClosesThePageOnce_data()
+    // The first batch of codes closes the page once: with the first pairing payload among them, or,
+    // when none is one, with a payload that has neither token nor address, which the sync tab
+    // refuses as a code it cannot use.
+    void theFirstBatchClosesThePageOnce_data()
     {
         QTest::addColumn<QList<QStringList>>("batches");
         QTest::addColumn<QString>("taken");
         const QString otpauth = QStringLiteral("otpauth://totp/Site:me?secret=JBSWY3DPEHPK3PXP");
         const QString other = payloadOf("zzz999", "10.0.0.2", 45892).toJsonString();
-        QTest::newRow("authenticator link") << QList<QStringList>{{otpauth}} << QString();
+        const QString refused = SyncPairingPayload{}.toJsonString();
+        QTest::newRow("authenticator link") << QList<QStringList>{{otpauth}} << refused;
         QTest::newRow("plain text and empty codes")
-            << QList<QStringList>{{QStringLiteral("hello")}, {QString(), QStringLiteral("{}")}} << QString();
+            << QList<QStringList>{{QStringLiteral("hello")}, {QString(), QStringLiteral("{}")}} << refused;
+        QTest::newRow("empty code") << QList<QStringList>{{QString()}} << refused;
         QTest::newRow("invalid codes before a payload in one batch")
             << QList<QStringList>{{otpauth, QString(), QStringLiteral("{\"token\":1}"), localPayload()}}
             << localPayload();
         QTest::newRow("bluetooth payload") << QList<QStringList>{{bluetoothPayload()}} << bluetoothPayload();
         QTest::newRow("first of one batch") << QList<QStringList>{{localPayload(), other}} << localPayload();
         QTest::newRow("later batches change nothing")
-            << QList<QStringList>{{otpauth}, {localPayload()}, {other}, {bluetoothPayload()}} << localPayload();
+            << QList<QStringList>{{localPayload()}, {other}, {otpauth}, {bluetoothPayload()}} << localPayload();
     }
 
-    void theFirstPairingPayloadClosesThePageOnce()
+    void theFirstBatchClosesThePageOnce()
     {
         QFETCH(QList<QStringList>, batches);
         QFETCH(QString, taken);
         QVERIFY(source()->isRunning());
         for (const QStringList& batch : batches)
             source()->detect(batch);
-        if (taken.isEmpty()) {
-            QTest::qWait(20);
-            QVERIFY(m_scanned.isEmpty());
-            QCOMPARE(m_navigator->depth(), 2);
-            QVERIFY(source()->isRunning());
-            return;
-        }
         QTRY_COMPARE(m_navigator->depth(), 1);
         QCOMPARE(m_scanned.size(), 1);
-        QCOMPARE(m_scanned.first(), *SyncPairingPayload::fromJsonString(taken));
+        const SyncPairingPayload expected = taken == SyncPairingPayload{}.toJsonString()
+                                                ? SyncPairingPayload{}
+                                                : *SyncPairingPayload::fromJsonString(taken);
+        QCOMPARE(m_scanned.first(), expected);
     }
 
     void aCameraThatCannotBeUsedSaysWhy_data()

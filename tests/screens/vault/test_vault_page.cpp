@@ -946,6 +946,92 @@ private slots:
         QVERIFY(shown.page->state().category(u"Mail"_s)->entries.isEmpty());
     }
 
+    // From the search field of either picker, typing narrows the list, Down moves into it and on
+    // through it with the current row marked, and Return chooses the current row, from the field
+    // as from the list. Escape first empties a search that holds text.
+    void thePickersAreChosenFromTheirSearchByKeys_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<int>("chosen");
+        QTest::newRow("return in the field") << QString() << QList<int>{Qt::Key_Return} << 0;
+        QTest::newRow("down, return") << QString() << QList<int>{Qt::Key_Down, Qt::Key_Return} << 0;
+        QTest::newRow("down, down, enter") << QString() << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Enter} << 1;
+        QTest::newRow("narrowed, return in the field") << u"ba"_s << QList<int>{Qt::Key_Return} << 1;
+        QTest::newRow("escape empties, down, down, return")
+            << u"ba"_s << QList<int>{Qt::Key_Escape, Qt::Key_Down, Qt::Key_Down, Qt::Key_Return} << 1;
+    }
+
+    void thePickersAreChosenFromTheirSearchByKeys()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QList<int>, keys);
+        QFETCH(int, chosen);
+        const QStringList names{u"Work"_s, u"Bank"_s};
+        for (const bool move : {true, false}) {
+            const QString which = move ? u"move picker"_s : u"attach picker"_s;
+            ShownPage shown([] { return vaultText({{u"Mail"_s, {u"Home"_s}}, {u"Work"_s, {}}, {u"Bank"_s, {}}}); });
+            std::optional<QString> picked;
+            bool answered = false;
+            if (move) {
+                findNamed<QAbstractButton>(*shown.row(u"Mail"_s, 0), "vaultEntryMoveButton")->click();
+            } else {
+                QList<TotpItem> accounts;
+                for (const QString& name : names) {
+                    TotpItem account;
+                    account.id = name;
+                    account.label = name;
+                    accounts.append(account);
+                }
+                TotpLinkSheets::pickAccount(shown.page.get(), accounts, [&](std::optional<QString> id) {
+                    picked = id;
+                    answered = true;
+                });
+            }
+            ShownPage::settle();
+            auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            QVERIFY2(field, qPrintable(which));
+            auto* list = shown.page->findChild<QListWidget*>(move ? u"vaultMoveEntryList"_s : u"vaultTotpPickerList"_s);
+            QVERIFY2(!QAccessible::queryAccessibleInterface(list)->text(QAccessible::Name).isEmpty(),
+                     qPrintable(which));
+            QTest::keyClicks(field, typed);
+            for (const int key : keys) {
+                QWidget* focus = QApplication::focusWidget();
+                QTest::keyClick(focus, Qt::Key(key));
+                if (key == Qt::Key_Down) {
+                    QVERIFY2(QApplication::focusWidget() == list,
+                             qPrintable(which + u": Down does not reach the list"_s));
+                    QVERIFY2(list->currentItem() && list->currentItem()->isSelected(),
+                             qPrintable(which + u": the current row is not marked"_s));
+                }
+            }
+            ShownPage::settle();
+            if (move) {
+                QCOMPARE(shown.page->state().category(names.at(chosen))->entries.size(), 1);
+                QVERIFY(shown.page->state().category(u"Mail"_s)->entries.isEmpty());
+            } else {
+                QTRY_VERIFY2(answered, qPrintable(which + u": nothing chosen"_s));
+                QCOMPARE(picked, std::optional<QString>(names.at(chosen)));
+            }
+        }
+    }
+
+    // The vault's own search empties on Escape, and stays where it is.
+    void escapeEmptiesTheVaultSearch()
+    {
+        ShownPage shown([] { return vaultText({{u"Mail"_s, {u"Home"_s}}, {u"Work"_s, {u"Wiki"_s}}}); });
+        auto* field = findNamed<QLineEdit>(*shown.page, "vaultSearchField");
+        field->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(field, u"wiki"_s);
+        ShownPage::settle();
+        QCOMPARE(shown.shownCards(), QStringList{u"Work: Wiki"_s});
+        QTest::keyClick(field, Qt::Key_Escape);
+        ShownPage::settle();
+        QCOMPARE(field->text(), QString());
+        QCOMPARE(shown.shownCards().size(), 2);
+        QCOMPARE(QApplication::focusWidget(), field);
+    }
+
     void onlyRowsNearTheViewportHaveWidgetsExceptOnesWithLiveState()
     {
         ShownPage shown([] {
