@@ -138,6 +138,8 @@ struct ThreadFigures
 {
     long long wakeUps = 0;
     long long cpuNanoseconds = 0;
+    // Threads that ended in the window: idle threads of a thread pool end 30 s after its last task.
+    long long ended = 0;
 };
 
 // The number on the line of /proc's status text that starts with `label`.
@@ -169,6 +171,7 @@ std::map<QString, ThreadFigures> sample(pid_t pid)
 struct Rest
 {
     double wakeUpsPerMinute = 0;
+    double endedPerMinute = 0;
     double cpuPercent = 0;
 };
 
@@ -182,8 +185,10 @@ ThreadFigures between(const std::map<QString, ThreadFigures>& before, const std:
         total.cpuNanoseconds += figures.cpuNanoseconds - start.cpuNanoseconds;
     }
     for (const auto& [tid, figures] : before) {
-        if (!after.contains(tid))
+        if (!after.contains(tid)) {
             ++total.wakeUps;
+            ++total.ended;
+        }
     }
     return total;
 }
@@ -215,7 +220,8 @@ std::optional<Rest> measure(Focus focus)
         const std::map<QString, ThreadFigures> after = sample(child);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         const ThreadFigures figures = between(before, after);
-        rest = Rest{figures.wakeUps * 60 / seconds, figures.cpuNanoseconds / (seconds * 1e9) * 100};
+        rest = Rest{figures.wakeUps * 60 / seconds, figures.ended * 60 / seconds,
+                    figures.cpuNanoseconds / (seconds * 1e9) * 100};
     }
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
@@ -229,8 +235,8 @@ void report(const char* name, Focus focus)
         std::printf("%-34s failed\n", name);
         return;
     }
-    std::printf("%-34s %14.1f %8.0f %12.4f %10.4f %12.4f\n", name, rest->wakeUpsPerMinute, kWakeUpsGoal,
-                rest->cpuPercent, kCpuGoalPercent, kReferenceCpuPercent);
+    std::printf("%-34s %14.1f %8.0f %18.1f %12.4f %10.4f %12.4f\n", name, rest->wakeUpsPerMinute, kWakeUpsGoal,
+                rest->endedPerMinute, rest->cpuPercent, kCpuGoalPercent, kReferenceCpuPercent);
 }
 
 } // namespace
@@ -241,8 +247,8 @@ int main()
         std::printf("bench_idle needs an X server: the tray and the window are the host's own\n");
         return 1;
     }
-    std::printf("%-34s %14s %8s %12s %10s %12s\n", "app at rest, vault shown", "wake-ups/min", "goal", "CPU %", "goal",
-                "reference");
+    std::printf("%-34s %14s %8s %18s %12s %10s %12s\n", "app at rest, vault shown", "wake-ups/min", "goal",
+                "of them ends/min", "CPU %", "goal", "reference");
     report("focus on a button (no caret)", Focus::Button);
     report("focus in the search field", Focus::SearchField);
     return 0;
