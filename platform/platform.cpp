@@ -95,6 +95,5 @@ QUILLBOX_FACILITY(ErrorTrackingTransport, errorTrackingTransport, setErrorTracki
 void Platform::reset()
 {
     WorkPool::instance().waitForDone();
-    QThreadPool::globalInstance()->waitForDone();
     facilities() = Facilities{};
 }

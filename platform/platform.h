@@ -65,7 +65,6 @@ public:
     static void setErrorTrackingTransport(std::unique_ptr<ErrorTrackingTransport> facility);
 
     // Drops every installed facility (tests, orderly shutdown), once the work on the app's pool
-    // (see WorkPool) and on the global thread pool has ended: a QR decode there may be using a
-    // facility.
+    // (see WorkPool) has ended: a QR decode there may be using a facility.
     static void reset();
 };

@@ -1,6 +1,7 @@
 #include "platform/linux/qr_frame_decoder.h"
 
 #include "platform/qr_codes.h"
+#include "platform/work_pool.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -16,7 +17,7 @@ void QrFrameDecoder::offer(const QImage& frame)
     m_sinceLast.start();
     QPointer<QrFrameDecoder> self(this);
     const QrCodes* codes = &m_codes;
-    QThreadPool::globalInstance()->start([self, codes, frame] {
+    WorkPool::instance().start([self, codes, frame] {
         const QStringList texts = codes->decode(frame);
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),

@@ -7,7 +7,7 @@
 
 class QrCodes;
 
-// Decodes the frames of a live picture on the thread pool, at most a few a second and one at a
+// Decodes the frames of a live picture on the app's work pool (WorkPool), at most a few a second and one at a
 // time: the frames between are only painted. A frame that arrives while one is being decoded, or
 // too soon after the last, is passed over.
 class QrFrameDecoder : public QObject

@@ -8,6 +8,7 @@
 #include "platform/platform_error.h"
 #include "screens/account/account_routes.h"
 #include "ui/controls/button_keys.h"
+#include "ui/controls/cursor_blink_timeout.h"
 #include "ui/controls/focus_scroll.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/sidebar.h"
@@ -47,6 +48,7 @@ MyApp::MyApp(std::optional<AppLocale> savedLocale, QWidget* parent)
     if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance())) {
         AppTheme::lightTheme().applyTo(*application);
         ButtonKeys::installOn(*application);
+        CursorBlinkTimeout::installOn(*application);
         FocusScroll::installOn(*application);
     }
     applyLocale(resolveLocale(m_chosenLocale ? m_chosenLocale : SystemLocale::preferred(), supportedLocales()));

@@ -4,9 +4,12 @@
 #include "platform/platform.h"
 
 #include <QPainter>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 #include <QTransform>
 
 class TestZxingQrCodes : public QObject
@@ -52,8 +55,29 @@ private slots:
         QVERIFY(ZxingQrCodes().decode(QImage()).isEmpty());
     }
 
+    void aStillImageStandsInForTheCamera_data()
+    {
+        QTest::addColumn<bool>("qtPoolBusy");
+        QTest::newRow("Qt's pool free") << false;
+        // Qt's painting borrows its global pool and waits for it: the frames are not decoded there.
+        QTest::newRow("Qt's pool busy") << true;
+    }
+
     void aStillImageStandsInForTheCamera()
     {
+        QFETCH(bool, qtPoolBusy);
+        QThreadPool& qtPool = *QThreadPool::globalInstance();
+        const int qtThreads = qtPool.maxThreadCount();
+        QSemaphore qtPoolFreed;
+        const auto freeQtPool = qScopeGuard([&] {
+            qtPoolFreed.release();
+            qtPool.waitForDone();
+            qtPool.setMaxThreadCount(qtThreads);
+        });
+        if (qtPoolBusy) {
+            qtPool.setMaxThreadCount(1);
+            qtPool.start([&qtPoolFreed] { qtPoolFreed.acquire(); });
+        }
         Platform::setQrCodes(std::make_unique<ZxingQrCodes>());
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("code.png"));

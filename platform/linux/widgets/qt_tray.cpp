@@ -15,8 +15,6 @@ QtTray::QtTray(QObject* parent) : Tray(parent), m_icon(std::make_unique<QSystemT
         if (reason == QSystemTrayIcon::Trigger)
             emit iconPressed();
     });
-    m_retry.setInterval(kRetryMilliseconds);
-    connect(&m_retry, &QTimer::timeout, this, &QtTray::showWhenTrayHostIsUp);
 }
 
 QtTray::~QtTray() = default;
@@ -26,7 +24,16 @@ void QtTray::setIcon(const QIcon& icon)
     if (!m_icon)
         return;
     m_icon->setIcon(icon);
-    showWhenTrayHostIsUp();
+    if (m_icon->isVisible())
+        return;
+    // Shown without a tray host, the icon waits for one: Qt chooses the StatusNotifierItem protocol
+    // once, when the icon is made, and only if a host of it is registered then; otherwise it docks
+    // the icon in the XEmbed tray, and docks it again whenever a new owner of the screen's tray
+    // selection announces itself. Asking for the tray in the meantime would cost an X round trip
+    // each time and tell no more.
+    if (lcTray().isDebugEnabled() && !QSystemTrayIcon::isSystemTrayAvailable())
+        qCDebug(lcTray) << "QtTray: no tray host yet; the icon appears when one starts";
+    m_icon->show();
 }
 
 void QtTray::setToolTip(const QString& text)
@@ -65,7 +72,6 @@ void QtTray::popUpMenu()
 
 void QtTray::destroy()
 {
-    m_retry.stop();
     // The menu's own Quit item may be what asked for this.
     if (m_icon) {
         m_icon->hide();
@@ -73,19 +79,4 @@ void QtTray::destroy()
     }
     if (m_menu)
         m_menu.release()->deleteLater();
-}
-
-void QtTray::showWhenTrayHostIsUp()
-{
-    if (!m_icon)
-        return;
-    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
-        if (!m_retry.isActive()) {
-            qCDebug(lcTray) << "QtTray: no tray host yet; the icon appears when one starts";
-            m_retry.start();
-        }
-        return;
-    }
-    m_retry.stop();
-    m_icon->show();
 }

@@ -2,7 +2,6 @@
 
 #include "platform/tray.h"
 
-#include <QTimer>
 #include <memory>
 
 class QMenu;
@@ -16,8 +15,6 @@ class QtTray : public Tray
     Q_OBJECT
 
 public:
-    static constexpr int kRetryMilliseconds = 2000;
-
     explicit QtTray(QObject* parent = nullptr);
     ~QtTray() override;
 
@@ -28,9 +25,6 @@ public:
     void destroy() override;
 
 private:
-    void showWhenTrayHostIsUp();
-
     std::unique_ptr<QSystemTrayIcon> m_icon;
     std::unique_ptr<QMenu> m_menu;
-    QTimer m_retry;
 };

@@ -165,9 +165,9 @@ TotpPage::TotpPage(TabNavigation::Navigate onNavigate,
         m_pendingId = *requested;
     connect(&TotpFocusRequest::instance(), &TotpFocusRequest::requested, this, &TotpPage::takeFocusRequest);
     load();
+    m_timer->setObjectName(QStringLiteral("totpCodeTick"));
     m_timer->setInterval(1000);
     connect(m_timer, &QTimer::timeout, this, &TotpPage::refreshCodes);
-    m_timer->start();
     registerForTabSelection(registerTabSelectedCallback);
     connect(this, &TabPage::tabSelected, this, &TotpPage::load);
 }
@@ -467,6 +467,22 @@ void TotpPage::resizeEvent(QResizeEvent* event)
 {
     TabPage::resizeEvent(event);
     placeAddButton();
+}
+
+// The tick runs only while the codes are on screen: Qt hides the page with its tab, under a page
+// pushed above it and with its window, and tells it when the window is minimized. Back on screen the
+// codes are brought up to date before the first frame shows them.
+void TotpPage::showEvent(QShowEvent* event)
+{
+    TabPage::showEvent(event);
+    refreshCodes();
+    m_timer->start();
+}
+
+void TotpPage::hideEvent(QHideEvent* event)
+{
+    TabPage::hideEvent(event);
+    m_timer->stop();
 }
 
 void TotpPage::retranslate()

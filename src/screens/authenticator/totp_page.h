@@ -20,10 +20,10 @@ class QTimer;
 class TotpImporter;
 
 // The authenticator tab: the stored authenticator accounts as cards with their codes, each code
-// computed once per period and its countdown moved every second, with search, reveal, copy and
-// delete, the viewer and editor sheets, and the imports by scan, file and paste. Shown as a tab it gets the tab frame's
-// operations; pushed as a page of its own it gets none, draws no sidebar and offers a back button, and with an account
-// id it opens that account once the accounts are loaded.
+// computed once per period and its countdown moved every second while the codes are on screen, with search, reveal,
+// copy and delete, the viewer and editor sheets, and the imports by scan, file and paste. Shown as a tab it gets the
+// tab frame's operations; pushed as a page of its own it gets none, draws no sidebar and offers a back button, and with
+// an account id it opens that account once the accounts are loaded.
 class TotpPage : public TabPage, private TotpGridSource
 {
     Q_OBJECT
@@ -49,7 +49,9 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     // TotpGridSource

@@ -28,7 +28,10 @@
 #include <QScrollBar>
 #include <QSet>
 #include <QSignalSpy>
+#include <QStackedWidget>
 #include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -76,7 +79,11 @@ struct ShownPage
     TotpPage page;
 };
 
+enum class Away { OtherTab, PageAbove, WindowHidden, WindowMinimized };
+
 } // namespace
+
+Q_DECLARE_METATYPE(Away)
 
 class TestTotpPage : public QObject
 {
@@ -207,6 +214,79 @@ private slots:
         m_platform.clock().setNow(QDateTime::fromSecsSinceEpoch(60, Qt::UTC));
         shown.page.refreshCodes();
         QCOMPARE(shown.card(0)->shownCode(), QStringLiteral("------"));
+    }
+
+    // The second's tick redraws codes only while they are on screen: a tab in front, no page
+    // above it, the window shown and not minimized. Back on screen, the codes are current at once.
+    void theTickRunsOnlyWhileTheCodesAreOnScreen_data()
+    {
+        QTest::addColumn<Away>("away");
+        QTest::newRow("another tab") << Away::OtherTab;
+        QTest::newRow("a page pushed above") << Away::PageAbove;
+        QTest::newRow("window hidden") << Away::WindowHidden;
+        QTest::newRow("window minimized") << Away::WindowMinimized;
+    }
+
+    void theTickRunsOnlyWhileTheCodesAreOnScreen()
+    {
+        QFETCH(Away, away);
+        TotpStore::addFromDraft(draft(QStringLiteral("ACME"), QStringLiteral("alice")));
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* tabs = new QStackedWidget;
+        auto* navigator = new Navigator;
+        layout->addWidget(tabs);
+        layout->addWidget(navigator);
+        auto* page = away == Away::PageAbove ? new TotpPage(QString()) : new TotpPage;
+        if (away == Away::PageAbove) {
+            tabs->hide();
+            navigator->push(page);
+        } else {
+            navigator->hide();
+            tabs->addWidget(page);
+            tabs->addWidget(new QWidget);
+        }
+        window.resize(1200, 800);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const auto* tick = page->findChild<QTimer*>(QStringLiteral("totpCodeTick"));
+        QVERIFY(tick && tick->isActive());
+        TotpCard* card = page->shownCards().at(0);
+        findNamed<IconButton>(*card, "totpCardReveal")->click();
+        QCOMPARE(card->shownCode(), QStringLiteral("287082"));
+
+        switch (away) {
+        case Away::OtherTab:
+            tabs->setCurrentIndex(1);
+            break;
+        case Away::PageAbove:
+            navigator->push(new QWidget);
+            break;
+        case Away::WindowHidden:
+            window.hide();
+            break;
+        case Away::WindowMinimized:
+            window.showMinimized();
+            break;
+        }
+        QVERIFY(!tick->isActive());
+
+        m_platform.clock().setNow(QDateTime::fromSecsSinceEpoch(61, Qt::UTC));
+        switch (away) {
+        case Away::OtherTab:
+            tabs->setCurrentIndex(0);
+            break;
+        case Away::PageAbove:
+            navigator->pop();
+            break;
+        case Away::WindowHidden:
+        case Away::WindowMinimized:
+            window.showNormal();
+            break;
+        }
+        QVERIFY(tick->isActive());
+        QVERIFY(card->shownCode() != QStringLiteral("287082"));
+        QCOMPARE(card->countdown()->fraction(), 29.0 / 30.0);
     }
 
     void onlyTheCardsInViewHaveWidgets()
