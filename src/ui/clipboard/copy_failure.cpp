@@ -3,6 +3,8 @@
 #include "app_localizations.h"
 #include "core/l10n/localizations_holder.h"
 
+#include <QWidget>
+
 namespace CopyFailure {
 
 void tell(QWidget* anyWidgetInWindow, const std::exception& error, int milliseconds)
