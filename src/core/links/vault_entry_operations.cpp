@@ -46,6 +46,16 @@ std::optional<QString> limitBroken(const VaultEntryChange& change)
     return std::nullopt;
 }
 
+// An edit whose entry is gone was made on a vault that changed meanwhile: another writer renamed,
+// moved or removed the entry, or read the vault anew, which names every entry afresh. It is told as
+// a refused write, never dropped as though nothing had been typed.
+void tellEntryGone(VaultTabState& state, const VaultEntryOperations::Updated& updated)
+{
+    qCInfo(lcVaultEntries).noquote() << QStringLiteral("updateEntry: the entry is gone; nothing changes");
+    state.tell({VaultNotice::kSaveFailedKey, QString(), VaultNotice::Tone::Error});
+    updated(false);
+}
+
 void storeUpdate(const QPointer<VaultTabState>& state, quint64 uid, const VaultEntryChange& change, const QString& now,
                  const VaultEntryOperations::Updated& updated)
 {
@@ -64,6 +74,7 @@ void storeUpdate(const QPointer<VaultTabState>& state, quint64 uid, const VaultE
     }
 
     bool duplicate = false;
+    bool gone = false;
     QString category;
     QString oldTitle;
     const auto linksFollow = [&](TotpStore::LinkedChange& accounts, VaultDocument& vault) {
@@ -73,8 +84,10 @@ void storeUpdate(const QPointer<VaultTabState>& state, quint64 uid, const VaultE
     const VaultTabState::ApplyResult result = state->apply(
         [&](QList<VaultCategory>& categories) {
             const std::optional<VaultTabState::EntryPlace> place = VaultTabState::findEntry(categories, uid);
-            if (!place)
+            if (!place) {
+                gone = true;
                 return false;
+            }
             VaultCategory& found = categories[place->category];
             if (change.title && MergePasswordService::hasDuplicateTitle(found.entries, *change.title, place->index)) {
                 duplicate = true;
@@ -95,6 +108,10 @@ void storeUpdate(const QPointer<VaultTabState>& state, quint64 uid, const VaultE
         },
         linksFollow);
 
+    if (gone) {
+        tellEntryGone(*state, updated);
+        return;
+    }
     if (duplicate)
         state->tell({kDuplicateEntry});
     updated(result == VaultTabState::ApplyResult::Written);
@@ -142,8 +159,7 @@ void VaultEntryOperations::updateEntry(quint64 uid, const VaultEntryChange& chan
     }
     const VaultEntry* entry = m_state->entry(uid);
     if (!entry) {
-        qCInfo(lcVaultEntries).noquote() << QStringLiteral("updateEntry: the entry is gone; nothing changes");
-        updated(false);
+        tellEntryGone(*m_state, updated);
         return;
     }
     if (!change.password || !passwordChangeNeedsConfirmation(entry->password(), *change.password)) {
