@@ -1,5 +1,6 @@
 // The stored vault's own reader against the JSON library, and its writer against both: whatever
 // the reader takes, the library takes the same way, and what the writer makes reads back the same.
+// The JSON check that builds nothing takes what the library reads.
 #include "core/text/bounded_json.h"
 #include "core/text/json_string.h"
 #include "core/vault/vault_document.h"
@@ -75,6 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         BoundedJson::parse(QStringView(text), [&form](int depth, Json::parse_event_t event, Json& parsed) {
             return form(depth, event, parsed);
         });
+    require(BoundedJson::isJson(text) == !json.is_discarded(),
+            "the check that builds nothing takes exactly what the JSON library reads");
     const std::optional<QList<VaultCategory>> general = generalReading(json);
     if (document.isUnreadable()) {
         require(!general || !form.kept,

@@ -29,7 +29,9 @@ SingleInstance::SingleInstance(const QString& serverName, QObject* parent) : QOb
 
 QString SingleInstance::defaultServerName()
 {
-    const QByteArray identity = QByteArray::number(::getuid()) + ':' + dataDirectory().toUtf8();
+    // The folder's own name: a second path to the same folder must not start a second instance on
+    // the same store.
+    const QByteArray identity = QByteArray::number(::getuid()) + ':' + canonicalDataDirectory().toUtf8();
     const QByteArray digest = QCryptographicHash::hash(identity, QCryptographicHash::Sha256).toHex().left(16);
     const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     return QDir(runtime.isEmpty() ? QDir::tempPath() : runtime)

@@ -16,7 +16,8 @@ public:
     explicit SingleInstance(const QString& serverName, QObject* parent = nullptr);
 
     // A socket in the user's private runtime folder, distinct per user and per data folder, so a
-    // test run with its own QUILLBOX_DATA_DIR never reaches the user's real instance.
+    // test run with its own QUILLBOX_DATA_DIR never reaches the user's real instance. The folder is
+    // made when it is missing, so that every path to it gives the same name.
     static QString defaultServerName();
 
     // True when this process is now the running instance. False when another instance answered:

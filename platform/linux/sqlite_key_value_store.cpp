@@ -117,12 +117,7 @@ QString columnText(sqlite3_stmt* statement, int column)
 
 void ensurePrivateDirectory(const QString& path)
 {
-    if (QFileInfo(path).isDir())
-        return;
-    const QString parent = QFileInfo(path).absolutePath();
-    const bool made = QDir().mkpath(parent) &&
-                      QDir().mkdir(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    if (!made && !QFileInfo(path).isDir())
+    if (!makePrivateDirectory(path))
         throw PlatformError(QStringLiteral("The data directory %1 could not be created").arg(path).toStdString(),
                             Cause::StoreUnavailable, path);
 }

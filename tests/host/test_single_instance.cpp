@@ -1,6 +1,8 @@
 #include "single_instance.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalSocket>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -17,6 +19,12 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
 
     QString serverName() const { return m_dir->filePath(QStringLiteral("instance")); }
+
+    static QString nameFor(const QString& dataFolder)
+    {
+        qputenv("QUILLBOX_DATA_DIR", QFile::encodeName(dataFolder));
+        return SingleInstance::defaultServerName();
+    }
 
 private slots:
     void init()
@@ -79,11 +87,43 @@ private slots:
 
     void theNameFollowsTheDataFolder()
     {
-        qputenv("QUILLBOX_DATA_DIR", "/tmp/quillbox-a");
-        const QString first = SingleInstance::defaultServerName();
-        QCOMPARE(SingleInstance::defaultServerName(), first);
-        qputenv("QUILLBOX_DATA_DIR", "/tmp/quillbox-b");
-        QVERIFY(SingleInstance::defaultServerName() != first);
+        const QString first = nameFor(m_dir->filePath(QStringLiteral("a")));
+        QCOMPARE(nameFor(m_dir->filePath(QStringLiteral("a"))), first);
+        QVERIFY(nameFor(m_dir->filePath(QStringLiteral("b"))) != first);
+    }
+
+    // Every path to one folder names one instance, or a second instance would work on the same
+    // store; a folder not yet made is made first, private as the store makes it.
+    void everyPathToTheFolderGivesOneName_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("folderExists");
+        QTest::newRow("through a symbolic link") << QStringLiteral("link") << true;
+        QTest::newRow("through ..") << QStringLiteral("data/../data") << true;
+        QTest::newRow("through . and a closing slash") << QStringLiteral("./data/") << true;
+        QTest::newRow("through a link above") << QStringLiteral("up/data") << true;
+        QTest::newRow("through a link above, not yet made") << QStringLiteral("up/data") << false;
+    }
+
+    void everyPathToTheFolderGivesOneName()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, folderExists);
+        const QDir base(m_dir->path());
+        const QString folder = base.filePath(QStringLiteral("data"));
+        QVERIFY(QFile::link(folder, base.filePath(QStringLiteral("link"))));
+        QVERIFY(QFile::link(base.path(), base.filePath(QStringLiteral("up"))));
+        if (folderExists)
+            QVERIFY(base.mkdir(QStringLiteral("data")));
+
+        const QString throughThePath = nameFor(base.filePath(path));
+        QVERIFY2(QFileInfo(folder).isDir(), "the missing folder was not made");
+        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                                QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                                QFileDevice::WriteOther | QFileDevice::ExeOther;
+        if (!folderExists)
+            QVERIFY2(!(QFileInfo(folder).permissions() & others), "the folder made is open to others");
+        QCOMPARE(throughThePath, nameFor(folder));
     }
 };
 

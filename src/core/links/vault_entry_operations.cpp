@@ -46,6 +46,16 @@ std::optional<QString> limitBroken(const VaultEntryChange& change)
     return std::nullopt;
 }
 
+// An edit whose entry is gone was made on a vault that changed meanwhile: another writer renamed,
+// moved or removed the entry, or read the vault anew, which names every entry afresh. It is told as
+// a refused write, never dropped as though nothing had been typed.
+void tellEntryGone(VaultTabState& state, const VaultEntryOperations::Updated& updated)
+{
+    qCInfo(lcVaultEntries).noquote() << QStringLiteral("updateEntry: the entry is gone; nothing changes");
+    state.tell({VaultNotice::kSaveFailedKey, QString(), VaultNotice::Tone::Error});
+    updated(false);
+}
+
 // The password sealed under the vault key, or none after telling that it could not be.
 std::optional<QString> sealPassword(VaultTabState& state, const QString& password)
 {
@@ -64,6 +74,7 @@ void storeUpdate(const QPointer<VaultTabState>& state, quint64 uid, const VaultE
                  const std::optional<QString>& sealed, const QString& now, const VaultEntryOperations::Updated& updated)
 {
     bool duplicate = false;
+    bool gone = false;
     QString category;
     QString oldTitle;
     const auto linksFollow = [&](TotpStore::LinkedChange& accounts, VaultDocument& vault) {
@@ -73,8 +84,10 @@ void storeUpdate(const QPointer<VaultTabState>& state, quint64 uid, const VaultE
     const VaultTabState::ApplyResult result = state->apply(
         [&](QList<VaultCategory>& categories) {
             const std::optional<VaultTabState::EntryPlace> place = VaultTabState::findEntry(categories, uid);
-            if (!place)
+            if (!place) {
+                gone = true;
                 return false;
+            }
             VaultCategory& found = categories[place->category];
             if (change.title && MergePasswordService::hasDuplicateTitle(found.entries, *change.title, place->index)) {
                 duplicate = true;
@@ -95,6 +108,10 @@ void storeUpdate(const QPointer<VaultTabState>& state, quint64 uid, const VaultE
         },
         linksFollow);
 
+    if (gone) {
+        tellEntryGone(*state, updated);
+        return;
+    }
     if (duplicate)
         state->tell({kDuplicateEntry});
     updated(result == VaultTabState::ApplyResult::Written);
@@ -202,8 +219,7 @@ void VaultEntryOperations::updateEntry(quint64 uid, const VaultEntryChange& chan
     }
     const VaultEntry* entry = m_state->entry(uid);
     if (!entry) {
-        qCInfo(lcVaultEntries).noquote() << QStringLiteral("updateEntry: the entry is gone; nothing changes");
-        updated(false);
+        tellEntryGone(*m_state, updated);
         return;
     }
     std::optional<QString> sealed;
@@ -227,7 +243,7 @@ void VaultEntryOperations::askAgainSetAside(const ConfirmPasswordChange& confirm
 {
     for (PasswordQuestion& question : std::exchange(setAsideQuestions(), {})) {
         if (!m_state->entry(question.uid)) {
-            qCInfo(lcVaultEntries).noquote() << QStringLiteral("a password change set aside: the entry is gone");
+            tellEntryGone(*m_state, [](bool) {});
             continue;
         }
         askAboutPassword(m_state, std::move(question), confirm, [](bool) {});

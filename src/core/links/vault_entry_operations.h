@@ -20,7 +20,8 @@ struct VaultEntryChange
 
 // The vault tab's operations on single entries: add, update, delete and move. Entries are named
 // by uid; an operation that waited for the user finds its entry again by uid and, when it is gone,
-// changes nothing. Messages go out through the tab state's notice().
+// changes nothing (an update says so: what was typed is not stored). Messages go out through the
+// tab state's notice().
 class VaultEntryOperations
 {
 public:

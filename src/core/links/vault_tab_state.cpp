@@ -6,6 +6,7 @@
 #include "core/links/totp_linked_change.h"
 #include "core/storage/unreadable_document_error.h"
 #include "core/text/timestamp_text.h"
+#include "core/text/utf16_order.h"
 #include "core/totp/totp_store.h"
 #include "core/vault/vault_repository.h"
 
@@ -17,10 +18,11 @@ Q_LOGGING_CATEGORY(lcVaultTab, "quillbox.vault.tab")
 namespace {
 
 // On the texts as the entries hold them: a vault of hundreds of thousands of entries is checked on
-// the window's thread each time it changes, and a copy of each time would hold the window.
+// the window's thread each time it changes, and a copy of each time would hold the window. In
+// UTF-16 units whatever the holding, so that one entry in UTF-16 cannot make the order a cycle.
 bool newerFirst(const VaultEntry& left, const VaultEntry& right)
 {
-    return QAnyStringView::compare(left.view(VaultEntry::kUpdatedTime), right.view(VaultEntry::kUpdatedTime)) > 0;
+    return Utf16Order::compare(left.view(VaultEntry::kUpdatedTime), right.view(VaultEntry::kUpdatedTime)) > 0;
 }
 
 // The tab's reading of the vault: every entry has a `password` (added last where it was missing)

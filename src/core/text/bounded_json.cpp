@@ -43,3 +43,14 @@ bool BoundedJson::isWithinBounds(QStringView text)
 {
     return Scanner().feed(text);
 }
+
+bool BoundedJson::isJson(QStringView text)
+{
+    if (!isWithinBounds(text))
+        return false;
+    // As parse() hands the text over, so that both take the same texts.
+    if (text.isValidUtf16() && !text.contains(QChar(0xFFFF)))
+        return nlohmann::json::accept(text.utf16(), text.utf16() + text.size());
+    const QByteArray utf8 = text.toUtf8();
+    return nlohmann::json::accept(utf8.begin(), utf8.end());
+}

@@ -38,6 +38,10 @@ private:
     bool m_within = true;
 };
 
+// Whether the whole text is JSON within these bounds, read without building anything: for a reader
+// that takes one member of a large file, yet must not take a file that is no JSON for one.
+bool isJson(QStringView text);
+
 // The document, or a discarded value when the text is not JSON or not within bounds; never throws
 // for the text. A callback, as the library takes it, can drop what the caller does not need while
 // it is read.

@@ -1,6 +1,7 @@
 #include "core/text/json_string.h"
 
 #include <QStringDecoder>
+#include <QStringEncoder>
 #include <algorithm>
 #include <bit>
 #ifdef __SSE2__
@@ -14,10 +15,16 @@ bool needsEscape(char16_t character)
     return (character < 0x20) | (character == u'"') | (character == u'\\');
 }
 
+bool isSurrogate(char16_t character)
+{
+    return (character & 0xF800) == 0xD800;
+}
+
 // The first character from `begin` on that a JSON string cannot hold as itself (a quotation mark,
-// a backslash or a control character), or `end`. Every string of a stored or imported vault passes
-// through here, so eight characters are looked at in one step where the processor allows.
-const char16_t* firstToEscape(const char16_t* begin, const char16_t* end)
+// a backslash or a control character), or with `surrogates` the first surrogate too, or `end`.
+// Every string of a stored or imported vault passes through here, so eight characters are looked at
+// in one step where the processor allows.
+template <bool surrogates> const char16_t* firstToLookAt(const char16_t* begin, const char16_t* end)
 {
 #ifdef __SSE2__
     const __m128i quotes = _mm_set1_epi16(u'"');
@@ -25,19 +32,28 @@ const char16_t* firstToEscape(const char16_t* begin, const char16_t* end)
     // A character below 0x20 has no bit set above the lowest five.
     const __m128i aboveControls = _mm_set1_epi16(short(0xFFE0));
     const __m128i zero = _mm_setzero_si128();
+    const __m128i surrogateBits = _mm_set1_epi16(short(0xF800));
+    const __m128i surrogate = _mm_set1_epi16(short(0xD800));
     for (; end - begin >= 8; begin += 8) {
         const __m128i characters = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin));
-        const __m128i found =
+        __m128i found =
             _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(characters, quotes), _mm_cmpeq_epi16(characters, backslashes)),
                          _mm_cmpeq_epi16(_mm_and_si128(characters, aboveControls), zero));
+        if constexpr (surrogates)
+            found = _mm_or_si128(found, _mm_cmpeq_epi16(_mm_and_si128(characters, surrogateBits), surrogate));
         const auto mask = static_cast<unsigned>(_mm_movemask_epi8(found));
         if (mask != 0)
             return begin + std::countr_zero(mask) / 2;
     }
 #endif
-    while (begin != end && !needsEscape(*begin))
+    while (begin != end && !needsEscape(*begin) && !(surrogates && isSurrogate(*begin)))
         ++begin;
     return begin;
+}
+
+const char16_t* firstToEscape(const char16_t* begin, const char16_t* end)
+{
+    return firstToLookAt<false>(begin, end);
 }
 
 // The characters that JSON escapes with a letter after the backslash, and their letters.
@@ -125,11 +141,14 @@ bool readEscape(QStringView text, qsizetype& position, QString& out)
     return true;
 }
 
+// A surrogate that is not half of a pair is written as U+FFFD, the character every UTF-8 encoder
+// of this app puts in its place: the text then reads the same from every copy of the document,
+// whether it went to UTF-8 through Qt, the JSON library or the vault's own writer.
 void appendUtf16(QString& text, QStringView value)
 {
     const char16_t* run = value.utf16();
     const char16_t* const end = run + value.size();
-    const char16_t* special = firstToEscape(run, end);
+    const char16_t* special = firstToLookAt<true>(run, end);
     if (special == end) {
         // One step for the whole string: most hold nothing to escape.
         const qsizetype at = text.size();
@@ -144,9 +163,14 @@ void appendUtf16(QString& text, QStringView value)
     char16_t escape[6] = {};
     while (special != end) {
         text.append(QStringView(run, special));
-        text.append(escapeOf(*special, escape));
         run = special + 1;
-        special = firstToEscape(run, end);
+        if (!isSurrogate(*special))
+            text.append(escapeOf(*special, escape));
+        else if (QChar::isHighSurrogate(*special) && run != end && QChar::isLowSurrogate(*run))
+            text.append(QStringView(special, ++run));
+        else
+            text.append(QChar(QChar::ReplacementCharacter));
+        special = firstToLookAt<true>(run, end);
     }
     text.append(QStringView(run, end));
     text.append(u'"');
@@ -310,6 +334,15 @@ std::optional<QStringView> read(QStringView text, qsizetype& position, QString& 
             return std::nullopt;
     }
     return std::nullopt;
+}
+
+std::string utf8Of(QStringView text)
+{
+    QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+    std::string utf8(size_t(encoder.requiredSpace(text.size())), '\0');
+    const char* end = encoder.appendToBuffer(utf8.data(), text);
+    utf8.resize(size_t(end - utf8.data()));
+    return utf8;
 }
 
 QString textOf(QByteArrayView utf8)

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringView>
 #include <optional>
+#include <string>
 
 // JSON strings (RFC 8259) read and written straight on UTF-16 text, for the documents that are too
 // large to go through a general JSON tree and UTF-8 on every load and save.
@@ -13,8 +14,13 @@ namespace JsonString {
 // The string in exactly the form nlohmann::json::dump() writes with ensure_ascii off, the form of
 // every other document of this app: quotation mark, backslash and the control characters escaped
 // (the short forms where JSON has them, else \u00xx in lower case), everything else, non-ASCII
-// included, as itself. The value may be in UTF-16 or in UTF-8, as vault entries hold their texts.
+// included, as itself, but a surrogate that is not half of a pair as U+FFFD. The value may be in
+// UTF-16 or in UTF-8, as vault entries hold their texts.
 void append(QString& text, QAnyStringView value);
+
+// A text in UTF-8 for the JSON library, a surrogate that is not half of a pair as U+FFFD, as
+// append() writes it: every document keeps such a text alike (QString::toUtf8 would write "?").
+std::string utf8Of(QStringView text);
 
 // Reads the string that starts at `position` with its quotation mark and moves `position` past
 // its closing one. None, with `position` somewhere inside, when no JSON string starts there: raw

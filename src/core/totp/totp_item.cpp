@@ -9,7 +9,7 @@ using Json = nlohmann::ordered_json;
 
 std::string utf8(const QString& text)
 {
-    return text.toStdString();
+    return JsonString::utf8Of(text);
 }
 
 // A text member as it is; any other value through its JSON form. Null and absent are unset.

@@ -43,13 +43,16 @@ bool isText(const SecretBuffer& passcode)
     }
 }
 
-// The passcode is all this check reads. A file whose top level parts into its members, as every
-// export does, is read no further than its last "app": the rest, a title of tens of megabytes say,
-// is not held a second time by the JSON library, and whatever is wrong in it the merge refuses.
-// Any other file is read whole.
+// The passcode is all this check takes. A file whose top level parts into its members, as every
+// export does, is only checked to be JSON, which builds nothing, and then read no further than its
+// last "app": the rest, a title of tens of megabytes say, is not held a second time by the JSON
+// library. A file that is no JSON has no passcode to ask for, so the merge says what it is before
+// anyone is asked. Any other file is read whole.
 std::optional<std::string> passCodeOf(QStringView text)
 {
     if (const std::optional<QList<TopLevelMembers::Member>> members = TopLevelMembers(text).read()) {
+        if (!BoundedJson::isJson(text))
+            return std::nullopt;
         const qsizetype app = TopLevelMembers::lastIndexOf(*members, QStringLiteral("app"));
         return app < 0 ? std::nullopt : passCodeIn(BoundedJson::parse<Json>(members->at(app).value));
     }

@@ -392,6 +392,7 @@ void VaultListView::updateWidgets(bool rebindAll)
         VaultEntryItem* item = it.value();
         m_rowHeights.remove(it.key());
         it = m_entries.erase(it);
+        takeFocusFrom(item);
         item->release();
         item->hide();
         if (m_entryPool.size() < kMaxPooled)
@@ -407,6 +408,7 @@ void VaultListView::updateWidgets(bool rebindAll)
         }
         CategorySection* section = it.value();
         it = m_sections.erase(it);
+        takeFocusFrom(section);
         section->release();
         section->hide();
         if (m_sectionPool.size() < kMaxPooled)
@@ -446,6 +448,15 @@ void VaultListView::updateWidgets(bool rebindAll)
     if (changed || rebindAll)
         orderFocusChain(ordered);
     m_updating = false;
+}
+
+void VaultListView::takeFocusFrom(const QWidget* leaving)
+{
+    // A row that goes while it has the keyboard (its entry was read anew from another writer's
+    // vault) hands it to the list: Qt would pass it on to the next control in the chain, a
+    // category's name or another row's editor, which the next keys would then change.
+    if (hasFocusWithin(leaving))
+        setFocus(Qt::OtherFocusReason);
 }
 
 void VaultListView::orderFocusChain(const std::vector<std::pair<int, QWidget*>>& unordered)

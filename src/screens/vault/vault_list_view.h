@@ -128,6 +128,8 @@ private:
     CategorySection* takeSectionWidget();
     CategorySection* newSectionWidget();
     void place(QWidget* widget, const Item& item, int column);
+    // Gives the keyboard to the list itself when it is within `leaving`, a widget about to go.
+    void takeFocusFrom(const QWidget* leaving);
     void orderFocusChain(const std::vector<std::pair<int, QWidget*>>& ordered);
     void followFocus(QWidget* focused);
 

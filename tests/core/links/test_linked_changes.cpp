@@ -170,6 +170,22 @@ QByteArray lineFrom(QProcess& process)
     return process.readLine().trimmed();
 }
 
+// Every linked account in the store names an entry of the stored vault, which names it back.
+void verifyStoredLinksAgree()
+{
+    const VaultDocument vault = VaultDocument::load();
+    for (const TotpItem& item : TotpStore::loadAll()) {
+        if (!item.isLinked())
+            continue;
+        const VaultCategory* category = vault.category(*item.linkedCategory);
+        QVERIFY2(category, qPrintable(item.id + QStringLiteral(" names a category that is gone")));
+        const qsizetype index = category->indexOfTitle(*item.linkedTitle);
+        QVERIFY2(index >= 0,
+                 qPrintable(item.id + QStringLiteral(" names an entry that is gone: ") + *item.linkedTitle));
+        QCOMPARE(category->entries.at(index).totpId(), item.id);
+    }
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Change)
@@ -228,16 +244,51 @@ private slots:
         QVERIFY(!makeChange(tab, change));
 
         QVERIFY(tab.storedAccounts() != accounts);
+        verifyStoredLinksAgree();
+    }
+
+    // A title may hold a surrogate that is not half of a pair (typed or pasted; UTF-8 cannot carry
+    // it). Each document that stores it must store the same character in its place, or after the
+    // next write of one of them the account names an entry that is no longer there.
+    void aLoneSurrogateInALinkedTitleKeepsTheLinkThroughSavesAndAMerge()
+    {
+        QTemporaryDir directory;
+        VaultTabFixture tab;
+        tab.platform.useVaultKey('k');
+        auto store = std::make_unique<SqliteKeyValueStore>(directory.filePath(QStringLiteral("quillbox.sqlite3")));
+        store->setString(VaultDocument::kStorageKey, kLinkedVault);
+        store->setString(kAccountsKey, TotpDocument::toText(kLinkedAccounts));
+        Platform::setKeyValueStore(std::move(store));
+        tab.state.load();
+
+        bool stored = false;
+        VaultEntryOperations(tab.state).updateEntry(
+            tab.uid(QStringLiteral("Work"), 0), {QStringLiteral(u"git \xD800"), std::nullopt, std::nullopt, true},
+            [](const VaultAnswer& answer) { answer(true); }, [&](bool result) { stored = result; });
+        QVERIFY(stored);
+        verifyStoredLinksAgree();
+        if (QTest::currentTestFailed())
+            return;
+
+        // A small save of the vault alone, then an import's merge, which writes both documents.
+        VaultEntryOperations(tab.state).updateEntry(
+            tab.uid(QStringLiteral("Work"), 1), {std::nullopt, std::nullopt, QStringLiteral("notes"), true},
+            [](const VaultAnswer& answer) { answer(true); }, [&](bool result) { stored = result; });
+        QVERIFY(stored);
+        verifyStoredLinksAgree();
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(MergePasswordService::mergeImportedPasswords(importWithLinkedAccount()),
+                 MergePasswordService::kSuccess);
+        verifyStoredLinksAgree();
+        if (QTest::currentTestFailed())
+            return;
+
         const VaultDocument vault = VaultDocument::load();
-        for (const TotpItem& item : TotpStore::loadAll()) {
-            if (!item.isLinked())
-                continue;
-            const VaultCategory* category = vault.category(*item.linkedCategory);
-            QVERIFY2(category, qPrintable(item.id + QStringLiteral(" names a category that is gone")));
-            const qsizetype index = category->indexOfTitle(*item.linkedTitle);
-            QVERIFY2(index >= 0, qPrintable(item.id + QStringLiteral(" names an entry that is gone")));
-            QCOMPARE(category->entries.at(index).totpId(), item.id);
-        }
+        QStringList titles;
+        for (const VaultEntry& entry : vault.category(u"Work")->entries)
+            titles.append(entry.title());
+        QVERIFY2(titles.contains(QStringLiteral(u"git \uFFFD")), qPrintable(titles.join(u", ")));
     }
 
     // Another writer (a sync, another instance) stores the accounts after the change read them and

@@ -327,6 +327,50 @@ private slots:
 
         QCOMPARE(probe.stored, std::optional<bool>(false));
         QCOMPARE(tab.stored(), afterDelete);
+        QVERIFY(tab.messageKeys().contains(VaultNotice::kSaveFailedKey));
+    }
+
+    // Another instance on the same store wrote meanwhile; reading its vault names every entry anew,
+    // so the edit finds no entry by its uid. What was typed is not stored, and the user is told,
+    // whether the tab had already shown the other write or learns of it with this edit.
+    void anEditWhoseEntryAReadReplacedIsTold_data()
+    {
+        QTest::addColumn<QString>("otherWrite");
+        QTest::addColumn<bool>("tabFollowedFirst");
+        const QString renamed =
+            QStringLiteral(R"({"Job":[{"title":"git","password":"","updatedTime":"%1"}]})").arg(kOld);
+        const QString removed = QStringLiteral(R"({"Work":[]})");
+        for (const bool followed : {false, true}) {
+            const QByteArray when = followed ? ", shown before the edit" : ", found by the edit";
+            QTest::newRow("category renamed" + when) << renamed << followed;
+            QTest::newRow("entry removed" + when) << removed << followed;
+            QTest::newRow("same vault written anew" + when) << QString() << followed;
+        }
+    }
+
+    void anEditWhoseEntryAReadReplacedIsTold()
+    {
+        QFETCH(QString, otherWrite);
+        QFETCH(bool, tabFollowedFirst);
+        VaultTabFixture tab;
+        tab.load(workVault({{QStringLiteral("git"), QString()}}));
+        const quint64 git = tab.uid(QStringLiteral("Work"), 0);
+        // The same vault with its members in another order: a new text, the same entries.
+        const QString written =
+            otherWrite.isEmpty() ? tab.stored().replace(QStringLiteral(R"("description":"",)"), QString()) : otherWrite;
+        QVERIFY(written != tab.stored());
+        tab.platform.keyValueStore().setString(VaultTabFixture::kVaultKey, written);
+        if (tabFollowedFirst)
+            static_cast<void>(VaultRepository::instance().document());
+
+        UpdateProbe probe;
+        VaultEntryChange change;
+        change.title = QStringLiteral("gitlab");
+        VaultEntryOperations(tab.state).updateEntry(git, change, probe.confirm(), probe.updated());
+
+        QCOMPARE(probe.stored, std::optional<bool>(false));
+        QCOMPARE(tab.stored(), written);
+        QCOMPARE(tab.notices, QList<VaultNotice>({{VaultNotice::kSaveFailedKey, QString(), VaultNotice::Tone::Error}}));
     }
 
     void aPageGoneDuringTheQuestionStopsQuietly()

@@ -4,12 +4,26 @@
 #include "vault_tab_fixture.h"
 
 #include <QtTest>
+#include <algorithm>
 
 namespace {
 
 const QString kSamples =
     QStringLiteral(R"({"Email":[{"title":"example@gmail.com","password":"","updatedTime":"2026-03-01T12:00:00.000"}],)"
                    R"("Social Media":[{"title":"Facebook","password":"","updatedTime":"2026-03-01T12:00:00.000"}]})");
+
+// An entry with that title and time, its texts held in UTF-16 when `wide` (a lone surrogate in its
+// title makes it so), else in UTF-8.
+VaultEntry timedEntry(const QString& title, const QString& time, bool wide)
+{
+    VaultEntry entry{{VaultEntry::kTitle, wide ? title + QChar(0xD800) : title}, {VaultEntry::kUpdatedTime, time}};
+    const bool heldWide = entry.view(VaultEntry::kUpdatedTime).visit([](auto text) {
+        return std::is_same_v<decltype(text), QStringView>;
+    });
+    if (heldWide != wide)
+        qFatal("the entry does not hold its texts as the test needs");
+    return entry;
+}
 
 } // namespace
 
@@ -126,6 +140,78 @@ private slots:
                 R"({"Home":[],"Work":[{"updatedTime":"2025-01-02T00:00:00.000","extra":"kept","title":"jan","password":""},)"
                 R"({"title":"dec","password":"","updatedTime":"2024-12-31T23:59:59.999"},)"
                 R"({"title":"none","password":""}]})"));
+    }
+
+    // Times compare by UTF-16 units, as stored documents always were: U+FF10 stands after the
+    // surrogates of U+1F642, though its code point is lower. An entry holding a lone surrogate
+    // keeps its texts in UTF-16, the others in UTF-8; the order must not depend on that.
+    void entriesOrderByTheUnitsOfTheirTimesHoweverHeld_data()
+    {
+        QTest::addColumn<QString>("newer");
+        QTest::addColumn<bool>("newerWide");
+        QTest::addColumn<QString>("older");
+        QTest::addColumn<bool>("olderWide");
+
+        const QString stamp = QStringLiteral("2026-03-01T12:00:00.000");
+        const QString fullwidthZero = stamp + QChar(0xFF10);
+        const QString emoji = stamp + QStringLiteral(u"\U0001F642");
+        for (const bool newerWide : {false, true}) {
+            for (const bool olderWide : {false, true}) {
+                const QByteArray holding =
+                    QByteArray(newerWide ? "UTF-16" : "UTF-8") + " over " + QByteArray(olderWide ? "UTF-16" : "UTF-8");
+                QTest::newRow("U+FF10 over U+1F642, " + holding) << fullwidthZero << newerWide << emoji << olderWide;
+                QTest::newRow("U+1F643 over U+1F642, " + holding)
+                    << stamp + QStringLiteral(u"\U0001F643") << newerWide << emoji << olderWide;
+                QTest::newRow("U+E000 over U+10000, " + holding)
+                    << stamp + QChar(0xE000) << newerWide << stamp + QStringLiteral(u"\U00010000") << olderWide;
+                QTest::newRow("longer over its prefix, " + holding)
+                    << emoji + QLatin1Char('0') << newerWide << emoji << olderWide;
+                QTest::newRow("later day, " + holding) << QStringLiteral("2026-03-02T00:00:00.000") << newerWide
+                                                       << QStringLiteral(u"2026-03-01T23:59:59.999\u00e9") << olderWide;
+            }
+        }
+    }
+
+    void entriesOrderByTheUnitsOfTheirTimesHoweverHeld()
+    {
+        QFETCH(QString, newer);
+        QFETCH(bool, newerWide);
+        QFETCH(QString, older);
+        QFETCH(bool, olderWide);
+        const VaultEntry newerEntry = timedEntry(QStringLiteral("newer"), newer, newerWide);
+        const VaultEntry olderEntry = timedEntry(QStringLiteral("older"), older, olderWide);
+
+        for (const QList<VaultEntry>& given : {QList<VaultEntry>{newerEntry, olderEntry}, {olderEntry, newerEntry}}) {
+            QList<VaultEntry> entries = given;
+            VaultTabState::sortNewestFirst(entries);
+            QCOMPARE(entries.at(0).value(VaultEntry::kUpdatedTime), newer);
+        }
+    }
+
+    // Compared by code points between UTF-8 texts and by units between UTF-16 ones, these three
+    // stood in a cycle: the fullwidth zero over the emoji (units), the emoji over U+FF20 and U+FF20
+    // over the fullwidth zero (code points). No order sorts a cycle, so the result followed the order
+    // the entries came in.
+    void threeEntriesOfMixedHoldingSortAlikeFromEveryStart()
+    {
+        const QString stamp = QStringLiteral("2026-03-01T12:00:00.000");
+        const QList<VaultEntry> newestFirst{
+            timedEntry(QStringLiteral("fullwidth A"), stamp + QChar(0xFF20), false),
+            timedEntry(QStringLiteral("fullwidth zero"), stamp + QChar(0xFF10), true),
+            timedEntry(QStringLiteral("emoji"), stamp + QStringLiteral(u"\U0001F642"), true),
+        };
+        QList<int> order{0, 1, 2};
+        do {
+            QList<VaultEntry> entries;
+            for (const int index : order)
+                entries.append(newestFirst.at(index));
+            VaultTabState::sortNewestFirst(entries);
+            QStringList titles;
+            for (const VaultEntry& entry : entries)
+                titles.append(entry.title().left(entry.title().indexOf(QChar(0xD800))));
+            QCOMPARE(titles, QStringList({QStringLiteral("fullwidth A"), QStringLiteral("fullwidth zero"),
+                                          QStringLiteral("emoji")}));
+        } while (std::next_permutation(order.begin(), order.end()));
     }
 
     void loadingDropsLinksToAccountsThatAreGone()

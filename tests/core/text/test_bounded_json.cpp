@@ -30,6 +30,8 @@ private slots:
         QTest::newRow("NUL inside a string") << QByteArray("[\"a\0b\"]", 7) << false;
         QTest::newRow("closing bracket first") << QByteArray("]" + nested(256) + "[") << false;
         QTest::newRow("not JSON within bounds") << QByteArray("{oops") << false;
+        QTest::newRow("a broken member after good ones") << QByteArray(R"({"app":{},"x":tru})") << false;
+        QTest::newRow("a lone surrogate escape") << QByteArray(R"(["\ud800"])") << false;
     }
 
     void boundsAreCheckedBeforeParsing()
@@ -40,6 +42,8 @@ private slots:
         QCOMPARE(!BoundedJson::parse(QByteArrayView(text)).is_discarded(), parses);
         const QString utf16 = QString::fromUtf8(text);
         QCOMPARE(!BoundedJson::parse(QStringView(utf16)).is_discarded(), parses);
+        // The check that builds nothing takes exactly what the reading takes.
+        QCOMPARE(BoundedJson::isJson(utf16), parses);
     }
 
     // UTF-16 text is read without a UTF-8 copy; it must come out as that copy would.
@@ -61,6 +65,7 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(QByteArray, document);
+        QVERIFY(BoundedJson::isJson(text));
 
         const nlohmann::ordered_json parsed = BoundedJson::parse(QStringView(text));
         QCOMPARE(QByteArray::fromStdString(parsed.dump()), document);

@@ -1,5 +1,6 @@
 #include "core/text/json_string.h"
 
+#include <QStringEncoder>
 #include <QTest>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -93,22 +94,39 @@ private slots:
         QCOMPARE(text, QStringLiteral("{\"a\\tb\""));
     }
 
-    void aLoneSurrogateIsWrittenAsItselfAndReadBack_data()
+    // UTF-8 cannot carry a surrogate that is not half of a pair. Every document writes U+FFFD in
+    // its place, as the UTF-8 encoder does, so that a text stored in two documents (a linked
+    // title) reads the same from both; a text with one still reads back as written.
+    void aLoneSurrogateIsWrittenAsTheReplacementCharacter_data()
     {
+        const QString high(QChar(u'\xd83d'));
+        const QString low(QChar(u'\xdd11'));
+        const QString replacement(QChar(QChar::ReplacementCharacter));
         QTest::addColumn<QString>("value");
-        QTest::newRow("high") << QString(QChar(u'\xd83d'));
-        QTest::newRow("low") << QString(QChar(u'\xdd11'));
-        QTest::newRow("reversed pair") << (QString(QChar(u'\xdd11')) + QChar(u'\xd83d'));
+        QTest::addColumn<QString>("written");
+        QTest::newRow("high") << high << replacement;
+        QTest::newRow("low") << low << replacement;
+        QTest::newRow("reversed pair") << low + high << replacement + replacement;
+        QTest::newRow("high at the end after a pair")
+            << QStringLiteral("a") + high + low + high << QStringLiteral("a") + high + low + replacement;
+        const QString plain = QStringLiteral("0123456789abcdef\n");
+        QTest::newRow("beside escapes and a long plain run")
+            << QStringLiteral("a\"b") + low + plain + high
+            << QStringLiteral("a\"b") + replacement + plain + replacement;
     }
 
-    void aLoneSurrogateIsWrittenAsItselfAndReadBack()
+    void aLoneSurrogateIsWrittenAsTheReplacementCharacter()
     {
         QFETCH(QString, value);
+        QFETCH(QString, written);
 
         const QString text = appended(value);
-        QCOMPARE(text, QStringLiteral("\"") + value + QStringLiteral("\""));
+        QCOMPARE(text, appended(written));
+        QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+        QCOMPARE(QString::fromUtf8(encoder.encode(value)), written);
+        QCOMPARE(QString::fromStdString(JsonString::utf8Of(value)), written);
         qsizetype position = 0;
-        QCOMPARE(JsonString::read(text, position), std::optional<QString>(value));
+        QCOMPARE(JsonString::read(text, position), std::optional<QString>(written));
     }
 
     void readsWhatTheLibraryReads_data()

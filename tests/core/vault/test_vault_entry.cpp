@@ -1,3 +1,4 @@
+#include "core/text/json_string.h"
 #include "core/vault/vault_document.h"
 
 #include <QtTest>
@@ -93,9 +94,15 @@ private slots:
             edited.setValue(member.first, member.second);
         QCOMPARE(edited, entry);
 
+        // The stored text, as every document, holds U+FFFD for a surrogate that is not half of a pair.
+        Members stored;
+        for (const VaultEntry::Member& member : members)
+            stored.append({JsonString::textOf(JsonString::utf8Of(member.first)),
+                           JsonString::textOf(JsonString::utf8Of(member.second))});
         VaultDocument document;
         document.categories().append(VaultCategory{QStringLiteral("A"), {entry}});
-        QCOMPARE(VaultDocument::fromText(document.toText()).categories(), document.categories());
+        QCOMPARE(VaultDocument::fromText(document.toText()).categories(),
+                 QList<VaultCategory>({VaultCategory{QStringLiteral("A"), {built(stored)}}}));
     }
 
     void setValueKeepsThePlaceOfTheMemberItChanges_data()

@@ -288,6 +288,16 @@ private slots:
                                     << kAppSecret << V::NothingToCheck;
         QTest::newRow("passcode deeper") << QStringLiteral(R"({"x":{"app":{"encryptedPassCode":"%1"}}})").arg(wrapped)
                                          << kAppSecret << V::NothingToCheck;
+        // Members that part well but are no JSON: the file is not asked about, whatever its app says.
+        for (const QString& secret : {kAppSecret, QString()}) {
+            const QByteArray secretState = secret.isEmpty() ? " (no app secret)" : "";
+            QTest::newRow("a broken member after the passcode" + secretState)
+                << QStringLiteral(R"({"app":{"encryptedPassCode":"%1"},"x":tru})").arg(wrapped) << secret
+                << V::NothingToCheck;
+            QTest::newRow("a broken member before the passcode" + secretState)
+                << QStringLiteral(R"({"data":{"A":[{"title":"t" "u"}]},"app":{"encryptedPassCode":"%1"}})").arg(wrapped)
+                << secret << V::NothingToCheck;
+        }
         QTest::newRow("not JSON after the passcode")
             << QStringLiteral(R"({"app":{"encryptedPassCode":"%1"},"A":[})").arg(wrapped) << kAppSecret
             << V::NothingToCheck;

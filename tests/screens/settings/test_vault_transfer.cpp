@@ -285,6 +285,27 @@ private slots:
         QVERIFY(!m_platform->keyValueStore().contains(kVaultKey));
     }
 
+    // A file whose members part well but that is no JSON is named so at once, as a file read whole
+    // always was: no passcode asked first, and no complaint about a missing app secret.
+    void aBrokenMemberBesideAPasscodeIsNotJsonFirst_data()
+    {
+        QTest::addColumn<QString>("appSecret");
+        QTest::newRow("with an app secret") << kAppSecret;
+        QTest::newRow("without an app secret") << QString();
+    }
+
+    void aBrokenMemberBesideAPasscodeIsNotJsonFirst()
+    {
+        QFETCH(QString, appSecret);
+        configureAppSecret(appSecret);
+        importFile(QStringLiteral(R"({"app":{"encryptedPassCode":"%1"},"data":{"A":[]},"x":tru})")
+                       .arg(wrappedPasscode("123456"))
+                       .toUtf8());
+        QVERIFY2(!passcodeDialog(), "the passcode was asked for a file that is no JSON");
+        QCOMPARE(snackBar(), u"Invalid JSON file format"_s);
+        QVERIFY(!m_platform->keyValueStore().contains(kVaultKey));
+    }
+
     void thePasscodeGateAsksForTheExportingDevicesPasscode()
     {
         QVERIFY(LockService::setLockPassword("999999"));

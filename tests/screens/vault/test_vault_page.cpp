@@ -910,6 +910,50 @@ private slots:
         QCOMPARE(shown.page->state().category(u"Mail"_s)->entries.size(), 2);
     }
 
+    // A second instance on the same store renames the category of the title being typed here. This
+    // vault reads that write anew with the commit, which names every entry afresh: the title typed
+    // cannot be stored, the user is told so, and the keyboard does not pass to a control (another
+    // category's name) that the next keys would change.
+    void anEditOverrunByAnotherWriterIsToldAndTheKeysChangeNothing_data()
+    {
+        QTest::addColumn<int>("leavingKey");
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("Tab") << int(Qt::Key_Tab);
+    }
+
+    void anEditOverrunByAnotherWriterIsToldAndTheKeysChangeNothing()
+    {
+        QFETCH(int, leavingKey);
+        ShownPage shown([] { return vaultText({{u"Mail"_s, {u"Home"_s}}, {u"Bank"_s, {u"Main"_s}}}); });
+        VaultEntryItem* row = shown.row(u"Mail"_s, 0);
+        Q_EMIT findNamed<TapToEditText>(*row, "vaultEntryTitle")->activated();
+        ShownPage::settle();
+        auto* editor = findNamed<QLineEdit>(*row, "vaultEntryTitleEditor");
+        QCOMPARE(QApplication::focusWidget(), editor);
+        editor->setText(u"Typed"_s);
+        const QString written = vaultText({{u"Post"_s, {u"Home"_s}}, {u"Bank"_s, {u"Main"_s}}});
+        shown.fixture.platform.keyValueStore().setString(u"vault_categories"_s, written);
+
+        QVERIFY(typeKey(editor, {Qt::Key(leavingKey)}));
+        ShownPage::settle();
+        QCOMPARE(SnackBarHost::forWindow(shown.page.get())->currentText(), u"Your changes could not be saved."_s);
+        QCOMPARE(shown.fixture.platform.keyValueStore().string(u"vault_categories"_s), std::optional(written));
+
+        QWidget* focused = QApplication::focusWidget();
+        QVERIFY(focused);
+        for (auto* section : shown.page->findChildren<CategorySection*>())
+            QVERIFY2(!section->isAncestorOf(focused), qPrintable(focused->objectName()));
+        for (auto* entry : shown.page->findChildren<VaultEntryItem*>())
+            QVERIFY2(!entry->isAncestorOf(focused), qPrintable(focused->objectName()));
+        // The keys that would open a name's editor, type a name and store it.
+        QTest::keyClick(focused, Qt::Key_Return);
+        ShownPage::settle();
+        QTest::keyClicks(QApplication::focusWidget(), u"Renamed"_s);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        ShownPage::settle();
+        QCOMPARE(shown.fixture.platform.keyValueStore().string(u"vault_categories"_s), std::optional(written));
+    }
+
     void theMoveButtonNeedsASecondCategory()
     {
         ShownPage shown([] { return vaultText({{u"Mail"_s, {u"Home"_s}}}); });
