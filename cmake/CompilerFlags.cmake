@@ -11,6 +11,12 @@ target_link_options(quillbox_flags INTERFACE -Wl,-z,relro,-z,now)
 # its virtual tables would otherwise each be looked up by name through every library loaded, some
 # twenty thousand lookups at each start.
 target_link_options(quillbox_flags INTERFACE -Wl,-Bsymbolic-functions)
+# mold links in a fraction of the default linker's time, and the test build links some hundred
+# and fifty programs.
+find_program(QUILLBOX_MOLD mold)
+if(QUILLBOX_MOLD)
+    target_link_options(quillbox_flags INTERFACE -fuse-ld=mold)
+endif()
 if(QUILLBOX_WERROR)
     target_compile_options(quillbox_flags INTERFACE -Werror)
 endif()

@@ -15,7 +15,7 @@
 
 namespace {
 
-using Json = nlohmann::json;
+using UnorderedJson = nlohmann::json;
 
 // A token answer is a few kilobytes, most of it the identity token.
 constexpr qsizetype kMaxTokenAnswerBytes = 64 * 1024;
@@ -32,7 +32,7 @@ QByteArray randomToken(int bytes)
     return base64Url(random);
 }
 
-QString textMember(const Json& json, const char* key)
+QString textMember(const UnorderedJson& json, const char* key)
 {
     const auto found = json.find(key);
     return found != json.end() && found->is_string() ? QString::fromStdString(found->get<std::string>()) : QString();
@@ -51,7 +51,7 @@ IdentityClaims claimsOf(const QString& idToken)
     if (parts.size() != 3)
         return {};
     const QByteArray payload = QByteArray::fromBase64(parts[1].toLatin1(), QByteArray::Base64UrlEncoding);
-    const Json json = BoundedJson::parse<Json>(payload);
+    const UnorderedJson json = BoundedJson::parse<UnorderedJson>(payload);
     if (!json.is_object())
         return {};
     return {textMember(json, "email"), textMember(json, "name")};
@@ -241,7 +241,7 @@ void GoogleLoopbackSignIn::tokenAnswered(const HttpExchange& exchange)
             providerFailure(SignInResult::Status::Failed,
                             HttpExchange::failureText(exchange.failure(), HttpExchange::Peer::Server, texts)));
     }
-    const Json answer = BoundedJson::parse<Json>(exchange.body());
+    const UnorderedJson answer = BoundedJson::parse<UnorderedJson>(exchange.body());
     const int status = exchange.status();
     if (status < 200 || status > 299) {
         // Google names what it refused; a redirect or any other answer is no token step at all.

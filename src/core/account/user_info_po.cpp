@@ -16,19 +16,18 @@ void putText(Json& json, const char* key, const std::optional<QString>& value)
 
 UserInfoPO UserInfoPO::fromJson(const nlohmann::ordered_json& json)
 {
-    using namespace JsonMembers;
-    requireObject(json, "the user info");
+    JsonMembers::requireObject(json, "the user info");
     return UserInfoPO{
-        .userId = requiredText(json, "userId"),
-        .name = requiredText(json, "name"),
-        .email = optionalText(json, "email"),
-        .sex = optionalInteger(json, "sex"),
-        .icon = optionalText(json, "icon"),
-        .address = optionalText(json, "address"),
-        .motherLang = requiredInteger(json, "motherLang"),
-        .wechat = optionalText(json, "wechat"),
-        .entWechat = optionalText(json, "entWechat"),
-        .dingtalk = optionalText(json, "dingtalk"),
+        .userId = JsonMembers::requiredText(json, "userId"),
+        .name = JsonMembers::requiredText(json, "name"),
+        .email = JsonMembers::optionalText(json, "email"),
+        .sex = JsonMembers::optionalInteger(json, "sex"),
+        .icon = JsonMembers::optionalText(json, "icon"),
+        .address = JsonMembers::optionalText(json, "address"),
+        .motherLang = JsonMembers::requiredInteger(json, "motherLang"),
+        .wechat = JsonMembers::optionalText(json, "wechat"),
+        .entWechat = JsonMembers::optionalText(json, "entWechat"),
+        .dingtalk = JsonMembers::optionalText(json, "dingtalk"),
     };
 }
 

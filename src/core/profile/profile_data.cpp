@@ -20,7 +20,7 @@ using Json = nlohmann::ordered_json;
 constexpr qint64 kRefreshIntervalMsecs = 2000;
 constexpr qint64 kInitialLastActivitySecs = 9000;
 
-QString isoText(const QDateTime& moment)
+QString localTimeText(const QDateTime& moment)
 {
     return moment.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
 }
@@ -56,9 +56,9 @@ QString describe(const QList<DeviceRow>& rows)
 {
     QStringList parts;
     for (const DeviceRow& row : rows)
-        parts.append(
-            QStringLiteral("%1 (current: %2, last active: %3)")
-                .arg(row.name, row.isCurrent ? QStringLiteral("yes") : QStringLiteral("no"), isoText(row.lastActive)));
+        parts.append(QStringLiteral("%1 (current: %2, last active: %3)")
+                         .arg(row.name, row.isCurrent ? QStringLiteral("yes") : QStringLiteral("no"),
+                              localTimeText(row.lastActive)));
     return QLatin1Char('[') + parts.join(QStringLiteral(", ")) + QLatin1Char(']');
 }
 
@@ -223,11 +223,11 @@ PageViewVO ProfileData::buildPageViewVO(const Account& account, const QList<Devi
 {
     UsageCardVO usage = ProfileService::loadUsageFromPrefs();
     if (!usage.lastActivityDate)
-        usage.lastActivityDate = isoText(m_lastActivity);
+        usage.lastActivityDate = localTimeText(m_lastActivity);
     if (usage.storageUsed <= 0)
         usage.storageUsed = m_storageUsed;
     return PageViewVO{
-        .account = AccountCardVO{.email = account.email, .createDate = isoText(m_memberSince)},
+        .account = AccountCardVO{.email = account.email, .createDate = localTimeText(m_memberSince)},
         .usage = usage,
         .connectedDevices = devices,
     };

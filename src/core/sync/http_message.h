@@ -21,6 +21,9 @@ struct HttpRequestHead
     }
 };
 
+// The content type of every JSON body the sync's server and client exchange.
+inline const QByteArray kJsonContentType = QByteArrayLiteral("application/json; charset=utf-8");
+
 struct HttpResponse
 {
     int status = 200;

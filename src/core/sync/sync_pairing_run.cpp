@@ -9,7 +9,6 @@
 
 namespace {
 
-const QByteArray kJsonContentType = "application/json; charset=utf-8";
 // Only the data answer has a body; the others are bounded all the same.
 constexpr qsizetype kMaxEmptyAnswerBytes = 64 * 1024;
 

@@ -11,9 +11,7 @@
 
 namespace {
 
-using Json = nlohmann::json;
-
-const QByteArray kJsonContentType = "application/json; charset=utf-8";
+using UnorderedJson = nlohmann::json;
 
 HttpResponse status(int code)
 {
@@ -28,7 +26,7 @@ HttpBodyPlan answerNow(int code)
 // A member that is absent or null, text, or of another type.
 enum class Member { Missing, Text, WrongType };
 
-Member memberKind(const Json& object, const char* name)
+Member memberKind(const UnorderedJson& object, const char* name)
 {
     const auto found = object.find(name);
     if (found == object.end() || found->is_null())
@@ -135,7 +133,7 @@ HttpResponse SyncReceiveRoutes::answer(const HttpRequestHead& head, const QByteA
 HttpResponse SyncReceiveRoutes::verify(const QByteArray& body)
 {
     // The parser refuses text that is not UTF-8 as well.
-    Json json = BoundedJson::parse<Json>(body);
+    UnorderedJson json = BoundedJson::parse<UnorderedJson>(body);
     if (!json.is_object())
         return status(400);
     const Member token = memberKind(json, "token");

@@ -10,19 +10,19 @@
 
 namespace {
 
-using Json = nlohmann::json;
+using UnorderedJson = nlohmann::json;
 
 // For a file read whole: the passcode is all this check reads, so the rest (and all of a file that
 // is an array) is dropped as it is read instead of being held as a tree.
-bool keepOnlyApp(int depth, Json::parse_event_t event, Json& parsed)
+bool keepOnlyApp(int depth, UnorderedJson::parse_event_t event, UnorderedJson& parsed)
 {
     if (depth == 0)
-        return event != Json::parse_event_t::array_start;
-    return depth != 1 || event != Json::parse_event_t::key || parsed == "app";
+        return event != UnorderedJson::parse_event_t::array_start;
+    return depth != 1 || event != UnorderedJson::parse_event_t::key || parsed == "app";
 }
 
 // The passcode of an "app" object, as a tree of the file holds it.
-std::optional<std::string> passCodeIn(const Json& app)
+std::optional<std::string> passCodeIn(const UnorderedJson& app)
 {
     const auto passCode = app.is_object() ? app.find("encryptedPassCode") : app.end();
     if (passCode == app.end() || !passCode->is_string())
@@ -54,9 +54,9 @@ std::optional<std::string> passCodeOf(QStringView text)
         if (!BoundedJson::isJson(text))
             return std::nullopt;
         const qsizetype app = TopLevelMembers::lastIndexOf(*members, QStringLiteral("app"));
-        return app < 0 ? std::nullopt : passCodeIn(BoundedJson::parse<Json>(members->at(app).value));
+        return app < 0 ? std::nullopt : passCodeIn(BoundedJson::parse<UnorderedJson>(members->at(app).value));
     }
-    const Json document = BoundedJson::parse<Json>(text, keepOnlyApp);
+    const UnorderedJson document = BoundedJson::parse<UnorderedJson>(text, keepOnlyApp);
     const auto app = document.is_object() ? document.find("app") : document.end();
     return app == document.end() ? std::nullopt : passCodeIn(*app);
 }

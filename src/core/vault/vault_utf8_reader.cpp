@@ -9,10 +9,10 @@
 
 namespace {
 
-using Json = nlohmann::json;
+using UnorderedJson = nlohmann::json;
 
 // Follows the parser's events down the three levels of the vault; any other event ends the read.
-class VaultEvents : public nlohmann::json_sax<Json>
+class VaultEvents : public nlohmann::json_sax<UnorderedJson>
 {
 public:
     QList<VaultCategory> categories;
@@ -113,7 +113,7 @@ std::optional<QList<VaultCategory>> read(QByteArrayView utf8)
     if (utf8.startsWith(kByteOrderMark))
         utf8 = utf8.sliced(kByteOrderMark.size());
     VaultEvents events;
-    if (!Json::sax_parse(utf8.begin(), utf8.end(), &events))
+    if (!UnorderedJson::sax_parse(utf8.begin(), utf8.end(), &events))
         return std::nullopt;
     return std::move(events.categories);
 }

@@ -12,7 +12,7 @@ namespace {
 
 constexpr int kRadius = 12;
 constexpr int kDefaultPadding = 16;
-constexpr int kIconSize = 24;
+constexpr int kCardIconSize = 24;
 
 } // namespace
 
@@ -27,7 +27,7 @@ Card::Card(QWidget* parent)
 
     m_title->setObjectName(QStringLiteral("cardTitle"));
     m_subtitle->setObjectName(QStringLiteral("cardSubtitle"));
-    m_icon->setFixedSize(kIconSize, kIconSize);
+    m_icon->setFixedSize(kCardIconSize, kCardIconSize);
     m_icon->hide();
 
     auto* headerLayout = new QHBoxLayout(m_header);
@@ -62,7 +62,7 @@ void Card::setSubtitle(const QString& subtitle)
 void Card::setIcon(AppIcon icon)
 {
     m_icon->setPixmap(
-        AppIcons::icon(icon, AppColors::primary()).pixmap(QSize(kIconSize, kIconSize), devicePixelRatio()));
+        AppIcons::icon(icon, AppColors::primary()).pixmap(QSize(kCardIconSize, kCardIconSize), devicePixelRatio()));
     m_icon->show();
 }
 

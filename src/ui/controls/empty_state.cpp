@@ -9,7 +9,7 @@
 namespace {
 
 constexpr int kBadgeSize = 88;
-constexpr int kIconSize = 44;
+constexpr int kStateIconSize = 44;
 
 TextLabel* centredLabel(QWidget* parent, const QString& objectName, TextRole role, const QColor& color)
 {
@@ -47,9 +47,9 @@ EmptyState::EmptyState(AppIcon icon, const QString& title, const QString& subtit
 
 void EmptyState::setIcon(AppIcon icon)
 {
-    m_icon->setPixmap(
-        AppIcons::badgePixmap({icon, kBadgeSize, kIconSize, AppColors::surfaceVariant(), AppColors::onSurfaceVariant()},
-                              devicePixelRatioF()));
+    m_icon->setPixmap(AppIcons::badgePixmap(
+        {icon, kBadgeSize, kStateIconSize, AppColors::surfaceVariant(), AppColors::onSurfaceVariant()},
+        devicePixelRatioF()));
 }
 
 void EmptyState::setTitle(const QString& title)

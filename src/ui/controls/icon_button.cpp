@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr int kIconSize = 24;
+constexpr int kButtonIconSize = 24;
 constexpr int kButtonSize = 40;
 
 } // namespace
@@ -15,7 +15,7 @@ IconButton::IconButton(AppIcon icon, const QString& toolTip, const QString& obje
     setObjectName(objectName);
     setAutoRaise(true);
     setCursor(Qt::PointingHandCursor);
-    setIconSize(QSize(kIconSize, kIconSize));
+    setIconSize(QSize(kButtonIconSize, kButtonIconSize));
     setIcon(AppIcons::icon(m_icon, m_color));
     setToolTipText(toolTip);
 }

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int kIconSize = 24;
+constexpr int kRowIconSize = 24;
 constexpr int kRadius = 8;
 
 } // namespace
@@ -29,7 +29,7 @@ ListRow::ListRow(const QString& title, const QString& subtitle, QWidget* parent)
     m_layout->setContentsMargins(8, 8, 8, 8);
     m_layout->setSpacing(16);
 
-    m_icon->setFixedSize(kIconSize, kIconSize);
+    m_icon->setFixedSize(kRowIconSize, kRowIconSize);
     m_icon->hide();
     m_layout->addWidget(m_icon, 0, Qt::AlignVCenter);
 
@@ -61,7 +61,7 @@ void ListRow::setSubtitle(const QString& subtitle)
 
 void ListRow::setLeadingIcon(AppIcon icon, const QColor& color)
 {
-    m_icon->setPixmap(AppIcons::icon(icon, color).pixmap(QSize(kIconSize, kIconSize), devicePixelRatio()));
+    m_icon->setPixmap(AppIcons::icon(icon, color).pixmap(QSize(kRowIconSize, kRowIconSize), devicePixelRatio()));
     m_icon->show();
 }
 

@@ -5,21 +5,10 @@
 #include "ui/controls/brand_mark.h"
 #include "ui/controls/text_label.h"
 #include "ui/theme/app_colors.h"
+#include "ui/theme/app_theme.h"
 
 #include <QEvent>
 #include <QVBoxLayout>
-
-namespace {
-
-QFont fontOf(int pixelSize, QFont::Weight weight)
-{
-    QFont font = AppTheme::font(TextRole::Body);
-    font.setPixelSize(pixelSize);
-    font.setWeight(weight);
-    return font;
-}
-
-} // namespace
 
 AppHeader::AppHeader(QWidget* parent)
     : QWidget(parent), m_title(new TextLabel(TextRole::Headline, AppColors::onSurface())),
@@ -35,12 +24,12 @@ AppHeader::AppHeader(QWidget* parent)
     layout->addWidget(new BrandMark(80, 50, AppIcon::Shield), 0, Qt::AlignHCenter);
     layout->addSpacing(20);
     m_title->setObjectName(QStringLiteral("appHeaderTitle"));
-    m_title->setFont(fontOf(32, QFont::Bold));
+    m_title->setFont(AppTheme::font(32, QFont::Bold));
     m_title->setAlignment(Qt::AlignCenter);
     layout->addWidget(m_title);
     layout->addSpacing(8);
     m_tagline->setObjectName(QStringLiteral("appHeaderTagline"));
-    m_tagline->setFont(fontOf(14, QFont::Normal));
+    m_tagline->setFont(AppTheme::font(14, QFont::Normal));
     m_tagline->setAlignment(Qt::AlignCenter);
     layout->addWidget(m_tagline);
     retranslate();

@@ -27,14 +27,6 @@ namespace {
 constexpr int kBrandMarkSize = 40;
 constexpr int kAvatarSize = 40;
 
-QFont fontOf(int pixelSize, QFont::Weight weight)
-{
-    QFont font = AppTheme::font(TextRole::Body);
-    font.setPixelSize(pixelSize);
-    font.setWeight(weight);
-    return font;
-}
-
 Sidebar::LoginRoute& loginRoute()
 {
     static Sidebar::LoginRoute route;
@@ -89,9 +81,9 @@ QWidget* Sidebar::buildHeader()
     layout->setSpacing(12);
     layout->addWidget(new BrandMark(kBrandMarkSize, 24, AppIcon::ShieldFilled));
 
-    m_title = new ElidedLabel(fontOf(20, QFont::Bold), AppColors::onSurface());
+    m_title = new ElidedLabel(AppTheme::font(20, QFont::Bold), AppColors::onSurface());
     m_title->setObjectName(QStringLiteral("sidebarTitle"));
-    m_tagline = new ElidedLabel(fontOf(12, QFont::Normal), AppColors::onSurfaceVariant());
+    m_tagline = new ElidedLabel(AppTheme::font(12, QFont::Normal), AppColors::onSurfaceVariant());
     m_tagline->setObjectName(QStringLiteral("sidebarTagline"));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
@@ -155,12 +147,12 @@ QWidget* Sidebar::buildAccountBox()
     m_avatar->setObjectName(QStringLiteral("sidebarAvatar"));
     m_avatar->setTextFormat(Qt::PlainText);
     m_avatar->setAlignment(Qt::AlignCenter);
-    m_avatar->setFont(fontOf(18, QFont::Bold));
+    m_avatar->setFont(AppTheme::font(18, QFont::Bold));
     WidgetStyles::setDisc(m_avatar, kAvatarSize, AppColors::surfaceVariant(), AppColors::onSurface());
     user->addWidget(m_avatar);
-    m_userName = new ElidedLabel(fontOf(14, QFont::DemiBold), AppColors::onSurface());
+    m_userName = new ElidedLabel(AppTheme::font(14, QFont::DemiBold), AppColors::onSurface());
     m_userName->setObjectName(QStringLiteral("sidebarUserName"));
-    m_userEmail = new ElidedLabel(fontOf(12, QFont::Normal), AppColors::onSurfaceVariant());
+    m_userEmail = new ElidedLabel(AppTheme::font(12, QFont::Normal), AppColors::onSurfaceVariant());
     m_userEmail->setObjectName(QStringLiteral("sidebarUserEmail"));
     auto* names = new QVBoxLayout;
     names->setSpacing(2);
@@ -182,7 +174,7 @@ QWidget* Sidebar::buildAccountBox()
     loggedOut->setSpacing(12);
     m_loginHint = new TextLabel(TextRole::Body, AppColors::onSurfaceVariant());
     m_loginHint->setObjectName(QStringLiteral("sidebarLoginHint"));
-    m_loginHint->setFont(fontOf(13, QFont::Normal));
+    m_loginHint->setFont(AppTheme::font(13, QFont::Normal));
     m_loginHint->setAlignment(Qt::AlignCenter);
     loggedOut->addWidget(m_loginHint);
     m_loginButton = new QPushButton;

@@ -14,7 +14,7 @@ namespace {
 // Room around the bubble for its shadow.
 constexpr int kShadow = 8;
 constexpr int kRadius = 8;
-constexpr int kIconSize = 20;
+constexpr int kSnackIconSize = 20;
 constexpr int kHorizontalPadding = 16;
 constexpr int kVerticalPadding = 14;
 
@@ -48,9 +48,9 @@ SnackBarView::SnackBarView(const QString& text, SnackBarKind kind, QWidget* pare
                                kShadow + kVerticalPadding);
     layout->setSpacing(12);
 
-    m_icon->setFixedSize(kIconSize, kIconSize);
+    m_icon->setFixedSize(kSnackIconSize, kSnackIconSize);
     m_icon->setPixmap(
-        AppIcons::icon(iconFor(kind), foreground).pixmap(QSize(kIconSize, kIconSize), devicePixelRatio()));
+        AppIcons::icon(iconFor(kind), foreground).pixmap(QSize(kSnackIconSize, kSnackIconSize), devicePixelRatio()));
     layout->addWidget(m_icon, 0, Qt::AlignTop);
 
     m_text->setObjectName(QStringLiteral("snackBarText"));
@@ -62,7 +62,7 @@ int SnackBarView::preferredWidth(int minimum, int maximum) const
 {
     const QMargins margins = layout()->contentsMargins();
     const int textWidth = m_text->fontMetrics().horizontalAdvance(m_text->text());
-    const int natural = margins.left() + margins.right() + kIconSize + layout()->spacing() + textWidth + 2;
+    const int natural = margins.left() + margins.right() + kSnackIconSize + layout()->spacing() + textWidth + 2;
     return qBound(minimum, natural, qMax(minimum, maximum));
 }
 

@@ -197,6 +197,14 @@ QString AppTheme::cssColor(const QColor& color)
         .arg(color.alpha());
 }
 
+QFont AppTheme::font(int pixelSize, QFont::Weight weight)
+{
+    QFont font = AppTheme::font(TextRole::Body);
+    font.setPixelSize(pixelSize);
+    font.setWeight(weight);
+    return font;
+}
+
 QFont AppTheme::font(TextRole role)
 {
     QFont font = QApplication::font();

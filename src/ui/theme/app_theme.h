@@ -44,6 +44,8 @@ public:
     // A colour as style sheets spell it.
     static QString cssColor(const QColor& color);
     static QFont font(TextRole role);
+    // The body text's font at a size and weight of its own.
+    static QFont font(int pixelSize, QFont::Weight weight);
     static void setTextRole(QWidget* widget, TextRole role);
     static void setTextColor(QWidget* widget, const QColor& color);
     static void setButtonVariant(QAbstractButton* button, ButtonVariant variant);
