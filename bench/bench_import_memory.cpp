@@ -2,15 +2,19 @@
 // tab drawn with it: the file read as text and its passcode looked at on the thread pool, as the
 // settings tab runs it, the merge prepared and the vault written there, into the SQLite store the
 // app keeps, the rest taken in on the GUI thread, where the vault tab (made before, as the unlock
-// makes it, and hidden behind the settings tab) takes the new vault; then the vault tab is shown,
-// drawn, and its search made ready. Each file is imported in a process of its own, since the peak
-// resident size of a process only ever grows; the table gives the time, how far the peak grew over
-// the process's size before the import, and the longest time the GUI thread's event loop did not
-// answer meanwhile (the goal: under 100 ms).
+// makes it, and hidden behind the settings tab of the tab frame) takes the new vault; then the user
+// clicks the vault tab, which is drawn and its search made ready. Each file is imported in a
+// process of its own, since the peak resident size of a process only ever grows; the table gives
+// the time, how far the peak grew over the process's size before the import, the longest time the
+// GUI thread's event loop did not answer during the import (the goal: under 100 ms), and from the
+// click on the vault tab: the longest such time (the goal: under 50 ms) and when the list's frame
+// was on the screen. On an X server (scripts/bench starts one) a frame counts once the server has
+// it, as the user sees it; without a display the tab frame is drawn offscreen.
 //
 // Files: 64 MiB of "[" (refused for its nesting), a flat export of that size (merged), a flat array
 // of texts of that size (refused: no export is an array), and an export of one entry whose title
 // is 60 MiB (merged).
+#include "app/main_navigation.h"
 #include "core/config/app_config.h"
 #include "core/links/merge_password_service.h"
 #include "core/tasks/background_work.h"
@@ -21,6 +25,7 @@
 #include "platform/platform.h"
 #include "platform_fixture.h"
 #include "screens/vault/vault_page.h"
+#include "ui/navigation/tab_navigation.h"
 #include "ui/theme/app_theme.h"
 
 #include <QApplication>
@@ -29,10 +34,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QMouseEvent>
 #include <QProcessEnvironment>
-#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -81,12 +87,23 @@ bool isVaultList(const QWidget& widget)
     return widget.parent() && widget.parent()->objectName() == QLatin1String("vaultList");
 }
 
+// Runs the event loop for that long.
+void settle(int milliseconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 struct Outcome
 {
     QString result;
     qint64 milliseconds = 0;
     long growthKibibytes = 0;
     qint64 longestStallMilliseconds = 0;
+    // From the click on the vault tab.
+    qint64 tabStallMilliseconds = 0;
+    double tabFrameMilliseconds = 0;
 };
 
 // The file as text, when it has no passcode to ask for.
@@ -105,21 +122,24 @@ Outcome import(const QString& path)
     Platform::setKeyValueStore(
         std::make_unique<SqliteKeyValueStore>(storeDirectory.filePath(QStringLiteral("store.sqlite"))));
 
-    // The tab frame as the unlock leaves it, with the settings tab in front.
-    QStackedWidget window;
+    // The tab frame as the unlock leaves it, then the settings tab in front, from which the file is
+    // imported.
+    QWidget window;
     window.resize(1200, 800);
-    auto* vaultTab = new VaultPage(TabNavigation::Navigate{}, TabNavigation::RegisterTabSelectedCallback{});
-    auto* settingsTab = new QWidget;
-    window.addWidget(vaultTab);
-    window.addWidget(settingsTab);
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* navigation = new MainNavigation;
+    layout->addWidget(navigation);
     window.show();
     bool drawn = false;
     std::optional<FirstFrameProbe> vaultFrame;
     vaultFrame.emplace(isVaultList, [&drawn] { drawn = true; });
+    auto* vaultTab = static_cast<VaultPage*>(navigation->tab(TabNavigation::kVault));
     while (!drawn || !vaultTab->search().isPrepared())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    window.setCurrentWidget(settingsTab);
-    QCoreApplication::processEvents();
+    navigation->onItemTapped(TabNavigation::kSettings);
+    // The frame makes its other tabs once the user has left the keyboard and the mouse alone.
+    settle(1500);
 
     const long before = peakKibibytes();
     QElapsedTimer timer;
@@ -157,14 +177,43 @@ Outcome import(const QString& path)
             });
         });
     loop.exec();
-    // The user goes to the vault tab to see what came in.
+    const qint64 importMilliseconds = timer.elapsed();
+    // What the merge's end leaves for later turns runs before the user clicks.
+    settle(500);
+    const qint64 importStall = std::max(longestStall, sinceTick.elapsed());
+
+    // The user clicks the vault tab to see what came in: from the click, the longest stall until
+    // the list's frame is on the screen, the search is ready and a moment has passed for what the
+    // tab leaves for after its frame.
+    QWidget* vaultItem = nullptr;
+    for (QWidget* item : window.findChildren<QWidget*>(QStringLiteral("sidebarItemVault"))) {
+        if (item->isVisible())
+            vaultItem = item;
+    }
+    if (!vaultItem)
+        std::abort();
     drawn = false;
-    vaultFrame.emplace(isVaultList, [&drawn] { drawn = true; });
-    window.setCurrentWidget(vaultTab);
+    double frameMilliseconds = 0;
+    QElapsedTimer sinceClick;
+    vaultFrame.emplace(isVaultList, [&] {
+        drawn = true;
+        frameMilliseconds = double(sinceClick.nsecsElapsed()) / 1e6;
+    });
+    const QPointF centre = QRectF(vaultItem->rect()).center();
+    const QPointF global = vaultItem->mapToGlobal(centre);
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+        QCoreApplication::postEvent(vaultItem,
+                                    new QMouseEvent(type, centre, global, Qt::LeftButton,
+                                                    type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                                                    Qt::NoModifier));
+    sinceClick.start();
+    longestStall = 0;
+    sinceTick.restart();
     while (!drawn || !vaultTab->search().isPrepared())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    settle(300);
     longestStall = std::max(longestStall, sinceTick.elapsed());
-    return Outcome{result, timer.elapsed(), peakKibibytes() - before, longestStall};
+    return Outcome{result, importMilliseconds, peakKibibytes() - before, importStall, longestStall, frameMilliseconds};
 }
 
 // Imports in a child process and prints the child's line.
@@ -180,10 +229,11 @@ void measure(const char* name, const QString& path)
         // The app's own style sheet, as the vault tab is drawn with it.
         AppTheme::lightTheme().applyTo(application);
         const Outcome outcome = import(path);
-        std::printf("%-28s %-14s %8lld ms %8.1f MiB %6.2fx %10lld ms\n", name, qPrintable(outcome.result),
-                    static_cast<long long>(outcome.milliseconds), outcome.growthKibibytes / 1024.0,
-                    outcome.growthKibibytes * 1024.0 / QFileInfo(path).size(),
-                    static_cast<long long>(outcome.longestStallMilliseconds));
+        std::printf("%-28s %-14s %8lld ms %8.1f MiB %6.2fx %10lld ms %13lld ms %10.1f ms\n", name,
+                    qPrintable(outcome.result), static_cast<long long>(outcome.milliseconds),
+                    outcome.growthKibibytes / 1024.0, outcome.growthKibibytes * 1024.0 / QFileInfo(path).size(),
+                    static_cast<long long>(outcome.longestStallMilliseconds),
+                    static_cast<long long>(outcome.tabStallMilliseconds), outcome.tabFrameMilliseconds);
         std::fflush(stdout);
         _exit(0);
     }
@@ -221,8 +271,8 @@ int main()
     writeFile(longTitle, titleHead, "a title as long as a file ", titleTail, ' ',
               60 * 1024 * 1024 + titleHead.size() + titleTail.size());
 
-    std::printf("%-28s %-14s %11s %12s %7s %13s\n", "import file (64 MiB)", "result", "time", "peak growth", "x size",
-                "longest stall");
+    std::printf("%-28s %-14s %11s %12s %7s %13s %16s %13s\n", "import file (64 MiB)", "result", "time", "peak growth",
+                "x size", "stall (<100)", "tab stall (<50)", "tab frame");
     measure("nothing but [", deep);
     measure("flat export", flatExport);
     measure("flat array of texts", flatArray);

@@ -8,9 +8,10 @@
 //
 // And the unlock as the user lives it: the tab frame made with a vault of 10,000 or 100,000
 // entries, and a key typed into the vault's search at the moment its first frame is drawn, a few
-// tens of milliseconds later, or a quarter of a second later, when the rows out of view are being
-// made, while the frame goes on with what it does after that frame.
-// The time runs from the moment the key is typed to the frame that shows its hits on the screen.
+// tens of milliseconds later, a quarter of a second later, when the rows out of view are being
+// made, while the frame goes on with what it does after that frame, or three seconds later, when
+// all of that is done. The time runs from the moment the key is typed to the frame that shows its
+// hits on the screen; the counters give the median and the slowest of the runs.
 #include "app/main_navigation.h"
 #include "core/vault/vault_repository.h"
 #include "first_frame_probe.h"
@@ -29,6 +30,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -182,11 +185,16 @@ double keyAfterUnlock(int delay)
     QElapsedTimer sinceFirstFrame;
     sinceFirstFrame.start();
     QLineEdit* field = window.findChild<QLineEdit*>(QStringLiteral("vaultSearchField"));
+    // The add button goes as the hits are shown, and comes back only when the search is left.
+    const QWidget* addButton = window.findChild<QWidget*>(QStringLiteral("vaultAddCategoryButton"));
     bool hitsDrawn = false;
     std::optional<FirstFrameProbe> hitsFrame;
     const auto type = [&] {
-        hitsFrame.emplace([field](const QWidget& widget) { return isVaultList(widget) && field->text() == u"b"; },
-                          [&hitsDrawn] { hitsDrawn = true; });
+        hitsFrame.emplace(
+            [field, addButton](const QWidget& widget) {
+                return isVaultList(widget) && field->text() == u"b" && addButton->isHidden();
+            },
+            [&hitsDrawn] { hitsDrawn = true; });
         QCoreApplication::postEvent(field,
                                     new QKeyEvent(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier, QStringLiteral("b")));
     };
@@ -206,20 +214,22 @@ void BM_VaultSearchKeyAfterUnlock(benchmark::State& state)
     const int entries = int(state.range(0));
     platform.keyValueStore().setString(QStringLiteral("vault_categories"),
                                        SeededStores::largeVault(0, entries / SeededStores::kEntriesPerCategory));
-    double slowest = 0;
+    std::vector<double> times;
     for (auto _ : state) {
         const double milliseconds = keyAfterUnlock(int(state.range(1)));
-        slowest = std::max(slowest, milliseconds);
+        times.push_back(milliseconds);
         state.SetIterationTime(milliseconds / 1e3);
     }
-    state.counters["slowestMs"] = slowest;
+    std::sort(times.begin(), times.end());
+    state.counters["medianMs"] = times[times.size() / 2];
+    state.counters["slowestMs"] = times.back();
 }
 BENCHMARK(BM_VaultSearchKeyAfterUnlock)
     ->ArgNames({"entries", "delayMs"})
-    ->ArgsProduct({{10'000, 100'000}, {0, 30, 60, 250}})
+    ->ArgsProduct({{10'000, 100'000}, {0, 30, 60, 250, 3000}})
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
-    ->Iterations(5);
+    ->Iterations(7);
 
 } // namespace
 

@@ -311,8 +311,10 @@ void TotpStore::removeInvalidVaultTotpLinks()
         bool changed = false;
         for (VaultCategory& category : vault.categories()) {
             for (qsizetype e = 0; e < category.entries.size(); ++e) {
-                const QString id = std::as_const(category.entries).at(e).totpId();
-                if (id.isEmpty() || ids.contains(id))
+                // Looked at where it is held: every entry is looked at each time the vault tab is
+                // selected, and few have a link.
+                const QAnyStringView id = std::as_const(category.entries).at(e).view(VaultEntry::kTotpId);
+                if (id.isEmpty() || ids.contains(id.toString()))
                     continue;
                 VaultEntry& entry = category.entries[e];
                 entry.remove(VaultEntry::kTotpId);

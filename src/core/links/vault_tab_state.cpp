@@ -88,9 +88,14 @@ void VaultTabState::load()
             if (!seedSampleCategories(true))
                 failLoad();
         } else {
+            // The tab follows every change, so on a revision it shows already it reads nothing
+            // again: for a large vault that would hold the window each time the tab is selected.
+            const bool shown = !m_isLoading && !m_loadFailed && m_revision == m_repository.revision();
             m_loadFailed = false;
-            m_revision = m_repository.revision();
-            show(document.categories());
+            if (!shown) {
+                m_revision = m_repository.revision();
+                show(document.categories());
+            }
         }
     } catch (const std::exception& error) {
         qCWarning(lcVaultTab).noquote() << QStringLiteral("Error loading categories: ") + textOf(error);

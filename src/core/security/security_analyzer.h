@@ -16,8 +16,10 @@ class SecurityAnalyzer : public QObject
     Q_OBJECT
 
 public:
-    // Time one slice may hold the event loop; well inside one frame.
-    static constexpr std::chrono::milliseconds kSliceBudget{8};
+    // Time one slice may hold the event loop: a key typed meanwhile (the vault's search has the
+    // focus after the unlock, while the tab frame makes this tab) waits for the slice, and its own
+    // frame must still fit inside one.
+    static constexpr std::chrono::milliseconds kSliceBudget{3};
 
     explicit SecurityAnalyzer(VaultRepository& repository, QObject* parent = nullptr);
     ~SecurityAnalyzer() override;

@@ -2,7 +2,9 @@
 
 #include "core/search/quick_search_filter.h"
 #include "core/tasks/background_work.h"
+#include "core/tasks/parallel_work.h"
 
+#include <algorithm>
 #include <optional>
 #include <string_view>
 #include <type_traits>
@@ -93,19 +95,24 @@ struct ItemMatcher
 
 using Filter = QuickSearchFilter<Item, ItemMatcher>;
 
-Filter prepared(const QList<VaultCategory>& categories)
+// Entries per part of the search. A keystroke searches the parts on the work pool's free threads
+// beside the window's thread, each part narrowing its own earlier hits; a vault smaller than one
+// part is searched on the window's thread alone.
+constexpr qsizetype kPartEntries = 4096;
+
+// The part of at most kPartEntries entries that begins at entry `position` of category `category`
+// and goes on through the categories in order.
+Filter preparedPart(const QList<VaultCategory>& categories, const QStringList& categoryNames, qsizetype category,
+                    qsizetype position)
 {
-    qsizetype count = 0;
-    for (const VaultCategory& category : categories)
-        count += category.entries.size();
     QList<Item> items;
-    items.reserve(count);
+    items.reserve(kPartEntries);
     ItemMatcher matcher;
-    for (qsizetype c = 0; c < categories.size(); ++c) {
-        const VaultCategory& category = categories.at(c);
-        matcher.categoryNames.append(category.name.toLower());
-        for (qsizetype e = 0; e < category.entries.size(); ++e) {
-            const VaultEntry& entry = category.entries.at(e);
+    matcher.categoryNames = categoryNames;
+    for (qsizetype c = category; c < categories.size() && items.size() < kPartEntries; ++c, position = 0) {
+        const QList<VaultEntry>& entries = categories.at(c).entries;
+        for (qsizetype e = position; e < entries.size() && items.size() < kPartEntries; ++e) {
+            const VaultEntry& entry = entries.at(e);
             bool changes = false;
             for (const VaultEntry::MemberView& member : entry.memberViews()) {
                 if (member.name == VaultEntry::kTitle || member.name == VaultEntry::kDescription)
@@ -119,7 +126,39 @@ Filter prepared(const QList<VaultCategory>& categories)
             items.append({entry, qint32(c), qint32(e), lowered});
         }
     }
+    items.squeeze();
     return Filter(std::move(items), std::move(matcher));
+}
+
+// The parts of the search, prepared on this thread and the work pool's free threads.
+std::vector<Filter> prepared(const QList<VaultCategory>& categories)
+{
+    QStringList categoryNames;
+    categoryNames.reserve(categories.size());
+    // Where each part begins: its category and the position of its first entry there.
+    std::vector<std::pair<qsizetype, qsizetype>> starts;
+    qsizetype inPart = 0;
+    for (qsizetype c = 0; c < categories.size(); ++c) {
+        categoryNames.append(categories.at(c).name.toLower());
+        const qsizetype count = categories.at(c).entries.size();
+        for (qsizetype e = 0; e < count;) {
+            if (inPart == 0)
+                starts.emplace_back(c, e);
+            const qsizetype taken = std::min(count - e, kPartEntries - inPart);
+            e += taken;
+            inPart = (inPart + taken) % kPartEntries;
+        }
+    }
+    std::vector<std::optional<Filter>> made(starts.size());
+    ParallelWork::forEach(qsizetype(starts.size()), [&](qsizetype part) {
+        made[size_t(part)].emplace(
+            preparedPart(categories, categoryNames, starts[size_t(part)].first, starts[size_t(part)].second));
+    });
+    std::vector<Filter> parts;
+    parts.reserve(made.size());
+    for (std::optional<Filter>& part : made)
+        parts.push_back(std::move(*part));
+    return parts;
 }
 
 } // namespace
@@ -127,9 +166,9 @@ Filter prepared(const QList<VaultCategory>& categories)
 class VaultSearch::Prepared
 {
 public:
-    explicit Prepared(const QList<VaultCategory>& categories) : filter(prepared(categories)) {}
+    explicit Prepared(const QList<VaultCategory>& categories) : parts(prepared(categories)) {}
 
-    Filter filter;
+    std::vector<Filter> parts;
 };
 
 VaultSearch::VaultSearch() = default;
@@ -138,6 +177,11 @@ VaultSearch::~VaultSearch() = default;
 
 void VaultSearch::setCategories(const QList<VaultCategory>& categories)
 {
+    // The list set last, again (the vault tab shown anew on an unchanged vault), keeps what was
+    // prepared for it. A list changed since is another list: this search holds a copy, so a change
+    // made through any other copy detaches that one.
+    if (categories.isSharedWith(m_categories))
+        return;
     m_categories = categories;
     m_prepared.reset();
     ++m_generation;
@@ -148,7 +192,6 @@ void VaultSearch::prepare()
     if (m_prepared)
         return;
     m_prepared = std::make_shared<Prepared>(m_categories);
-    m_categories.clear();
 }
 
 void VaultSearch::prepareInBackground(QObject* context)
@@ -162,7 +205,6 @@ void VaultSearch::prepareInBackground(QObject* context)
             if (generation != m_generation || m_prepared)
                 return;
             m_prepared = std::move(prepared);
-            m_categories.clear();
         });
 }
 
@@ -172,13 +214,20 @@ std::optional<QList<VaultSearch::Hits>> VaultSearch::filter(const QString& query
     if (terms.isEmpty())
         return std::nullopt;
     prepare();
+    std::vector<Filter>& parts = m_prepared->parts;
+    std::vector<const QList<qsizetype>*> partHits(parts.size());
+    ParallelWork::forEach(qsizetype(parts.size()),
+                          [&](qsizetype part) { partHits[size_t(part)] = &parts[size_t(part)].filter(terms); });
+    // The parts follow the categories' order, and a category may span parts.
     QList<Hits> found;
-    const QList<Item>& items = m_prepared->filter.items();
-    for (const qsizetype position : m_prepared->filter.filter(terms)) {
-        const Item& item = items.at(position);
-        if (found.isEmpty() || found.last().category != item.category)
-            found.append(Hits{item.category, {}});
-        found.last().entries.append(item.position);
+    for (size_t part = 0; part < parts.size(); ++part) {
+        const QList<Item>& items = parts[part].items();
+        for (const qsizetype position : *partHits[part]) {
+            const Item& item = items.at(position);
+            if (found.isEmpty() || found.last().category != item.category)
+                found.append(Hits{item.category, {}});
+            found.last().entries.append(item.position);
+        }
     }
     return found;
 }

@@ -20,7 +20,8 @@ class QObject;
 //
 // A prepared entry shares its texts with the categories: only a text that lower-casing changes is
 // held a second time, lower-cased, so the search of an import of a whole file's worth of lower-case
-// text costs little beside the vault itself.
+// text costs little beside the vault itself. A large vault is prepared and searched in parts on the
+// work pool's free threads beside the calling one, which waits for them.
 class VaultSearch
 {
 public:
@@ -36,6 +37,7 @@ public:
     VaultSearch();
     ~VaultSearch();
 
+    // The same list again, unchanged, keeps what was prepared.
     void setCategories(const QList<VaultCategory>& categories);
     // Prepares the texts of the categories set last, unless they are ready.
     void prepare();
@@ -51,7 +53,7 @@ public:
 private:
     class Prepared;
 
-    // The categories until their texts are prepared.
+    // The categories set last, shared with the caller's list.
     QList<VaultCategory> m_categories;
     // Moves on with every setCategories(), so that texts prepared elsewhere from older categories
     // are dropped.

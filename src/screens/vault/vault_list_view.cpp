@@ -123,6 +123,14 @@ void VaultListView::reload()
 {
     m_drag = {};
     m_longPress->stop();
+    // A keystroke's frame binds the rows in view alone; the rows around them follow that frame.
+    if (!m_aheadHeld) {
+        m_aheadHeld = true;
+        AfterFirstPaint::run(viewport(), [this] {
+            m_aheadHeld = false;
+            updateWidgets(false);
+        });
+    }
     relayout();
     updateWidgets(true);
 }
@@ -324,7 +332,7 @@ void VaultListView::updateWidgets(bool rebindAll)
     m_updating = true;
     const int top = verticalScrollBar()->value();
     // The rows just out of view, ready for scrolling, come after the first frame.
-    const int margin = viewport()->height() * m_aheadEighths / 8;
+    const int margin = m_aheadHeld ? 0 : viewport()->height() * m_aheadEighths / 8;
     const int low = top - margin;
     const int high = top + viewport()->height() + margin;
 

@@ -165,4 +165,6 @@ private:
     bool m_updating = false;
     // How far beyond the view rows are made, in eighths of its height: none for the first frame.
     int m_aheadEighths = 0;
+    // Until the frame after a reload, only the rows in view are made.
+    bool m_aheadHeld = false;
 };

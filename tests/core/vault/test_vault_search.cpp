@@ -1,8 +1,10 @@
+#include "core/search/quick_search_query.h"
 #include "core/vault/vault_search.h"
 #include "platform/work_pool.h"
 
 #include <QTest>
 #include <QThreadPool>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -91,6 +93,59 @@ private slots:
         QCOMPARE(shown(categories, search.filter(QStringLiteral("w"))), QStringList{u"Mail: Work"_s});
         QCOMPARE(shown(categories, search.filter(QStringLiteral("wo"))), QStringList{u"Mail: Work"_s});
         QCOMPARE(shown(categories, search.filter(QStringLiteral("m"))), QStringList{u"Mail: Home, Work"_s});
+    }
+
+    // A large vault is searched in parts beside the window's thread: the hits are what one pass
+    // over every entry finds, in the same order, whether typing on, deleting or starting anew, and
+    // a category whose entries lie in two parts is still one category of hits.
+    void aLargeVaultFindsWhatOnePassFinds()
+    {
+        static const QStringList words{u"mail"_s, u"Bank"_s, u"shop"_s, u"cloud"_s, u"Forum"_s, u"game"_s, u"café"_s};
+        QList<VaultCategory> categories;
+        for (const qsizetype size : {3000, 1, 5000, 0, 4200}) {
+            VaultCategory category{words.at(categories.size() % words.size()) + u" %1"_s.arg(categories.size()), {}};
+            for (qsizetype e = 0; e < size; ++e)
+                category.entries.append(entry(words.at((e * 3) % words.size()) + u" account %1"_s.arg(e),
+                                              u"login for "_s + words.at((e * 5 + size) % words.size())));
+            categories.append(category);
+        }
+        VaultSearch search;
+        search.setCategories(categories);
+        for (const QString& query : {u"b"_s, u"ba"_s, u"bank 1"_s, u"ba"_s, u"12"_s, u"é"_s, u"mail 30"_s, u"shop"_s,
+                                     u"account"_s, u"zzz"_s}) {
+            QStringList expected;
+            const QStringList terms = QuickSearchQuery::lowered(QuickSearchQuery::tokenize(query));
+            for (const VaultCategory& category : std::as_const(categories)) {
+                QStringList titles;
+                for (const VaultEntry& found : category.entries) {
+                    const SearchableEntry searchable =
+                        SearchableEntry::lowered(category.name, found.title(), found.value(VaultEntry::kDescription));
+                    if (std::all_of(terms.cbegin(), terms.cend(), [&](const QString& term) {
+                            return QuickSearchQuery::matchesTerm(searchable, term);
+                        }))
+                        titles.append(found.title());
+                }
+                if (!titles.isEmpty())
+                    expected.append(category.name + u": "_s + titles.join(u", "_s));
+            }
+            QCOMPARE(shown(categories, search.filter(query)), expected);
+        }
+    }
+
+    // The list set again after a change made in place through the caller's copy is searched anew;
+    // the same list again, unchanged, keeps what was prepared.
+    void aListChangedInPlaceIsSearchedAnew()
+    {
+        QList<VaultCategory> categories{{QStringLiteral("Mail"), {entry(QStringLiteral("Home"), QString())}}};
+        VaultSearch search;
+        search.setCategories(categories);
+        search.prepare();
+        search.setCategories(categories);
+        QVERIFY(search.isPrepared());
+        categories[0].entries[0].setValue(VaultEntry::kTitle, QStringLiteral("Work"));
+        search.setCategories(categories);
+        QCOMPARE(shown(categories, search.filter(QStringLiteral("work"))), QStringList{u"Mail: Work"_s});
+        QCOMPARE(shown(categories, search.filter(QStringLiteral("home"))), QStringList{});
     }
 
     // Texts prepared ahead are dropped with their categories, also before any query.
