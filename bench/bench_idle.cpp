@@ -138,7 +138,7 @@ struct ThreadFigures
 {
     long long wakeUps = 0;
     long long cpuNanoseconds = 0;
-    // Threads that ended in the window: idle threads of a thread pool end 30 s after its last task.
+    // Threads that ended in the window: idle threads of a thread pool end a while after its last task.
     long long ended = 0;
 };
 

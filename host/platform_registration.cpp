@@ -17,10 +17,23 @@
 #include "platform/linux/x11_hotkey.h"
 #include "platform/linux/zxing_qr_codes.h"
 #include "platform/platform.h"
+#include "platform/work_pool.h"
 #include "qt_file_dialogs.h"
+
+#include <QThreadPool>
+
+namespace {
+
+// Idle pool threads end a few seconds after the last work rather than after Qt's 30 s, so an app at
+// rest holds no thread with an ending still to come.
+constexpr int kIdleThreadExpiryMsecs = 5000;
+
+} // namespace
 
 void registerPlatformFacilities(QWidget& mainWindow)
 {
+    QThreadPool::globalInstance()->setExpiryTimeout(kIdleThreadExpiryMsecs);
+    WorkPool::instance().setExpiryTimeout(kIdleThreadExpiryMsecs);
     // The toolkit's own services, which every facility below may rely on.
     Platform::setClock(std::make_unique<SystemClock>());
     Platform::setClipboard(std::make_unique<QtClipboard>());

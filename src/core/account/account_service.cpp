@@ -20,7 +20,7 @@ using Json = nlohmann::ordered_json;
 using Wording = QString (AppLocalizations::*)(const QString& reason) const;
 
 // An envelope is a few hundred bytes; a user-info answer a few kilobytes.
-constexpr qsizetype kMaxAnswerBytes = 1024 * 1024;
+constexpr qsizetype kMaxAccountAnswerBytes = 1024 * 1024;
 
 std::chrono::milliseconds& timeout()
 {
@@ -97,7 +97,7 @@ void send(const QByteArray& method, const QString& path, const QList<Header>& he
     if (body)
         request.body = wireText(*body);
 
-    auto* exchange = new HttpExchange(std::move(request), {timeout(), kMaxAnswerBytes});
+    auto* exchange = new HttpExchange(std::move(request), {timeout(), kMaxAccountAnswerBytes});
     QObject::connect(exchange, &HttpExchange::finished, exchange, [exchange, done = std::move(done)] {
         exchange->deleteLater();
         HttpAnswer answer;

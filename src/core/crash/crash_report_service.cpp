@@ -44,7 +44,7 @@ void log(const QString& line)
     qCDebug(lcCrash).noquote() << line;
 }
 
-QString errorText(const std::exception& error)
+QString failureText(const std::exception& error)
 {
     return QString::fromUtf8(error.what());
 }
@@ -78,7 +78,7 @@ ErrorTrackingException uncaughtExceptionReport()
             std::rethrow_exception(current);
         } catch (const std::exception& error) {
             report.type = StackTrace::demangled(typeid(error).name());
-            report.value = errorText(error);
+            report.value = failureText(error);
         } catch (...) {
             const std::type_info* type = abi::__cxa_current_exception_type();
             report.type = type != nullptr ? StackTrace::demangled(type->name()) : QStringLiteral("unknown");
@@ -97,7 +97,7 @@ QStringList settingsKeysToMigrate()
         if (const auto userKey = SettingsStorage::userKey(Account::load()))
             keys.append(*userKey);
     } catch (const std::exception& error) {
-        log(QStringLiteral("CrashReportService analytics migrate account load failed: ") + errorText(error));
+        log(QStringLiteral("CrashReportService analytics migrate account load failed: ") + failureText(error));
     }
     keys.removeDuplicates();
     return keys;
@@ -116,7 +116,7 @@ bool migrateSettingsDocument(KeyValueStore& store, const QString& key)
         settings = SettingsVO::fromJsonText(std::get<QString>(*stored));
     } catch (const std::invalid_argument& error) {
         log(QStringLiteral("CrashReportService skip corrupt settings ") + key + QStringLiteral(": ") +
-            errorText(error));
+            failureText(error));
         return true;
     }
     if (settings->privacy().analyticsEnabled())
@@ -127,7 +127,7 @@ bool migrateSettingsDocument(KeyValueStore& store, const QString& key)
         store.setString(key, migrated.toJsonText());
     } catch (const PlatformError& error) {
         log(QStringLiteral("CrashReportService analytics migrate failed for ") + key + QStringLiteral(": ") +
-            errorText(error));
+            failureText(error));
         return false;
     }
     return true;
@@ -205,7 +205,7 @@ bool CrashReportService::startClient(const QString& dsn)
         });
         return true;
     } catch (const std::exception& error) {
-        log(QStringLiteral("CrashReportService failed to start: ") + errorText(error));
+        log(QStringLiteral("CrashReportService failed to start: ") + failureText(error));
         m_client.reset();
         m_initialized = false;
         m_enabled = false;
@@ -249,7 +249,7 @@ void CrashReportService::migrateLegacyDefaultOn()
         if (!failed)
             store.setBool(kMigrationFlag, true);
     } catch (const std::exception& error) {
-        log(QStringLiteral("CrashReportService analytics default migration failed: ") + errorText(error));
+        log(QStringLiteral("CrashReportService analytics default migration failed: ") + failureText(error));
     }
 }
 
@@ -269,7 +269,7 @@ void CrashReportService::captureException(const std::exception& error)
         return;
     ErrorTrackingEvent event = m_client->newEvent(QStringLiteral("error"));
     event.exceptions.push_back({.type = StackTrace::demangled(typeid(error).name()),
-                                .value = errorText(error),
+                                .value = failureText(error),
                                 .mechanism = QStringLiteral("captured"),
                                 .handled = false,
                                 .frames = StackTrace::capture()});

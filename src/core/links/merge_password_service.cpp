@@ -35,7 +35,7 @@ Q_LOGGING_CATEGORY(lcMerge, "quillbox.merge", QtInfoMsg)
 
 using Json = nlohmann::ordered_json;
 
-QString textOf(const std::exception& error)
+QString messageOf(const std::exception& error)
 {
     return QString::fromUtf8(error.what());
 }
@@ -192,7 +192,7 @@ public:
                     m_senderPass.emplace(CipherPass::underKey(EncryptionService::keyFromString(m_importKey.view())));
                 keep(password, m_senderPass ? m_senderPass->open(password) : devicePass().open(password));
             } catch (const std::exception& error) {
-                qCWarning(lcMerge).noquote() << QStringLiteral("Failed to decrypt password: ") + textOf(error);
+                qCWarning(lcMerge).noquote() << QStringLiteral("Failed to decrypt password: ") + messageOf(error);
                 return false;
             }
         }
@@ -229,7 +229,7 @@ public:
                 }
             }
         } catch (const std::exception& error) {
-            qCWarning(lcMerge).noquote() << QStringLiteral("Failed to encrypt password: ") + textOf(error);
+            qCWarning(lcMerge).noquote() << QStringLiteral("Failed to encrypt password: ") + messageOf(error);
             return false;
         }
         return true;
@@ -277,7 +277,7 @@ public:
                                        m_passwords.plain(stored, openedStored).view());
         } catch (const std::exception& error) {
             qCWarning(lcMerge).noquote() << QStringLiteral("Failed to decrypt passwords for comparison: ") +
-                                                textOf(error);
+                                                messageOf(error);
             return false;
         }
     }
@@ -359,7 +359,7 @@ std::optional<QString> readEnvelope(const Json& app, Json* totp, const SecretBuf
         envelope.importKey = EncryptionService::decryptWithKey(
             QString::fromStdString(fingerprint.get_ref<const std::string&>()), appSecret.view());
     } catch (const std::exception& error) {
-        qCWarning(lcMerge).noquote() << QStringLiteral("Fingerprint decryption failed: ") + textOf(error);
+        qCWarning(lcMerge).noquote() << QStringLiteral("Fingerprint decryption failed: ") + messageOf(error);
         return MergePasswordService::kDecryptionFailed;
     }
     if (envelope.importKey.isEmpty()) {
@@ -481,7 +481,7 @@ std::variant<QString, Writing> open(MergePasswordService::Prepared prepared)
         return writing;
     } catch (const std::exception& error) {
         qCWarning(lcMerge).noquote() << QStringLiteral("Merge error: reading the authenticator accounts failed: ") +
-                                            textOf(error);
+                                            messageOf(error);
         return MergePasswordService::kSaveFailed;
     }
 }
@@ -526,7 +526,7 @@ QString finish(Writing writing, VaultRepository::Stored stored)
     } catch (const std::exception& error) {
         // The merge is stored whole; the repository reads it at its next use.
         qCWarning(lcMerge).noquote() << QStringLiteral("Merge error: taking the written vault failed: ") +
-                                            textOf(error);
+                                            messageOf(error);
     }
     return MergePasswordService::kSuccess;
 }
@@ -547,7 +547,7 @@ void writeInBackground(QObject* context, MergePasswordService::Prepared prepared
         connection = Platform::keyValueStore().openAnother();
     } catch (const std::exception& error) {
         qCWarning(lcMerge).noquote() << QStringLiteral("Merge error: the store cannot be opened for the write: ") +
-                                            textOf(error);
+                                            messageOf(error);
         done(MergePasswordService::kSaveFailed);
         return;
     }
@@ -591,7 +591,7 @@ MergePasswordService::Snapshot MergePasswordService::snapshot()
         }
     } catch (const std::exception& error) {
         snapshot.refusal = kSaveFailed;
-        snapshot.refusalCause = QStringLiteral("Merge error: reading the vault failed: ") + textOf(error);
+        snapshot.refusalCause = QStringLiteral("Merge error: reading the vault failed: ") + messageOf(error);
     }
     try {
         snapshot.deviceKey = EncryptionService::vaultKeyCopy();
@@ -600,7 +600,7 @@ MergePasswordService::Snapshot MergePasswordService::snapshot()
                 EncryptionService::keyFromString(EncryptionService::getOrCreateKeyString().view()));
     } catch (const std::exception& error) {
         qCWarning(lcMerge).noquote() << QStringLiteral("Merge error: the vault key could not be read: ") +
-                                            textOf(error);
+                                            messageOf(error);
     }
     return snapshot;
 }
@@ -616,7 +616,7 @@ MergePasswordService::Prepared MergePasswordService::prepare(QString text, const
         text.clear();
         return document.is_object() ? mergeJson(document, snapshot) : refused(kInvalidJson);
     } catch (const std::exception& error) {
-        qCWarning(lcMerge).noquote() << QStringLiteral("Merge error: ") + textOf(error);
+        qCWarning(lcMerge).noquote() << QStringLiteral("Merge error: ") + messageOf(error);
         return refused(kInvalidStructure);
     }
 }
@@ -708,7 +708,7 @@ std::optional<QString> MergePasswordService::createSyncPayload()
         const std::string text = payload.dump(-1, ' ', false, Json::error_handler_t::replace);
         return QString::fromUtf8(text.data(), qsizetype(text.size()));
     } catch (const std::exception& error) {
-        qCWarning(lcMerge).noquote() << QStringLiteral("createSyncPayload failed: ") + textOf(error);
+        qCWarning(lcMerge).noquote() << QStringLiteral("createSyncPayload failed: ") + messageOf(error);
         return std::nullopt;
     }
 }

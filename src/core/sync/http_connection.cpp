@@ -7,7 +7,7 @@
 namespace {
 
 // The socket's own buffer is bounded too, so a flood waits in the kernel rather than in memory.
-constexpr qint64 kReadChunkBytes = 64 * 1024;
+constexpr qint64 kConnectionReadChunkBytes = 64 * 1024;
 // Every header line costs its separators as well, so a head of many empty headers is bounded too.
 constexpr size_t kHeaderLineOverhead = 4;
 
@@ -45,7 +45,7 @@ HttpConnection* connectionOf(http_parser* parser)
 }
 
 // Stops the parser from within a callback; the connection is closing by then.
-constexpr int kStopParsing = -1;
+constexpr int kStopParsingRequest = -1;
 
 } // namespace
 
@@ -53,7 +53,7 @@ HttpConnection::HttpConnection(QTcpSocket* socket, HttpRoutes& routes, const Htt
     : QObject(parent), m_socket(socket), m_routes(routes), m_limits(limits)
 {
     m_socket->setParent(this);
-    m_socket->setReadBufferSize(kReadChunkBytes);
+    m_socket->setReadBufferSize(kConnectionReadChunkBytes);
     http_parser_init(&m_parser, HTTP_REQUEST);
     m_parser.data = this;
 
@@ -136,7 +136,7 @@ void HttpConnection::readAvailable()
         }
         // What has arrived, up to the chunk size: a peek of the whole chunk size allocates all of it
         // for every few bytes a peer sends.
-        const QByteArray chunk = m_socket->peek(std::min(m_socket->bytesAvailable(), kReadChunkBytes));
+        const QByteArray chunk = m_socket->peek(std::min(m_socket->bytesAvailable(), kConnectionReadChunkBytes));
         const size_t parsed =
             http_parser_execute(&m_parser, &parserSettings(), chunk.constData(), static_cast<size_t>(chunk.size()));
         if (m_finished)
@@ -162,7 +162,7 @@ void HttpConnection::resumeReading()
         return;
     m_answerPending = false;
     m_socket->skip(1);
-    m_socket->setReadBufferSize(kReadChunkBytes);
+    m_socket->setReadBufferSize(kConnectionReadChunkBytes);
     if (HTTP_PARSER_ERRNO(&m_parser) == HPE_PAUSED)
         http_parser_pause(&m_parser, 0);
     readAvailable();
@@ -206,7 +206,7 @@ int HttpConnection::onUrl(http_parser* parser, const char* at, size_t length)
 {
     HttpConnection* self = connectionOf(parser);
     if (!self->countHeadBytes(length))
-        return kStopParsing;
+        return kStopParsingRequest;
     self->m_url.append(at, static_cast<qsizetype>(length));
     return 0;
 }
@@ -217,7 +217,7 @@ int HttpConnection::onHeaderField(http_parser* parser, const char* at, size_t le
     if (self->m_inValue)
         self->commitHeader();
     if (!self->countHeadBytes(length + (self->m_field.isEmpty() ? kHeaderLineOverhead : 0)))
-        return kStopParsing;
+        return kStopParsingRequest;
     self->m_field.append(at, static_cast<qsizetype>(length));
     return 0;
 }
@@ -226,7 +226,7 @@ int HttpConnection::onHeaderValue(http_parser* parser, const char* at, size_t le
 {
     HttpConnection* self = connectionOf(parser);
     if (!self->countHeadBytes(length))
-        return kStopParsing;
+        return kStopParsingRequest;
     self->m_inValue = true;
     self->m_value.append(at, static_cast<qsizetype>(length));
     return 0;
@@ -254,7 +254,7 @@ int HttpConnection::headersComplete()
     m_headTimer.stop();
     if (m_parser.http_major != 1 || m_parser.http_minor > 1) {
         refuse(505);
-        return kStopParsing;
+        return kStopParsingRequest;
     }
     m_head.method = http_method_str(static_cast<http_method>(m_parser.method));
     const qsizetype queryStart = m_url.indexOf('?');
@@ -273,13 +273,13 @@ int HttpConnection::headersComplete()
         // answer at once and close instead of reading it.
         if (hasBody && (expectsContinue || declaredLength > static_cast<quint64>(m_limits.maxDiscardedBodyBytes))) {
             refuse(std::move(*m_plan.answerNow));
-            return kStopParsing;
+            return kStopParsingRequest;
         }
         return 0;
     }
     if (declaredLength > static_cast<quint64>(m_plan.maxBodyBytes)) {
         refuse(m_plan.tooLargeStatus);
-        return kStopParsing;
+        return kStopParsingRequest;
     }
     if (hasBody && expectsContinue)
         m_socket->write("HTTP/1.1 100 Continue\r\n\r\n");
@@ -298,13 +298,13 @@ int HttpConnection::body(const char* at, size_t length)
         m_discardedBytes += size;
         if (m_discardedBytes > m_limits.maxDiscardedBodyBytes) {
             refuse(std::move(*m_plan.answerNow));
-            return kStopParsing;
+            return kStopParsingRequest;
         }
         return 0;
     }
     if (m_body.size() + size > m_plan.maxBodyBytes) {
         refuse(m_plan.tooLargeStatus);
-        return kStopParsing;
+        return kStopParsingRequest;
     }
     m_body.append(at, size);
     return 0;
@@ -322,7 +322,7 @@ int HttpConnection::messageComplete()
     m_body.clear();
     const bool keepAlive = http_should_keep_alive(&m_parser) != 0;
     send(std::move(response), !keepAlive);
-    return m_closing ? kStopParsing : 0;
+    return m_closing ? kStopParsingRequest : 0;
 }
 
 void HttpConnection::refuse(int status)

@@ -7,9 +7,9 @@
 
 namespace {
 
-constexpr char16_t kByteOrderMark = 0xFEFF;
+constexpr char16_t kReaderByteOrderMark = 0xFEFF;
 
-bool isJsonSpace(char16_t character)
+bool isSpaceBetweenTokens(char16_t character)
 {
     return character == u' ' || character == u'\t' || character == u'\n' || character == u'\r';
 }
@@ -18,7 +18,7 @@ bool isJsonSpace(char16_t character)
 
 std::optional<QList<VaultCategory>> VaultTextReader::read()
 {
-    if (peek() == kByteOrderMark)
+    if (peek() == kReaderByteOrderMark)
         ++m_position;
     QList<VaultCategory> categories;
     skipSpace();
@@ -117,7 +117,7 @@ bool VaultTextReader::takeColon()
 
 void VaultTextReader::skipSpace()
 {
-    while (!atEnd() && isJsonSpace(peek()))
+    while (!atEnd() && isSpaceBetweenTokens(peek()))
         ++m_position;
 }
 

@@ -40,7 +40,7 @@
 
 namespace {
 
-constexpr int kWideMaxWidth = 1200;
+constexpr int kProfileWideMaxWidth = 1200;
 constexpr int kVeryWideMaxWidth = 1400;
 constexpr int kVeryWideWindow = 1200;
 constexpr int kCopiedSnackMilliseconds = 2000;
@@ -357,7 +357,7 @@ void ProfilePage::relayout()
         ->setAlignment(m_guestButton, wide ? Qt::AlignHCenter : Qt::Alignment());
     for (QPushButton* button : {m_deletePasswordsButton, m_deleteAccountButton})
         m_dangerCard->layout()->setAlignment(button, wide ? Qt::AlignLeading : Qt::Alignment());
-    const int maxWidth = window()->width() > kVeryWideWindow ? kVeryWideMaxWidth : kWideMaxWidth;
+    const int maxWidth = window()->width() > kVeryWideWindow ? kVeryWideMaxWidth : kProfileWideMaxWidth;
     m_accountView->setMaximumWidth(wide ? maxWidth : QWIDGETSIZE_MAX);
     m_helpButton->setVisible(wide);
     m_helpClearance->changeSize(0, wide ? kHelpGap + kHelpSide + kHelpMargin - kPageMargin : 0, QSizePolicy::Minimum,

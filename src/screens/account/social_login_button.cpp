@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int kIconSize = 24;
+constexpr int kSocialIconSize = 24;
 
 // A black rounded square holding a white apple: a body of two lobes with a bite, and a leaf.
 void paintAppleMark(QPainter& painter, qreal size)
@@ -40,14 +40,14 @@ void paintAppleMark(QPainter& painter, qreal size)
 
 QPixmap markOf(SocialProvider provider, qreal devicePixelRatio)
 {
-    QPixmap pixmap(QSize(kIconSize, kIconSize) * devicePixelRatio);
+    QPixmap pixmap(QSize(kSocialIconSize, kSocialIconSize) * devicePixelRatio);
     pixmap.setDevicePixelRatio(devicePixelRatio);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     if (provider == SocialProvider::google)
-        GoogleIconPainter().paint(painter, kIconSize);
+        GoogleIconPainter().paint(painter, kSocialIconSize);
     else
-        paintAppleMark(painter, kIconSize);
+        paintAppleMark(painter, kSocialIconSize);
     return pixmap;
 }
 

@@ -36,8 +36,8 @@
 namespace {
 
 constexpr int kCodeLength = 6;
-constexpr int kWideMaxWidth = 480;
-constexpr int kSideShare = 1;
+constexpr int kCodeWideMaxWidth = 480;
+constexpr int kCodeSideShare = 1;
 
 } // namespace
 
@@ -111,7 +111,7 @@ VerifyCodePage::VerifyCodePage(const QString& email, QWidget* parent)
     columnLayout->addWidget(card);
     columnLayout->addStretch(1);
     auto* scroll = new QScrollArea;
-    scroll->setWidget(new CentredColumn(column, kSideShare));
+    scroll->setWidget(new CentredColumn(column, kCodeSideShare));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->viewport()->setAutoFillBackground(false);
@@ -122,7 +122,9 @@ VerifyCodePage::VerifyCodePage(const QString& email, QWidget* parent)
     layout->addWidget(scroll);
 
     auto* breakpoint = new Breakpoint(this);
-    const auto applyWidth = [column](bool wide) { column->setMaximumWidth(wide ? kWideMaxWidth : QWIDGETSIZE_MAX); };
+    const auto applyWidth = [column](bool wide) {
+        column->setMaximumWidth(wide ? kCodeWideMaxWidth : QWIDGETSIZE_MAX);
+    };
     connect(breakpoint, &Breakpoint::wideChanged, this, applyWidth);
     applyWidth(breakpoint->isWide());
 

@@ -35,7 +35,7 @@ bool isLink(const QString& text)
     return text.toLower().startsWith(QLatin1String("otpauth"));
 }
 
-QPushButton* outlinedButton(AppIcon icon, const char* name)
+QPushButton* iconButton(AppIcon icon, const char* name)
 {
     auto* button = new QPushButton;
     button->setObjectName(QLatin1String(name));
@@ -47,8 +47,8 @@ QPushButton* outlinedButton(AppIcon icon, const char* name)
 
 TotpEditorSheet::TotpEditorSheet(std::optional<TotpItem> existing, QWidget* parent)
     : QWidget(parent), m_existing(std::move(existing)), m_issuer(new QLineEdit), m_label(new QLineEdit),
-      m_secret(new TotpSecretField), m_generate(outlinedButton(AppIcon::Sparkle, "totpEditorGenerate")),
-      m_importFile(outlinedButton(AppIcon::Attachment, "totpEditorImportFile")), m_preview(new QWidget),
+      m_secret(new TotpSecretField), m_generate(iconButton(AppIcon::Sparkle, "totpEditorGenerate")),
+      m_importFile(iconButton(AppIcon::Attachment, "totpEditorImportFile")), m_preview(new QWidget),
       m_previewCode(new TotpCodeDisplay(false)),
       m_previewRemaining(new TextLabel(TextRole::Caption, AppColors::onSurfaceVariant())),
       m_error(new TextLabel(TextRole::Body, AppColors::error())), m_save(new QPushButton), m_timer(new QTimer(this))

@@ -1,6 +1,7 @@
 #include "screens/authenticator/totp_grid.h"
 
 #include "screens/authenticator/totp_grid_geometry.h"
+#include "ui/controls/focus_within.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -11,13 +12,7 @@
 namespace {
 
 // Cards kept for reuse beyond the ones in view.
-constexpr std::size_t kMaxPooled = 24;
-
-bool hasFocusWithin(const QWidget* widget)
-{
-    const QWidget* focused = QApplication::focusWidget();
-    return focused && (focused == widget || widget->isAncestorOf(focused));
-}
+constexpr std::size_t kMaxPooledCards = 24;
 
 } // namespace
 
@@ -180,7 +175,7 @@ TotpCard* TotpGrid::takeCard()
 void TotpGrid::giveBack(TotpCard* card)
 {
     card->hide();
-    if (m_pool.size() < kMaxPooled)
+    if (m_pool.size() < kMaxPooledCards)
         m_pool.push_back(card);
     else
         // Later: the card may be the one whose click is being answered.

@@ -15,7 +15,7 @@ namespace {
 
 constexpr int kPadding = 16;
 constexpr int kButtonGap = 4;
-constexpr int kIconSize = 18;
+constexpr int kHitIconSize = 18;
 
 // A rectangle of the row laid out left to right, mirrored for a right-to-left row.
 QRect placed(const QStyleOptionViewItem& option, const QRect& leftToRight)
@@ -34,8 +34,8 @@ void paintButton(QPainter* painter, const QRect& rect, AppIcon icon, bool hovere
         painter->setBrush(AppColors::withAlpha(AppColors::primary(), 0.08));
         painter->drawEllipse(rect);
     }
-    const QRectF iconRect(rect.center().x() - kIconSize / 2.0 + 0.5, rect.center().y() - kIconSize / 2.0 + 0.5,
-                          kIconSize, kIconSize);
+    const QRectF iconRect(rect.center().x() - kHitIconSize / 2.0 + 0.5, rect.center().y() - kHitIconSize / 2.0 + 0.5,
+                          kHitIconSize, kHitIconSize);
     AppIcons::paint(painter, iconRect, icon, AppColors::onSurfaceVariant());
 }
 

@@ -30,7 +30,7 @@
 
 namespace {
 
-constexpr int kMessageMilliseconds = 2000;
+constexpr int kGeneratorMessageMilliseconds = 2000;
 constexpr int kTipBulletDiameter = 8;
 
 QColor colorOf(PasswordGeneratorPage::Strength strength)
@@ -252,7 +252,7 @@ void PasswordGeneratorPage::generatePassword()
     updateView();
     if (!anySet)
         SnackBar::show(this, LocalizationsHolder::of(this).generatorSelectCharacterType(), SnackBarKind::Warning,
-                       kMessageMilliseconds);
+                       kGeneratorMessageMilliseconds);
 }
 
 void PasswordGeneratorPage::copyPassword()
@@ -264,9 +264,9 @@ void PasswordGeneratorPage::copyPassword()
         const bool wipeArmed = ClipboardService::copySecret(password);
         const AppLocalizations& texts = LocalizationsHolder::of(this);
         SnackBar::show(this, wipeArmed ? texts.passwordCopiedAutoClear() : texts.passwordCopied(),
-                       SnackBarKind::Success, kMessageMilliseconds);
+                       SnackBarKind::Success, kGeneratorMessageMilliseconds);
     } catch (const std::exception& error) {
-        CopyFailure::tell(this, error, kMessageMilliseconds);
+        CopyFailure::tell(this, error, kGeneratorMessageMilliseconds);
     }
 }
 

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int kIconSize = 32;
+constexpr int kBiometricIconSize = 32;
 constexpr int kLabelGap = 8;
 
 } // namespace
@@ -58,7 +58,7 @@ void BiometricBadge::paintEvent(QPaintEvent*)
     else if (underMouse())
         fill = fill.darker(105);
     paintRoundDisc(painter, disc, fill);
-    const qreal iconSize = kIconSize * m_diameter / qreal(kDiameter);
+    const qreal iconSize = kBiometricIconSize * m_diameter / qreal(kDiameter);
     const QRectF icon(disc.center().x() - iconSize / 2.0, disc.center().y() - iconSize / 2.0, iconSize, iconSize);
     AppIcons::paint(&painter, icon, AppIcon::Fingerprint, AppColors::primary());
 

@@ -16,7 +16,7 @@ namespace {
 constexpr int kColumns = 3;
 constexpr int kRows = 4;
 // A scalable keypad still keeps its keys large enough to hit.
-constexpr qreal kSmallestScale = 0.4;
+constexpr qreal kKeypadSmallestScale = 0.4;
 
 // One round key of the keypad: a digit or the backspace icon on a soft disc.
 class PasscodeKey : public QAbstractButton
@@ -149,7 +149,7 @@ QSize PasscodeKeypad::minimumSizeHint() const
 {
     if (!m_scalable)
         return sizeHint();
-    return sizeHint() * kSmallestScale;
+    return sizeHint() * kKeypadSmallestScale;
 }
 
 void PasscodeKeypad::resizeEvent(QResizeEvent* event)
@@ -164,7 +164,7 @@ void PasscodeKeypad::placeKeys()
     qreal scale = 1.0;
     if (m_scalable) {
         scale = std::min({1.0, qreal(width()) / natural.width(), qreal(height()) / natural.height()});
-        scale = qMax(scale, kSmallestScale);
+        scale = qMax(scale, kKeypadSmallestScale);
     }
     const int key = qRound(m_keyDiameter * scale);
     const qreal gap = m_gap * scale;

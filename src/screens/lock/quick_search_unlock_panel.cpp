@@ -22,9 +22,9 @@
 
 namespace {
 
-constexpr int kDotDiameter = 14;
-constexpr int kKeyDiameter = 64;
-constexpr int kKeyGap = 16;
+constexpr int kPanelDotDiameter = 14;
+constexpr int kPanelKeyDiameter = 64;
+constexpr int kPanelKeyGap = 16;
 
 } // namespace
 
@@ -33,9 +33,9 @@ QuickSearchUnlockPanel::QuickSearchUnlockPanel(QuickSearchWindowState* windowSta
     : QWidget(parent), m_windowState(windowState), m_onClose(std::move(onClose)), m_onUnlocked(std::move(onUnlocked)),
       m_title(new TextLabel(TextRole::Title)),
       m_closeButton(new IconButton(AppIcon::Close, QString(), QStringLiteral("quickSearchUnlockClose"))),
-      m_subtitle(new TextLabel(TextRole::Body, AppColors::onSurfaceVariant())), m_dots(new PasscodeDots(kDotDiameter)),
-      m_errorLabel(new TextLabel(TextRole::Body, AppColors::error())),
-      m_keypad(new PasscodeKeypad(kKeyDiameter, kKeyGap)), m_biometricButton(new QPushButton),
+      m_subtitle(new TextLabel(TextRole::Body, AppColors::onSurfaceVariant())),
+      m_dots(new PasscodeDots(kPanelDotDiameter)), m_errorLabel(new TextLabel(TextRole::Body, AppColors::error())),
+      m_keypad(new PasscodeKeypad(kPanelKeyDiameter, kPanelKeyGap)), m_biometricButton(new QPushButton),
       m_waitContext(new QObject(this))
 {
     setObjectName(QStringLiteral("quickSearchUnlockPanel"));

@@ -15,8 +15,8 @@
 
 namespace {
 
-constexpr int kMessageMilliseconds = 2000;
-constexpr int kMaxContentWidth = 520;
+constexpr int kDialogMessageMilliseconds = 2000;
+constexpr int kDialogMaxContentWidth = 520;
 
 // The entry of the issue's title whose change time is the issue's, else the first of that title.
 qsizetype entryIndexForIssue(const VaultCategory& category, const PasswordIssue& issue)
@@ -48,7 +48,7 @@ SecurityEntryDialog* SecurityEntryDialog::open(QWidget* page, const PasswordIssu
     const AppLocalizations& texts = LocalizationsHolder::of(page);
     auto refuse = [&](const char* reason) {
         SnackBar::show(page, texts.genericError(QString::fromLatin1(reason)), SnackBarKind::Error,
-                       kMessageMilliseconds);
+                       kDialogMessageMilliseconds);
         return nullptr;
     };
     try {
@@ -80,7 +80,7 @@ SecurityEntryDialog::SecurityEntryDialog(QWidget* parent, quint64 uid)
     setScrimDismisses(true);
     m_state.load();
     const AppLocalizations& texts = LocalizationsHolder::of(parent);
-    m_row->setMinimumWidth(std::min(std::max(parent->window()->width() - 48, 0), kMaxContentWidth));
+    m_row->setMinimumWidth(std::min(std::max(parent->window()->width() - 48, 0), kDialogMaxContentWidth));
     m_row->setWide(Breakpoint::isWide(parent));
     m_row->setActions({.onUpdate =
                            [this](const VaultEntryChange& change, const VaultEntryItem::Answer& answered) {

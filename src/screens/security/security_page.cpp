@@ -35,7 +35,7 @@ namespace {
 
 constexpr qint64 kRefreshAfterSeconds = 1;
 
-QLabel* iconLabel(AppIcon icon, const QColor& color, int size)
+QLabel* plainIconLabel(AppIcon icon, const QColor& color, int size)
 {
     auto* label = new QLabel;
     label->setPixmap(AppIcons::icon(icon, color).pixmap(size, size));
@@ -60,7 +60,7 @@ QWidget* issueItem(AppIcon icon, const QColor& color, const QString& title, cons
     auto* layout = new QHBoxLayout(item);
     layout->setContentsMargins(12, 10, 12, 10);
     layout->setSpacing(12);
-    layout->addWidget(iconLabel(icon, color, 20));
+    layout->addWidget(plainIconLabel(icon, color, 20));
     layout->addLayout(texts, 1);
     layout->addWidget(chip, 0, Qt::AlignVCenter);
     return item;
@@ -105,7 +105,7 @@ SecurityPage::SecurityPage(TabNavigation::Navigate onNavigate,
                      {AppIcon::Warning, AppColors::warning},
                      {AppIcon::ErrorOutline, AppColors::error}};
         if (row >= 1 && row <= 3)
-            layout->addWidget(iconLabel(icons[row - 1].icon, icons[row - 1].color(), 16));
+            layout->addWidget(plainIconLabel(icons[row - 1].icon, icons[row - 1].color(), 16));
         m_statisticsCard->contentLayout()->addLayout(layout);
         m_statisticLabels.append(label);
         m_statisticValues.append(value);

@@ -25,7 +25,7 @@ namespace {
 
 constexpr int kDialogWidth = 500;
 constexpr int kBadgeSide = 40;
-constexpr qreal kCornerRadius = 10;
+constexpr qreal kLanguageCornerRadius = 10;
 
 // A list item or the section's box: a tappable rounded tile.
 class LanguageTile : public QAbstractButton
@@ -34,7 +34,7 @@ public:
     explicit LanguageTile(bool selected) : m_selected(selected)
     {
         setFocusPolicy(Qt::StrongFocus);
-        FocusRing::setCornerRadius(this, kCornerRadius);
+        FocusRing::setCornerRadius(this, kLanguageCornerRadius);
         setCursor(Qt::PointingHandCursor);
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         m_layout = new QHBoxLayout(this);
@@ -58,7 +58,7 @@ protected:
                          : underMouse() ? AppColors::surfaceVariant()
                                         : AppColors::surfaceContainer());
         painter.drawRoundedRect(QRectF(rect()).adjusted(width / 2.0, width / 2.0, -width / 2.0, -width / 2.0),
-                                kCornerRadius, kCornerRadius);
+                                kLanguageCornerRadius, kLanguageCornerRadius);
     }
 
 private:

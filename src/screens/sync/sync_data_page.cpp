@@ -34,9 +34,9 @@ namespace {
 
 constexpr int kWideStatusHeight = 200;
 constexpr int kNarrowStatusHeight = 150;
-constexpr int kSideShare = 1;
+constexpr int kSyncSideShare = 1;
 
-QLabel* iconLabel(AppIcon icon, const QColor& color, int size)
+QLabel* centredIconLabel(AppIcon icon, const QColor& color, int size)
 {
     auto* label = new QLabel;
     label->setPixmap(AppIcons::icon(icon, color).pixmap(size, size));
@@ -103,7 +103,7 @@ SyncDataPage::SyncDataPage(TabNavigation::Navigate onNavigate,
     m_qrError->setFixedSize(kQrSize, kQrSize);
     auto* errorLayout = new QVBoxLayout(m_qrError);
     errorLayout->addStretch();
-    errorLayout->addWidget(iconLabel(AppIcon::ErrorOutline, AppColors::error(), 48));
+    errorLayout->addWidget(centredIconLabel(AppIcon::ErrorOutline, AppColors::error(), 48));
     m_qrErrorText->setObjectName(QStringLiteral("syncPairingQrErrorText"));
     errorLayout->addWidget(m_qrErrorText);
     errorLayout->addStretch();
@@ -113,7 +113,7 @@ SyncDataPage::SyncDataPage(TabNavigation::Navigate onNavigate,
 
     auto* idleLayout = new QVBoxLayout(m_idleView);
     idleLayout->setContentsMargins(0, 0, 0, 0);
-    idleLayout->addWidget(iconLabel(AppIcon::QrScanner, AppColors::primary(), 80));
+    idleLayout->addWidget(centredIconLabel(AppIcon::QrScanner, AppColors::primary(), 80));
     idleLayout->addWidget(m_clickOneButton);
     m_scanHint->setObjectName(QStringLiteral("syncStartingHint"));
     m_scannerHint->setObjectName(QStringLiteral("syncScannerHint"));
@@ -173,7 +173,7 @@ SyncDataPage::SyncDataPage(TabNavigation::Navigate onNavigate,
     m_subtitle->setWordWrap(false);
     columnLayout->addWidget(m_subtitle);
     // The body takes the width there is up to its maximum, centred in what is left.
-    columnLayout->addWidget(new CentredColumn(body, kSideShare));
+    columnLayout->addWidget(new CentredColumn(body, kSyncSideShare));
     columnLayout->addStretch(1);
 
     auto* scroll = new QScrollArea;

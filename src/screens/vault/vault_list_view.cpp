@@ -2,6 +2,7 @@
 
 #include "screens/vault/category_section.h"
 #include "screens/vault/vault_entry_item.h"
+#include "ui/controls/focus_within.h"
 #include "ui/layout/after_first_paint.h"
 #include "ui/theme/app_colors.h"
 
@@ -34,12 +35,6 @@ constexpr std::size_t kSpareWidgets = 4;
 constexpr int kAheadEighths = 4;
 // How long after the first frame they begin.
 constexpr int kAheadPauseMilliseconds = 200;
-
-bool hasFocusWithin(const QWidget* widget)
-{
-    const QWidget* focused = QApplication::focusWidget();
-    return focused && (focused == widget || widget->isAncestorOf(focused));
-}
 
 } // namespace
 

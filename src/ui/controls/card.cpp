@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int kRadius = 12;
+constexpr int kCardRadius = 12;
 constexpr int kDefaultPadding = 16;
 constexpr int kCardIconSize = 24;
 
@@ -83,5 +83,5 @@ void Card::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(AppColors::outlineVariant(), 1));
     painter.setBrush(AppColors::surface());
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kCardRadius, kCardRadius);
 }

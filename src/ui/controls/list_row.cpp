@@ -13,7 +13,7 @@
 namespace {
 
 constexpr int kRowIconSize = 24;
-constexpr int kRadius = 8;
+constexpr int kRowRadius = 8;
 
 } // namespace
 
@@ -136,5 +136,5 @@ void ListRow::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(AppColors::withAlpha(AppColors::onSurface(), m_pressed ? 0.10 : 0.05));
-    painter.drawRoundedRect(rect(), kRadius, kRadius);
+    painter.drawRoundedRect(rect(), kRowRadius, kRowRadius);
 }

@@ -17,11 +17,11 @@
 
 namespace {
 
-constexpr int kRadius = 28;
+constexpr int kSheetRadius = 28;
 constexpr int kHandleTop = 12;
 constexpr int kHandleHeight = 4;
 constexpr int kHandleWidth = 32;
-constexpr int kSidePadding = 24;
+constexpr int kSheetSidePadding = 24;
 constexpr int kBottomPadding = 24;
 constexpr int kSpacing = 12;
 
@@ -44,7 +44,7 @@ BottomSheet::BottomSheet(QWidget* parent, const QString& title)
     // Before setTitle() names it: assistive technology keeps the first description it is given.
     AccessibleControl::setRole(m_scrollArea, QAccessible::Pane);
     // Room above the header for the drag handle.
-    m_layout->setContentsMargins(kSidePadding, kHandleTop + kHandleHeight + 12, kSidePadding, kBottomPadding);
+    m_layout->setContentsMargins(kSheetSidePadding, kHandleTop + kHandleHeight + 12, kSheetSidePadding, kBottomPadding);
     m_layout->setSpacing(kSpacing);
 
     auto* headerLayout = new QHBoxLayout(m_header);
@@ -155,7 +155,7 @@ void BottomSheet::paintEvent(QPaintEvent*)
     // Rounded at the top only: the sheet sits on the bottom edge.
     const QRectF area = rect();
     QPainterPath path;
-    path.addRoundedRect(area.adjusted(0, 0, 0, kRadius), kRadius, kRadius);
+    path.addRoundedRect(area.adjusted(0, 0, 0, kSheetRadius), kSheetRadius, kSheetRadius);
     painter.setClipRect(area);
     painter.setBrush(AppColors::surface());
     painter.drawPath(path);

@@ -18,7 +18,7 @@ constexpr int kBesideSpacing = 14;
 constexpr int kAboveIconSize = 24;
 constexpr int kAboveHeight = 60;
 constexpr int kAboveLabelPixels = 12;
-constexpr qreal kRadius = 8;
+constexpr qreal kItemRadius = 8;
 
 } // namespace
 
@@ -29,7 +29,7 @@ NavItemButton::NavItemButton(AppIcon icon, Arrangement arrangement, const QStrin
     setCursor(Qt::PointingHandCursor);
     // Clicks leave no focus ring behind; the keyboard still reaches every item.
     setFocusPolicy(Qt::TabFocus);
-    FocusRing::setCornerRadius(this, kRadius);
+    FocusRing::setCornerRadius(this, kItemRadius);
     // One of the navigation's tabs, the selected one being the tab shown.
     AccessibleControl::setRole(this, QAccessible::PageTab);
     AccessibleControl::setSelected(this, false);
@@ -107,7 +107,7 @@ void NavItemButton::paintBesideLabel(QPainter& painter)
     else if (m_hovered)
         background = AppColors::withAlpha(AppColors::onSurface(), 0.04);
     QPainterPath shape;
-    shape.addRoundedRect(area, kRadius, kRadius);
+    shape.addRoundedRect(area, kItemRadius, kItemRadius);
     painter.fillPath(shape, background);
 
     const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
@@ -135,7 +135,7 @@ void NavItemButton::paintAboveLabel(QPainter& painter)
         const QColor layer =
             AppColors::withAlpha(hasFocus() ? AppColors::brand() : AppColors::onSurface(), isDown() ? 0.10 : 0.05);
         QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()).adjusted(4, 4, -4, -4), kRadius, kRadius);
+        shape.addRoundedRect(QRectF(rect()).adjusted(4, 4, -4, -4), kItemRadius, kItemRadius);
         painter.fillPath(shape, layer);
     }
     constexpr int kIconTop = 9;

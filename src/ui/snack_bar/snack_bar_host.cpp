@@ -14,8 +14,8 @@ namespace {
 constexpr auto kHostName = "snackBarHost";
 constexpr int kBottomMargin = 16;
 constexpr int kSideMargin = 16;
-constexpr int kMinWidth = 288;
-constexpr int kMaxWidth = 600;
+constexpr int kSnackMinWidth = 288;
+constexpr int kSnackMaxWidth = 600;
 constexpr int kSlide = 16;
 constexpr int kEnterMilliseconds = 200;
 constexpr int kLeaveMilliseconds = 150;
@@ -117,7 +117,7 @@ void SnackBarHost::place()
     if (!m_view)
         return;
     const int available = m_window->width() - 2 * kSideMargin;
-    const int width = m_view->preferredWidth(qMin(kMinWidth, available), qMin(kMaxWidth, available));
+    const int width = m_view->preferredWidth(qMin(kSnackMinWidth, available), qMin(kSnackMaxWidth, available));
     const int height = m_view->heightForWidth(width);
     const int rise = qRound(kSlide * (1.0 - m_progress));
     m_view->setGeometry((m_window->width() - width) / 2, m_window->height() - height - kBottomMargin + rise, width,

@@ -13,7 +13,7 @@ namespace {
 
 // Room around the bubble for its shadow.
 constexpr int kShadow = 8;
-constexpr int kRadius = 8;
+constexpr int kSnackRadius = 8;
 constexpr int kSnackIconSize = 20;
 constexpr int kHorizontalPadding = 16;
 constexpr int kVerticalPadding = 14;
@@ -81,9 +81,9 @@ void SnackBarView::paintEvent(QPaintEvent*)
     for (int layer = 1; layer <= 4; ++layer) {
         const qreal spread = layer * 1.5;
         painter.setBrush(AppColors::withAlpha(QColor(Qt::black), 0.035));
-        painter.drawRoundedRect(bubble.adjusted(-spread, -spread + 2, spread, spread + 2), kRadius + spread,
-                                kRadius + spread);
+        painter.drawRoundedRect(bubble.adjusted(-spread, -spread + 2, spread, spread + 2), kSnackRadius + spread,
+                                kSnackRadius + spread);
     }
     painter.setBrush(SnackBar::background(m_kind));
-    painter.drawRoundedRect(bubble, kRadius, kRadius);
+    painter.drawRoundedRect(bubble, kSnackRadius, kSnackRadius);
 }

@@ -12,7 +12,7 @@ namespace WidgetStyles {
 
 namespace {
 
-constexpr int kFieldHeight = 44;
+constexpr int kStyledFieldHeight = 44;
 constexpr int kCodeFieldHeight = 56;
 constexpr int kProviderButtonHeight = 46;
 constexpr int kDangerButtonHeight = 42;
@@ -85,10 +85,10 @@ void setFilledField(QLineEdit* field, FilledField kind)
 {
     switch (kind) {
     case FilledField::Search:
-        setField(field, AppColors::surfaceContainer(), kCornerLarge, QStringLiteral("0 8px"), kFieldHeight);
+        setField(field, AppColors::surfaceContainer(), kCornerLarge, QStringLiteral("0 8px"), kStyledFieldHeight);
         break;
     case FilledField::Form:
-        setField(field, AppColors::surfaceVariant(), kCornerMedium, QStringLiteral("0 12px"), kFieldHeight);
+        setField(field, AppColors::surfaceVariant(), kCornerMedium, QStringLiteral("0 12px"), kStyledFieldHeight);
         break;
     case FilledField::Code:
         setField(field, AppColors::surfaceVariant(), kCornerMedium, QString(), kCodeFieldHeight);
