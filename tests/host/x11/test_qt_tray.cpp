@@ -10,7 +10,7 @@
 namespace {
 
 // A tray host of the XEmbed kind on a connection of its own: it owns the screen's tray selection,
-// announces itself as the specification says, and keeps the requests to dock an icon that reach it.
+// announces itself as the XEmbed tray protocol has it, and keeps the requests to dock an icon that reach it.
 class TrayHost
 {
 public:

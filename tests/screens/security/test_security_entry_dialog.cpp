@@ -1,5 +1,6 @@
 #include "core/crypto/encryption_service.h"
 #include "find_named.h"
+#include "leaving_rows.h"
 #include "platform_fixture.h"
 #include "screens/security/security_entry_dialog.h"
 #include "screens/vault/tap_to_edit_text.h"
@@ -147,12 +148,7 @@ private slots:
             {u"password"_s, QString(130, u'p')},
         };
         const QStringList ways{u"Return"_s, u"Tab, then Close"_s, u"Close"_s, u"a click outside"_s, u"Escape"_s};
-        for (const auto& [field, stored] : values) {
-            for (const QString& way : ways) {
-                const QString name = u"%1 of %2 characters, %3"_s.arg(field).arg(stored.size()).arg(way);
-                QTest::newRow(qPrintable(name)) << field << stored << way;
-            }
-        }
+        addLeavingRows(values, ways);
     }
 
     void anEditorLeftUntouchedWritesNothing()

@@ -9,6 +9,7 @@
 #include "edition.h"
 #include "find_named.h"
 #include "ink.h"
+#include "leaving_rows.h"
 #include "lock_fixture.h"
 #include "paint_probe.h"
 #include "platform/platform.h"
@@ -353,12 +354,7 @@ private slots:
                                u"a tab switch"_s,
                                u"an import"_s,
                                u"the window going inactive"_s};
-        for (const auto& [field, stored] : values) {
-            for (const QString& way : ways) {
-                const QString name = u"%1 of %2 characters, %3"_s.arg(field).arg(stored.size()).arg(way);
-                QTest::newRow(qPrintable(name)) << field << stored << way;
-            }
-        }
+        addLeavingRows(values, ways);
     }
 
     void anEditorLeftUntouchedWritesNothing()
