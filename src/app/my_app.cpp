@@ -8,8 +8,8 @@
 #include "platform/platform_error.h"
 #include "screens/account/account_routes.h"
 #include "ui/controls/button_keys.h"
-#include "ui/controls/cursor_blink_timeout.h"
 #include "ui/controls/focus_scroll.h"
+#include "ui/controls/rest_after_input.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/sidebar.h"
 #include "ui/theme/app_theme.h"
@@ -48,7 +48,7 @@ MyApp::MyApp(std::optional<AppLocale> savedLocale, QWidget* parent)
     if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance())) {
         AppTheme::lightTheme().applyTo(*application);
         ButtonKeys::installOn(*application);
-        CursorBlinkTimeout::installOn(*application);
+        RestAfterInput::installOn(*application);
         FocusScroll::installOn(*application);
     }
     applyLocale(resolveLocale(m_chosenLocale ? m_chosenLocale : SystemLocale::preferred(), supportedLocales()));

@@ -9,7 +9,6 @@
 #include <QMetaEnum>
 #include <QPainter>
 #include <QPixmap>
-#include <QPixmapCache>
 #include <QSvgRenderer>
 
 namespace {
@@ -35,6 +34,15 @@ QByteArray svgDocument(AppIcon icon, const QColor& color)
     QByteArray document = storedDocument(icon);
     document.replace("currentColor", color.name(QColor::HexRgb).toLatin1());
     return document.replace("<svg ", R"(<svg stroke-opacity=")" + opacity + R"(" fill-opacity=")" + opacity + R"(" )");
+}
+
+// Every icon as drawn, by icon, colour, size and direction: a few hundred small pixmaps at most, drawn
+// again on every row. They are kept here rather than in Qt's pixmap cache, which the app empties
+// when it rests, so that the first paint after a rest does not render them all anew.
+QHash<QString, QPixmap>& drawnIcons()
+{
+    static QHash<QString, QPixmap> drawn;
+    return drawn;
 }
 
 bool mirrored(AppIcon icon)
@@ -72,16 +80,15 @@ public:
                                 .arg(size.height())
                                 .arg(scale)
                                 .arg(mirrored(m_icon));
-        QPixmap pixmap;
-        if (QPixmapCache::find(key, &pixmap))
-            return pixmap;
-        pixmap = QPixmap(size * scale);
+        if (const auto drawn = drawnIcons().constFind(key); drawn != drawnIcons().cend())
+            return *drawn;
+        QPixmap pixmap(size * scale);
         pixmap.setDevicePixelRatio(scale);
         pixmap.fill(Qt::transparent);
         QPainter painter(&pixmap);
         AppIcons::paint(&painter, QRectF(QPointF(0, 0), QSizeF(size)), m_icon, color);
         painter.end();
-        QPixmapCache::insert(key, pixmap);
+        drawnIcons().insert(key, pixmap);
         return pixmap;
     }
 

@@ -1,36 +1,36 @@
-#include "ui/controls/cursor_blink_timeout.h"
+#include "ui/controls/rest_after_input.h"
 
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QPixmapCache>
 #include <QStyleHints>
 #include <utility>
 
-void CursorBlinkTimeout::installOn(QCoreApplication& application)
+void RestAfterInput::installOn(QCoreApplication& application)
 {
-    if (application.findChild<CursorBlinkTimeout*>(QString(), Qt::FindDirectChildrenOnly))
+    if (application.findChild<RestAfterInput*>(QString(), Qt::FindDirectChildrenOnly))
         return;
-    new CursorBlinkTimeout(application);
+    new RestAfterInput(application);
 }
 
-CursorBlinkTimeout::CursorBlinkTimeout(QCoreApplication& application, std::chrono::milliseconds timeout)
-    : QObject(&application)
+RestAfterInput::RestAfterInput(QCoreApplication& application, std::chrono::milliseconds timeout) : QObject(&application)
 {
     m_quietSpell.setSingleShot(true);
     m_quietSpell.setInterval(timeout);
-    connect(&m_quietSpell, &QTimer::timeout, this, &CursorBlinkTimeout::rest);
+    connect(&m_quietSpell, &QTimer::timeout, this, &RestAfterInput::rest);
     application.installEventFilter(this);
     m_quietSpell.start();
 }
 
-// Gone with the application itself, there is no caret left to restore.
-CursorBlinkTimeout::~CursorBlinkTimeout()
+// The caret blinks again, unless the application is already gone and with it every caret.
+RestAfterInput::~RestAfterInput()
 {
     if (qGuiApp)
         wake();
 }
 
-bool CursorBlinkTimeout::eventFilter(QObject*, QEvent* event)
+bool RestAfterInput::eventFilter(QObject*, QEvent* event)
 {
     switch (event->type()) {
     case QEvent::KeyPress:
@@ -46,16 +46,17 @@ bool CursorBlinkTimeout::eventFilter(QObject*, QEvent* event)
     return false;
 }
 
-void CursorBlinkTimeout::rest()
+void RestAfterInput::rest()
 {
     // Qt's text fields follow the change at once and keep their caret drawn.
     QStyleHints* hints = QGuiApplication::styleHints();
     m_restingFlashTime = hints->cursorFlashTime();
     if (m_restingFlashTime > 0)
         hints->setCursorFlashTime(0);
+    QPixmapCache::clear();
 }
 
-void CursorBlinkTimeout::wake()
+void RestAfterInput::wake()
 {
     if (m_restingFlashTime > 0)
         QGuiApplication::styleHints()->setCursorFlashTime(std::exchange(m_restingFlashTime, 0));

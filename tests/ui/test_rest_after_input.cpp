@@ -1,7 +1,9 @@
-#include "ui/controls/cursor_blink_timeout.h"
+#include "ui/controls/rest_after_input.h"
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPixmap>
+#include <QPixmapCache>
 #include <QStyleHints>
 #include <QTest>
 
@@ -46,7 +48,7 @@ private:
 
 } // namespace
 
-class TestCursorBlinkTimeout : public QObject
+class TestRestAfterInput : public QObject
 {
     Q_OBJECT
 
@@ -69,7 +71,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&field));
         field.setFocus();
         BlinkCounter counter(field);
-        const CursorBlinkTimeout timeout(*qApp, kTimeout);
+        const RestAfterInput rest(*qApp, kTimeout);
 
         QTRY_COMPARE(flashTime(), 0);
         counter.reset();
@@ -86,12 +88,23 @@ private slots:
         QTRY_COMPARE(flashTime(), 0);
     }
 
+    // What the styles drew is let go at the rest, and with it the cache's timer.
+    void aRestEmptiesThePixmapCache()
+    {
+        const QString key = QStringLiteral("drawn before the rest");
+        QPixmapCache::insert(key, QPixmap(8, 8));
+        const RestAfterInput rest(*qApp, kTimeout);
+        QVERIFY(QPixmapCache::find(key, nullptr));
+        QTRY_COMPARE(flashTime(), 0);
+        QVERIFY(!QPixmapCache::find(key, nullptr));
+    }
+
     // Each key or click starts the quiet spell anew, so the caret blinks on while the user works.
     void inputStartsTheTimeoutAnew()
     {
         QLineEdit field;
         field.show();
-        const CursorBlinkTimeout timeout(*qApp, 1000ms);
+        const RestAfterInput rest(*qApp, 1000ms);
         QTest::qWait(700);
         QTest::keyClick(&field, Qt::Key_A);
         QTest::qWait(700);
@@ -105,28 +118,28 @@ private slots:
         QGuiApplication::styleHints()->setCursorFlashTime(0);
         QLineEdit field;
         field.show();
-        const CursorBlinkTimeout timeout(*qApp, kTimeout);
+        const RestAfterInput rest(*qApp, kTimeout);
         QTest::qWait(2 * kTimeout.count());
         QTest::keyClick(&field, Qt::Key_A);
         QCOMPARE(flashTime(), 0);
     }
 
-    void endingTheTimeoutLetsTheCaretBlinkAgain()
+    void endingTheWatchLetsTheCaretBlinkAgain()
     {
         {
-            const CursorBlinkTimeout timeout(*qApp, kTimeout);
+            const RestAfterInput rest(*qApp, kTimeout);
             QTRY_COMPARE(flashTime(), 0);
         }
         QCOMPARE(flashTime(), kFlashTime);
     }
 
-    void installingTwiceKeepsOneTimeout()
+    void installingTwiceKeepsOneWatch()
     {
-        CursorBlinkTimeout::installOn(*qApp);
-        CursorBlinkTimeout::installOn(*qApp);
-        QCOMPARE(qApp->findChildren<CursorBlinkTimeout*>(QString(), Qt::FindDirectChildrenOnly).size(), 1);
+        RestAfterInput::installOn(*qApp);
+        RestAfterInput::installOn(*qApp);
+        QCOMPARE(qApp->findChildren<RestAfterInput*>(QString(), Qt::FindDirectChildrenOnly).size(), 1);
     }
 };
 
-QTEST_MAIN(TestCursorBlinkTimeout)
-#include "test_cursor_blink_timeout.moc"
+QTEST_MAIN(TestRestAfterInput)
+#include "test_rest_after_input.moc"
