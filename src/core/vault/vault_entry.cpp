@@ -457,6 +457,22 @@ QVarLengthArray<VaultEntry::MemberView, 8> VaultEntry::memberViews() const
     return views;
 }
 
+std::pair<QAnyStringView, QAnyStringView> VaultEntry::titleAndDescriptionViews() const
+{
+    static const quint8 titleCode = Codec::codeOf(kTitle);
+    static const quint8 descriptionCode = Codec::codeOf(kDescription);
+    std::optional<Text> title;
+    std::optional<Text> description;
+    visitMembers([&](const Stored& member) {
+        if (member.code == titleCode && !title)
+            title = member.value;
+        else if (member.code == descriptionCode && !description)
+            description = member.value;
+        return !title || !description;
+    });
+    return {title ? Codec::view(*title) : QAnyStringView(), description ? Codec::view(*description) : QAnyStringView()};
+}
+
 std::optional<VaultEntry> VaultEntry::fromJson(const nlohmann::ordered_json& object)
 {
     if (!object.is_object())

@@ -77,6 +77,9 @@ public:
         QAnyStringView value;
     };
     QVarLengthArray<MemberView, 8> memberViews() const;
+    // The title and the description as the entry holds them, null where absent, found in one walk:
+    // what a search reads of every entry at each keystroke. Valid while the entry is unchanged.
+    std::pair<QAnyStringView, QAnyStringView> titleAndDescriptionViews() const;
 
     // Names the entry while this process holds it, so that an operation finds its entry again after
     // a wait even when titles, passwords or positions changed meanwhile. Given by the vault

@@ -58,31 +58,40 @@ struct LoweredTexts
 
 struct ItemMatcher
 {
+    static constexpr qint8 kUnknown = 0;
+    static constexpr qint8 kHolds = 1;
+    static constexpr qint8 kLacks = 2;
+
     QStringList categoryNames;
     QList<LoweredTexts> lowered;
     // The term in UTF-8 as well, for the texts an entry holds in UTF-8; made once per term.
     QString term;
     std::string termUtf8;
 
+    // Whether each category's name holds the term, learnt at the first of its entries: unknown,
+    // holds it, or not.
+    std::vector<qint8> categoryHolds;
+
     bool operator()(const Item& item, const QString& wanted)
     {
-        if (wanted.isEmpty() || categoryNames.at(item.category).contains(wanted))
+        if (wanted.isEmpty())
+            return true;
+        if (wanted != term) {
+            term = wanted;
+            termUtf8 = wanted.toStdString();
+            categoryHolds.assign(size_t(categoryNames.size()), kUnknown);
+        }
+        qint8& holds = categoryHolds[size_t(item.category)];
+        if (holds == kUnknown)
+            holds = categoryNames.at(item.category).contains(wanted) ? kHolds : kLacks;
+        if (holds == kHolds)
             return true;
         if (item.lowered >= 0) {
             const LoweredTexts& texts = lowered.at(item.lowered);
             return texts.title.contains(wanted) || texts.description.contains(wanted);
         }
-        if (wanted != term) {
-            term = wanted;
-            termUtf8 = wanted.toStdString();
-        }
-        for (const VaultEntry::MemberView& member : item.entry.memberViews()) {
-            if (member.name != VaultEntry::kTitle && member.name != VaultEntry::kDescription)
-                continue;
-            if (contains(member.value, wanted))
-                return true;
-        }
-        return false;
+        const auto [title, description] = item.entry.titleAndDescriptionViews();
+        return contains(title, wanted) || contains(description, wanted);
     }
 
     bool contains(QAnyStringView text, const QString& wanted) const
@@ -113,11 +122,8 @@ Filter preparedPart(const QList<VaultCategory>& categories, const QStringList& c
         const QList<VaultEntry>& entries = categories.at(c).entries;
         for (qsizetype e = position; e < entries.size() && items.size() < kPartEntries; ++e) {
             const VaultEntry& entry = entries.at(e);
-            bool changes = false;
-            for (const VaultEntry::MemberView& member : entry.memberViews()) {
-                if (member.name == VaultEntry::kTitle || member.name == VaultEntry::kDescription)
-                    changes = changes || lowerCasingChanges(member.value);
-            }
+            const auto [title, description] = entry.titleAndDescriptionViews();
+            const bool changes = lowerCasingChanges(title) || lowerCasingChanges(description);
             qint32 lowered = -1;
             if (changes) {
                 lowered = qint32(matcher.lowered.size());

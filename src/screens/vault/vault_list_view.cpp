@@ -254,6 +254,27 @@ void VaultListView::relayout()
     viewport()->update();
 }
 
+template <typename Widget>
+Widget* VaultListView::takeWidget(std::vector<Widget*>& leaving, Widget* (VaultListView::*fromPool)())
+{
+    if (leaving.empty())
+        return (this->*fromPool)();
+    Widget* widget = leaving.back();
+    leaving.pop_back();
+    return widget;
+}
+
+template <typename Widget> void VaultListView::putAway(const std::vector<Widget*>& leftOver, std::vector<Widget*>& pool)
+{
+    for (Widget* widget : leftOver) {
+        widget->hide();
+        if (pool.size() < kMaxPooled)
+            pool.push_back(widget);
+        else
+            widget->deleteLater();
+    }
+}
+
 VaultEntryItem* VaultListView::takeEntryWidget()
 {
     if (m_entryPool.empty())
@@ -386,7 +407,11 @@ void VaultListView::updateWidgets(bool rebindAll)
         }
     }
 
+    // Rows that leave the view are bound to the rows that come into it where they stand: hiding one
+    // widget and showing another would cost a keystroke's frame more than binding itself. Only what
+    // is left over is hidden and kept for later.
     bool changed = false;
+    std::vector<VaultEntryItem*> leavingEntries;
     for (auto it = m_entries.begin(); it != m_entries.end();) {
         if (entries.contains(it.key())) {
             ++it;
@@ -397,13 +422,10 @@ void VaultListView::updateWidgets(bool rebindAll)
         it = m_entries.erase(it);
         takeFocusFrom(item);
         item->release();
-        item->hide();
-        if (m_entryPool.size() < kMaxPooled)
-            m_entryPool.push_back(item);
-        else
-            item->deleteLater();
+        leavingEntries.push_back(item);
         changed = true;
     }
+    std::vector<CategorySection*> leavingSections;
     for (auto it = m_sections.begin(); it != m_sections.end();) {
         if (sections.contains(it.key())) {
             ++it;
@@ -413,11 +435,7 @@ void VaultListView::updateWidgets(bool rebindAll)
         it = m_sections.erase(it);
         takeFocusFrom(section);
         section->release();
-        section->hide();
-        if (m_sectionPool.size() < kMaxPooled)
-            m_sectionPool.push_back(section);
-        else
-            section->deleteLater();
+        leavingSections.push_back(section);
         changed = true;
     }
 
@@ -426,7 +444,7 @@ void VaultListView::updateWidgets(bool rebindAll)
         CategorySection* section = m_sections.value(it.key());
         const bool fresh = !section;
         if (fresh) {
-            section = takeSectionWidget();
+            section = takeWidget(leavingSections, &VaultListView::takeSectionWidget);
             m_sections.insert(it.key(), section);
             changed = true;
         }
@@ -439,7 +457,7 @@ void VaultListView::updateWidgets(bool rebindAll)
         VaultEntryItem* item = m_entries.value(it.key());
         const bool fresh = !item;
         if (fresh) {
-            item = takeEntryWidget();
+            item = takeWidget(leavingEntries, &VaultListView::takeEntryWidget);
             m_entries.insert(it.key(), item);
             changed = true;
         }
@@ -448,6 +466,8 @@ void VaultListView::updateWidgets(bool rebindAll)
         place(item, it->item, it->column);
         ordered.emplace_back(it->column * 1'000'000'000 + it->item.top, item);
     }
+    putAway(leavingEntries, m_entryPool);
+    putAway(leavingSections, m_sectionPool);
     if (changed || rebindAll)
         orderFocusChain(ordered);
     m_updating = false;

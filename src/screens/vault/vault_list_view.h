@@ -127,6 +127,10 @@ private:
     VaultEntryItem* newEntryWidget();
     CategorySection* takeSectionWidget();
     CategorySection* newSectionWidget();
+    // A widget of `leaving` where there is one, else one `fromPool` gives.
+    template <typename Widget> Widget* takeWidget(std::vector<Widget*>& leaving, Widget* (VaultListView::*fromPool)());
+    // Hides the widgets no row took and keeps them in `pool`, as far as it has room.
+    template <typename Widget> void putAway(const std::vector<Widget*>& leftOver, std::vector<Widget*>& pool);
     void place(QWidget* widget, const Item& item, int column);
     // Gives the keyboard to the list itself when it is within `leaving`, a widget about to go.
     void takeFocusFrom(const QWidget* leaving);

@@ -88,6 +88,12 @@ private slots:
         QVERIFY(entry.view(u"absent").isNull());
         QVERIFY(!entry.contains(u"absent"));
         QVERIFY(!entry.find(u"absent"));
+        const auto [title, description] = entry.titleAndDescriptionViews();
+        for (const auto& [view, name] :
+             {std::pair{title, VaultEntry::kTitle}, std::pair{description, VaultEntry::kDescription}}) {
+            QCOMPARE(view.isNull(), !entry.contains(name));
+            QCOMPARE(QAnyStringView::compare(view, entry.view(name)), 0);
+        }
 
         VaultEntry edited;
         for (const VaultEntry::Member& member : members)
