@@ -16,6 +16,7 @@
 #include "ui/snack_bar/snack_bar.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_theme.h"
+#include "ui/theme/outlined_box.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -809,8 +810,5 @@ void VaultEntryItem::changeEvent(QEvent* event)
 void VaultEntryItem::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(AppColors::outlineVariant(), 1));
-    painter.setBrush(AppColors::surface());
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+    OutlinedBox::paint(painter, rect(), 12, AppColors::surface(), QPen(AppColors::outlineVariant(), 1));
 }

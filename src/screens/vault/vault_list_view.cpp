@@ -5,6 +5,7 @@
 #include "ui/controls/focus_within.h"
 #include "ui/layout/after_first_paint.h"
 #include "ui/theme/app_colors.h"
+#include "ui/theme/outlined_box.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -24,6 +25,7 @@ constexpr int kCardGap = 16;
 constexpr int kRowInset = 12;
 constexpr int kRowGap = 8;
 constexpr int kCardBottomPadding = 4;
+constexpr int kCardRadius = 16;
 constexpr int kAutoScrollZone = 48;
 constexpr int kAutoScrollStep = 24;
 // Widgets kept for reuse beyond the ones on screen.
@@ -540,11 +542,15 @@ void VaultListView::paintEvent(QPaintEvent*)
         const CardBox& card = m_cards[category];
         if (card.bottom < top || card.top > bottom)
             continue;
-        const QRectF box(columnX(card.column), card.top - top, columnWidth(), card.bottom - card.top);
+        // A card reaching far past the view is drawn as far as its corners would show: in view, it
+        // looks the same.
+        const int beyond = kCardRadius + 4;
+        const int boxTop = std::max(card.top - top, -beyond);
+        const int boxBottom = std::min(card.bottom - top, viewport()->height() + beyond);
+        const QRect box(columnX(card.column), boxTop, columnWidth(), boxBottom - boxTop);
         const bool dragged = m_drag.active && m_drag.category == category;
-        painter.setPen(QPen(dragged ? AppColors::primary() : AppColors::outlineVariant(), dragged ? 2 : 1));
-        painter.setBrush(AppColors::surface());
-        painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
+        OutlinedBox::paint(painter, box, kCardRadius, AppColors::surface(),
+                           QPen(dragged ? AppColors::primary() : AppColors::outlineVariant(), dragged ? 2 : 1));
     }
     if (m_drag.active && m_drag.targetGap >= 0) {
         const QList<qsizetype> cards = columnCards(m_drag.category);
