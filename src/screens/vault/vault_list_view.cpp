@@ -128,8 +128,7 @@ void VaultListView::reload()
             updateWidgets(false);
         });
     }
-    relayout();
-    updateWidgets(true);
+    relayout(Rebind::All);
 }
 
 void VaultListView::scrollToTop()
@@ -211,7 +210,7 @@ QRect VaultListView::cardRect(qsizetype category) const
     return {columnX(card.column), card.top, columnWidth(), card.bottom - card.top};
 }
 
-void VaultListView::relayout()
+void VaultListView::relayout(Rebind rebind)
 {
     // Beside the sidebar of a window just past the breakpoint, two columns would cut the rows'
     // password masks.
@@ -252,7 +251,7 @@ void VaultListView::relayout()
     m_contentHeight = std::max(next[0], next[1]);
     verticalScrollBar()->setPageStep(viewport()->height());
     verticalScrollBar()->setRange(0, std::max(0, m_contentHeight - viewport()->height()));
-    updateWidgets(false);
+    updateWidgets(rebind == Rebind::All);
     viewport()->update();
 }
 

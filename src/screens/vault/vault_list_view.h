@@ -115,7 +115,10 @@ private:
         int targetGap = -1;
     };
 
-    void relayout();
+    // Which rows in view are bound to their data anew: the rows that come into view alone, or, after
+    // the data changed, every one.
+    enum class Rebind { Arriving, All };
+    void relayout(Rebind rebind = Rebind::Arriving);
     void updateWidgets(bool rebindAll);
     // One step of what the first frame left out; the next step comes on the next turn.
     void makeAhead();
