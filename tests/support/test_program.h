@@ -4,7 +4,7 @@
 
 // Test files are built together into a few programs rather than one program each, which saves most
 // of their compile and link time. Each file registers its test under its own base name instead of
-// defining main(); the shared runner (test_program_main.cpp) runs the one test its first argument
+// defining main(); the shared runner (program_main.cpp) runs the one test its first argument
 // names, so every test still runs alone in a process of its own.
 namespace TestProgram {
 
