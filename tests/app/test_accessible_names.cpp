@@ -14,6 +14,7 @@
 #include "screens/desktop/quick_password_search_panel.h"
 #include "screens/lock/passcode_dots.h"
 #include "screens/vault/move_entry_category_picker.h"
+#include "test_program.h"
 #include "ui/controls/ui_animations.h"
 #include "ui/dialogs/modal_overlay.h"
 #include "ui/navigation/navigator.h"
@@ -27,6 +28,8 @@
 #include <QPointer>
 #include <QTest>
 #include <algorithm>
+
+namespace test_accessible_names {
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -331,5 +334,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAccessibleNames)
+} // namespace test_accessible_names
+
+QUILLBOX_TEST_MAIN(test_accessible_names::TestAccessibleNames)
 #include "test_accessible_names.moc"

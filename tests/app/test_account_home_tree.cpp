@@ -15,6 +15,7 @@
 #include "screens/lock/lock_screen.h"
 #include "screens/lock/lock_wrapper.h"
 #include "screens/update/app_update_gate.h"
+#include "test_program.h"
 #include "ui/controls/ui_animations.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/sidebar.h"
@@ -27,9 +28,9 @@
 #include <QPushButton>
 #include <QTest>
 
-using namespace Qt::Literals::StringLiterals;
+namespace test_account_home_tree {
 
-namespace {
+using namespace Qt::Literals::StringLiterals;
 
 enum class Locking { ByHand, Minimised, HiddenToTray, BackToTheForeground };
 
@@ -40,11 +41,13 @@ enum class Outcome { CodeAsked, LoggedIn, Refused };
 const QByteArray kProviderAccount =
     R"({"data":{"userId":"g-1","email":"g@example.com","freshToken":null,"accessToken":"server-token","expiredAt":4102444800000},"status":200,"message":""})";
 
-} // namespace
+} // namespace test_account_home_tree
 
-Q_DECLARE_METATYPE(Locking)
-Q_DECLARE_METATYPE(Asked)
-Q_DECLARE_METATYPE(Outcome)
+Q_DECLARE_METATYPE(test_account_home_tree::Locking)
+Q_DECLARE_METATYPE(test_account_home_tree::Asked)
+Q_DECLARE_METATYPE(test_account_home_tree::Outcome)
+
+namespace test_account_home_tree {
 
 // Leaving the login page puts back the app's whole home tree, so that the lock and the
 // quick-search window work as after a start. Pushed over the tabs, the page lies under the lock.
@@ -313,5 +316,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAccountHomeTree)
+} // namespace test_account_home_tree
+
+QUILLBOX_TEST_MAIN(test_account_home_tree::TestAccountHomeTree)
 #include "test_account_home_tree.moc"

@@ -5,6 +5,7 @@
 #include "paint_probe.h"
 #include "platform_fixture.h"
 #include "screens/authenticator/authenticator_link_card.h"
+#include "test_program.h"
 #include "ui/controls/button_keys.h"
 #include "ui/controls/focus_scroll.h"
 #include "ui/controls/toggle_switch.h"
@@ -21,6 +22,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <memory>
+
+namespace test_main_navigation {
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -524,5 +527,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMainNavigation)
+} // namespace test_main_navigation
+
+QUILLBOX_TEST_MAIN(test_main_navigation::TestMainNavigation)
 #include "test_main_navigation.moc"

@@ -7,6 +7,7 @@
 #include "core/settings/settings_storage.h"
 #include "lock_fixture.h"
 #include "platform_fixture.h"
+#include "test_program.h"
 #include "ui/controls/text_label.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/sidebar.h"
@@ -16,6 +17,8 @@
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QTest>
+
+namespace test_my_app {
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -322,5 +325,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMyApp)
+} // namespace test_my_app
+
+QUILLBOX_TEST_MAIN(test_my_app::TestMyApp)
 #include "test_my_app.moc"

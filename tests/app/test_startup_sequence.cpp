@@ -8,6 +8,7 @@
 #include "platform/linux/sqlite_key_value_store.h"
 #include "platform/platform_error.h"
 #include "platform_fixture.h"
+#include "test_program.h"
 
 #include <QAbstractButton>
 #include <QMainWindow>
@@ -17,6 +18,8 @@
 #include <QTest>
 #include <QTimer>
 #include <sqlite3.h>
+
+namespace test_startup_sequence {
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -269,5 +272,7 @@ private:
     }
 };
 
-QTEST_MAIN(TestStartupSequence)
+} // namespace test_startup_sequence
+
+QUILLBOX_TEST_MAIN(test_startup_sequence::TestStartupSequence)
 #include "test_startup_sequence.moc"

@@ -1,9 +1,12 @@
 #include "application_identity.h"
+#include "test_program.h"
 
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
 #include <QTest>
+
+namespace test_application_identity {
 
 class TestApplicationIdentity : public QObject
 {
@@ -31,5 +34,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestApplicationIdentity)
+} // namespace test_application_identity
+
+QUILLBOX_TEST_MAIN(test_application_identity::TestApplicationIdentity)
 #include "test_application_identity.moc"

@@ -2,6 +2,7 @@
 #include "desktop_shell_handler.h"
 #include "launch_at_startup_handler.h"
 #include "main_host_window.h"
+#include "test_program.h"
 
 #include <QCborArray>
 #include <QCborMap>
@@ -11,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <optional>
+
+namespace test_host_channels {
 
 namespace {
 
@@ -261,5 +264,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestHostChannels)
+} // namespace test_host_channels
+
+QUILLBOX_TEST_MAIN(test_host_channels::TestHostChannels)
 #include "test_host_channels.moc"

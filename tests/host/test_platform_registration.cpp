@@ -8,12 +8,15 @@
 #include "platform/qr_camera.h"
 #include "platform/qr_codes.h"
 #include "platform_registration.h"
+#include "test_program.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
+
+namespace test_platform_registration {
 
 class TestPlatformRegistration : public QObject
 {
@@ -78,5 +81,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPlatformRegistration)
+} // namespace test_platform_registration
+
+QUILLBOX_TEST_MAIN(test_platform_registration::TestPlatformRegistration)
 #include "test_platform_registration.moc"

@@ -1,4 +1,5 @@
 #include "single_instance.h"
+#include "test_program.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +11,8 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+
+namespace test_single_instance {
 
 class TestSingleInstance : public QObject
 {
@@ -127,5 +130,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSingleInstance)
+} // namespace test_single_instance
+
+QUILLBOX_TEST_GUILESS_MAIN(test_single_instance::TestSingleInstance)
 #include "test_single_instance.moc"

@@ -1,8 +1,11 @@
 #include "platform/linux/core_dumps.h"
+#include "test_program.h"
 
 #include <QTest>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+
+namespace test_core_dumps {
 
 class TestCoreDumps : public QObject
 {
@@ -22,5 +25,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCoreDumps)
+} // namespace test_core_dumps
+
+QUILLBOX_TEST_MAIN(test_core_dumps::TestCoreDumps)
 #include "test_core_dumps.moc"

@@ -1,4 +1,5 @@
 #include "platform/linux/fprintd_biometrics.h"
+#include "test_program.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -13,8 +14,7 @@
 #include <memory>
 #include <optional>
 
-Q_DECLARE_METATYPE(BiometricOutcome)
-
+// Outside this file's namespace, where QCOMPARE looks for it: beside the type it prints.
 char* toString(BiometricOutcome outcome)
 {
     switch (outcome) {
@@ -33,6 +33,8 @@ char* toString(BiometricOutcome outcome)
     }
     return qstrdup("?");
 }
+
+namespace test_fprintd_biometrics {
 
 namespace {
 
@@ -214,7 +216,11 @@ QStringList deviceCalls(const FakeFprintd& fake)
 
 } // namespace
 
-Q_DECLARE_METATYPE(ReaderScript)
+} // namespace test_fprintd_biometrics
+
+Q_DECLARE_METATYPE(test_fprintd_biometrics::ReaderScript)
+
+namespace test_fprintd_biometrics {
 
 class TestFprintdBiometrics : public QObject
 {
@@ -483,5 +489,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestFprintdBiometrics)
+} // namespace test_fprintd_biometrics
+
+QUILLBOX_TEST_MAIN(test_fprintd_biometrics::TestFprintdBiometrics)
 #include "test_fprintd_biometrics.moc"

@@ -1,5 +1,6 @@
 #include "platform/linux/libsecret_secure_store.h"
 #include "platform/platform_error.h"
+#include "test_program.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -12,7 +13,7 @@
 #include <functional>
 #include <optional>
 
-Q_DECLARE_METATYPE(PlatformError::Cause)
+namespace test_libsecret_secure_store {
 
 namespace {
 
@@ -50,7 +51,10 @@ std::optional<PlatformError::Cause> causeOf(const std::function<void()>& call)
 void runInChild(const QStringList& launcher, const QProcessEnvironment& environment)
 {
     QStringList command = launcher;
-    command << QCoreApplication::applicationFilePath() << QString::fromLatin1(QTest::currentTestFunction());
+    // The program holds many tests and runs the one its first argument names: this one, whose name it
+    // runs under.
+    command << QCoreApplication::applicationFilePath() << QCoreApplication::arguments().constFirst()
+            << QString::fromLatin1(QTest::currentTestFunction());
     QProcess child;
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
@@ -209,5 +213,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestLibsecretSecureStore)
+} // namespace test_libsecret_secure_store
+
+QUILLBOX_TEST_GUILESS_MAIN(test_libsecret_secure_store::TestLibsecretSecureStore)
 #include "test_libsecret_secure_store.moc"

@@ -1,9 +1,12 @@
 #include "platform/linux/linux_device_info.h"
+#include "test_program.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+namespace test_linux_device_info {
 
 class TestLinuxDeviceInfo : public QObject
 {
@@ -88,5 +91,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestLinuxDeviceInfo)
+} // namespace test_linux_device_info
+
+QUILLBOX_TEST_GUILESS_MAIN(test_linux_device_info::TestLinuxDeviceInfo)
 #include "test_linux_device_info.moc"

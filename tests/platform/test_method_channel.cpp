@@ -1,4 +1,5 @@
 #include "platform/method_channel.h"
+#include "test_program.h"
 
 #include <QCborArray>
 #include <QCborMap>
@@ -6,6 +7,8 @@
 #include <optional>
 
 Q_DECLARE_METATYPE(MethodResult)
+
+namespace test_method_channel {
 
 class TestMethodChannel : public QObject
 {
@@ -167,5 +170,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMethodChannel)
+} // namespace test_method_channel
+
+QUILLBOX_TEST_GUILESS_MAIN(test_method_channel::TestMethodChannel)
 #include "test_method_channel.moc"

@@ -1,9 +1,12 @@
 #include "platform/linux/qt_clipboard.h"
+#include "test_program.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QTest>
+
+namespace test_qt_clipboard {
 
 class TestQtClipboard : public QObject
 {
@@ -36,5 +39,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestQtClipboard)
+} // namespace test_qt_clipboard
+
+QUILLBOX_TEST_MAIN(test_qt_clipboard::TestQtClipboard)
 #include "test_qt_clipboard.moc"

@@ -1,6 +1,7 @@
 #include "platform/linux/sqlite_key_value_store.h"
 #include "platform/platform_error.h"
 #include "store_write_lock.h"
+#include "test_program.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -13,7 +14,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
-Q_DECLARE_METATYPE(PlatformError::Cause)
+namespace test_sqlite_key_value_store {
 
 using Value = KeyValueStore::Value;
 
@@ -386,5 +387,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSqliteKeyValueStore)
+} // namespace test_sqlite_key_value_store
+
+QUILLBOX_TEST_GUILESS_MAIN(test_sqlite_key_value_store::TestSqliteKeyValueStore)
 #include "test_sqlite_key_value_store.moc"

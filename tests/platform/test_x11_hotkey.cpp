@@ -1,10 +1,13 @@
 #include "platform/linux/hotkey_debounce.h"
 #include "platform/linux/x11_hotkey.h"
 #include "platform/platform_error.h"
+#include "test_program.h"
 
 #include <QGuiApplication>
 #include <QTest>
 #include <vector>
+
+namespace test_x11_hotkey {
 
 using std::chrono::milliseconds;
 
@@ -30,7 +33,11 @@ KeyEvent up(int atMs)
 
 } // namespace
 
-Q_DECLARE_METATYPE(std::vector<KeyEvent>)
+} // namespace test_x11_hotkey
+
+Q_DECLARE_METATYPE(std::vector<test_x11_hotkey::KeyEvent>)
+
+namespace test_x11_hotkey {
 
 // The grab itself needs an X server: tests/platform/x11/.
 class TestX11Hotkey : public QObject
@@ -92,5 +99,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestX11Hotkey)
+} // namespace test_x11_hotkey
+
+QUILLBOX_TEST_MAIN(test_x11_hotkey::TestX11Hotkey)
 #include "test_x11_hotkey.moc"

@@ -2,6 +2,7 @@
 #include "platform/linux/linux_qr_camera.h"
 #include "platform/linux/zxing_qr_codes.h"
 #include "platform/platform.h"
+#include "test_program.h"
 
 #include <QPainter>
 #include <QScopeGuard>
@@ -11,6 +12,8 @@
 #include <QTest>
 #include <QThreadPool>
 #include <QTransform>
+
+namespace test_zxing_qr_codes {
 
 class TestZxingQrCodes : public QObject
 {
@@ -109,5 +112,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestZxingQrCodes)
+} // namespace test_zxing_qr_codes
+
+QUILLBOX_TEST_MAIN(test_zxing_qr_codes::TestZxingQrCodes)
 #include "test_zxing_qr_codes.moc"

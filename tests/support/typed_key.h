@@ -13,6 +13,9 @@ struct TypedKey
     bool autoRepeat = false;
 };
 
+// Declared once here rather than by each test that tables keys, since tests share a program.
+Q_DECLARE_METATYPE(TypedKey)
+
 inline TypedKey digitKey(char value, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     return {Qt::Key_0 + (value - '0'), modifiers, QString(QLatin1Char(value))};

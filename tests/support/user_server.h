@@ -107,3 +107,6 @@ private:
         });
     }
 };
+
+// Declared once here rather than by each test that tables deliveries, since tests share a program.
+Q_DECLARE_METATYPE(UserServer::Delivery)

@@ -1,9 +1,12 @@
 #include "paint_probe.h"
+#include "test_program.h"
 #include "ui/layout/after_first_paint.h"
 
 #include <QPointer>
 #include <QTest>
 #include <QVBoxLayout>
+
+namespace test_after_first_paint {
 
 namespace {
 
@@ -74,5 +77,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAfterFirstPaint)
+} // namespace test_after_first_paint
+
+QUILLBOX_TEST_MAIN(test_after_first_paint::TestAfterFirstPaint)
 #include "test_after_first_paint.moc"

@@ -1,8 +1,11 @@
+#include "test_program.h"
 #include "ui/theme/app_icons.h"
 
 #include <QImage>
 #include <QMetaEnum>
 #include <QTest>
+
+namespace test_app_icons {
 
 namespace {
 
@@ -39,5 +42,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAppIcons)
+} // namespace test_app_icons
+
+QUILLBOX_TEST_MAIN(test_app_icons::TestAppIcons)
 #include "test_app_icons.moc"

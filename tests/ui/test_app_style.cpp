@@ -1,4 +1,5 @@
 #include "ink.h"
+#include "test_program.h"
 #include "ui/theme/app_theme.h"
 
 #include <QApplication>
@@ -10,6 +11,8 @@
 #include <QTest>
 #include <functional>
 #include <memory>
+
+namespace test_app_style {
 
 namespace {
 
@@ -30,7 +33,11 @@ using MakeWidget = std::function<QWidget*()>;
 
 } // namespace
 
-Q_DECLARE_METATYPE(MakeWidget)
+} // namespace test_app_style
+
+Q_DECLARE_METATYPE(test_app_style::MakeWidget)
+
+namespace test_app_style {
 
 class TestAppStyle : public QObject
 {
@@ -115,5 +122,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAppStyle)
+} // namespace test_app_style
+
+QUILLBOX_TEST_MAIN(test_app_style::TestAppStyle)
 #include "test_app_style.moc"

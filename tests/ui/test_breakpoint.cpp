@@ -1,8 +1,11 @@
+#include "test_program.h"
 #include "ui/layout/breakpoint.h"
 
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
+
+namespace test_breakpoint {
 
 class TestBreakpoint : public QObject
 {
@@ -102,5 +105,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestBreakpoint)
+} // namespace test_breakpoint
+
+QUILLBOX_TEST_MAIN(test_breakpoint::TestBreakpoint)
 #include "test_breakpoint.moc"

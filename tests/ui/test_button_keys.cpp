@@ -1,3 +1,4 @@
+#include "test_program.h"
 #include "ui/controls/button_keys.h"
 #include "ui/controls/icon_button.h"
 #include "ui/controls/toggle_switch.h"
@@ -10,6 +11,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <functional>
+
+namespace test_button_keys {
 
 namespace {
 
@@ -33,7 +36,11 @@ struct Shown
 
 } // namespace
 
-Q_DECLARE_METATYPE(MakeButton)
+} // namespace test_button_keys
+
+Q_DECLARE_METATYPE(test_button_keys::MakeButton)
+
+namespace test_button_keys {
 
 class TestButtonKeys : public QObject
 {
@@ -140,5 +147,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestButtonKeys)
+} // namespace test_button_keys
+
+QUILLBOX_TEST_MAIN(test_button_keys::TestButtonKeys)
 #include "test_button_keys.moc"

@@ -1,3 +1,4 @@
+#include "test_program.h"
 #include "ui/controls/ui_animations.h"
 #include "ui/dialogs/bottom_sheet.h"
 #include "ui/dialogs/confirm_dialog.h"
@@ -13,6 +14,8 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
+
+namespace test_dialogs {
 
 namespace {
 
@@ -445,5 +448,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDialogs)
+} // namespace test_dialogs
+
+QUILLBOX_TEST_MAIN(test_dialogs::TestDialogs)
 #include "test_dialogs.moc"

@@ -1,3 +1,4 @@
+#include "test_program.h"
 #include "ui/controls/icon_button.h"
 #include "ui/controls/toggle_switch.h"
 #include "ui/navigation/nav_item_button.h"
@@ -12,6 +13,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <cmath>
+
+namespace test_focus_ring {
 
 using namespace Qt::StringLiterals;
 
@@ -333,5 +336,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestFocusRing)
+} // namespace test_focus_ring
+
+QUILLBOX_TEST_MAIN(test_focus_ring::TestFocusRing)
 #include "test_focus_ring.moc"

@@ -1,3 +1,4 @@
+#include "test_program.h"
 #include "ui/layout/layout_emptying.h"
 
 #include <QHBoxLayout>
@@ -7,6 +8,8 @@
 #include <QVBoxLayout>
 
 Q_DECLARE_METATYPE(EmptiedWidgets)
+
+namespace test_layout_emptying {
 
 class TestLayoutEmptying : public QObject
 {
@@ -53,5 +56,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestLayoutEmptying)
+} // namespace test_layout_emptying
+
+QUILLBOX_TEST_MAIN(test_layout_emptying::TestLayoutEmptying)
 #include "test_layout_emptying.moc"

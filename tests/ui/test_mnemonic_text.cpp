@@ -1,3 +1,4 @@
+#include "test_program.h"
 #include "ui/controls/mnemonic_text.h"
 
 #include <QAccessible>
@@ -8,6 +9,8 @@
 #include <QKeySequence>
 #include <QPushButton>
 #include <QTest>
+
+namespace test_mnemonic_text {
 
 using namespace Qt::StringLiterals;
 
@@ -57,5 +60,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMnemonicText)
+} // namespace test_mnemonic_text
+
+QUILLBOX_TEST_MAIN(test_mnemonic_text::TestMnemonicText)
 #include "test_mnemonic_text.moc"

@@ -1,3 +1,4 @@
+#include "test_program.h"
 #include "ui/dialogs/dialog_card.h"
 #include "ui/navigation/navigator.h"
 
@@ -11,6 +12,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <tuple>
+
+namespace test_navigator {
 
 namespace {
 
@@ -300,5 +303,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestNavigator)
+} // namespace test_navigator
+
+QUILLBOX_TEST_MAIN(test_navigator::TestNavigator)
 #include "test_navigator.moc"

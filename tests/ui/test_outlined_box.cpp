@@ -1,9 +1,12 @@
+#include "test_program.h"
 #include "ui/theme/outlined_box.h"
 
 #include <QImage>
 #include <QPainter>
 #include <QPen>
 #include <QTest>
+
+namespace test_outlined_box {
 
 namespace {
 
@@ -81,5 +84,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestOutlinedBox)
+} // namespace test_outlined_box
+
+QUILLBOX_TEST_MAIN(test_outlined_box::TestOutlinedBox)
 #include "test_outlined_box.moc"

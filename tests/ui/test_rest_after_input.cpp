@@ -1,3 +1,4 @@
+#include "test_program.h"
 #include "ui/controls/rest_after_input.h"
 
 #include <QApplication>
@@ -6,6 +7,8 @@
 #include <QPixmapCache>
 #include <QStyleHints>
 #include <QTest>
+
+namespace test_rest_after_input {
 
 using namespace std::chrono_literals;
 
@@ -141,5 +144,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestRestAfterInput)
+} // namespace test_rest_after_input
+
+QUILLBOX_TEST_MAIN(test_rest_after_input::TestRestAfterInput)
 #include "test_rest_after_input.moc"

@@ -1,4 +1,5 @@
 #include "app_localizations.h"
+#include "test_program.h"
 #include "ui/controls/button_keys.h"
 #include "ui/controls/search_field.h"
 #include "ui/theme/app_colors.h"
@@ -17,6 +18,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+
+namespace test_search_field {
 
 namespace {
 
@@ -97,7 +100,11 @@ protected:
 
 } // namespace
 
-Q_DECLARE_METATYPE(Holder::Leaving)
+} // namespace test_search_field
+
+Q_DECLARE_METATYPE(test_search_field::Holder::Leaving)
+
+namespace test_search_field {
 
 class TestSearchField : public QObject
 {
@@ -242,5 +249,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSearchField)
+} // namespace test_search_field
+
+QUILLBOX_TEST_MAIN(test_search_field::TestSearchField)
 #include "test_search_field.moc"

@@ -1,13 +1,20 @@
 #include "core/lock/lock_service.h"
 #include "platform_fixture.h"
+#include "test_program.h"
 #include "ui/clipboard/secret_line_edit.h"
 
 #include <QKeyEvent>
 #include <QTest>
 #include <functional>
 
+namespace test_secret_line_edit {
+
 using Emptying = std::function<void(SecretLineEdit&)>;
-Q_DECLARE_METATYPE(Emptying)
+} // namespace test_secret_line_edit
+
+Q_DECLARE_METATYPE(test_secret_line_edit::Emptying)
+
+namespace test_secret_line_edit {
 
 class TestSecretLineEdit : public QObject
 {
@@ -89,5 +96,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSecretLineEdit)
+} // namespace test_secret_line_edit
+
+QUILLBOX_TEST_MAIN(test_secret_line_edit::TestSecretLineEdit)
 #include "test_secret_line_edit.moc"

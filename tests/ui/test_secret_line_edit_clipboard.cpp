@@ -1,5 +1,6 @@
 #include "core/clipboard/clipboard_service.h"
 #include "platform_fixture.h"
+#include "test_program.h"
 #include "ui/clipboard/secret_line_edit.h"
 #include "ui/snack_bar/snack_bar_host.h"
 
@@ -8,6 +9,8 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QTest>
+
+namespace test_secret_line_edit_clipboard {
 
 // The secret field's own copy and cut: the clipboard service gets the text, marked secret and
 // with its wipe armed, and Qt's clipboard never sees it; no context menu offers a way around that.
@@ -131,5 +134,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSecretLineEditClipboard)
+} // namespace test_secret_line_edit_clipboard
+
+QUILLBOX_TEST_MAIN(test_secret_line_edit_clipboard::TestSecretLineEditClipboard)
 #include "test_secret_line_edit_clipboard.moc"

@@ -2,6 +2,7 @@
 #include "core/config/app_config.h"
 #include "edition.h"
 #include "platform_fixture.h"
+#include "test_program.h"
 #include "typed_key.h"
 #include "ui/controls/button_keys.h"
 #include "ui/controls/elided_label.h"
@@ -16,6 +17,8 @@
 #include <QScopeGuard>
 #include <QTest>
 #include <algorithm>
+
+namespace test_sidebar {
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -84,8 +87,6 @@ int gapBetweenIconAndLabel(Qt::LayoutDirection direction)
 }
 
 } // namespace
-
-Q_DECLARE_METATYPE(TypedKey)
 
 class TestSidebar : public QObject
 {
@@ -329,5 +330,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSidebar)
+} // namespace test_sidebar
+
+QUILLBOX_TEST_MAIN(test_sidebar::TestSidebar)
 #include "test_sidebar.moc"

@@ -1,3 +1,4 @@
+#include "test_program.h"
 #include "ui/controls/ui_animations.h"
 #include "ui/snack_bar/snack_bar.h"
 #include "ui/snack_bar/snack_bar_host.h"
@@ -5,6 +6,8 @@
 
 #include <QLabel>
 #include <QTest>
+
+namespace test_snack_bar {
 
 class TestSnackBar : public QObject
 {
@@ -156,5 +159,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSnackBar)
+} // namespace test_snack_bar
+
+QUILLBOX_TEST_MAIN(test_snack_bar::TestSnackBar)
 #include "test_snack_bar.moc"

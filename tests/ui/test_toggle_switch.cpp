@@ -1,8 +1,11 @@
+#include "test_program.h"
 #include "ui/controls/toggle_switch.h"
 
 #include <QKeyEvent>
 #include <QSignalSpy>
 #include <QTest>
+
+namespace test_toggle_switch {
 
 // The switch as a checkable button: what turns it, what it reports, and what leaves it alone.
 class TestToggleSwitch : public QObject
@@ -108,5 +111,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestToggleSwitch)
+} // namespace test_toggle_switch
+
+QUILLBOX_TEST_MAIN(test_toggle_switch::TestToggleSwitch)
 #include "test_toggle_switch.moc"

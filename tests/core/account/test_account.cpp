@@ -1,9 +1,12 @@
 #include "core/account/account.h"
 #include "platform/platform_error.h"
 #include "platform_fixture.h"
+#include "test_program.h"
 
 #include <QRegularExpression>
 #include <QTest>
+
+namespace test_account {
 
 namespace {
 
@@ -283,5 +286,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAccount)
+} // namespace test_account
+
+QUILLBOX_TEST_GUILESS_MAIN(test_account::TestAccount)
 #include "test_account.moc"

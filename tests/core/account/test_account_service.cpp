@@ -2,11 +2,14 @@
 #include "core/account/error_enum.h"
 #include "edition.h"
 #include "running_localizations.h"
+#include "test_program.h"
 #include "user_server.h"
 
 #include <QElapsedTimer>
 #include <QTest>
 #include <functional>
+
+namespace test_account_service {
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -64,8 +67,11 @@ const QByteArray kFlagAnswer = R"({"data":true,"status":200,"message":"ok"})";
 
 } // namespace
 
-Q_DECLARE_METATYPE(Operation)
-Q_DECLARE_METATYPE(UserServer::Delivery)
+} // namespace test_account_service
+
+Q_DECLARE_METATYPE(test_account_service::Operation)
+
+namespace test_account_service {
 
 class TestAccountService : public QObject
 {
@@ -483,5 +489,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAccountService)
+} // namespace test_account_service
+
+QUILLBOX_TEST_MAIN(test_account_service::TestAccountService)
 #include "test_account_service.moc"

@@ -2,6 +2,7 @@
 #include "core/account/google_loopback_sign_in.h"
 #include "fake_authorization_server.h"
 #include "running_localizations.h"
+#include "test_program.h"
 
 #include <QCryptographicHash>
 #include <QElapsedTimer>
@@ -11,6 +12,8 @@
 #include <QTcpSocket>
 #include <QTest>
 #include <QUrlQuery>
+
+namespace test_google_loopback_sign_in {
 
 namespace {
 
@@ -110,10 +113,14 @@ struct Flow
 
 } // namespace
 
+} // namespace test_google_loopback_sign_in
+
 Q_DECLARE_METATYPE(FakeAuthorizationServer::Decision)
 Q_DECLARE_METATYPE(FakeAuthorizationServer::TokenAnswer)
 Q_DECLARE_METATYPE(SignInResult::Status)
 Q_DECLARE_METATYPE(SignInResult::Reason)
+
+namespace test_google_loopback_sign_in {
 
 class TestGoogleLoopbackSignIn : public QObject
 {
@@ -468,5 +475,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestGoogleLoopbackSignIn)
+} // namespace test_google_loopback_sign_in
+
+QUILLBOX_TEST_MAIN(test_google_loopback_sign_in::TestGoogleLoopbackSignIn)
 #include "test_google_loopback_sign_in.moc"

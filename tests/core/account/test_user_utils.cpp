@@ -1,6 +1,9 @@
 #include "core/account/user_utils.h"
+#include "test_program.h"
 
 #include <QTest>
+
+namespace test_user_utils {
 
 class TestUserUtils : public QObject
 {
@@ -41,5 +44,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestUserUtils)
+} // namespace test_user_utils
+
+QUILLBOX_TEST_MAIN(test_user_utils::TestUserUtils)
 #include "test_user_utils.moc"

@@ -4,13 +4,14 @@
 #include "platform/platform.h"
 #include "platform/platform_error.h"
 #include "platform_fixture.h"
+#include "test_program.h"
 
 #include <QElapsedTimer>
 #include <QtTest>
 
-using namespace std::chrono_literals;
+namespace test_clipboard_service {
 
-namespace {
+using namespace std::chrono_literals;
 
 constexpr auto kDelay = 200ms;
 
@@ -57,8 +58,6 @@ bool isAllZero(const SecretBuffer& buffer)
 {
     return std::all_of(buffer.data(), buffer.data() + buffer.size(), [](char byte) { return byte == 0; });
 }
-
-} // namespace
 
 class TestClipboardService : public QObject
 {
@@ -268,5 +267,7 @@ private:
     RecordingClipboard* m_clipboard = nullptr;
 };
 
-QTEST_MAIN(TestClipboardService)
+} // namespace test_clipboard_service
+
+QUILLBOX_TEST_MAIN(test_clipboard_service::TestClipboardService)
 #include "test_clipboard_service.moc"

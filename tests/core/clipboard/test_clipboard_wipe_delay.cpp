@@ -1,7 +1,10 @@
 #include "core/clipboard/clipboard_service.h"
 #include "platform_fixture.h"
+#include "test_program.h"
 
 #include <QTest>
+
+namespace test_clipboard_wipe_delay {
 
 using namespace std::chrono_literals;
 
@@ -26,5 +29,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestClipboardWipeDelay)
+} // namespace test_clipboard_wipe_delay
+
+QUILLBOX_TEST_GUILESS_MAIN(test_clipboard_wipe_delay::TestClipboardWipeDelay)
 #include "test_clipboard_wipe_delay.moc"

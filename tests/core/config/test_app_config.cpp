@@ -1,8 +1,11 @@
 #include "build_settings.h"
 #include "core/config/app_config.h"
 #include "log_capture.h"
+#include "test_program.h"
 
 #include <QtTest>
+
+namespace test_app_config {
 
 namespace {
 
@@ -177,5 +180,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAppConfig)
+} // namespace test_app_config
+
+QUILLBOX_TEST_GUILESS_MAIN(test_app_config::TestAppConfig)
 #include "test_app_config.moc"

@@ -1,7 +1,10 @@
 #include "core/crash/crash_report_policy.h"
 #include "core/crash/crash_report_service.h"
+#include "test_program.h"
 
 #include <QTest>
+
+namespace test_crash_report_policy {
 
 class TestCrashReportPolicy : public QObject
 {
@@ -276,5 +279,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCrashReportPolicy)
+} // namespace test_crash_report_policy
+
+QUILLBOX_TEST_GUILESS_MAIN(test_crash_report_policy::TestCrashReportPolicy)
 #include "test_crash_report_policy.moc"

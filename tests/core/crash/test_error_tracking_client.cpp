@@ -1,9 +1,12 @@
 #include "core/crash/error_tracking_dsn.h"
 #include "core/crash/error_tracking_envelope.h"
 #include "core/crash/stack_trace.h"
+#include "test_program.h"
 
 #include <QTest>
 #include <stdexcept>
+
+namespace test_error_tracking_client {
 
 class TestErrorTrackingClient : public QObject
 {
@@ -110,5 +113,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestErrorTrackingClient)
+} // namespace test_error_tracking_client
+
+QUILLBOX_TEST_GUILESS_MAIN(test_error_tracking_client::TestErrorTrackingClient)
 #include "test_error_tracking_client.moc"

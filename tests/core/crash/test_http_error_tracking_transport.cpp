@@ -1,8 +1,11 @@
 #include "core/crash/http_error_tracking_transport.h"
+#include "test_program.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+
+namespace test_http_error_tracking_transport {
 
 using namespace std::chrono_literals;
 
@@ -91,5 +94,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestHttpErrorTrackingTransport)
+} // namespace test_http_error_tracking_transport
+
+QUILLBOX_TEST_GUILESS_MAIN(test_http_error_tracking_transport::TestHttpErrorTrackingTransport)
 #include "test_http_error_tracking_transport.moc"

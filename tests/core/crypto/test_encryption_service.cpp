@@ -2,8 +2,11 @@
 #include "core/crypto/secure_bytes.h"
 #include "platform/platform_error.h"
 #include "platform_fixture.h"
+#include "test_program.h"
 
 #include <QtTest>
+
+namespace test_encryption_service {
 
 namespace {
 
@@ -380,5 +383,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestEncryptionService)
+} // namespace test_encryption_service
+
+QUILLBOX_TEST_GUILESS_MAIN(test_encryption_service::TestEncryptionService)
 #include "test_encryption_service.moc"

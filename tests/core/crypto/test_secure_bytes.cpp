@@ -1,7 +1,10 @@
 #include "core/crypto/secure_bytes.h"
 #include "process_memory.h"
+#include "test_program.h"
 
 #include <QtTest>
+
+namespace test_secure_bytes {
 
 class TestSecureBytes : public QObject
 {
@@ -185,5 +188,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSecureBytes)
+} // namespace test_secure_bytes
+
+QUILLBOX_TEST_GUILESS_MAIN(test_secure_bytes::TestSecureBytes)
 #include "test_secure_bytes.moc"

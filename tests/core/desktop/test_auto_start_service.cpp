@@ -2,6 +2,7 @@
 #include "core/desktop/auto_start_service.h"
 #include "launch_at_startup_handler.h"
 #include "platform_fixture.h"
+#include "test_program.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,8 @@
 #include <QTest>
 #include <memory>
 #include <optional>
+
+namespace test_auto_start_service {
 
 namespace {
 
@@ -238,5 +241,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAutoStartService)
+} // namespace test_auto_start_service
+
+QUILLBOX_TEST_GUILESS_MAIN(test_auto_start_service::TestAutoStartService)
 #include "test_auto_start_service.moc"

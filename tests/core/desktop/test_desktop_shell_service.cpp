@@ -4,6 +4,7 @@
 #include "log_capture.h"
 #include "platform/method_channel.h"
 #include "platform_fixture.h"
+#include "test_program.h"
 
 #include <QCborMap>
 #include <QLoggingCategory>
@@ -11,6 +12,8 @@
 #include <QTest>
 #include <memory>
 #include <optional>
+
+namespace test_desktop_shell_service {
 
 namespace {
 
@@ -409,5 +412,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDesktopShellService)
+} // namespace test_desktop_shell_service
+
+QUILLBOX_TEST_MAIN(test_desktop_shell_service::TestDesktopShellService)
 #include "test_desktop_shell_service.moc"

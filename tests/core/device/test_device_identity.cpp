@@ -5,9 +5,12 @@
 #include "platform/platform.h"
 #include "platform/platform_error.h"
 #include "platform_fixture.h"
+#include "test_program.h"
 
 #include <QRegularExpression>
 #include <QTest>
+
+namespace test_device_identity {
 
 namespace {
 
@@ -276,5 +279,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDeviceIdentity)
+} // namespace test_device_identity
+
+QUILLBOX_TEST_GUILESS_MAIN(test_device_identity::TestDeviceIdentity)
 #include "test_device_identity.moc"

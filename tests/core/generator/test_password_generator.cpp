@@ -1,7 +1,10 @@
 #include "core/generator/password_generator.h"
+#include "test_program.h"
 
 #include <QtTest>
 #include <limits>
+
+namespace test_password_generator {
 
 namespace {
 
@@ -39,7 +42,11 @@ constexpr quint32 kMax = std::numeric_limits<quint32>::max();
 
 } // namespace
 
+} // namespace test_password_generator
+
 Q_DECLARE_METATYPE(PasswordCharacterSets)
+
+namespace test_password_generator {
 
 class TestPasswordGenerator : public QObject
 {
@@ -142,5 +149,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPasswordGenerator)
+} // namespace test_password_generator
+
+QUILLBOX_TEST_GUILESS_MAIN(test_password_generator::TestPasswordGenerator)
 #include "test_password_generator.moc"

@@ -16,6 +16,7 @@
 #include "app_localizations_zh_hant_hk.h"
 #include "app_localizations_zh_hant_tw.h"
 #include "build_settings.h"
+#include "test_program.h"
 
 #include <QLocale>
 #include <QTest>
@@ -23,12 +24,17 @@
 #include <typeinfo>
 #include <vector>
 
+namespace test_app_localizations {
+
 using namespace Qt::StringLiterals;
 
 using Getter = QString (AppLocalizations::*)() const;
 using Formed = std::function<QString(const AppLocalizations&)>;
-Q_DECLARE_METATYPE(Getter)
-Q_DECLARE_METATYPE(Formed)
+} // namespace test_app_localizations
+
+Q_DECLARE_METATYPE(test_app_localizations::Getter)
+
+namespace test_app_localizations {
 
 namespace {
 
@@ -426,5 +432,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAppLocalizations)
+} // namespace test_app_localizations
+
+QUILLBOX_TEST_GUILESS_MAIN(test_app_localizations::TestAppLocalizations)
 #include "test_app_localizations.moc"

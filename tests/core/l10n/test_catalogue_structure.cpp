@@ -2,12 +2,15 @@
 #include "app_localizations.h"
 #include "app_localizations_lookup.h"
 #include "build_settings.h"
+#include "test_program.h"
 
 #include <QRegularExpression>
 #include <QTest>
 #include <functional>
 #include <map>
 #include <memory>
+
+namespace test_catalogue_structure {
 
 // The rules every translation of the catalogue keeps, checked through the generated classes in all
 // 13 locales: the fragments that must survive translation, the texts that messages or locales share,
@@ -17,8 +20,12 @@ using namespace Qt::StringLiterals;
 
 using Text = std::function<QString(const AppLocalizations&)>;
 using Suffixed = std::function<QString(const AppLocalizations&, const QString& suffix)>;
-Q_DECLARE_METATYPE(Text)
-Q_DECLARE_METATYPE(Suffixed)
+
+} // namespace test_catalogue_structure
+
+Q_DECLARE_METATYPE(test_catalogue_structure::Suffixed)
+
+namespace test_catalogue_structure {
 
 namespace {
 
@@ -667,5 +674,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCatalogueStructure)
+} // namespace test_catalogue_structure
+
+QUILLBOX_TEST_GUILESS_MAIN(test_catalogue_structure::TestCatalogueStructure)
 #include "test_catalogue_structure.moc"

@@ -1,8 +1,12 @@
+#include "test_program.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+namespace test_l10n_generator {
 
 using namespace Qt::StringLiterals;
 
@@ -186,5 +190,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestL10nGenerator)
+} // namespace test_l10n_generator
+
+QUILLBOX_TEST_GUILESS_MAIN(test_l10n_generator::TestL10nGenerator)
 #include "test_l10n_generator.moc"

@@ -9,8 +9,11 @@
 #include "core/vault/vault_document.h"
 #include "platform/work_pool.h"
 #include "platform_fixture.h"
+#include "test_program.h"
 
 #include <QtTest>
+
+namespace test_merge_password_service {
 
 namespace {
 
@@ -780,5 +783,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMergePasswordService)
+} // namespace test_merge_password_service
+
+QUILLBOX_TEST_GUILESS_MAIN(test_merge_password_service::TestMergePasswordService)
 #include "test_merge_password_service.moc"

@@ -1,9 +1,12 @@
 #include "core/links/vault_category_operations.h"
 #include "core/totp/totp_store.h"
 #include "linked_account.h"
+#include "test_program.h"
 #include "vault_tab_fixture.h"
 
 #include <QtTest>
+
+namespace test_vault_category_operations {
 
 namespace {
 
@@ -252,5 +255,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestVaultCategoryOperations)
+} // namespace test_vault_category_operations
+
+QUILLBOX_TEST_GUILESS_MAIN(test_vault_category_operations::TestVaultCategoryOperations)
 #include "test_vault_category_operations.moc"

@@ -5,12 +5,15 @@
 #include "platform/linux/sqlite_key_value_store.h"
 #include "platform/platform.h"
 #include "store_write_lock.h"
+#include "test_program.h"
 #include "vault_tab_fixture.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
+
+namespace test_vault_entry_operations {
 
 namespace {
 
@@ -574,5 +577,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestVaultEntryOperations)
+} // namespace test_vault_entry_operations
+
+QUILLBOX_TEST_GUILESS_MAIN(test_vault_entry_operations::TestVaultEntryOperations)
 #include "test_vault_entry_operations.moc"

@@ -1,9 +1,12 @@
 #include "core/clipboard/clipboard_service.h"
 #include "core/links/vault_entry_totp_links.h"
 #include "core/totp/totp_store.h"
+#include "test_program.h"
 #include "vault_tab_fixture.h"
 
 #include <QtTest>
+
+namespace test_vault_entry_totp_links {
 
 namespace {
 
@@ -213,5 +216,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestVaultEntryTotpLinks)
+} // namespace test_vault_entry_totp_links
+
+QUILLBOX_TEST_GUILESS_MAIN(test_vault_entry_totp_links::TestVaultEntryTotpLinks)
 #include "test_vault_entry_totp_links.moc"

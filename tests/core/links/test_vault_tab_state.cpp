@@ -1,10 +1,13 @@
 #include "core/links/merge_password_service.h"
 #include "core/links/vault_category_operations.h"
 #include "linked_account.h"
+#include "test_program.h"
 #include "vault_tab_fixture.h"
 
 #include <QtTest>
 #include <algorithm>
+
+namespace test_vault_tab_state {
 
 namespace {
 
@@ -287,5 +290,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestVaultTabState)
+} // namespace test_vault_tab_state
+
+QUILLBOX_TEST_GUILESS_MAIN(test_vault_tab_state::TestVaultTabState)
 #include "test_vault_tab_state.moc"

@@ -1,6 +1,9 @@
 #include "core/lock/lock_decision.h"
+#include "test_program.h"
 
 #include <QTest>
+
+namespace test_lock_decision {
 
 namespace {
 
@@ -20,8 +23,12 @@ LockFacts facts(bool autoLock, bool lockedByHand, Setup setup, bool due)
 
 } // namespace
 
-Q_DECLARE_METATYPE(Shown)
-Q_DECLARE_METATYPE(Setup)
+} // namespace test_lock_decision
+
+Q_DECLARE_METATYPE(test_lock_decision::Shown)
+Q_DECLARE_METATYPE(test_lock_decision::Setup)
+
+namespace test_lock_decision {
 
 class TestLockDecision : public QObject
 {
@@ -136,5 +143,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestLockDecision)
+} // namespace test_lock_decision
+
+QUILLBOX_TEST_GUILESS_MAIN(test_lock_decision::TestLockDecision)
 #include "test_lock_decision.moc"

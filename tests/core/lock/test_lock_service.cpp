@@ -1,9 +1,12 @@
 #include "core/crypto/encryption_service.h"
 #include "lock_fixture.h"
+#include "test_program.h"
 
 #include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QSignalSpy>
+
+namespace test_lock_service {
 
 namespace {
 
@@ -30,8 +33,11 @@ struct LockEvents
 
 } // namespace
 
+} // namespace test_lock_service
+
 Q_DECLARE_METATYPE(std::optional<qint64>)
-Q_DECLARE_METATYPE(BiometricOutcome)
+
+namespace test_lock_service {
 
 class TestLockService : public QObject
 {
@@ -466,5 +472,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestLockService)
+} // namespace test_lock_service
+
+QUILLBOX_TEST_GUILESS_MAIN(test_lock_service::TestLockService)
 #include "test_lock_service.moc"

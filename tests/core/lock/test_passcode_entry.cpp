@@ -1,7 +1,10 @@
 #include "core/lock/passcode_entry.h"
 #include "process_memory.h"
+#include "test_program.h"
 
 #include <QTest>
+
+namespace test_passcode_entry {
 
 // The typed digits live in one buffer; what the entry drops must be gone from it, not only from
 // its count.
@@ -43,5 +46,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPasscodeEntry)
+} // namespace test_passcode_entry
+
+QUILLBOX_TEST_GUILESS_MAIN(test_passcode_entry::TestPasscodeEntry)
 #include "test_passcode_entry.moc"

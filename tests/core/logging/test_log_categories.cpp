@@ -2,9 +2,12 @@
 #include "core/lock/lock_service.h"
 #include "log_capture.h"
 #include "platform_fixture.h"
+#include "test_program.h"
 
 #include <QLoggingCategory>
 #include <QTest>
+
+namespace test_log_categories {
 
 // The lock's and the settings' traces are diagnostics: a user who starts the app from a terminal
 // sees none of them, and QT_LOGGING_RULES switches each category on.
@@ -48,5 +51,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestLogCategories)
+} // namespace test_log_categories
+
+QUILLBOX_TEST_GUILESS_MAIN(test_log_categories::TestLogCategories)
 #include "test_log_categories.moc"

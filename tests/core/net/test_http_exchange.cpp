@@ -1,4 +1,5 @@
 #include "core/net/http_exchange.h"
+#include "test_program.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -12,6 +13,8 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+
+namespace test_http_exchange {
 
 using namespace std::chrono_literals;
 using Failure = HttpExchange::Failure;
@@ -88,7 +91,11 @@ QUrl urlOf(const QTcpServer& server, const char* path)
 
 } // namespace
 
-Q_DECLARE_METATYPE(Failure)
+} // namespace test_http_exchange
+
+Q_DECLARE_METATYPE(test_http_exchange::Failure)
+
+namespace test_http_exchange {
 
 class TestHttpExchange : public QObject
 {
@@ -292,5 +299,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestHttpExchange)
+} // namespace test_http_exchange
+
+QUILLBOX_TEST_GUILESS_MAIN(test_http_exchange::TestHttpExchange)
 #include "test_http_exchange.moc"

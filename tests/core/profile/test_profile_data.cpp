@@ -2,10 +2,13 @@
 #include "core/profile/profile_data.h"
 #include "edition.h"
 #include "platform_fixture.h"
+#include "test_program.h"
 #include "user_server.h"
 
 #include <QSignalSpy>
 #include <QTest>
+
+namespace test_profile_data {
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -169,5 +172,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestProfileData)
+} // namespace test_profile_data
+
+QUILLBOX_TEST_MAIN(test_profile_data::TestProfileData)
 #include "test_profile_data.moc"

@@ -1,8 +1,11 @@
 #include "core/profile/page_view_vo.h"
 #include "core/profile/profile_service.h"
 #include "platform_fixture.h"
+#include "test_program.h"
 
 #include <QTest>
+
+namespace test_profile_service {
 
 class TestProfileService : public QObject
 {
@@ -104,5 +107,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestProfileService)
+} // namespace test_profile_service
+
+QUILLBOX_TEST_MAIN(test_profile_service::TestProfileService)
 #include "test_profile_service.moc"

@@ -1,7 +1,10 @@
 #include "core/search/quick_search_filter.h"
 #include "core/search/quick_search_query.h"
+#include "test_program.h"
 
 #include <QtTest>
+
+namespace test_quick_search_query {
 
 namespace {
 
@@ -213,5 +216,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestQuickSearchQuery)
+} // namespace test_quick_search_query
+
+QUILLBOX_TEST_GUILESS_MAIN(test_quick_search_query::TestQuickSearchQuery)
 #include "test_quick_search_query.moc"

@@ -4,12 +4,15 @@
 #include "core/security/security_analyzer.h"
 #include "core/vault/vault_repository.h"
 #include "platform_fixture.h"
+#include "test_program.h"
 
 #include <QtTest>
 
 Q_DECLARE_METATYPE(SecurityCounts)
 Q_DECLARE_METATYPE(SecurityReport)
 Q_DECLARE_METATYPE(std::optional<QString>)
+
+namespace test_security_analysis {
 
 namespace {
 
@@ -338,5 +341,7 @@ private:
     std::unique_ptr<AppLocalizations> m_english = lookupAppLocalizations(AppLocale(QStringLiteral("en")));
 };
 
-QTEST_GUILESS_MAIN(TestSecurityAnalysis)
+} // namespace test_security_analysis
+
+QUILLBOX_TEST_GUILESS_MAIN(test_security_analysis::TestSecurityAnalysis)
 #include "test_security_analysis.moc"

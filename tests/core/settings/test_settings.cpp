@@ -3,8 +3,11 @@
 #include "core/settings/settings_vo.h"
 #include "platform/platform_error.h"
 #include "platform_fixture.h"
+#include "test_program.h"
 
 #include <QTest>
+
+namespace test_settings {
 
 namespace {
 
@@ -248,5 +251,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSettings)
+} // namespace test_settings
+
+QUILLBOX_TEST_GUILESS_MAIN(test_settings::TestSettings)
 #include "test_settings.moc"

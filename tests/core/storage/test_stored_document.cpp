@@ -1,8 +1,11 @@
 #include "core/storage/stored_document.h"
 #include "platform_fixture.h"
+#include "test_program.h"
 
 #include <QStringList>
 #include <QTest>
+
+namespace test_stored_document {
 
 namespace {
 
@@ -134,5 +137,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestStoredDocument)
+} // namespace test_stored_document
+
+QUILLBOX_TEST_MAIN(test_stored_document::TestStoredDocument)
 #include "test_stored_document.moc"

@@ -9,11 +9,14 @@
 #include "pairing_payload_of.h"
 #include "platform/network_info.h"
 #include "running_localizations.h"
+#include "test_program.h"
 #include "user_server.h"
 
 #include <QSignalSpy>
 #include <QTest>
 #include <nlohmann/json.hpp>
+
+namespace test_local_network_sync_service {
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -102,8 +105,11 @@ public:
 
 } // namespace
 
+} // namespace test_local_network_sync_service
+
 Q_DECLARE_METATYPE(QList<UserServer::Answer>)
-Q_DECLARE_METATYPE(UserServer::Delivery)
+
+namespace test_local_network_sync_service {
 
 class TestLocalNetworkSyncService : public QObject
 {
@@ -653,5 +659,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestLocalNetworkSyncService)
+} // namespace test_local_network_sync_service
+
+QUILLBOX_TEST_GUILESS_MAIN(test_local_network_sync_service::TestLocalNetworkSyncService)
 #include "test_local_network_sync_service.moc"

@@ -1,10 +1,11 @@
 #include "core/sync/sync_http_server.h"
 #include "http_test_client.h"
+#include "test_program.h"
 
 #include <QElapsedTimer>
 #include <QTest>
 
-namespace {
+namespace test_sync_http_server {
 
 // POST /echo answers its body (at most 64 bytes, else 413); GET /large answers 8 MiB, more than
 // the socket buffers hold; GET /refused is answered 401 from its head alone; anything else 404.
@@ -39,8 +40,6 @@ QByteArray post(const QByteArray& body, const QByteArray& extraHeaders = {})
 }
 
 const QByteArray kGetRefused = "GET /refused HTTP/1.1\r\nHost: x\r\n\r\n";
-
-} // namespace
 
 class TestSyncHttpServer : public QObject
 {
@@ -238,5 +237,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSyncHttpServer)
+} // namespace test_sync_http_server
+
+QUILLBOX_TEST_GUILESS_MAIN(test_sync_http_server::TestSyncHttpServer)
 #include "test_sync_http_server.moc"

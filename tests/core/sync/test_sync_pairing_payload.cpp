@@ -2,13 +2,20 @@
 #include "core/sync/device_sync_service.h"
 #include "core/sync/sync_pairing_payload.h"
 #include "pairing_payload_of.h"
+#include "test_program.h"
 
 #include <QTest>
 
+namespace test_sync_pairing_payload {
+
 using Payload = std::optional<SyncPairingPayload>;
 
+} // namespace test_sync_pairing_payload
+
 Q_DECLARE_METATYPE(SyncPairingPayload)
-Q_DECLARE_METATYPE(Payload)
+Q_DECLARE_METATYPE(test_sync_pairing_payload::Payload)
+
+namespace test_sync_pairing_payload {
 
 namespace {
 
@@ -205,5 +212,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSyncPairingPayload)
+} // namespace test_sync_pairing_payload
+
+QUILLBOX_TEST_GUILESS_MAIN(test_sync_pairing_payload::TestSyncPairingPayload)
 #include "test_sync_pairing_payload.moc"

@@ -1,9 +1,12 @@
 #include "core/tasks/background_work.h"
 #include "platform/work_pool.h"
+#include "test_program.h"
 
 #include <QSemaphore>
 #include <QtTest>
 #include <thread>
+
+namespace test_background_work {
 
 class TestBackgroundWork : public QObject
 {
@@ -62,5 +65,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestBackgroundWork)
+} // namespace test_background_work
+
+QUILLBOX_TEST_GUILESS_MAIN(test_background_work::TestBackgroundWork)
 #include "test_background_work.moc"

@@ -1,5 +1,6 @@
 #include "core/tasks/parallel_work.h"
 #include "platform/work_pool.h"
+#include "test_program.h"
 
 #include <QSemaphore>
 #include <QThread>
@@ -7,6 +8,8 @@
 #include <QtTest>
 #include <atomic>
 #include <vector>
+
+namespace test_parallel_work {
 
 class TestParallelWork : public QObject
 {
@@ -61,5 +64,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestParallelWork)
+} // namespace test_parallel_work
+
+QUILLBOX_TEST_GUILESS_MAIN(test_parallel_work::TestParallelWork)
 #include "test_parallel_work.moc"

@@ -1,6 +1,9 @@
 #include "core/text/bounded_json.h"
+#include "test_program.h"
 
 #include <QTest>
+
+namespace test_bounded_json {
 
 using namespace Qt::StringLiterals;
 
@@ -91,5 +94,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestBoundedJson)
+} // namespace test_bounded_json
+
+QUILLBOX_TEST_GUILESS_MAIN(test_bounded_json::TestBoundedJson)
 #include "test_bounded_json.moc"

@@ -1,9 +1,12 @@
 #include "core/text/json_string.h"
+#include "test_program.h"
 
 #include <QStringEncoder>
 #include <QTest>
 #include <nlohmann/json.hpp>
 #include <optional>
+
+namespace test_json_string {
 
 using Json = nlohmann::ordered_json;
 
@@ -239,5 +242,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestJsonString)
+} // namespace test_json_string
+
+QUILLBOX_TEST_MAIN(test_json_string::TestJsonString)
 #include "test_json_string.moc"

@@ -1,8 +1,11 @@
 #include "core/totp/totp_code_cache.h"
 #include "core/totp/totp_store.h"
 #include "platform_fixture.h"
+#include "test_program.h"
 
 #include <QTest>
+
+namespace test_totp_code_cache {
 
 namespace {
 
@@ -110,5 +113,7 @@ private:
     PlatformFixture m_platform;
 };
 
-QTEST_GUILESS_MAIN(TestTotpCodeCache)
+} // namespace test_totp_code_cache
+
+QUILLBOX_TEST_GUILESS_MAIN(test_totp_code_cache::TestTotpCodeCache)
 #include "test_totp_code_cache.moc"

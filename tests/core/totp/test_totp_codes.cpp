@@ -3,12 +3,15 @@
 #include "core/totp/totp_parameters.h"
 #include "core/totp/totp_service.h"
 #include "platform_fixture.h"
+#include "test_program.h"
 
 #include <QRandomGenerator>
 #include <QTest>
 #include <array>
 #include <functional>
 #include <limits>
+
+namespace test_totp_codes {
 
 namespace {
 
@@ -440,5 +443,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestTotpCodes)
+} // namespace test_totp_codes
+
+QUILLBOX_TEST_GUILESS_MAIN(test_totp_codes::TestTotpCodes)
 #include "test_totp_codes.moc"

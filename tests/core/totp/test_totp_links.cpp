@@ -1,11 +1,12 @@
 #include "core/text/format_error.h"
 #include "core/totp/totp_service.h"
+#include "test_program.h"
 
 #include <QTest>
 #include <QUrl>
 #include <functional>
 
-// Failure output of QCOMPARE on drafts.
+// Failure output of QCOMPARE on drafts; outside this file's namespace, where QCOMPARE looks for it.
 char* toString(const TotpAccountDraft& draft)
 {
     const QString text = QStringLiteral("{label=%1 issuer=%2 secret=%3 algorithm=%4 digits=%5 period=%6 hotp=%7}")
@@ -16,7 +17,7 @@ char* toString(const TotpAccountDraft& draft)
     return qstrdup(text.toUtf8().constData());
 }
 
-namespace {
+namespace test_totp_links {
 
 const QString kSecret = QStringLiteral("JBSWY3DPEHPK3PXP");
 // The bytes that kSecret encodes.
@@ -108,8 +109,6 @@ QString migrationLink(const QByteArray& payload)
     const QByteArray data = payload.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
     return QStringLiteral("otpauth-migration://offline?data=") + QString::fromLatin1(data);
 }
-
-} // namespace
 
 class TestTotpLinks : public QObject
 {
@@ -518,5 +517,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestTotpLinks)
+} // namespace test_totp_links
+
+QUILLBOX_TEST_GUILESS_MAIN(test_totp_links::TestTotpLinks)
 #include "test_totp_links.moc"

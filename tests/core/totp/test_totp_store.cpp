@@ -7,10 +7,13 @@
 #include "core/vault/vault_document.h"
 #include "platform/platform_error.h"
 #include "platform_fixture.h"
+#include "test_program.h"
 
 #include <QRegularExpression>
 #include <QtTest>
 #include <functional>
+
+namespace test_totp_store {
 
 namespace {
 
@@ -695,5 +698,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestTotpStore)
+} // namespace test_totp_store
+
+QUILLBOX_TEST_GUILESS_MAIN(test_totp_store::TestTotpStore)
 #include "test_totp_store.moc"

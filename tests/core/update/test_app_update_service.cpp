@@ -2,6 +2,7 @@
 #include "log_capture.h"
 #include "platform_fixture.h"
 #include "schema_server.h"
+#include "test_program.h"
 #include "user_server.h"
 
 #include <QElapsedTimer>
@@ -9,6 +10,16 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
+
+// Outside this file's namespace, where QCOMPARE looks for it: beside the type it prints.
+char* toString(const std::optional<AppUpdateOffer>& offer)
+{
+    if (!offer)
+        return qstrdup("no offer");
+    return QTest::toString(QStringLiteral("offer %1 at %2").arg(offer->version, offer->url));
+}
+
+namespace test_app_update_service {
 
 using Json = nlohmann::ordered_json;
 using namespace std::chrono_literals;
@@ -40,13 +51,6 @@ bool runCheck(AppUpdateService& service, SchemaServer& server, std::optional<App
 }
 
 } // namespace
-
-char* toString(const std::optional<AppUpdateOffer>& offer)
-{
-    if (!offer)
-        return qstrdup("no offer");
-    return QTest::toString(QStringLiteral("offer %1 at %2").arg(offer->version, offer->url));
-}
 
 class TestAppUpdateService : public QObject
 {
@@ -402,5 +406,7 @@ void TestAppUpdateService::destroyingTheServiceMidRequestAnswersNothing()
     QVERIFY(!answered);
 }
 
-QTEST_MAIN(TestAppUpdateService)
+} // namespace test_app_update_service
+
+QUILLBOX_TEST_MAIN(test_app_update_service::TestAppUpdateService)
 #include "test_app_update_service.moc"

@@ -2,9 +2,12 @@
 #include "core/vault/vault_document.h"
 #include "platform/platform_error.h"
 #include "platform_fixture.h"
+#include "test_program.h"
 
 #include <QStringEncoder>
 #include <QtTest>
+
+namespace test_vault_document {
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -407,5 +410,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestVaultDocument)
+} // namespace test_vault_document
+
+QUILLBOX_TEST_GUILESS_MAIN(test_vault_document::TestVaultDocument)
 #include "test_vault_document.moc"

@@ -1,7 +1,10 @@
 #include "core/text/json_string.h"
 #include "core/vault/vault_document.h"
+#include "test_program.h"
 
 #include <QtTest>
+
+namespace test_vault_entry {
 
 namespace {
 
@@ -199,5 +202,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestVaultEntry)
+} // namespace test_vault_entry
+
+QUILLBOX_TEST_MAIN(test_vault_entry::TestVaultEntry)
 #include "test_vault_entry.moc"

@@ -8,9 +8,12 @@
 #include "core/vault/import_passcode_check.h"
 #include "core/vault/vault_export.h"
 #include "platform_fixture.h"
+#include "test_program.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
+
+namespace test_vault_export {
 
 namespace {
 
@@ -353,5 +356,7 @@ private:
     PlatformFixture m_platform;
 };
 
-QTEST_GUILESS_MAIN(TestVaultExport)
+} // namespace test_vault_export
+
+QUILLBOX_TEST_GUILESS_MAIN(test_vault_export::TestVaultExport)
 #include "test_vault_export.moc"

@@ -1,8 +1,11 @@
 #include "core/vault/vault_repository.h"
 #include "platform_fixture.h"
+#include "test_program.h"
 
 #include <QSignalSpy>
 #include <QtTest>
+
+namespace test_vault_repository {
 
 namespace {
 
@@ -308,5 +311,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestVaultRepository)
+} // namespace test_vault_repository
+
+QUILLBOX_TEST_GUILESS_MAIN(test_vault_repository::TestVaultRepository)
 #include "test_vault_repository.moc"

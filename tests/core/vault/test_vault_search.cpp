@@ -1,10 +1,13 @@
 #include "core/search/quick_search_query.h"
 #include "core/vault/vault_search.h"
 #include "platform/work_pool.h"
+#include "test_program.h"
 
 #include <QTest>
 #include <QThreadPool>
 #include <algorithm>
+
+namespace test_vault_search {
 
 using namespace Qt::StringLiterals;
 
@@ -187,5 +190,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestVaultSearch)
+} // namespace test_vault_search
+
+QUILLBOX_TEST_GUILESS_MAIN(test_vault_search::TestVaultSearch)
 #include "test_vault_search.moc"

@@ -1,9 +1,12 @@
 #include "core/text/json_string.h"
 #include "core/vault/vault_document.h"
+#include "test_program.h"
 
 #include <QRandomGenerator>
 #include <QTest>
 #include <nlohmann/json.hpp>
+
+namespace test_vault_text_round_trip {
 
 using Json = nlohmann::ordered_json;
 
@@ -150,5 +153,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestVaultTextRoundTrip)
+} // namespace test_vault_text_round_trip
+
+QUILLBOX_TEST_MAIN(test_vault_text_round_trip::TestVaultTextRoundTrip)
 #include "test_vault_text_round_trip.moc"

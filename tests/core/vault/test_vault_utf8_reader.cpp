@@ -1,7 +1,10 @@
 #include "core/vault/vault_text_reader.h"
 #include "core/vault/vault_utf8_reader.h"
+#include "test_program.h"
 
 #include <QtTest>
+
+namespace test_vault_utf8_reader {
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -71,5 +74,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestVaultUtf8Reader)
+} // namespace test_vault_utf8_reader
+
+QUILLBOX_TEST_GUILESS_MAIN(test_vault_utf8_reader::TestVaultUtf8Reader)
 #include "test_vault_utf8_reader.moc"

@@ -1,4 +1,5 @@
 #include "application_identity.h"
+#include "test_program.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -6,6 +7,8 @@
 #include <QWidget>
 #include <memory>
 #include <xcb/xcb.h>
+
+namespace test_desktop_entry_match {
 
 namespace {
 
@@ -57,5 +60,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDesktopEntryMatch)
+} // namespace test_desktop_entry_match
+
+QUILLBOX_TEST_MAIN(test_desktop_entry_match::TestDesktopEntryMatch)
 #include "test_desktop_entry_match.moc"

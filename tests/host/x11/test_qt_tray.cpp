@@ -1,4 +1,5 @@
 #include "platform/linux/widgets/qt_tray.h"
+#include "test_program.h"
 
 #include <QPixmap>
 #include <QSystemTrayIcon>
@@ -6,6 +7,8 @@
 #include <cstdlib>
 #include <memory>
 #include <xcb/xcb.h>
+
+namespace test_qt_tray {
 
 namespace {
 
@@ -117,5 +120,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestQtTray)
+} // namespace test_qt_tray
+
+QUILLBOX_TEST_MAIN(test_qt_tray::TestQtTray)
 #include "test_qt_tray.moc"

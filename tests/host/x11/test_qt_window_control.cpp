@@ -1,4 +1,5 @@
 #include "platform/linux/widgets/qt_window_control.h"
+#include "test_program.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -6,6 +7,8 @@
 #include <QTest>
 #include <QWidget>
 #include <memory>
+
+namespace test_qt_window_control {
 
 // The window control over a real top-level window on the X server.
 class TestQtWindowControl : public QObject
@@ -101,5 +104,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestQtWindowControl)
+} // namespace test_qt_window_control
+
+QUILLBOX_TEST_MAIN(test_qt_window_control::TestQtWindowControl)
 #include "test_qt_window_control.moc"

@@ -9,6 +9,7 @@
 #include "platform/platform.h"
 #include "screens/desktop/desktop_hide_tip_scope.h"
 #include "screens/desktop/desktop_shell_host.h"
+#include "test_program.h"
 #include "ui/controls/ui_animations.h"
 
 #include <QApplication>
@@ -16,6 +17,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <memory>
+
+namespace test_quick_search_focus {
 
 using namespace Qt::StringLiterals;
 
@@ -131,5 +134,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestQuickSearchFocus)
+} // namespace test_quick_search_focus
+
+QUILLBOX_TEST_MAIN(test_quick_search_focus::TestQuickSearchFocus)
 #include "test_quick_search_focus.moc"

@@ -1,5 +1,6 @@
 #include "platform/linux/x11_hotkey.h"
 #include "platform/platform_error.h"
+#include "test_program.h"
 
 #include <QGuiApplication>
 #include <QProcess>
@@ -8,6 +9,8 @@
 #include <X11/keysym.h>
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
+
+namespace test_x11_hotkey_grab {
 
 namespace {
 
@@ -104,5 +107,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestX11HotkeyGrab)
+} // namespace test_x11_hotkey_grab
+
+QUILLBOX_TEST_MAIN(test_x11_hotkey_grab::TestX11HotkeyGrab)
 #include "test_x11_hotkey_grab.moc"

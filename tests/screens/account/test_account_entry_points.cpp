@@ -3,11 +3,14 @@
 #include "core/account/account.h"
 #include "screens/account/account_button.h"
 #include "screens/account/login_page.h"
+#include "test_program.h"
 #include "ui/navigation/sidebar.h"
 #include "ui/navigation/tab_page.h"
 
 #include <QPushButton>
 #include <QTest>
+
+namespace test_account_entry_points {
 
 // The ways into the account screens from the app: the sidebar's login button and a page
 // header's account button.
@@ -98,5 +101,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAccountEntryPoints)
+} // namespace test_account_entry_points
+
+QUILLBOX_TEST_MAIN(test_account_entry_points::TestAccountEntryPoints)
 #include "test_account_entry_points.moc"

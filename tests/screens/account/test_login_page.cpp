@@ -8,6 +8,7 @@
 #include "screens/account/login_page.h"
 #include "screens/account/social_login_button.h"
 #include "screens/account/verify_code_page.h"
+#include "test_program.h"
 #include "ui/controls/busy_button.h"
 #include "ui/controls/spinner.h"
 
@@ -21,6 +22,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+
+namespace test_login_page {
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -43,8 +46,12 @@ SignInResult googleAccount()
 
 } // namespace
 
+} // namespace test_login_page
+
 Q_DECLARE_METATYPE(SignInResult::Status)
 Q_DECLARE_METATYPE(SignInResult::Reason)
+
+namespace test_login_page {
 
 class TestLoginPage : public QObject
 {
@@ -651,5 +658,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestLoginPage)
+} // namespace test_login_page
+
+QUILLBOX_TEST_MAIN(test_login_page::TestLoginPage)
 #include "test_login_page.moc"

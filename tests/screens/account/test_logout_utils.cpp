@@ -3,9 +3,12 @@
 #include "find_named.h"
 #include "screens/account/login_page.h"
 #include "screens/account/logout_utils.h"
+#include "test_program.h"
 
 #include <QPushButton>
 #include <QTest>
+
+namespace test_logout_utils {
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -101,5 +104,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestLogoutUtils)
+} // namespace test_logout_utils
+
+QUILLBOX_TEST_MAIN(test_logout_utils::TestLogoutUtils)
 #include "test_logout_utils.moc"

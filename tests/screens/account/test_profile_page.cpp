@@ -9,6 +9,7 @@
 #include "screens/account/login_page.h"
 #include "screens/account/profile_format.h"
 #include "screens/account/profile_page.h"
+#include "test_program.h"
 #include "ui/navigation/sidebar.h"
 #include "visual_order.h"
 
@@ -19,6 +20,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+
+namespace test_profile_page {
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -325,5 +328,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestProfilePage)
+} // namespace test_profile_page
+
+QUILLBOX_TEST_MAIN(test_profile_page::TestProfilePage)
 #include "test_profile_page.moc"

@@ -2,11 +2,14 @@
 #include "core/account/account.h"
 #include "find_named.h"
 #include "screens/account/verify_code_page.h"
+#include "test_program.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+
+namespace test_verify_code_page {
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -143,5 +146,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestVerifyCodePage)
+} // namespace test_verify_code_page
+
+QUILLBOX_TEST_MAIN(test_verify_code_page::TestVerifyCodePage)
 #include "test_verify_code_page.moc"

@@ -10,6 +10,7 @@
 #include "screens/authenticator/totp_import_review_sheet.h"
 #include "screens/authenticator/totp_importer.h"
 #include "screens/authenticator/totp_page.h"
+#include "test_program.h"
 #include "ui/controls/ui_animations.h"
 #include "ui/snack_bar/snack_bar_host.h"
 
@@ -22,6 +23,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
+
+namespace test_totp_import {
 
 namespace {
 
@@ -328,5 +331,7 @@ private:
     std::unique_ptr<TotpPage> m_page;
 };
 
-QTEST_MAIN(TestTotpImport)
+} // namespace test_totp_import
+
+QUILLBOX_TEST_MAIN(test_totp_import::TestTotpImport)
 #include "test_totp_import.moc"

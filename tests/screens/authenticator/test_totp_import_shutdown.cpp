@@ -2,11 +2,14 @@
 #include "platform/platform.h"
 #include "platform/work_pool.h"
 #include "screens/authenticator/totp_import_files.h"
+#include "test_program.h"
 
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
+
+namespace test_totp_import_shutdown {
 
 // The app quits while a picture is still being decoded on the thread pool: the host drops the
 // facilities then, and the decode must not reach a facility that is gone.
@@ -34,5 +37,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestTotpImportShutdown)
+} // namespace test_totp_import_shutdown
+
+QUILLBOX_TEST_GUILESS_MAIN(test_totp_import_shutdown::TestTotpImportShutdown)
 #include "test_totp_import_shutdown.moc"

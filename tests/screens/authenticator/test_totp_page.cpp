@@ -10,6 +10,7 @@
 #include "screens/authenticator/totp_grid_geometry.h"
 #include "screens/authenticator/totp_page.h"
 #include "screens/authenticator/totp_view_sheet.h"
+#include "test_program.h"
 #include "ui/controls/elided_label.h"
 #include "ui/controls/icon_button.h"
 #include "ui/controls/ui_animations.h"
@@ -33,7 +34,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace {
+namespace test_totp_page {
 
 // RFC 6238's SHA-1 key as Base32.
 const QString kSecret = QStringLiteral("GEZDGNBVGY3TQOJQGEZDGNBVGY3TQOJQ");
@@ -81,9 +82,11 @@ struct ShownPage
 
 enum class Away { OtherTab, PageAbove, WindowHidden, WindowMinimized };
 
-} // namespace
+} // namespace test_totp_page
 
-Q_DECLARE_METATYPE(Away)
+Q_DECLARE_METATYPE(test_totp_page::Away)
+
+namespace test_totp_page {
 
 class TestTotpPage : public QObject
 {
@@ -588,5 +591,7 @@ private:
     PlatformFixture m_platform;
 };
 
-QTEST_MAIN(TestTotpPage)
+} // namespace test_totp_page
+
+QUILLBOX_TEST_MAIN(test_totp_page::TestTotpPage)
 #include "test_totp_page.moc"

@@ -15,6 +15,7 @@
 #include "screens/authenticator/totp_view_sheet.h"
 #include "screens/authenticator/vault_entry_choices.h"
 #include "screens/authenticator/vault_entry_picker.h"
+#include "test_program.h"
 #include "ui/controls/ui_animations.h"
 #include "ui/dialogs/confirm_dialog.h"
 #include "ui/navigation/navigator.h"
@@ -32,6 +33,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <functional>
+
+namespace test_totp_sheets {
 
 namespace {
 
@@ -77,7 +80,11 @@ enum class StoreFault { None, Unreadable, RefusesWrites };
 
 } // namespace
 
-Q_DECLARE_METATYPE(StoreFault)
+} // namespace test_totp_sheets
+
+Q_DECLARE_METATYPE(test_totp_sheets::StoreFault)
+
+namespace test_totp_sheets {
 
 class TestTotpSheets : public QObject
 {
@@ -632,5 +639,7 @@ private:
     FakeFileDialogs* m_dialogs = nullptr;
 };
 
-QTEST_MAIN(TestTotpSheets)
+} // namespace test_totp_sheets
+
+QUILLBOX_TEST_MAIN(test_totp_sheets::TestTotpSheets)
 #include "test_totp_sheets.moc"

@@ -8,6 +8,7 @@
 #include "screens/desktop/desktop_shell_host.h"
 #include "screens/desktop/quick_password_search_panel.h"
 #include "screens/lock/quick_search_unlock_panel.h"
+#include "test_program.h"
 #include "ui/controls/ui_animations.h"
 #include "ui/dialogs/dialog_card.h"
 
@@ -18,6 +19,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <memory>
+
+namespace test_desktop_shell_host {
 
 using namespace Qt::StringLiterals;
 
@@ -251,5 +254,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDesktopShellHost)
+} // namespace test_desktop_shell_host
+
+QUILLBOX_TEST_MAIN(test_desktop_shell_host::TestDesktopShellHost)
 #include "test_desktop_shell_host.moc"

@@ -9,6 +9,7 @@
 #include "screens/desktop/quick_password_search_panel.h"
 #include "screens/desktop/quick_search_hit_delegate.h"
 #include "screens/desktop/quick_search_hit_model.h"
+#include "test_program.h"
 #include "typed_key.h"
 #include "ui/controls/button_keys.h"
 
@@ -22,6 +23,8 @@
 #include <QTest>
 #include <QToolTip>
 #include <memory>
+
+namespace test_quick_password_search_panel {
 
 namespace {
 
@@ -404,5 +407,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestQuickPasswordSearchPanel)
+} // namespace test_quick_password_search_panel
+
+QUILLBOX_TEST_MAIN(test_quick_password_search_panel::TestQuickPasswordSearchPanel)
 #include "test_quick_password_search_panel.moc"

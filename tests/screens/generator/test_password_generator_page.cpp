@@ -3,6 +3,7 @@
 #include "platform_fixture.h"
 #include "screens/generator/generated_password_field.h"
 #include "screens/generator/password_generator_page.h"
+#include "test_program.h"
 #include "ui/controls/icon_button.h"
 #include "ui/controls/toggle_switch.h"
 #include "ui/snack_bar/snack_bar_host.h"
@@ -14,9 +15,15 @@
 #include <QSlider>
 #include <QTest>
 
+namespace test_password_generator_page {
+
 using Strength = PasswordGeneratorPage::Strength;
 
+} // namespace test_password_generator_page
+
 Q_DECLARE_METATYPE(PasswordCharacterSets)
+
+namespace test_password_generator_page {
 
 namespace {
 
@@ -220,5 +227,7 @@ private:
     PlatformFixture m_platform;
 };
 
-QTEST_MAIN(TestPasswordGeneratorPage)
+} // namespace test_password_generator_page
+
+QUILLBOX_TEST_MAIN(test_password_generator_page::TestPasswordGeneratorPage)
 #include "test_password_generator_page.moc"

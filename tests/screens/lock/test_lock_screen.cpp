@@ -1,6 +1,7 @@
 #include "lock_fixture.h"
 #include "screens/lock/lock_screen.h"
 #include "screens/lock/passcode_dots.h"
+#include "test_program.h"
 #include "typed_key.h"
 #include "ui/controls/button_keys.h"
 #include "ui/controls/ui_animations.h"
@@ -9,6 +10,8 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLayout>
+
+namespace test_lock_screen {
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -85,8 +88,6 @@ const TypedKey kEnter{Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")};
 const TypedKey kTab{Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t")};
 
 } // namespace
-
-Q_DECLARE_METATYPE(TypedKey)
 
 class TestLockScreen : public QObject
 {
@@ -490,5 +491,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestLockScreen)
+} // namespace test_lock_screen
+
+QUILLBOX_TEST_MAIN(test_lock_screen::TestLockScreen)
 #include "test_lock_screen.moc"

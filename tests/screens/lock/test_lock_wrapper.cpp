@@ -2,6 +2,7 @@
 #include "lock_fixture.h"
 #include "screens/lock/lock_screen.h"
 #include "screens/lock/lock_wrapper.h"
+#include "test_program.h"
 #include "ui/controls/ui_animations.h"
 
 #include <QAbstractButton>
@@ -10,7 +11,7 @@
 #include <QPointer>
 #include <QStackedWidget>
 
-namespace {
+namespace test_lock_wrapper {
 
 // A wrapper whose child is a page with a sheet open on it, as the navigator holds pushed pages.
 struct Wrapped
@@ -90,10 +91,12 @@ void returnToForeground()
     emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
 }
 
-} // namespace
+} // namespace test_lock_wrapper
 
-Q_DECLARE_METATYPE(Shown)
-Q_DECLARE_METATYPE(Hiding)
+Q_DECLARE_METATYPE(test_lock_wrapper::Shown)
+Q_DECLARE_METATYPE(test_lock_wrapper::Hiding)
+
+namespace test_lock_wrapper {
 
 class TestLockWrapper : public QObject
 {
@@ -544,5 +547,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestLockWrapper)
+} // namespace test_lock_wrapper
+
+QUILLBOX_TEST_MAIN(test_lock_wrapper::TestLockWrapper)
 #include "test_lock_wrapper.moc"

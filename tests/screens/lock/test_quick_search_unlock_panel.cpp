@@ -3,12 +3,15 @@
 #include "lock_fixture.h"
 #include "screens/lock/passcode_dots.h"
 #include "screens/lock/quick_search_unlock_panel.h"
+#include "test_program.h"
 #include "typed_key.h"
 #include "ui/controls/ui_animations.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QLabel>
+
+namespace test_quick_search_unlock_panel {
 
 namespace {
 
@@ -71,8 +74,6 @@ struct Panel
 const QString kIncorrect = QStringLiteral("Incorrect password. Please try again.");
 
 } // namespace
-
-Q_DECLARE_METATYPE(TypedKey)
 
 class TestQuickSearchUnlockPanel : public QObject
 {
@@ -317,5 +318,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestQuickSearchUnlockPanel)
+} // namespace test_quick_search_unlock_panel
+
+QUILLBOX_TEST_MAIN(test_quick_search_unlock_panel::TestQuickSearchUnlockPanel)
 #include "test_quick_search_unlock_panel.moc"

@@ -5,6 +5,7 @@
 #include "screens/security/security_entry_dialog.h"
 #include "screens/vault/tap_to_edit_text.h"
 #include "screens/vault/vault_entry_item.h"
+#include "test_program.h"
 #include "typed_key.h"
 #include "ui/snack_bar/snack_bar_host.h"
 
@@ -15,6 +16,8 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <nlohmann/json.hpp>
+
+namespace test_security_entry_dialog {
 
 using namespace Qt::StringLiterals;
 
@@ -206,5 +209,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSecurityEntryDialog)
+} // namespace test_security_entry_dialog
+
+QUILLBOX_TEST_MAIN(test_security_entry_dialog::TestSecurityEntryDialog)
 #include "test_security_entry_dialog.moc"

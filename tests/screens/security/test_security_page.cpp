@@ -7,6 +7,7 @@
 #include "screens/security/password_issue_card.h"
 #include "screens/security/security_entry_dialog.h"
 #include "screens/security/security_page.h"
+#include "test_program.h"
 #include "ui/controls/spinner.h"
 #include "ui/controls/text_label.h"
 #include "ui/navigation/navigator.h"
@@ -15,6 +16,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+
+namespace test_security_page {
 
 using namespace Qt::StringLiterals;
 
@@ -181,5 +184,7 @@ private:
     PlatformFixture m_platform;
 };
 
-QTEST_MAIN(TestSecurityPage)
+} // namespace test_security_page
+
+QUILLBOX_TEST_MAIN(test_security_page::TestSecurityPage)
 #include "test_security_page.moc"

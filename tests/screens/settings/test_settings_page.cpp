@@ -13,6 +13,7 @@
 #include "platform_fixture.h"
 #include "screens/settings/relative_time.h"
 #include "screens/settings/settings_page.h"
+#include "test_program.h"
 #include "ui/controls/card.h"
 #include "ui/controls/text_label.h"
 #include "ui/controls/toggle_switch.h"
@@ -26,9 +27,9 @@
 #include <QPushButton>
 #include <QTest>
 
-using namespace Qt::StringLiterals;
+namespace test_settings_page {
 
-namespace {
+using namespace Qt::StringLiterals;
 
 const QString kAnonymousKey = QStringLiteral("settings_vo_anonymous");
 
@@ -84,8 +85,6 @@ struct WindowWatch : QObject
     }
     QStringList shown;
 };
-
-} // namespace
 
 class TestSettingsPage : public QObject
 {
@@ -433,5 +432,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSettingsPage)
+} // namespace test_settings_page
+
+QUILLBOX_TEST_MAIN(test_settings_page::TestSettingsPage)
 #include "test_settings_page.moc"

@@ -15,6 +15,7 @@
 #include "screens/settings/privacy_policy_widget.h"
 #include "screens/settings/supported_languages.h"
 #include "screens/settings/terms_of_service_widget.h"
+#include "test_program.h"
 #include "ui/controls/card.h"
 #include "ui/controls/icon_button.h"
 #include "ui/controls/text_label.h"
@@ -33,6 +34,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <algorithm>
+
+namespace test_settings_sections {
 
 using namespace Qt::StringLiterals;
 
@@ -81,7 +84,11 @@ QLabel* languageNameIn(FakeApp& window, const char* item)
 
 } // namespace
 
-Q_DECLARE_METATYPE(LabelIn)
+} // namespace test_settings_sections
+
+Q_DECLARE_METATYPE(test_settings_sections::LabelIn)
+
+namespace test_settings_sections {
 
 class TestSettingsSections : public QObject
 {
@@ -560,5 +567,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSettingsSections)
+} // namespace test_settings_sections
+
+QUILLBOX_TEST_MAIN(test_settings_sections::TestSettingsSections)
 #include "test_settings_sections.moc"

@@ -9,6 +9,7 @@
 #include "screens/settings/data_management_section.h"
 #include "screens/settings/import_passcode_dialog.h"
 #include "screens/settings/vault_import_flow.h"
+#include "test_program.h"
 #include "ui/snack_bar/snack_bar_host.h"
 
 #include <QLabel>
@@ -23,9 +24,9 @@
 #include <QThreadPool>
 #include <QTimer>
 
-using namespace Qt::StringLiterals;
+namespace test_vault_transfer {
 
-namespace {
+using namespace Qt::StringLiterals;
 
 const QString kVaultKey = QStringLiteral("vault_categories");
 const QString kAppSecret = QStringLiteral("shared-app-secret-0123456789");
@@ -60,8 +61,6 @@ QString wrappedPasscode(const char* passcode, const QString& secret = kAppSecret
 {
     return EncryptionService::encryptWithKey(passcode, secret.toUtf8());
 }
-
-} // namespace
 
 class TestVaultTransfer : public QObject
 {
@@ -428,5 +427,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestVaultTransfer)
+} // namespace test_vault_transfer
+
+QUILLBOX_TEST_MAIN(test_vault_transfer::TestVaultTransfer)
 #include "test_vault_transfer.moc"

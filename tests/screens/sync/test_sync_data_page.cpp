@@ -12,6 +12,7 @@
 #include "running_localizations.h"
 #include "screens/sync/sync_data_page.h"
 #include "screens/sync/sync_qr_scanner_page.h"
+#include "test_program.h"
 #include "ui/controls/text_label.h"
 #include "ui/dialogs/message_dialog.h"
 #include "ui/navigation/navigator.h"
@@ -25,7 +26,7 @@
 #include <QTcpSocket>
 #include <QTest>
 
-namespace {
+namespace test_sync_data_page {
 
 const QString kPasscode = QStringLiteral("246810");
 
@@ -51,11 +52,11 @@ public:
     mutable QStringList rendered;
 };
 
-} // namespace
+} // namespace test_sync_data_page
 
-Q_DECLARE_METATYPE(FakeQrCodes::Failure)
+Q_DECLARE_METATYPE(test_sync_data_page::FakeQrCodes::Failure)
 
-namespace {
+namespace test_sync_data_page {
 
 const AppLocalizations& texts()
 {
@@ -88,8 +89,6 @@ struct ScannerOverSyncTab
     FakeQrCamera* camera;
     Navigator navigator;
 };
-
-} // namespace
 
 class TestSyncDataPage : public QObject
 {
@@ -535,5 +534,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSyncDataPage)
+} // namespace test_sync_data_page
+
+QUILLBOX_TEST_MAIN(test_sync_data_page::TestSyncDataPage)
 #include "test_sync_data_page.moc"

@@ -2,6 +2,7 @@
 #include "find_named.h"
 #include "pairing_payload_of.h"
 #include "screens/sync/sync_qr_scanner_page.h"
+#include "test_program.h"
 #include "ui/navigation/navigator.h"
 
 #include <QAbstractButton>
@@ -12,6 +13,8 @@
 #include <QVBoxLayout>
 
 Q_DECLARE_METATYPE(QrFrameSource::Failure)
+
+namespace test_sync_qr_scanner_page {
 
 namespace {
 
@@ -159,5 +162,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSyncQrScannerPage)
+} // namespace test_sync_qr_scanner_page
+
+QUILLBOX_TEST_MAIN(test_sync_qr_scanner_page::TestSyncQrScannerPage)
 #include "test_sync_qr_scanner_page.moc"

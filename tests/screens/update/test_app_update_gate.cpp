@@ -2,12 +2,15 @@
 #include "schema_server.h"
 #include "screens/update/app_update_gate.h"
 #include "screens/update/update_required_dialog.h"
+#include "test_program.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+
+namespace test_app_update_gate {
 
 using namespace std::chrono_literals;
 
@@ -223,5 +226,7 @@ void TestAppUpdateGate::destroyingTheGateMidRequestIsClean()
     QVERIFY(!subject.child);
 }
 
-QTEST_MAIN(TestAppUpdateGate)
+} // namespace test_app_update_gate
+
+QUILLBOX_TEST_MAIN(test_app_update_gate::TestAppUpdateGate)
 #include "test_app_update_gate.moc"

@@ -6,6 +6,7 @@
 #include "platform_fixture.h"
 #include "screens/vault/tap_to_edit_text.h"
 #include "screens/vault/vault_entry_item.h"
+#include "test_program.h"
 #include "typed_key.h"
 #include "ui/controls/icon_button.h"
 #include "ui/snack_bar/snack_bar_host.h"
@@ -15,6 +16,8 @@
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QVBoxLayout>
+
+namespace test_vault_entry_item {
 
 using namespace Qt::StringLiterals;
 
@@ -384,5 +387,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestVaultEntryItem)
+} // namespace test_vault_entry_item
+
+QUILLBOX_TEST_MAIN(test_vault_entry_item::TestVaultEntryItem)
 #include "test_vault_entry_item.moc"

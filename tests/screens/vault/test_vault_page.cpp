@@ -25,6 +25,7 @@
 #include "screens/vault/totp_link_sheets.h"
 #include "screens/vault/vault_entry_item.h"
 #include "screens/vault/vault_page.h"
+#include "test_program.h"
 #include "typed_key.h"
 #include "ui/controls/icon_button.h"
 #include "ui/dialogs/confirm_dialog.h"
@@ -49,9 +50,9 @@
 #include <QThreadPool>
 #include <nlohmann/json.hpp>
 
-using namespace Qt::StringLiterals;
+namespace test_vault_page {
 
-namespace {
+using namespace Qt::StringLiterals;
 
 const QString kPassword = QStringLiteral("correct horse battery");
 
@@ -206,8 +207,6 @@ struct ShownPage
     LockFixture fixture;
     std::unique_ptr<VaultPage> page;
 };
-
-} // namespace
 
 class TestVaultPage : public QObject
 {
@@ -1240,5 +1239,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestVaultPage)
+} // namespace test_vault_page
+
+QUILLBOX_TEST_MAIN(test_vault_page::TestVaultPage)
 #include "test_vault_page.moc"

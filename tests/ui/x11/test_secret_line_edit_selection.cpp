@@ -1,4 +1,5 @@
 #include "platform_fixture.h"
+#include "test_program.h"
 #include "ui/clipboard/secret_line_edit.h"
 
 #include <QClipboard>
@@ -6,6 +7,8 @@
 #include <QLineEdit>
 #include <QTest>
 #include <memory>
+
+namespace test_secret_line_edit_selection {
 
 // A secret selected in the field stays out of the X11 primary selection, where nothing would wipe
 // it. A plain line edit shows that the check sees a published selection.
@@ -81,5 +84,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSecretLineEditSelection)
+} // namespace test_secret_line_edit_selection
+
+QUILLBOX_TEST_MAIN(test_secret_line_edit_selection::TestSecretLineEditSelection)
 #include "test_secret_line_edit_selection.moc"
