@@ -8,6 +8,10 @@
 
 namespace {
 
+// A freed block's first two words hold the C library's own list links, which it writes after the
+// scrub: a mangled pointer and a random key, whose bytes match a test's pattern now and then.
+constexpr int kAllocatorLinks = 2 * int(sizeof(void*));
+
 long peakResidentKilobytes()
 {
     rusage usage{};
@@ -42,7 +46,7 @@ private slots:
         const auto address = reinterpret_cast<quintptr>(block);
         QCOMPARE(peekProcessMemory(address, size).count('S'), size);
         std::free(block);
-        QCOMPARE(peekProcessMemory(address, size).count('S'), 0);
+        QCOMPARE(peekProcessMemory(address + kAllocatorLinks, size - kAllocatorLinks).count('S'), 0);
     }
 
     void aBlockThatMovesLeavesNothingBehind()
@@ -55,7 +59,7 @@ private slots:
         QVERIFY(moved != nullptr);
         QCOMPARE(QByteArray(moved, 32), QByteArray(32, 'R'));
         if (reinterpret_cast<quintptr>(moved) != address)
-            QCOMPARE(peekProcessMemory(address, 32).count('R'), 0);
+            QCOMPARE(peekProcessMemory(address + kAllocatorLinks, 32 - kAllocatorLinks).count('R'), 0);
         std::free(moved);
     }
 
