@@ -22,17 +22,29 @@ void drawDirectly(QPainter& painter, const QRectF& box, double radius, const QCo
     painter.restore();
 }
 
+// What a box's picture depends on.
+struct PictureKind
+{
+    int side;
+    double ratio;
+    double radius;
+    QRgb fill;
+    QRgb outline;
+    double outlineWidth;
+
+    bool operator==(const PictureKind&) const = default;
+};
+
+size_t qHash(const PictureKind& kind, size_t seed)
+{
+    return qHashMulti(seed, kind.side, kind.ratio, kind.radius, kind.fill, kind.outline, kind.outlineWidth);
+}
+
 // The box's smallest whole picture, by what it looks like; a list draws a handful of kinds.
 const QPixmap& pictureOf(int side, int overhang, double ratio, double radius, const QColor& fill, const QPen& outline)
 {
-    static QHash<QString, QPixmap> pictures;
-    const QString key = QStringLiteral("%1:%2:%3:%4:%5:%6")
-                            .arg(side)
-                            .arg(ratio)
-                            .arg(radius)
-                            .arg(fill.rgba())
-                            .arg(outline.color().rgba())
-                            .arg(outline.widthF());
+    static QHash<PictureKind, QPixmap> pictures;
+    const PictureKind key{side, ratio, radius, fill.rgba(), outline.color().rgba(), outline.widthF()};
     if (const auto found = pictures.constFind(key); found != pictures.cend())
         return *found;
     QPixmap picture(QSize(side, side) * ratio);
