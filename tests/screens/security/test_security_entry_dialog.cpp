@@ -142,16 +142,8 @@ private slots:
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("way");
 
-        const QList<std::pair<QString, QString>> values{
-            {u"description"_s, QString(257, u'd')},
-            {u"description"_s, u"three hundred "_s.repeated(22).left(300)},
-            {u"description"_s, u"a longer note "_s.repeated(215).left(3000)},
-            {u"title"_s, u"  spaced title  "_s},
-            {u"title"_s, QString(302, u't')},
-            {u"password"_s, QString(130, u'p')},
-        };
         const QStringList ways{u"Return"_s, u"Tab, then Close"_s, u"Close"_s, u"a click outside"_s, u"Escape"_s};
-        addLeavingRows(values, ways);
+        addLeavingRows(storedEntryTextsBeyondTheEditors(), ways);
     }
 
     void anEditorLeftUntouchedWritesNothing()

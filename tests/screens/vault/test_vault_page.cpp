@@ -337,15 +337,8 @@ private slots:
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("way");
 
-        const QList<std::pair<QString, QString>> values{
-            {u"description"_s, QString(257, u'd')},
-            {u"description"_s, u"three hundred "_s.repeated(22).left(300)},
-            {u"description"_s, u"a longer note "_s.repeated(215).left(3000)},
-            {u"title"_s, u"  spaced title  "_s},
-            {u"title"_s, QString(302, u't')},
-            {u"password"_s, QString(130, u'p')},
-            {u"category"_s, u"  Spaced Cat  "_s},
-        };
+        QList<std::pair<QString, QString>> values = storedEntryTextsBeyondTheEditors();
+        values.append({u"category"_s, u"  Spaced Cat  "_s});
         const QStringList ways{u"a click on the search field"_s,
                                u"Tab, then the search field"_s,
                                u"Return"_s,
