@@ -26,11 +26,11 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <benchmark/benchmark.h>
-#include <optional>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -169,8 +169,13 @@ bool isVaultList(const QWidget& widget)
 // milliseconds after the vault's first frame; answers the wall-clock milliseconds from that moment
 // to the frame on the screen that shows the hits. A window busy at that moment takes the key only
 // when it is free again, which counts.
+//
+// The key comes from a thread of its own that sleeps until the moment, as a key from the X server
+// wakes the window at once. A timer of the window's own would not do: the kernel lets a poll's
+// timeout run late by a thousandth of its length, 3 ms of a 3 s wait, and that is not the app's.
 double keyAfterUnlock(int delay)
 {
+    using Clock = std::chrono::steady_clock;
     QWidget window;
     window.resize(1200, 800);
     auto* layout = new QVBoxLayout(&window);
@@ -182,29 +187,25 @@ double keyAfterUnlock(int delay)
     while (!vaultDrawn)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 
-    QElapsedTimer sinceFirstFrame;
-    sinceFirstFrame.start();
+    const Clock::time_point keyTyped = Clock::now() + std::chrono::milliseconds(delay);
     QLineEdit* field = window.findChild<QLineEdit*>(QStringLiteral("vaultSearchField"));
     // The add button goes as the hits are shown, and comes back only when the search is left.
     const QWidget* addButton = window.findChild<QWidget*>(QStringLiteral("vaultAddCategoryButton"));
     bool hitsDrawn = false;
-    std::optional<FirstFrameProbe> hitsFrame;
-    const auto type = [&] {
-        hitsFrame.emplace(
-            [field, addButton](const QWidget& widget) {
-                return isVaultList(widget) && field->text() == u"b" && addButton->isHidden();
-            },
-            [&hitsDrawn] { hitsDrawn = true; });
+    const FirstFrameProbe hitsFrame(
+        [field, addButton](const QWidget& widget) {
+            return isVaultList(widget) && field->text() == u"b" && addButton->isHidden();
+        },
+        [&hitsDrawn] { hitsDrawn = true; });
+    std::thread keyboard([field, keyTyped] {
+        std::this_thread::sleep_until(keyTyped);
         QCoreApplication::postEvent(field,
                                     new QKeyEvent(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier, QStringLiteral("b")));
-    };
-    if (delay == 0)
-        type();
-    else
-        QTimer::singleShot(delay, Qt::PreciseTimer, type);
+    });
     while (!hitsDrawn)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    return double(sinceFirstFrame.nsecsElapsed()) / 1e6 - delay;
+    keyboard.join();
+    return std::chrono::duration<double, std::milli>(Clock::now() - keyTyped).count();
 }
 
 void BM_VaultSearchKeyAfterUnlock(benchmark::State& state)
