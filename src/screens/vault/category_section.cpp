@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 
@@ -119,10 +120,12 @@ void CategorySection::setCard(Card card)
 
 void CategorySection::release()
 {
-    m_isEditing = false;
+    // As a row's: the buttons stand as they are for the next category bound to the card.
+    const bool wasEditing = std::exchange(m_isEditing, false);
     m_card = {};
     m_nameEditor->clear();
-    updateView();
+    if (wasEditing)
+        updateView();
 }
 
 void CategorySection::startEditingCategoryName()

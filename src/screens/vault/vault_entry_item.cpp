@@ -24,6 +24,7 @@
 #include <QKeySequence>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -207,14 +208,11 @@ void VaultEntryItem::setEntry(const Entry& entry)
 {
     const Entry previous = std::exchange(m_entry, entry);
     setAccessibleName(entry.title);
-    if (entry.title != previous.title && !m_fields[Title].editing)
-        m_titleEditor->setText(entry.title);
+    // A closed editor is filled when it opens.
     if (entry.password != previous.password && !m_fields[Password].editing) {
         m_revealed = false;
         clearDecryptedPasswordCache();
     }
-    if (entry.description != previous.description && !m_fields[Description].editing)
-        fillDescriptionEditor(entry.description);
     updateView();
 }
 
@@ -252,28 +250,39 @@ bool VaultEntryItem::hasPendingEdit() const
 
 void VaultEntryItem::concealSecrets()
 {
+    const bool passwordShown = m_revealed || m_fields[Password].editing;
     m_revealed = false;
     if (m_fields[Password].editing)
         closeEditor(Password);
     m_cache.reset();
     m_passwordEditor->wipe();
-    updateView();
+    if (passwordShown)
+        updateView();
     emit liveStateChanged();
 }
 
 void VaultEntryItem::release()
 {
     ++m_binding;
+    // Open editors close. The other controls stand as they are until the next entry is bound to the
+    // row, which sets them: the list binds a row that leaves the view to one that comes into it,
+    // and a control hidden here and shown again there would cost the keystroke's frame a round trip
+    // to the X server, where Qt asks for the pointer whenever a widget appears.
+    const bool editorOpen = hasPendingEdit();
     m_fields = {};
     m_sessionOpen = false;
     m_autoEditTitle = false;
     m_generatePressed = false;
     concealSecrets();
-    m_titleEditor->clear();
-    m_descriptionEditor->clear();
+    // What an editor held goes with it; one never opened holds nothing.
+    if (!m_titleEditor->text().isEmpty())
+        m_titleEditor->clear();
+    if (!m_descriptionEditor->document()->isEmpty())
+        m_descriptionEditor->clear();
     m_entry = {};
     m_actions = {};
-    updateView();
+    if (editorOpen)
+        updateView();
 }
 
 int VaultEntryItem::narrowestWholeWidth()

@@ -106,6 +106,25 @@ struct ShownRow
     QStringList calls;
 };
 
+// The controls of a widget that were shown or hidden, by name, while this lives.
+struct VisibilityChanges : QObject
+{
+    explicit VisibilityChanges(QWidget& widget)
+    {
+        for (QWidget* child : widget.findChildren<QWidget*>())
+            child->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show || event->type() == QEvent::Hide)
+            seen.append((event->type() == QEvent::Show ? u"shown "_s : u"hidden "_s) + watched->objectName());
+        return false;
+    }
+
+    QStringList seen;
+};
+
 void storeAutoClear(bool autoClear)
 {
     const SettingsVO defaults = SettingsVO::defaults();
@@ -384,6 +403,44 @@ private slots:
         shown.row->setEntry({QStringLiteral("Mail"), QString(), QString(), true});
         QVERIFY(!shown.find<IconButton>("vaultEntryTotpCodeButton")->isHidden());
         QCOMPARE(manage->toolTip(), QStringLiteral("Open Authenticator"));
+    }
+
+    // The list binds a row leaving the view to one coming into it. Every control hidden at the
+    // release and shown again at the binding costs that keystroke's frame a round trip to the X
+    // server, where Qt asks for the pointer.
+    void aRowBoundToAnotherEntryShowsNoControlAnew()
+    {
+        ShownRow shown;
+        const VaultEntryItem::Actions actions{
+            .onUpdate = {}, .onDelete = [] {}, .onMove = [] {}, .onCopyTotpCode = {}, .onManageTotp = [] {}};
+        shown.row->setActions(actions);
+        ShownRow::settle();
+        VisibilityChanges changes(*shown.row);
+        shown.row->release();
+        shown.row->setActions(actions);
+        shown.row->setEntry({QStringLiteral("Bank"), EncryptionService::encryptPassword(u"other"_s), u"notes"_s});
+        QCOMPARE(changes.seen, QStringList{});
+        QCOMPARE(shown.shown("vaultEntryTitle"), QStringLiteral("Bank"));
+        QCOMPARE(shown.shown("vaultEntryDescription"), QStringLiteral("notes"));
+    }
+
+    // What the old entry showed of its live state goes at the release itself: the row may be put
+    // away rather than bound again.
+    void aReleasedRowForgetsWhatWasTypedAndRevealed()
+    {
+        ShownRow shown;
+        shown.find<IconButton>("vaultEntryRevealButton")->click();
+        shown.run(QStringLiteral("title"));
+        shown.run(QStringLiteral("=Half typed"));
+        shown.row->release();
+        ShownRow::settle();
+        auto* editor = shown.find<QLineEdit>("vaultEntryTitleEditor");
+        QVERIFY(editor->isHidden());
+        QVERIFY(editor->text().isEmpty());
+        QVERIFY(!shown.find<TapToEditText>("vaultEntryTitle")->isHidden());
+        QCOMPARE(shown.shown("vaultEntryPassword"), QString(12, QChar(0x2022)));
+        QVERIFY(!shown.row->hasLiveState());
+        QCOMPARE(shown.calls, QStringList{});
     }
 };
 
