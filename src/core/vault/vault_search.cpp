@@ -40,6 +40,38 @@ bool lowerCasingChanges(QAnyStringView text)
     return whole.toLower() != whole;
 }
 
+quint32 codeOf(QChar unit)
+{
+    return unit.unicode();
+}
+
+quint32 codeOf(char unit)
+{
+    return static_cast<unsigned char>(unit);
+}
+
+// Which kinds of character a text holds, one bit each: the 26 ASCII letters either case, the
+// digits in three kinds, the rest of ASCII, and everything beyond it. A text can hold a term only
+// when it holds every kind the term does, whichever form (UTF-8, Latin-1, UTF-16) it is in.
+quint32 characterKindsIn(QAnyStringView text)
+{
+    return text.visit([](auto view) {
+        quint32 kinds = 0;
+        for (const auto unit : view) {
+            const quint32 code = codeOf(unit);
+            if (code >= 0x80)
+                kinds |= 1u << 30;
+            else if ((code | 0x20) >= 'a' && (code | 0x20) <= 'z')
+                kinds |= 1u << ((code | 0x20) - 'a');
+            else if (code >= '0' && code <= '9')
+                kinds |= 1u << (26 + (code - '0') % 3);
+            else
+                kinds |= 1u << 29;
+        }
+        return kinds;
+    });
+}
+
 struct Item
 {
     // Shares its texts with the categories.
@@ -48,6 +80,9 @@ struct Item
     qint32 position;
     // Where its lower-cased texts are, when lower-casing changes its title or description; else -1.
     qint32 lowered;
+    // The kinds of character in the texts its terms are matched against, so that a keystroke
+    // passes over most entries without reading them. It takes room the padding left.
+    quint32 characterKinds;
 };
 
 struct LoweredTexts
@@ -67,6 +102,7 @@ struct ItemMatcher
     // The term in UTF-8 as well, for the texts an entry holds in UTF-8; made once per term.
     QString term;
     std::string termUtf8;
+    quint32 termCharacterKinds = 0;
 
     // Whether each category's name holds the term, learnt at the first of its entries: unknown,
     // holds it, or not.
@@ -76,9 +112,11 @@ struct ItemMatcher
     {
         if (wanted.isEmpty())
             return true;
-        if (wanted != term) {
+        // The same term comes for every entry: its text is shared, which tells without comparing.
+        if (!wanted.isSharedWith(term) && wanted != term) {
             term = wanted;
             termUtf8 = wanted.toStdString();
+            termCharacterKinds = characterKindsIn(wanted);
             categoryHolds.assign(size_t(categoryNames.size()), kUnknown);
         }
         qint8& holds = categoryHolds[size_t(item.category)];
@@ -86,6 +124,8 @@ struct ItemMatcher
             holds = categoryNames.at(item.category).contains(wanted) ? kHolds : kLacks;
         if (holds == kHolds)
             return true;
+        if ((item.characterKinds & termCharacterKinds) != termCharacterKinds)
+            return false;
         if (item.lowered >= 0) {
             const LoweredTexts& texts = lowered.at(item.lowered);
             return texts.title.contains(wanted) || texts.description.contains(wanted);
@@ -125,11 +165,16 @@ Filter preparedPart(const QList<VaultCategory>& categories, const QStringList& c
             const auto [title, description] = entry.titleAndDescriptionViews();
             const bool changes = lowerCasingChanges(title) || lowerCasingChanges(description);
             qint32 lowered = -1;
+            quint32 kinds = 0;
             if (changes) {
                 lowered = qint32(matcher.lowered.size());
-                matcher.lowered.append({entry.title().toLower(), entry.value(VaultEntry::kDescription).toLower()});
+                const LoweredTexts& texts = matcher.lowered.emplaceBack(
+                    LoweredTexts{entry.title().toLower(), entry.value(VaultEntry::kDescription).toLower()});
+                kinds = characterKindsIn(texts.title) | characterKindsIn(texts.description);
+            } else {
+                kinds = characterKindsIn(title) | characterKindsIn(description);
             }
-            items.append({entry, qint32(c), qint32(e), lowered});
+            items.append({entry, qint32(c), qint32(e), lowered, kinds});
         }
     }
     items.squeeze();

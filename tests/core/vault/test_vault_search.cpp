@@ -64,6 +64,8 @@ private slots:
         QTest::newRow("a capital beyond ASCII") << u"ärzte"_s << QStringList{u"Health: Ärztekammer"_s};
         QTest::newRow("lower-case beyond ASCII, asked in capitals") << u"CAFÉ DÉJÀ"_s << QStringList{u"Health: café"_s};
         QTest::newRow("a title held in UTF-16") << u"lone"_s << QStringList{u"Health: Lone\xD800"_s};
+        QTest::newRow("digits and signs") << u"X-19"_s << QStringList{u"Games: Router x-19"_s};
+        QTest::newRow("a digit the title lacks") << u"x-18"_s << QStringList{};
     }
 
     void matchesCategoryTitleAndDescriptionOnly()
@@ -76,7 +78,7 @@ private slots:
               entry(QStringLiteral("Work"), QStringLiteral("recovery codes inside"))}},
             {QStringLiteral("Bank"),
              {entry(QStringLiteral("Main"), QStringLiteral("Old phone"), QStringLiteral("AAqz9x7cipherBB=="))}},
-            {QStringLiteral("Games"), {entry(QStringLiteral("Steam"), QString())}},
+            {QStringLiteral("Games"), {entry(QStringLiteral("Steam"), QString()), entry(u"Router x-19"_s, QString())}},
             {QStringLiteral("Health"),
              {entry(QStringLiteral("Ärztekammer"), QString()), entry(QStringLiteral("café"), QStringLiteral("déjà vu")),
               entry(u"Lone"_s + QChar(0xD800), QString())}},
