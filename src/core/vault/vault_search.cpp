@@ -103,6 +103,9 @@ struct ItemMatcher
     QString term;
     std::string termUtf8;
     quint32 termCharacterKinds = 0;
+    // A letter has a kind of its own, and the texts matched are lower-case: their kinds answer for
+    // it alone. The first key of every search is one.
+    bool termIsOneLetter = false;
 
     // Whether each category's name holds the term, learnt at the first of its entries: unknown,
     // holds it, or not.
@@ -117,6 +120,7 @@ struct ItemMatcher
             term = wanted;
             termUtf8 = wanted.toStdString();
             termCharacterKinds = characterKindsIn(wanted);
+            termIsOneLetter = wanted.size() == 1 && wanted.front() >= u'a' && wanted.front() <= u'z';
             categoryHolds.assign(size_t(categoryNames.size()), kUnknown);
         }
         qint8& holds = categoryHolds[size_t(item.category)];
@@ -126,6 +130,8 @@ struct ItemMatcher
             return true;
         if ((item.characterKinds & termCharacterKinds) != termCharacterKinds)
             return false;
+        if (termIsOneLetter)
+            return true;
         if (item.lowered >= 0) {
             const LoweredTexts& texts = lowered.at(item.lowered);
             return texts.title.contains(wanted) || texts.description.contains(wanted);
