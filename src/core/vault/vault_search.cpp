@@ -276,14 +276,23 @@ std::optional<QList<VaultSearch::Hits>> VaultSearch::filter(const QString& query
     ParallelWork::forEach(qsizetype(parts.size()),
                           [&](qsizetype part) { partHits[size_t(part)] = &parts[size_t(part)].filter(terms); });
     // The parts follow the categories' order, and a category may span parts.
+    // Each category's hits are taken in runs, a run's room made at once: growing the lists hit by
+    // hit cost a keystroke more than finding the hits.
     QList<Hits> found;
     for (size_t part = 0; part < parts.size(); ++part) {
         const QList<Item>& items = parts[part].items();
-        for (const qsizetype position : *partHits[part]) {
-            const Item& item = items.at(position);
-            if (found.isEmpty() || found.last().category != item.category)
-                found.append(Hits{item.category, {}});
-            found.last().entries.append(item.position);
+        const QList<qsizetype>& hits = *partHits[part];
+        for (qsizetype run = 0; run < hits.size();) {
+            const qint32 category = items.at(hits.at(run)).category;
+            qsizetype end = run + 1;
+            while (end < hits.size() && items.at(hits.at(end)).category == category)
+                ++end;
+            if (found.isEmpty() || found.last().category != category)
+                found.append(Hits{category, {}});
+            QList<qsizetype>& entries = found.last().entries;
+            entries.reserve(entries.size() + end - run);
+            for (; run < end; ++run)
+                entries.append(items.at(hits.at(run)).position);
         }
     }
     return found;
