@@ -13,7 +13,9 @@
 // all of that is done. The time runs from the moment the key is typed to the frame that shows its
 // hits on the screen; the counters give the median and the slowest of the runs.
 #include "app/main_navigation.h"
+#include "core/search/quick_search_query.h"
 #include "core/vault/vault_repository.h"
+#include "core/vault/vault_search.h"
 #include "first_frame_probe.h"
 #include "platform_fixture.h"
 #include "screens/vault/vault_list_view.h"
@@ -231,6 +233,64 @@ BENCHMARK(BM_VaultSearchKeyAfterUnlock)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(7);
+
+using namespace Qt::StringLiterals;
+
+// The search alone at 100,000 entries: the first key of a search, which reads the whole vault, one
+// letter found in a few entries ("b") or in nearly all ("t") after the other. The reference passes
+// once over the same texts, lowered beforehand.
+const QStringList kFirstKeys[] = {{u"b"_s, u"k"_s}, {u"t"_s, u"a"_s}};
+
+QList<VaultCategory> searchedVault()
+{
+    static const char* const words[] = {"mail",  "bank",   "shop", "cloud", "forum", "game",  "travel", "work",
+                                        "photo", "social", "news", "music", "video", "store", "school", "health"};
+    QList<VaultCategory> categories;
+    for (int c = 0; c < 2'000; ++c) {
+        VaultCategory category{QString::fromLatin1(words[c % 16]) + u' ' + QString::number(c), {}};
+        for (int e = 0; e < SeededStores::kEntriesPerCategory; ++e) {
+            category.entries.append(
+                VaultEntry{{VaultEntry::kTitle, QString::fromLatin1(words[(c + e) % 16]) + u" account "_s + QString::number(e)},
+                           {VaultEntry::kPassword, u"c2VhbGVkIHRleHQgb2YgdGhlIHBhc3N3b3Jk"_s},
+                           {VaultEntry::kDescription, u"login for "_s + QString::fromLatin1(words[(c * 7 + e) % 16])}});
+        }
+        categories.append(category);
+    }
+    return categories;
+}
+
+void BM_VaultSearchFirstKey(benchmark::State& state)
+{
+    VaultSearch search;
+    search.setCategories(searchedVault());
+    search.prepare();
+    const QStringList& keys = kFirstKeys[state.range(0)];
+    qsizetype typed = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(search.filter(keys.at(typed++ % keys.size())));
+}
+BENCHMARK(BM_VaultSearchFirstKey)->ArgName("mostEntries")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_VaultOnePassFilter(benchmark::State& state)
+{
+    QList<SearchableEntry> entries;
+    for (const VaultCategory& category : searchedVault()) {
+        for (const VaultEntry& entry : category.entries)
+            entries.append(SearchableEntry::lowered(category.name, entry.title(), entry.value(VaultEntry::kDescription)));
+    }
+    const QStringList& keys = kFirstKeys[state.range(0)];
+    qsizetype typed = 0;
+    for (auto _ : state) {
+        const QString& key = keys.at(typed++ % keys.size());
+        QList<qsizetype> hits;
+        for (qsizetype position = 0; position < entries.size(); ++position) {
+            if (QuickSearchQuery::matchesTerm(entries.at(position), key))
+                hits.append(position);
+        }
+        benchmark::DoNotOptimize(hits);
+    }
+}
+BENCHMARK(BM_VaultOnePassFilter)->ArgName("mostEntries")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
