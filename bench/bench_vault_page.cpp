@@ -249,10 +249,10 @@ QList<VaultCategory> searchedVault()
     for (int c = 0; c < 2'000; ++c) {
         VaultCategory category{QString::fromLatin1(words[c % 16]) + u' ' + QString::number(c), {}};
         for (int e = 0; e < SeededStores::kEntriesPerCategory; ++e) {
-            category.entries.append(
-                VaultEntry{{VaultEntry::kTitle, QString::fromLatin1(words[(c + e) % 16]) + u" account "_s + QString::number(e)},
-                           {VaultEntry::kPassword, u"c2VhbGVkIHRleHQgb2YgdGhlIHBhc3N3b3Jk"_s},
-                           {VaultEntry::kDescription, u"login for "_s + QString::fromLatin1(words[(c * 7 + e) % 16])}});
+            category.entries.append(VaultEntry{
+                {VaultEntry::kTitle, QString::fromLatin1(words[(c + e) % 16]) + u" account "_s + QString::number(e)},
+                {VaultEntry::kPassword, u"c2VhbGVkIHRleHQgb2YgdGhlIHBhc3N3b3Jk"_s},
+                {VaultEntry::kDescription, u"login for "_s + QString::fromLatin1(words[(c * 7 + e) % 16])}});
         }
         categories.append(category);
     }
@@ -276,7 +276,8 @@ void BM_VaultOnePassFilter(benchmark::State& state)
     QList<SearchableEntry> entries;
     for (const VaultCategory& category : searchedVault()) {
         for (const VaultEntry& entry : category.entries)
-            entries.append(SearchableEntry::lowered(category.name, entry.title(), entry.value(VaultEntry::kDescription)));
+            entries.append(
+                SearchableEntry::lowered(category.name, entry.title(), entry.value(VaultEntry::kDescription)));
     }
     const QStringList& keys = kFirstKeys[state.range(0)];
     qsizetype typed = 0;
