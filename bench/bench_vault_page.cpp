@@ -241,18 +241,17 @@ using namespace Qt::StringLiterals;
 // once over the same texts, lowered beforehand.
 const QStringList kFirstKeys[] = {{u"b"_s, u"k"_s}, {u"t"_s, u"a"_s}};
 
+// The seeded vault's texts, 2,000 categories of them.
 QList<VaultCategory> searchedVault()
 {
-    static const char* const words[] = {"mail",  "bank",   "shop", "cloud", "forum", "game",  "travel", "work",
-                                        "photo", "social", "news", "music", "video", "store", "school", "health"};
     QList<VaultCategory> categories;
     for (int c = 0; c < 2'000; ++c) {
-        VaultCategory category{QString::fromLatin1(words[c % 16]) + u' ' + QString::number(c), {}};
+        VaultCategory category{QString::fromStdString(SeededStores::categoryName(c)), {}};
         for (int e = 0; e < SeededStores::kEntriesPerCategory; ++e) {
-            category.entries.append(VaultEntry{
-                {VaultEntry::kTitle, QString::fromLatin1(words[(c + e) % 16]) + u" account "_s + QString::number(e)},
-                {VaultEntry::kPassword, u"c2VhbGVkIHRleHQgb2YgdGhlIHBhc3N3b3Jk"_s},
-                {VaultEntry::kDescription, u"login for "_s + QString::fromLatin1(words[(c * 7 + e) % 16])}});
+            category.entries.append(
+                VaultEntry{{VaultEntry::kTitle, QString::fromStdString(SeededStores::entryTitle(c, e))},
+                           {VaultEntry::kPassword, u"c2VhbGVkIHRleHQgb2YgdGhlIHBhc3N3b3Jk"_s},
+                           {VaultEntry::kDescription, QString::fromStdString(SeededStores::entryDescription(c, e))}});
         }
         categories.append(category);
     }

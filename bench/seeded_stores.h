@@ -10,18 +10,40 @@
 #include <QString>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <string>
 
 namespace SeededStores {
 
 constexpr int kCategories = 200;
 constexpr int kEntriesPerCategory = 50;
 
+// The seeded vault's category names, entry titles and descriptions, by position.
+inline const char* seededWord(int index)
+{
+    static const char* const words[] = {"mail",  "bank",   "shop", "cloud", "forum", "game",  "travel", "work",
+                                        "photo", "social", "news", "music", "video", "store", "school", "health"};
+    return words[index % 16];
+}
+
+inline std::string categoryName(int category)
+{
+    return std::string(seededWord(category)) + " " + std::to_string(category);
+}
+
+inline std::string entryTitle(int category, int entry)
+{
+    return std::string(seededWord(category + entry)) + " account " + std::to_string(entry);
+}
+
+inline std::string entryDescription(int category, int entry)
+{
+    return std::string("login for ") + seededWord(category * 7 + entry);
+}
+
 // The text of the vault document; `variant` changes one title so that each run reads the
 // document anew rather than the repository's copy.
 inline QString largeVault(int variant = 0, int categories = kCategories)
 {
-    static const char* const words[] = {"mail",  "bank",   "shop", "cloud", "forum", "game",  "travel", "work",
-                                        "photo", "social", "news", "music", "video", "store", "school", "health"};
     static std::map<int, nlohmann::ordered_json> bases;
     nlohmann::ordered_json& base = bases[categories];
     if (base.is_null()) {
@@ -30,13 +52,12 @@ inline QString largeVault(int variant = 0, int categories = kCategories)
         for (int c = 0; c < categories; ++c) {
             nlohmann::ordered_json entries = nlohmann::ordered_json::array();
             for (int e = 0; e < kEntriesPerCategory; ++e) {
-                const std::string title = std::string(words[(c + e) % 16]) + " account " + std::to_string(e);
-                entries.push_back({{"title", title},
+                entries.push_back({{"title", entryTitle(c, e)},
                                    {"password", password.toStdString()},
-                                   {"description", std::string("login for ") + words[(c * 7 + e) % 16]},
+                                   {"description", entryDescription(c, e)},
                                    {"updatedTime", "2026-01-01T10:00:00.000"}});
             }
-            base[std::string(words[c % 16]) + " " + std::to_string(c)] = entries;
+            base[categoryName(c)] = entries;
         }
     }
     nlohmann::ordered_json vault = base;
