@@ -275,9 +275,9 @@ std::optional<QList<VaultSearch::Hits>> VaultSearch::filter(const QString& query
     std::vector<const QList<qsizetype>*> partHits(parts.size());
     ParallelWork::forEach(qsizetype(parts.size()),
                           [&](qsizetype part) { partHits[size_t(part)] = &parts[size_t(part)].filter(terms); });
-    // The parts follow the categories' order, and a category may span parts.
-    // Each category's hits are taken in runs, a run's room made at once: growing the lists hit by
-    // hit cost a keystroke more than finding the hits.
+    // The parts follow the categories' order, and a category may span parts. A category's hits are
+    // taken a run at a time, the run's room made at once: growing the lists hit by hit cost a
+    // keystroke more than finding the hits.
     QList<Hits> found;
     for (size_t part = 0; part < parts.size(); ++part) {
         const QList<Item>& items = parts[part].items();
