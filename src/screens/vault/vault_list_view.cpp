@@ -131,6 +131,13 @@ void VaultListView::reload()
     relayout(Rebind::All);
 }
 
+void VaultListView::holdLayoutDuring(const std::function<void()>& resizing)
+{
+    m_layoutHeld = true;
+    resizing();
+    m_layoutHeld = false;
+}
+
 void VaultListView::scrollToTop()
 {
     auto* animation = new QPropertyAnimation(verticalScrollBar(), "value", this);
@@ -528,7 +535,8 @@ void VaultListView::scrollContentsBy(int, int)
 void VaultListView::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);
-    relayout();
+    if (!m_layoutHeld)
+        relayout();
 }
 
 void VaultListView::paintEvent(QPaintEvent*)

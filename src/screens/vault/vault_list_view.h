@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QPoint>
 #include <QPointer>
+#include <functional>
 #include <vector>
 
 class CategorySection;
@@ -54,6 +55,9 @@ public:
     bool twoColumns() const { return m_twoColumns; }
     // The data changed: every widget is bound anew.
     void reload();
+    // Runs `resizing`, which may change the list's size, without laying the list out for it: the
+    // caller reloads the list right after, so that one layout covers both.
+    void holdLayoutDuring(const std::function<void()>& resizing);
     void scrollToTop();
     // Scrolls the entry's row, or the card's head for an entry of -1, into view, so that it has a widget.
     void revealEntry(qsizetype category, qsizetype entry);
@@ -174,4 +178,5 @@ private:
     int m_aheadEighths = 0;
     // Until the frame after a reload, only the rows in view are made.
     bool m_aheadHeld = false;
+    bool m_layoutHeld = false;
 };

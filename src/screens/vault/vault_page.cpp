@@ -241,7 +241,12 @@ void VaultPage::setSearchQuery(const QString& query)
         m_list->verticalScrollBar()->setValue(0);
     }
     m_hits = m_search.filter(m_searchQuery);
-    m_addCategoryButton->setVisible(!m_isSearchMode);
+    // The list takes the height that the add button leaves or needs before the reload lays it out,
+    // so that the first key of a search lays the list out once, not again for its new height.
+    m_list->holdLayoutDuring([this] {
+        m_addCategoryButton->setHidden(m_isSearchMode);
+        contentLayout()->activate();
+    });
     showShown();
 }
 

@@ -537,6 +537,25 @@ private slots:
         }
     }
 
+    // The add button leaves the page as a search begins and comes back as it ends: the list takes
+    // or gives up its room at once, so the hits are laid out at the height they are shown at, not
+    // laid out again for it at the next turn of the event loop.
+    void theListTakesItsNewHeightWithTheSearchsFirstKey()
+    {
+        ShownPage shown([] { return vaultText({{u"Mail"_s, {u"Home"_s, u"Work"_s}}, {u"Bank"_s, {u"Main"_s}}}); });
+        auto* field = findNamed<QLineEdit>(*shown.page, "vaultSearchField");
+        const QWidget* viewport = shown.page->list()->viewport();
+        const int outsideASearch = viewport->height();
+        for (const QString& query : {u"m"_s, QString()}) {
+            field->setText(query);
+            const int atTheKey = viewport->height();
+            ShownPage::settle();
+            QCOMPARE(atTheKey, viewport->height());
+        }
+        field->setText(u"m"_s);
+        QVERIFY(viewport->height() > outsideASearch);
+    }
+
     // Preparing the search of a large vault would hold up the first frame; the first key comes
     // only after that frame, and finds the search ready.
     // A key typed as the vault appears finds the search's texts prepared: they are prepared while
