@@ -287,7 +287,16 @@ void VaultEntryItem::release()
 
 int VaultEntryItem::narrowestWholeWidth()
 {
-    const int mask = TapToEditText::widthFor(AppTheme::font(TextRole::Body), bulletMask(kWideMask));
+    // The list asks at every layout, each key of a search among them; shaping the mask each time
+    // cost a key more than any other text it measures. The mask's width changes with the font
+    // alone.
+    static QString measuredFont;
+    static int mask = 0;
+    const QFont font = AppTheme::font(TextRole::Body);
+    if (const QString key = font.key(); key != measuredFont) {
+        mask = TapToEditText::widthFor(font, bulletMask(kWideMask));
+        measuredFont = key;
+    }
     return 2 * kMargin + mask + kClosedPasswordLineButtons * (kLineSpacing + kButtonSide);
 }
 
