@@ -90,6 +90,14 @@ template <typename View> auto unitsOf(View text)
 
 // Two UTF-8 texts part in the same character, as the bytes before are equal; only that character
 // and what follows need decoding. Time stamps, the texts sorted most, are ASCII and part at once.
+// A call that depends on both views of the visit: clang checks a member call on the left view as
+// soon as its kind is known, in the discarded branches too, and QUtf8StringView's `compare` is
+// private.
+int compareUtf16(QStringView left, QStringView right) noexcept
+{
+    return left.compare(right);
+}
+
 int compareUtf8(QByteArrayView left, QByteArrayView right)
 {
     const auto [leftAt, rightAt] = std::mismatch(left.begin(), left.end(), right.begin(), right.end());
@@ -113,7 +121,7 @@ int Utf16Order::compare(QAnyStringView left, QAnyStringView right) noexcept
             using Left = decltype(leftText);
             using Right = decltype(rightText);
             if constexpr (std::is_same_v<Left, QStringView> && std::is_same_v<Right, QStringView>)
-                return leftText.compare(rightText);
+                return compareUtf16(leftText, rightText);
             else if constexpr (isUtf8<Left> && isUtf8<Right>)
                 return compareUtf8(QByteArrayView(reinterpret_cast<const char*>(leftText.data()), leftText.size()),
                                    QByteArrayView(reinterpret_cast<const char*>(rightText.data()), rightText.size()));
