@@ -1,5 +1,7 @@
 #include "core/text/bounded_json.h"
 
+#include "core/text/json_syntax.h"
+
 template <typename Character> bool BoundedJson::Scanner::scan(const Character* begin, const Character* end)
 {
     for (const Character* at = begin; m_within && at != end; ++at) {
@@ -46,11 +48,5 @@ bool BoundedJson::isWithinBounds(QStringView text)
 
 bool BoundedJson::isJson(QStringView text)
 {
-    if (!isWithinBounds(text))
-        return false;
-    // As parse() hands the text over, so that both take the same texts.
-    if (text.isValidUtf16() && !text.contains(QChar(0xFFFF)))
-        return nlohmann::json::accept(text.utf16(), text.utf16() + text.size());
-    const QByteArray utf8 = text.toUtf8();
-    return nlohmann::json::accept(utf8.begin(), utf8.end());
+    return isWithinBounds(text) && JsonSyntax::accepts(text);
 }

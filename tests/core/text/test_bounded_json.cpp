@@ -49,6 +49,46 @@ private slots:
         QCOMPARE(BoundedJson::isJson(utf16), parses);
     }
 
+    // The check that holds nothing of the text takes exactly what the JSON library's own check takes,
+    // at each turn of the grammar where a hand-written reader could part from it.
+    void isJsonTakesWhatTheLibraryTakes_data()
+    {
+        QTest::addColumn<QString>("text");
+        const auto add = [](const QStringList& texts) {
+            for (const QString& text : texts)
+                QTest::newRow(text.toUtf8().toPercentEncoding(" {}[]\":,\\.+-").constData()) << text;
+        };
+        const QString lone(QChar(0xD800));
+        const QString pastEveryInteger = u"1"_s + QString(400, u'0');
+        const QString loneSurrogateInAString = u"\"a"_s + lone + u"b\""_s;
+        const QString loneSurrogateFirst = lone + u"[]"_s;
+        add({u""_s, u"  "_s, u"\uFEFF{}"_s, u" \uFEFF{}"_s, u"\uFEFF\uFEFF[]"_s, u"{} "_s, u"\t\r\n[ ]\n"_s,
+             u"{}{}"_s});
+        add({u"[1,]"_s, u"[,1]"_s, u"[1 2]"_s, u"[1,,2]"_s, u"{\"a\"}"_s, u"{\"a\":}"_s, u"{\"a\":1,}"_s, u"{,}"_s,
+             u"{1:2}"_s, u"{\"a\":1 \"b\":2}"_s, u"{\"a\" : [ {\"b\" : null} ] }"_s, u"[}"_s, u"{]"_s, u"[[]"_s,
+             u"[]]"_s, loneSurrogateFirst});
+        add({u"0"_s, u"-0"_s, u"01"_s, u"-"_s, u"+1"_s, u".5"_s, u"1."_s, u"1.5"_s, u"1e"_s, u"1e+"_s, u"1E-7"_s,
+             u"2e+10"_s, u"-12.5e3"_s, u"1 2"_s, u"NaN"_s, u"18446744073709551616"_s, pastEveryInteger});
+        // A double takes no number past its largest.
+        add({u"1e308"_s, u"2e308"_s, u"-2e308"_s, u"1e309"_s, u"10e307"_s, u"0.1e310"_s, u"0.000001e313"_s,
+             u"1.7976931348623157e308"_s, u"1.7976931348623159e308"_s, u"1e-5555"_s, u"0e99999"_s,
+             u"0.00e99999999999999999999"_s, u"21e1111"_s});
+        add({u"true"_s, u"tru"_s, u"truex"_s, u"[false,null]"_s, u"nul"_s, u"True"_s});
+        add({u"\"\""_s, u"\"a"_s, u"\"\\\""_s, u"\"\\\"\""_s, u"\"\\/\\b\\f\\n\\r\\t\""_s, u"\"\\x\""_s,
+             u"\"\\u00e9\""_s, u"\"\\u00E9\""_s, u"\"\\u12\""_s, u"\"\\u12g4\""_s, u"\"\\ud83d\\ude00\""_s,
+             u"\"\\ud83d\""_s});
+        add({u"\"\\ud83d\\u0041\""_s, u"\"\\ude00\""_s, u"\"\\ud83dx\""_s, u"\"tab\there\""_s,
+             u"\"\u007f\u0080\uFFFD\""_s, u"\"\U0001F600\""_s, u"\"\uFFFF\""_s, u"[\"\u00e9\"]"_s, u"\"\\\\\""_s,
+             u"\"\\\\\\\""_s, loneSurrogateInAString});
+    }
+
+    void isJsonTakesWhatTheLibraryTakes()
+    {
+        QFETCH(QString, text);
+        const QByteArray utf8 = text.toUtf8();
+        QCOMPARE(BoundedJson::isJson(text), nlohmann::json::accept(utf8.begin(), utf8.end()));
+    }
+
     // UTF-16 text is read without a UTF-8 copy; it must come out as that copy would.
     void textIsReadAsItsUtf8_data()
     {
