@@ -1,5 +1,7 @@
 #include "core/text/json_syntax.h"
 
+#include "core/text/hex_digit.h"
+
 #include <algorithm>
 #include <charconv>
 #include <limits>
@@ -12,17 +14,6 @@ namespace {
 bool isDigit(char16_t character)
 {
     return character >= u'0' && character <= u'9';
-}
-
-int hexValue(char16_t character)
-{
-    if (isDigit(character))
-        return character - u'0';
-    if (character >= u'a' && character <= u'f')
-        return character - u'a' + 10;
-    if (character >= u'A' && character <= u'F')
-        return character - u'A' + 10;
-    return -1;
 }
 
 bool isHighSurrogate(int unit)
@@ -159,7 +150,7 @@ private:
     {
         int unit = 0;
         for (int digit = 0; digit < 4; ++digit) {
-            const int value = atEnd() ? -1 : hexValue(*m_at++);
+            const int value = atEnd() ? -1 : hexDigitValue(*m_at++);
             if (value < 0)
                 return -1;
             unit = unit * 16 + value;

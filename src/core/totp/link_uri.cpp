@@ -2,20 +2,9 @@
 
 #include "core/crypto/secure_bytes.h"
 #include "core/text/format_error.h"
+#include "core/text/hex_digit.h"
 
 namespace {
-
-int hexValue(QChar character)
-{
-    const char16_t unit = character.unicode();
-    if (unit >= u'0' && unit <= u'9')
-        return unit - u'0';
-    if (unit >= u'a' && unit <= u'f')
-        return unit - u'a' + 10;
-    if (unit >= u'A' && unit <= u'F')
-        return unit - u'A' + 10;
-    return -1;
-}
 
 bool isDigits(QStringView text)
 {
@@ -89,10 +78,11 @@ QString LinkUri::percentDecoded(QStringView text, bool plusAsSpace)
     const auto flushRun = [&](qsizetype runEnd) { bytes.append(text.sliced(runStart, runEnd - runStart).toUtf8()); };
     for (qsizetype index = 0; index < text.size(); ++index) {
         const QChar character = text[index];
-        if (character == u'%' && index + 2 < text.size() && hexValue(text[index + 1]) >= 0 &&
-            hexValue(text[index + 2]) >= 0) {
+        if (character == u'%' && index + 2 < text.size() && hexDigitValue(text[index + 1].unicode()) >= 0 &&
+            hexDigitValue(text[index + 2].unicode()) >= 0) {
             flushRun(index);
-            bytes.append(static_cast<char>(hexValue(text[index + 1]) * 16 + hexValue(text[index + 2])));
+            bytes.append(static_cast<char>(hexDigitValue(text[index + 1].unicode()) * 16 +
+                                           hexDigitValue(text[index + 2].unicode())));
             index += 2;
             runStart = index + 1;
         } else if (plusAsSpace && character == u'+') {
