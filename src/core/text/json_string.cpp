@@ -1,5 +1,7 @@
 #include "core/text/json_string.h"
 
+#include "core/text/hex_digit.h"
+
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <algorithm>
@@ -91,14 +93,7 @@ std::optional<char16_t> readHexQuad(QStringView text, qsizetype& position)
         return std::nullopt;
     char16_t value = 0;
     for (int i = 0; i < 4; ++i) {
-        const char16_t digit = text.at(position++).unicode();
-        int nibble = -1;
-        if (digit >= u'0' && digit <= u'9')
-            nibble = digit - u'0';
-        else if (digit >= u'a' && digit <= u'f')
-            nibble = digit - u'a' + 10;
-        else if (digit >= u'A' && digit <= u'F')
-            nibble = digit - u'A' + 10;
+        const int nibble = hexDigitValue(text.at(position++).unicode());
         if (nibble < 0)
             return std::nullopt;
         value = char16_t(value << 4 | nibble);
@@ -106,19 +101,24 @@ std::optional<char16_t> readHexQuad(QStringView text, qsizetype& position)
     return value;
 }
 
-// The escape after a backslash; `position` is just past the backslash.
-bool readEscape(QStringView text, qsizetype& position, QString& out)
+// The escape after a backslash; `position` is just past the backslash. What it stands for is
+// appended to `out`, if given.
+bool readEscape(QStringView text, qsizetype& position, QString* out)
 {
+    const auto append = [out](char16_t character) {
+        if (out)
+            out->append(QChar(character));
+    };
     if (position >= text.size())
         return false;
     const char16_t escaped = text.at(position++).unicode();
     if (escaped == u'/') {
-        out.append(u'/');
+        append(u'/');
         return true;
     }
     for (const ShortEscape& known : kShortEscapes) {
         if (known.letter == escaped) {
-            out.append(QChar(known.character));
+            append(known.character);
             return true;
         }
     }
@@ -128,7 +128,7 @@ bool readEscape(QStringView text, qsizetype& position, QString& out)
     const std::optional<char16_t> unit = readHexQuad(text, position);
     if (!unit || QChar::isLowSurrogate(*unit))
         return false;
-    out.append(QChar(*unit));
+    append(*unit);
     if (!QChar::isHighSurrogate(*unit))
         return true;
     if (!text.sliced(position).startsWith(u"\\u"))
@@ -137,7 +137,7 @@ bool readEscape(QStringView text, qsizetype& position, QString& out)
     const std::optional<char16_t> low = readHexQuad(text, position);
     if (!low || !QChar::isLowSurrogate(*low))
         return false;
-    out.append(QChar(*low));
+    append(*low);
     return true;
 }
 
@@ -330,10 +330,28 @@ std::optional<QStringView> read(QStringView text, qsizetype& position, QString& 
             return QStringView(decoded);
         if (character != u'\\')
             decoded.append(QChar(character));
-        else if (!readEscape(text, position, decoded))
+        else if (!readEscape(text, position, &decoded))
             return std::nullopt;
     }
     return std::nullopt;
+}
+
+bool skip(QStringView text, qsizetype& position)
+{
+    if (position >= text.size() || text.at(position) != u'"')
+        return false;
+    ++position;
+    const char16_t* const characters = text.utf16();
+    for (;;) {
+        position = firstToEscape(characters + position, characters + text.size()) - characters;
+        if (position >= text.size())
+            return false;
+        const char16_t character = characters[position++];
+        if (character == u'"')
+            return true;
+        if (character < 0x20 || !readEscape(text, position, nullptr))
+            return false;
+    }
 }
 
 std::string utf8Of(QStringView text)

@@ -31,6 +31,9 @@ std::optional<QString> read(QStringView text, qsizetype& position);
 // costs no copy. For a string with escapes `decoded` receives its text and the view is of that;
 // otherwise `decoded` is left null.
 std::optional<QStringView> read(QStringView text, qsizetype& position, QString& decoded);
+// Moves `position` past the string that starts there, checked as read() checks it but with
+// nothing decoded or copied, whatever its length: false where read() gives none.
+bool skip(QStringView text, qsizetype& position);
 
 // UTF-8 as text, every character kept, for a string the JSON library read or a text a vault entry
 // keeps: Qt's own UTF-8 reading drops a leading U+FEFF as a byte order mark, which in a JSON string

@@ -1,11 +1,10 @@
 #include "core/text/json_syntax.h"
 
-#include "core/text/hex_digit.h"
+#include "core/text/json_string.h"
 
 #include <algorithm>
 #include <charconv>
 #include <limits>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -16,42 +15,32 @@ bool isDigit(char16_t character)
     return character >= u'0' && character <= u'9';
 }
 
-bool isHighSurrogate(int unit)
-{
-    return unit >= 0xD800 && unit <= 0xDBFF;
-}
-
-bool isLowSurrogate(int unit)
-{
-    return unit >= 0xDC00 && unit <= 0xDFFF;
-}
-
 class Reader
 {
 public:
-    explicit Reader(QStringView text) : m_at(text.utf16()), m_end(text.utf16() + text.size()) {}
+    explicit Reader(QStringView text) : m_text(text) {}
 
-    bool atEnd() const { return m_at == m_end; }
+    bool atEnd() const { return m_position == m_text.size(); }
 
     bool take(char16_t character)
     {
-        if (atEnd() || *m_at != character)
+        if (atEnd() || m_text[m_position] != character)
             return false;
-        ++m_at;
+        ++m_position;
         return true;
     }
 
     void skipSpace()
     {
-        while (!atEnd() && (*m_at == u' ' || *m_at == u'\t' || *m_at == u'\n' || *m_at == u'\r'))
-            ++m_at;
+        while (take(u' ') || take(u'\t') || take(u'\n') || take(u'\r')) {
+        }
     }
 
     // A name and its colon, after the brace or the comma that leads to it.
     bool memberName()
     {
         skipSpace();
-        if (!string())
+        if (!JsonString::skip(m_text, m_position))
             return false;
         skipSpace();
         return take(u':');
@@ -61,9 +50,9 @@ public:
     {
         if (atEnd())
             return false;
-        switch (*m_at) {
+        switch (m_text[m_position].unicode()) {
         case u'"':
-            return string();
+            return JsonString::skip(m_text, m_position);
         case u't':
             return word(u"true");
         case u'f':
@@ -85,12 +74,14 @@ private:
         return true;
     }
 
+    bool atDigit() const { return !atEnd() && isDigit(m_text[m_position].unicode()); }
+
     bool digits()
     {
-        if (atEnd() || !isDigit(*m_at))
+        if (!atDigit())
             return false;
-        while (!atEnd() && isDigit(*m_at))
-            ++m_at;
+        while (atDigit())
+            ++m_position;
         return true;
     }
 
@@ -98,25 +89,22 @@ private:
     // large for a double.
     bool number()
     {
-        const char16_t* begin = m_at;
+        const qsizetype begin = m_position;
         take(u'-');
-        const char16_t* integerBegin = m_at;
+        const qsizetype integerBegin = m_position;
         if (!take(u'0') && !digits())
             return false;
-        const char16_t* integerEnd = m_at;
-        const char16_t* fractionEnd = m_at;
-        if (take(u'.')) {
-            if (!digits())
-                return false;
-            fractionEnd = m_at;
-        }
+        const qsizetype integerEnd = m_position;
+        if (take(u'.') && !digits())
+            return false;
+        const qsizetype fractionEnd = m_position;
         qint64 exponent = 0;
         if (take(u'e') || take(u'E')) {
             const bool negative = !take(u'+') && take(u'-');
-            if (atEnd() || !isDigit(*m_at))
+            if (!atDigit())
                 return false;
-            for (; !atEnd() && isDigit(*m_at); ++m_at)
-                exponent = std::min<qint64>(exponent * 10 + (*m_at - u'0'), kLargeExponent);
+            for (; atDigit(); ++m_position)
+                exponent = std::min<qint64>(exponent * 10 + (m_text[m_position].unicode() - u'0'), kLargeExponent);
             if (negative)
                 exponent = -exponent;
         }
@@ -129,82 +117,24 @@ private:
     // Whether the number from `begin` to the reading's place is a finite double. Its first digit
     // other than 0 tells its power of ten; only a number of the largest power a double reaches is
     // read digit by digit.
-    bool isFinite(const char16_t* begin, const char16_t* integerBegin, const char16_t* integerEnd,
-                  const char16_t* fractionEnd, qint64 exponent) const
+    bool isFinite(qsizetype begin, qsizetype integerBegin, qsizetype integerEnd, qsizetype fractionEnd,
+                  qint64 exponent) const
     {
-        const char16_t* first = integerBegin;
-        while (first != fractionEnd && (*first == u'0' || *first == u'.'))
+        qsizetype first = integerBegin;
+        while (first != fractionEnd && (m_text[first] == u'0' || m_text[first] == u'.'))
             ++first;
         if (first == fractionEnd)
             return true;
         const qint64 power = exponent + (first < integerEnd ? integerEnd - first - 1 : integerEnd - first);
         if (power != std::numeric_limits<double>::max_exponent10)
             return power < std::numeric_limits<double>::max_exponent10;
-        std::string digits(begin, m_at);
+        const QByteArray digits = m_text.sliced(begin, m_position - begin).toLatin1();
         double value = 0;
-        return std::from_chars(digits.data(), digits.data() + digits.size(), value).ec == std::errc();
+        return std::from_chars(digits.begin(), digits.end(), value).ec == std::errc();
     }
 
-    // The unit of four hex digits after "\u", or -1.
-    int escapedUnit()
-    {
-        int unit = 0;
-        for (int digit = 0; digit < 4; ++digit) {
-            const int value = atEnd() ? -1 : hexDigitValue(*m_at++);
-            if (value < 0)
-                return -1;
-            unit = unit * 16 + value;
-        }
-        return unit;
-    }
-
-    // The library joins an escaped pair of surrogates into one character and takes neither half
-    // alone.
-    bool unicodeEscape()
-    {
-        const int unit = escapedUnit();
-        if (isHighSurrogate(unit))
-            return take(u'\\') && take(u'u') && isLowSurrogate(escapedUnit());
-        return unit >= 0 && !isLowSurrogate(unit);
-    }
-
-    bool string()
-    {
-        if (!take(u'"'))
-            return false;
-        while (!atEnd()) {
-            const char16_t character = *m_at++;
-            if (character == u'"')
-                return true;
-            if (character < 0x20)
-                return false;
-            if (character != u'\\')
-                continue;
-            if (atEnd())
-                return false;
-            switch (*m_at++) {
-            case u'"':
-            case u'\\':
-            case u'/':
-            case u'b':
-            case u'f':
-            case u'n':
-            case u'r':
-            case u't':
-                break;
-            case u'u':
-                if (!unicodeEscape())
-                    return false;
-                break;
-            default:
-                return false;
-            }
-        }
-        return false;
-    }
-
-    const char16_t* m_at;
-    const char16_t* m_end;
+    QStringView m_text;
+    qsizetype m_position = 0;
 };
 
 } // namespace

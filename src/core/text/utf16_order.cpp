@@ -88,8 +88,6 @@ template <typename View> auto unitsOf(View text)
         return Utf8Units(reinterpret_cast<const char*>(text.data()), text.size());
 }
 
-// Two UTF-8 texts part in the same character, as the bytes before are equal; only that character
-// and what follows need decoding. Time stamps, the texts sorted most, are ASCII and part at once.
 // A call that depends on both views of the visit: clang checks a member call on the left view as
 // soon as its kind is known, in the discarded branches too, and QUtf8StringView's `compare` is
 // private.
@@ -98,6 +96,8 @@ int compareUtf16(QStringView left, QStringView right) noexcept
     return left.compare(right);
 }
 
+// Two UTF-8 texts part in the same character, as the bytes before are equal; only that character
+// and what follows need decoding. Time stamps, the texts sorted most, are ASCII and part at once.
 int compareUtf8(QByteArrayView left, QByteArrayView right)
 {
     const auto [leftAt, rightAt] = std::mismatch(left.begin(), left.end(), right.begin(), right.end());
