@@ -2,6 +2,7 @@
 
 #include "app_localizations.h"
 #include "core/l10n/localizations_holder.h"
+#include "core/vault/open_edits.h"
 #include "core/vault/vault_repository.h"
 #include "screens/vault/vault_entry_item.h"
 #include "screens/vault/vault_notice_text.h"
@@ -106,6 +107,8 @@ SecurityEntryDialog::SecurityEntryDialog(QWidget* parent, quint64 uid)
     setContent(m_row);
     QPushButton* close = addAction(texts.commonClose(), ActionRole::Neutral, QStringLiteral("securityEntryClose"));
     connect(close, &QPushButton::clicked, this, &SecurityEntryDialog::closeWhenSettled);
+    // The lock button and a merge commit what the row holds as the vault tab's rows do.
+    connect(&OpenEdits::instance(), &OpenEdits::commitRequested, m_row, &VaultEntryItem::commitOpenEdits);
     connect(&m_state, &VaultTabState::categoriesChanged, this, &SecurityEntryDialog::showEntry);
     connect(&m_state, &VaultTabState::notice, this,
             [this](const VaultNotice& notice) { VaultNoticeText::show(parentWidget(), notice); });

@@ -128,6 +128,11 @@ void CategorySection::release()
         updateView();
 }
 
+void CategorySection::commitOpenEdit()
+{
+    saveCategoryName();
+}
+
 void CategorySection::startEditingCategoryName()
 {
     if (m_card.isSearchMode || m_isEditing)

@@ -48,6 +48,8 @@ public:
     const Card& card() const { return m_card; }
     // Ends an open rename without reporting it, for a list that lets the card go.
     void release();
+    // Reports a name typed and not yet committed, as leaving the editor does.
+    void commitOpenEdit();
     bool isEditing() const { return m_isEditing; }
     // The header, where a drag of the card starts.
     QWidget* header() const { return m_header; }

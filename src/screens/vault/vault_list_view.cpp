@@ -38,6 +38,15 @@ constexpr int kAheadEighths = 4;
 // How long after the first frame they begin.
 constexpr int kAheadPauseMilliseconds = 200;
 
+// The widgets, each watched, so that one let go or deleted meanwhile is passed over.
+template <typename Key, typename Widget> QList<QPointer<Widget>> guarded(const QHash<Key, Widget*>& widgets)
+{
+    QList<QPointer<Widget>> guards;
+    for (Widget* widget : widgets)
+        guards.append(widget);
+    return guards;
+}
+
 } // namespace
 
 int VaultListView::Run::bottom() const
@@ -176,13 +185,16 @@ void VaultListView::concealSecrets()
 
 void VaultListView::commitOpenEdits()
 {
-    // Each commit writes the vault, and the list may rebind its rows on the way.
-    QList<QPointer<VaultEntryItem>> items;
-    for (VaultEntryItem* item : std::as_const(m_entries))
-        items.append(item);
-    for (const QPointer<VaultEntryItem>& item : std::as_const(items)) {
+    // Each commit writes the vault, and the list may rebind its rows and cards on the way.
+    const QList<QPointer<VaultEntryItem>> items = guarded(m_entries);
+    const QList<QPointer<CategorySection>> sections = guarded(m_sections);
+    for (const QPointer<VaultEntryItem>& item : items) {
         if (item)
             item->commitOpenEdits();
+    }
+    for (const QPointer<CategorySection>& section : sections) {
+        if (section)
+            section->commitOpenEdit();
     }
 }
 

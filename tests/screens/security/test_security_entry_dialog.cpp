@@ -1,7 +1,12 @@
 #include "core/crypto/encryption_service.h"
+#include "core/crypto/secure_bytes.h"
+#include "core/lock/lock_service.h"
+#include "core/vault/vault_repository.h"
 #include "find_named.h"
 #include "leaving_rows.h"
+#include "lock_fixture.h"
 #include "platform_fixture.h"
+#include "screens/lock/lock_wrapper.h"
 #include "screens/security/security_entry_dialog.h"
 #include "screens/vault/tap_to_edit_text.h"
 #include "screens/vault/vault_entry_item.h"
@@ -9,6 +14,7 @@
 #include "typed_key.h"
 #include "ui/snack_bar/snack_bar_host.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -198,6 +204,76 @@ private slots:
         QCOMPARE(shown.platform.keyValueStore().string(u"vault_categories"_s), before);
         SnackBarHost* messages = SnackBarHost::forWindow(&shown.page);
         QVERIFY2(!messages->isShowing(), qPrintable(messages->currentText()));
+    }
+
+    // The lock comes by hand while the dialog's password editor is open: a first password is
+    // stored before the lock takes the dialog, and one that replaces a stored password waits,
+    // sealed, for its question at the next vault tab, where a yes stores it.
+    void aLockKeepsAPasswordTyped_data()
+    {
+        QTest::addColumn<QString>("storedPassword");
+        QTest::addColumn<QString>("afterLock");
+        QTest::newRow("a first password") << QString() << u"P2"_s;
+        QTest::newRow("a replacing password") << u"old-pw"_s << u"old-pw"_s;
+    }
+
+    void aLockKeepsAPasswordTyped()
+    {
+        QFETCH(QString, storedPassword);
+        QFETCH(QString, afterLock);
+        LockFixture fixture;
+        fixture.storePasscode();
+        fixture.setSecurity(true);
+        fixture.setLastUnlockAgo(0);
+        fixture.platform.keyValueStore().setString(
+            u"vault_categories"_s,
+            QString::fromStdString(nlohmann::ordered_json{
+                {"Mail",
+                 {{{"title", "Home"},
+                   {"password", storedPassword.isEmpty()
+                                    ? std::string()
+                                    : EncryptionService::encryptPassword(storedPassword).toStdString()},
+                   {"description", ""},
+                   {"updatedTime", "2026-01-01T10:00:00.000"}}}}}
+                                       .dump()));
+        const auto storedPasswordNow = [&fixture] {
+            const auto stored = nlohmann::ordered_json::parse(
+                fixture.platform.keyValueStore().string(u"vault_categories"_s)->toStdString());
+            const QString sealed = QString::fromStdString(stored["Mail"][0]["password"].get<std::string>());
+            return sealed.isEmpty() ? QString()
+                                    : SecureBytes::toUtf8(EncryptionService::decryptPassword(sealed).view());
+        };
+        LockWrapper wrapper([] { return new QWidget; });
+        wrapper.resize(900, 700);
+        wrapper.show();
+        QApplication::setActiveWindow(&wrapper);
+        settle();
+        SecurityEntryDialog* dialog = SecurityEntryDialog::open(wrapper.child(), issue(u"Mail"_s, u"Home"_s));
+        QVERIFY(dialog);
+        settle();
+        Q_EMIT findNamed<TapToEditText>(*dialog, "vaultEntryPassword")->activated();
+        settle();
+        auto* editor = findNamed<QLineEdit>(*dialog, "vaultEntryPasswordEditor");
+        QCOMPARE(QApplication::focusWidget(), editor);
+        editor->setText(u"P2"_s);
+
+        LockService::lockApp();
+        settle();
+        QVERIFY(wrapper.isLocked());
+        QCOMPARE(storedPasswordNow(), afterLock);
+
+        for (const QChar digit : LockFixture::kPasscode)
+            wrapper.lockScreen()->findChild<QAbstractButton*>(u"passcodeKey"_s + digit)->click();
+        QTRY_VERIFY(wrapper.child());
+        VaultTabState tab(VaultRepository::instance());
+        tab.load();
+        int questions = 0;
+        VaultEntryOperations(tab).askAgainSetAside([&questions](const VaultAnswer& answer) {
+            ++questions;
+            answer(true);
+        });
+        QCOMPARE(questions, storedPassword.isEmpty() ? 0 : 1);
+        QCOMPARE(storedPasswordNow(), u"P2"_s);
     }
 };
 

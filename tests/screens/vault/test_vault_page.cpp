@@ -208,6 +208,49 @@ struct ShownPage
     std::unique_ptr<VaultPage> page;
 };
 
+// A vault page under a real lock wrapper, unlocked and shown, with a passcode to unlock it again.
+struct WrappedPage
+{
+    explicit WrappedPage(const std::function<QString()>& vault)
+    {
+        fixture.storePasscode();
+        fixture.setSecurity(true);
+        fixture.setLastUnlockAgo(0);
+        fixture.platform.keyValueStore().setString(u"vault_categories"_s, vault());
+        wrapper = std::make_unique<LockWrapper>([] { return new VaultPage({}, {}); });
+        wrapper->resize(1200, 800);
+        wrapper->show();
+        QApplication::setActiveWindow(wrapper.get());
+        ShownPage::settle();
+    }
+
+    VaultPage* page() const { return qobject_cast<VaultPage*>(wrapper->child()); }
+    nlohmann::ordered_json stored()
+    {
+        return nlohmann::ordered_json::parse(
+            fixture.platform.keyValueStore().string(u"vault_categories"_s)->toStdString());
+    }
+
+    // As the lock button does; it takes no focus, so an editor it leaves open has not saved on leaving.
+    void lockByTheButton()
+    {
+        findNamed<IconButton>(*page(), "vaultLockButton")->click();
+        ShownPage::settle();
+        QVERIFY(wrapper->isLocked());
+    }
+
+    void unlock()
+    {
+        for (const QChar digit : LockFixture::kPasscode)
+            wrapper->lockScreen()->findChild<QAbstractButton*>(u"passcodeKey"_s + digit)->click();
+        QTRY_VERIFY(page());
+        ShownPage::settle();
+    }
+
+    LockFixture fixture;
+    std::unique_ptr<LockWrapper> wrapper;
+};
+
 class TestVaultPage : public QObject
 {
     Q_OBJECT
@@ -447,30 +490,19 @@ private slots:
         QFETCH(QString, answer);
         QFETCH(QString, afterLock);
         QFETCH(QString, afterUnlock);
-        LockFixture fixture;
-        fixture.storePasscode();
-        fixture.setSecurity(true);
-        fixture.setLastUnlockAgo(0);
-        fixture.platform.keyValueStore().setString(
-            u"vault_categories"_s,
-            vaultText({{u"Mail"_s, {u"Home"_s}}},
-                      storedPassword.isEmpty() ? QString() : EncryptionService::encryptPassword(storedPassword)));
-        LockWrapper wrapper([] { return new VaultPage({}, {}); });
-        wrapper.resize(1200, 800);
-        wrapper.show();
-        QApplication::setActiveWindow(&wrapper);
-        ShownPage::settle();
-        const auto page = [&wrapper] { return qobject_cast<VaultPage*>(wrapper.child()); };
-        QVERIFY(page());
+        WrappedPage wrapped([&] {
+            return vaultText({{u"Mail"_s, {u"Home"_s}}},
+                             storedPassword.isEmpty() ? QString() : EncryptionService::encryptPassword(storedPassword));
+        });
+        QVERIFY(wrapped.page());
         const auto storedField = [&] {
             if (field == u"password"_s)
-                return storedPasswordOf(fixture);
-            const auto stored = nlohmann::ordered_json::parse(
-                fixture.platform.keyValueStore().string(u"vault_categories"_s)->toStdString());
-            return QString::fromStdString(stored["Mail"][0][field.toStdString()].get<std::string>());
+                return storedPasswordOf(wrapped.fixture);
+            return QString::fromStdString(wrapped.stored()["Mail"][0][field.toStdString()].get<std::string>());
         };
 
-        VaultEntryItem* row = page()->list()->entryWidget(page()->state().category(u"Mail"_s)->entries.at(0).uid());
+        VaultPage* page = wrapped.page();
+        VaultEntryItem* row = page->list()->entryWidget(page->state().category(u"Mail"_s)->entries.at(0).uid());
         const QByteArray display = (u"vaultEntry"_s + field.at(0).toUpper() + field.mid(1)).toLatin1();
         Q_EMIT findNamed<TapToEditText>(*row, display.constData())->activated();
         ShownPage::settle();
@@ -483,26 +515,42 @@ private slots:
         if (askedBeforeTheLock) {
             typeKey(editor, {Qt::Key_Return});
             ShownPage::settle();
-            QVERIFY(wrapper.findChild<ConfirmDialog*>());
+            QVERIFY(wrapped.wrapper->findChild<ConfirmDialog*>());
         }
 
-        findNamed<IconButton>(*page(), "vaultLockButton")->click();
-        ShownPage::settle();
-        QVERIFY(wrapper.isLocked());
+        wrapped.lockByTheButton();
         QCOMPARE(storedField(), afterLock);
 
-        for (const QChar digit : LockFixture::kPasscode)
-            wrapper.lockScreen()->findChild<QAbstractButton*>(u"passcodeKey"_s + digit)->click();
-        QTRY_VERIFY(page());
-        ShownPage::settle();
-        auto* question = wrapper.findChild<ConfirmDialog*>();
+        wrapped.unlock();
+        auto* question = wrapped.wrapper->findChild<ConfirmDialog*>();
         QCOMPARE(bool(question), !answer.isEmpty());
         if (question) {
             findNamed<QPushButton>(*question, answer.toLatin1().constData())->click();
             ShownPage::settle();
         }
         QCOMPARE(storedField(), afterUnlock);
-        QTRY_VERIFY(!wrapper.findChild<ConfirmDialog*>());
+        QTRY_VERIFY(!wrapped.wrapper->findChild<ConfirmDialog*>());
+    }
+
+    // A category's name is edited in place as an entry's title is, and the lock button leaves its
+    // editor open the same way: the typed name is stored before the lock takes the page.
+    void aLockKeepsATypedCategoryName()
+    {
+        WrappedPage wrapped([] { return vaultText({{u"Mail"_s, {u"Home"_s}}, {u"Bank"_s, {u"Main"_s}}}); });
+        CategorySection* section = wrapped.page()->list()->sectionWidget(u"Mail"_s);
+        Q_EMIT findNamed<TapToEditText>(*section, "vaultCategoryName")->activated();
+        ShownPage::settle();
+        auto* editor = findNamed<QLineEdit>(*section, "vaultCategoryNameEditor");
+        QCOMPARE(QApplication::focusWidget(), editor);
+        editor->setText(u"Cat2"_s);
+
+        wrapped.lockByTheButton();
+        QCOMPARE(storedOrder(wrapped.fixture), QStringList({u"Cat2"_s, u"Bank"_s}));
+
+        wrapped.unlock();
+        QCOMPARE(storedOrder(wrapped.fixture), QStringList({u"Cat2"_s, u"Bank"_s}));
+        QCOMPARE(wrapped.stored()["Cat2"][0]["title"].get<std::string>(), std::string("Home"));
+        QVERIFY(wrapped.page()->list()->sectionWidget(u"Cat2"_s));
     }
 
     void searchShowsTheMatchingCardsAndRows_data()
