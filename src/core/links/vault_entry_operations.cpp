@@ -69,9 +69,14 @@ std::optional<QString> sealPassword(VaultTabState& state, const QString& passwor
     }
 }
 
-// `sealed` is the change's password as stored; the change's own plain password is not read.
-void storeUpdate(const QPointer<VaultTabState>& state, quint64 uid, const VaultEntryChange& change,
-                 const std::optional<QString>& sealed, const QString& now, const VaultEntryOperations::Updated& updated)
+// Where the entry a change is for stands in the vault the change is applied to, or none when it is gone.
+using FindEntry = std::function<std::optional<VaultTabState::EntryPlace>(const QList<VaultCategory>& categories)>;
+
+// `sealed` is the change's password as stored; the change's own plain password is not read. False,
+// with nothing stored and `updated` not called, when the entry is gone.
+[[nodiscard]] bool storeUpdate(const QPointer<VaultTabState>& state, const FindEntry& find,
+                               const VaultEntryChange& change, const std::optional<QString>& sealed, const QString& now,
+                               const VaultEntryOperations::Updated& updated)
 {
     bool duplicate = false;
     bool gone = false;
@@ -83,7 +88,7 @@ void storeUpdate(const QPointer<VaultTabState>& state, quint64 uid, const VaultE
     };
     const VaultTabState::ApplyResult result = state->apply(
         [&](QList<VaultCategory>& categories) {
-            const std::optional<VaultTabState::EntryPlace> place = VaultTabState::findEntry(categories, uid);
+            const std::optional<VaultTabState::EntryPlace> place = find(categories);
             if (!place) {
                 gone = true;
                 return false;
@@ -108,13 +113,12 @@ void storeUpdate(const QPointer<VaultTabState>& state, quint64 uid, const VaultE
         },
         linksFollow);
 
-    if (gone) {
-        tellEntryGone(*state, updated);
-        return;
-    }
+    if (gone)
+        return false;
     if (duplicate)
         state->tell({kDuplicateEntry});
     updated(result == VaultTabState::ApplyResult::Written);
+    return true;
 }
 
 // A password change that waits for the user's yes, its password sealed: a question set aside holds
@@ -122,11 +126,43 @@ void storeUpdate(const QPointer<VaultTabState>& state, quint64 uid, const VaultE
 struct PasswordQuestion
 {
     quint64 uid = 0;
+    // The entry's category and title when it was asked: a merge (a sync, an import) that brings
+    // the peer's copy of the entry, or the vault read anew, names the entry afresh but keeps these.
+    QString category;
+    QString title;
     // Without the password.
     VaultEntryChange change;
     QString sealed;
     QString now;
 };
+
+// The entry a question waits for: the one of its uid while the vault keeps it, else the one of its
+// category and title.
+std::optional<VaultTabState::EntryPlace> questionedEntry(const QList<VaultCategory>& categories,
+                                                         const PasswordQuestion& question)
+{
+    if (std::optional<VaultTabState::EntryPlace> place = VaultTabState::findEntry(categories, question.uid))
+        return place;
+    for (qsizetype c = 0; c < categories.size(); ++c) {
+        if (categories.at(c).name != question.category)
+            continue;
+        const qsizetype index = categories.at(c).indexOfTitle(question.title);
+        if (index >= 0)
+            return VaultTabState::EntryPlace{c, index};
+        break;
+    }
+    return std::nullopt;
+}
+
+// No entry of the question's category and title is left to take its password: the user is told
+// so, the way the security tab tells of an entry it cannot find.
+void tellQuestionedEntryGone(VaultTabState& state, const VaultEntryOperations::Updated& updated)
+{
+    qCInfo(lcVaultEntries).noquote() << QStringLiteral(
+        "updateEntry: no entry of the confirmed password's category and title is left; nothing changes");
+    state.tell({QStringLiteral("genericError"), QStringLiteral("Could not find entry"), VaultNotice::Tone::Error});
+    updated(false);
+}
 
 QList<PasswordQuestion>& setAsideQuestions()
 {
@@ -173,7 +209,11 @@ void askAboutPassword(const QPointer<VaultTabState>& state, PasswordQuestion que
             updated(false);
             return;
         }
-        storeUpdate(state, asked.uid, asked.change, asked.sealed, asked.now, updated);
+        const auto find = [&asked](const QList<VaultCategory>& categories) {
+            return questionedEntry(categories, asked);
+        };
+        if (!storeUpdate(state, find, asked.change, asked.sealed, asked.now, updated))
+            tellQuestionedEntryGone(*state, updated);
     });
 }
 
@@ -217,8 +257,8 @@ void VaultEntryOperations::updateEntry(quint64 uid, const VaultEntryChange& chan
         updated(false);
         return;
     }
-    const VaultEntry* entry = m_state->entry(uid);
-    if (!entry) {
+    const std::optional<VaultTabState::EntryPlace> place = VaultTabState::findEntry(m_state->categories(), uid);
+    if (!place) {
         tellEntryGone(*m_state, updated);
         return;
     }
@@ -230,20 +270,26 @@ void VaultEntryOperations::updateEntry(quint64 uid, const VaultEntryChange& chan
             return;
         }
     }
-    if (!change.password || !passwordChangeNeedsConfirmation(entry->password(), *change.password)) {
-        storeUpdate(m_state, uid, change, sealed, now, updated);
+    const VaultCategory& category = m_state->categories().at(place->category);
+    const VaultEntry& entry = category.entries.at(place->index);
+    if (!change.password || !passwordChangeNeedsConfirmation(entry.password(), *change.password)) {
+        const auto find = [uid](const QList<VaultCategory>& categories) {
+            return VaultTabState::findEntry(categories, uid);
+        };
+        if (!storeUpdate(m_state, find, change, sealed, now, updated))
+            tellEntryGone(*m_state, updated);
         return;
     }
     VaultEntryChange rest = change;
     rest.password.reset();
-    askAboutPassword(m_state, {uid, std::move(rest), *sealed, now}, confirm, updated);
+    askAboutPassword(m_state, {uid, category.name, entry.title(), std::move(rest), *sealed, now}, confirm, updated);
 }
 
 void VaultEntryOperations::askAgainSetAside(const ConfirmPasswordChange& confirm)
 {
     for (PasswordQuestion& question : std::exchange(setAsideQuestions(), {})) {
-        if (!m_state->entry(question.uid)) {
-            tellEntryGone(*m_state, [](bool) {});
+        if (!questionedEntry(m_state->categories(), question)) {
+            tellQuestionedEntryGone(*m_state, [](bool) {});
             continue;
         }
         askAboutPassword(m_state, std::move(question), confirm, [](bool) {});

@@ -20,8 +20,9 @@ struct VaultEntryChange
 
 // The vault tab's operations on single entries: add, update, delete and move. Entries are named
 // by uid; an operation that waited for the user finds its entry again by uid and, when it is gone,
-// changes nothing (an update says so: what was typed is not stored). Messages go out through the
-// tab state's notice().
+// changes nothing (an update says so: what was typed is not stored). A password waiting for its yes
+// follows its entry through a merge, which names the entry afresh: it goes to the entry of the same
+// category and title. Messages go out through the tab state's notice().
 class VaultEntryOperations
 {
 public:
@@ -52,7 +53,7 @@ public:
                      const Updated& updated);
     // Asks again, one by one, about the password changes whose question went with the page that
     // asked it (a lock takes the page tree while it waits); each is stored on a yes. They wait,
-    // sealed, in the process until a vault tab asks; a change whose entry is gone is dropped.
+    // sealed, in the process until a vault tab asks; a change whose entry is gone is told and dropped.
     void askAgainSetAside(const ConfirmPasswordChange& confirm);
 
     // Asks, deletes, and unlinks the entry's authenticator account.

@@ -37,6 +37,8 @@ QString noticeText(const VaultNotice& notice, const AppLocalizations& texts)
         return texts.totpEmptyTitle();
     if (key == u"totpCodeCopied")
         return texts.totpCodeCopied();
+    if (key == u"genericError")
+        return texts.genericError(argument);
     return QString();
 }
 

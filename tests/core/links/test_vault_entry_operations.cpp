@@ -15,10 +15,14 @@
 
 namespace test_vault_entry_operations {
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 const QString kNow = QStringLiteral("2026-03-01T12:00:00.000");
 const QString kOld = QStringLiteral("2025-01-01T00:00:00.000");
+// What a confirmed password whose entry is gone tells: "Error: Could not find entry".
+const VaultNotice kEntryNotFound{u"genericError"_s, u"Could not find entry"_s, VaultNotice::Tone::Error};
 
 QString decrypted(const QString& encrypted)
 {
@@ -312,6 +316,89 @@ private slots:
         QCOMPARE(work.entries.at(1).title(), QStringLiteral("wiki"));
     }
 
+    // While a replacing password waits for its yes, a sync or an import brings the peer's copy of
+    // the entry, or another writer's vault is read anew: either names the entry afresh. The question
+    // stays with the entry of the same category and title, whether it is still open or was set aside
+    // with its page; where no such entry is left, the user is told that it is not found.
+    void aQuestionFollowsItsEntryThroughAMerge_data()
+    {
+        QTest::addColumn<QString>("otherChange");
+        QTest::addColumn<bool>("setAside");
+        QTest::addColumn<bool>("confirmed");
+        // The password of Work/git afterwards; none where it is gone.
+        QTest::addColumn<std::optional<QString>>("password");
+
+        const std::optional<QString> typed(u"typed"_s);
+        const std::optional<QString> peers(u"peer"_s);
+        const std::optional<QString> gone;
+        for (const bool setAside : {false, true}) {
+            const QByteArray when = setAside ? ", asked after a lock" : ", asked meanwhile";
+            QTest::newRow("the peer's copy, Confirm" + when) << u"merge"_s << setAside << true << typed;
+            QTest::newRow("the peer's copy, Cancel" + when) << u"merge"_s << setAside << false << peers;
+            QTest::newRow("the vault read anew, Confirm" + when) << u"read"_s << setAside << true << typed;
+            QTest::newRow("the entry removed" + when) << u"remove"_s << setAside << true << gone;
+            QTest::newRow("the category renamed" + when) << u"rename"_s << setAside << true << gone;
+        }
+    }
+
+    void aQuestionFollowsItsEntryThroughAMerge()
+    {
+        QFETCH(QString, otherChange);
+        QFETCH(bool, setAside);
+        QFETCH(bool, confirmed);
+        QFETCH(std::optional<QString>, password);
+        VaultTabFixture tab;
+        tab.load(workVault({{u"wiki"_s, QString()}, {u"git"_s, u"old"_s}}));
+        const quint64 git = tab.uid(u"Work"_s, 1);
+        VaultEntryOperations operations(tab.state);
+        UpdateProbe probe;
+        probe.answerWith.reset();
+        operations.updateEntry(git, {.password = u"typed"_s}, probe.confirm(), probe.updated());
+        QVERIFY(probe.pending);
+
+        if (otherChange == u"merge"_s) {
+            const QString peer =
+                QStringLiteral(R"({"Work":[{"title":"git","password":"%1",)"
+                               R"("description":"from the peer","updatedTime":"2026-02-01T00:00:00.000"}]})")
+                    .arg(EncryptionService::encryptPassword(u"peer"_s));
+            QCOMPARE(MergePasswordService::mergeImportedPasswords(peer), MergePasswordService::kSuccess);
+        } else {
+            QString written = workVault({{u"wiki"_s, QString()}, {u"git"_s, u"old"_s}});
+            if (otherChange == u"remove"_s)
+                written = workVault({{u"wiki"_s, QString()}});
+            else if (otherChange == u"rename"_s)
+                written.replace(u"{\"Work\":"_s, u"{\"Job\":"_s);
+            tab.platform.keyValueStore().setString(VaultTabFixture::kVaultKey, written);
+            static_cast<void>(VaultRepository::instance().document());
+        }
+        QVERIFY(!tab.state.entry(git));
+        const QString beforeTheAnswer = tab.stored();
+
+        UpdateProbe later;
+        later.answerWith = confirmed;
+        if (setAside) {
+            probe.pending = nullptr;
+            operations.askAgainSetAside(later.confirm());
+            QCOMPARE(later.questions, password ? 1 : 0);
+        } else {
+            probe.pending(confirmed);
+            QCOMPARE(probe.stored, std::optional<bool>(confirmed && password));
+        }
+
+        const VaultCategory* work = tab.state.category(u"Work");
+        const qsizetype index = work ? work->indexOfTitle(u"git"_s) : -1;
+        QCOMPARE(index >= 0, password.has_value());
+        if (password) {
+            QCOMPARE(decrypted(work->entries.at(index).password()), *password);
+            if (otherChange == u"merge"_s)
+                QCOMPARE(work->entries.at(index).value(VaultEntry::kDescription), u"from the peer"_s);
+            QVERIFY(tab.notices.isEmpty());
+        } else {
+            QCOMPARE(tab.stored(), beforeTheAnswer);
+            QCOMPARE(tab.notices, QList<VaultNotice>({kEntryNotFound}));
+        }
+    }
+
     void anEntryGoneDuringTheQuestionIsLeftAlone()
     {
         VaultTabFixture tab;
@@ -330,7 +417,7 @@ private slots:
 
         QCOMPARE(probe.stored, std::optional<bool>(false));
         QCOMPARE(tab.stored(), afterDelete);
-        QVERIFY(tab.messageKeys().contains(VaultNotice::kSaveFailedKey));
+        QCOMPARE(tab.notices, QList<VaultNotice>({kEntryNotFound}));
     }
 
     // Another instance on the same store wrote meanwhile; reading its vault names every entry anew,

@@ -553,6 +553,75 @@ private slots:
         QVERIFY(wrapped.page()->list()->sectionWidget(u"Cat2"_s));
     }
 
+    // A password typed over the stored one waits for its yes while a sync brings the peer's copy of
+    // the entry, which the vault names afresh: the answer acts on that copy, found by its category
+    // and title. Where another writer removed the entry, a yes says that it is not found.
+    void aPasswordWaitingForItsYesFollowsItsEntryThroughASync_data()
+    {
+        QTest::addColumn<bool>("removed");
+        QTest::addColumn<QString>("answer");
+        // Home's password afterwards, and the message shown.
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("Confirm") << false << u"confirmDialogConfirm"_s << u"P2"_s << QString();
+        QTest::newRow("Cancel") << false << u"confirmDialogCancel"_s << u"peer-pw"_s << QString();
+        QTest::newRow("the entry removed, Confirm")
+            << true << u"confirmDialogConfirm"_s << QString() << u"Error: Could not find entry"_s;
+    }
+
+    void aPasswordWaitingForItsYesFollowsItsEntryThroughASync()
+    {
+        QFETCH(bool, removed);
+        QFETCH(QString, answer);
+        QFETCH(QString, stored);
+        QFETCH(QString, message);
+        ShownPage shown([] {
+            return vaultText({{u"Mail"_s, {u"Home"_s}}}, EncryptionService::encryptPassword(u"old-pw"_s));
+        });
+        const quint64 uid = shown.page->state().category(u"Mail"_s)->entries.at(0).uid();
+        VaultEntryItem* row = shown.row(u"Mail"_s, 0);
+        Q_EMIT findNamed<TapToEditText>(*row, "vaultEntryPassword")->activated();
+        ShownPage::settle();
+        auto* editor = findNamed<QLineEdit>(*row, "vaultEntryPasswordEditor");
+        QCOMPARE(QApplication::focusWidget(), editor);
+        editor->setText(u"P2"_s);
+        QVERIFY(typeKey(editor, {Qt::Key_Return}));
+        ShownPage::settle();
+        auto* question = shown.page->findChild<ConfirmDialog*>();
+        QVERIFY(question);
+
+        FakeKeyValueStore& store = shown.fixture.platform.keyValueStore();
+        if (removed) {
+            store.setString(u"vault_categories"_s, vaultText({{u"Mail"_s, {u"Work"_s}}}));
+        } else {
+            const QString peer = QString::fromStdString(nlohmann::ordered_json{
+                {"Mail",
+                 {{{"title", "Home"},
+                   {"password", EncryptionService::encryptPassword(u"peer-pw"_s).toStdString()},
+                   {"description", "from the peer"},
+                   {"updatedTime",
+                    "2026-02-01T00:00:00.000"}}}}}.dump());
+            QCOMPARE(MergePasswordService::mergeImportedPasswords(peer), MergePasswordService::kSuccess);
+        }
+        ShownPage::settle();
+        // The other writer's vault is read at the answer's write; the sync's is shown at once.
+        QCOMPARE(bool(shown.page->state().entry(uid)), removed);
+        const std::optional<QString> beforeTheAnswer = store.string(u"vault_categories"_s);
+        findNamed<QPushButton>(*question, answer.toLatin1().constData())->click();
+        ShownPage::settle();
+
+        const auto vault = nlohmann::ordered_json::parse(store.string(u"vault_categories"_s)->toStdString());
+        QCOMPARE(vault["Mail"].size(), std::size_t(1));
+        if (removed) {
+            QCOMPARE(store.string(u"vault_categories"_s), beforeTheAnswer);
+        } else {
+            QCOMPARE(storedPasswordOf(shown.fixture), stored);
+            QCOMPARE(vault["Mail"][0]["description"].get<std::string>(), std::string("from the peer"));
+        }
+        SnackBarHost* messages = SnackBarHost::forWindow(shown.page.get());
+        QCOMPARE(messages->isShowing() ? messages->currentText() : QString(), message);
+    }
+
     void searchShowsTheMatchingCardsAndRows_data()
     {
         QTest::addColumn<QString>("query");
