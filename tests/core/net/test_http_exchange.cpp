@@ -156,7 +156,11 @@ public:
             const QList<QByteArray> range = fields.at(0).split('-');
             const quintptr start = range.at(0).toULongLong(nullptr, 16);
             const quintptr end = range.at(1).toULongLong(nullptr, 16);
-            if (start == own)
+            // The sanitizer's shadow memory spans terabytes that mirror the heap's state, never its
+            // content.
+            constexpr quintptr kShadowStart = 0x7fff8000UL;
+            constexpr quintptr kShadowEnd = 0x10007fff8000UL;
+            if (start == own || (start < kShadowEnd && end > kShadowStart))
                 continue;
             // Chunks overlap by the text's length, so that a copy across their border is seen once.
             for (quintptr at = start; at < end; at += kChunk - length) {
