@@ -15,6 +15,16 @@ namespace {
 
 const QString kStoredVault = QStringLiteral(R"({"A":[{"title":"kept","password":""}]})");
 
+// Whether the document read whole holds a passcode the import must ask about.
+bool carriesPasscode(const nlohmann::ordered_json& document)
+{
+    const auto app = document.is_object() ? document.find("app") : document.end();
+    if (app == document.end() || !app->is_object())
+        return false;
+    const auto passCode = app->find("encryptedPassCode");
+    return passCode != app->end() && passCode->is_string() && !passCode->get_ref<const std::string&>().empty();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -32,9 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QString text = FuzzSupport::textOf(data, size);
 
     // The fast reading answers only for text the general reading takes as an object.
+    const nlohmann::ordered_json general = BoundedJson::parse(QStringView(text));
     if (ImportedDocumentReader::read(text))
-        require(BoundedJson::parse(QStringView(text)).is_object(),
-                "the fast import reader takes only what the JSON library reads as an object");
+        require(general.is_object(), "the fast import reader takes only what the JSON library reads as an object");
 
     PlatformFixture platform;
     platform.useVaultKey('k');
@@ -44,8 +54,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ImportPasscodeCheck check = ImportPasscodeCheck::inspect(text);
     if (check.verdict() == ImportPasscodeCheck::Verdict::PasscodeRequired)
         require(!check.takeExpectedPasscode().view().isEmpty(), "a passcode to ask for is never empty");
+    require((check.verdict() != ImportPasscodeCheck::Verdict::NothingToCheck) == carriesPasscode(general),
+            "the passcode check reads the file as the JSON library reads it whole");
 
     const QString result = MergePasswordService::mergeImportedPasswords(text);
+    require((result != MergePasswordService::kInvalidJson) == general.is_object(),
+            "the merge reads exactly the files the JSON library reads whole as an object");
     require(QStringList{MergePasswordService::kSuccess, MergePasswordService::kInvalidJson,
                         MergePasswordService::kInvalidStructure, MergePasswordService::kDecryptionFailed,
                         MergePasswordService::kSaveFailed}

@@ -38,9 +38,10 @@ public:
     void unlink(VaultDocument& vault, const QString& id);
     // TotpStore::mergeItems() within the change.
     void mergeItems(const QList<TotpItem>& incoming);
-    // Writes each linked account's id of the change into its entry, newest account first, so where
-    // accounts claim the same entry the oldest one stays. Answers whether an entry changed.
-    bool applyLinks(VaultDocument& vault) const;
+    // Writes each linked account's id of the change into its entry. Where accounts claim the same
+    // entry the oldest one keeps it and the others' links are cleared in the change, so the entry
+    // and the accounts name one another. Answers whether an entry changed.
+    bool applyLinks(VaultDocument& vault);
 
 private:
     LinkedChange() = default;

@@ -47,8 +47,11 @@ struct LinkEdits
     {
         QString category;
         QString title;
-        // None clears the link.
-        std::optional<QString> id;
+        QString id;
+        // Removes the entry's link instead, and only where it names `id`: two accounts may claim
+        // one entry (a merge of another device's accounts once left them so), and the entry's link
+        // then belongs to the one it names.
+        bool clears = false;
     };
     QList<Edit> edits;
 
@@ -60,13 +63,13 @@ struct LinkEdits
             if (!found)
                 continue;
             const qsizetype index = found->indexOfTitle(edit.title);
-            if (index < 0)
+            if (index < 0 || (edit.clears && found->entries.at(index).totpId() != edit.id))
                 continue;
             VaultEntry& entry = found->entries[index];
-            if (edit.id)
-                entry.setValue(VaultEntry::kTotpId, *edit.id);
-            else
+            if (edit.clears)
                 entry.remove(VaultEntry::kTotpId);
+            else
+                entry.setValue(VaultEntry::kTotpId, edit.id);
             entry.removeInlineTotpFields();
             changed = true;
         }
@@ -87,7 +90,7 @@ LinkEdits unlinkAt(TotpItem& item)
 {
     LinkEdits vaultSide;
     if (item.isLinked())
-        vaultSide.edits.append({*item.linkedCategory, *item.linkedTitle, std::nullopt});
+        vaultSide.edits.append({*item.linkedCategory, *item.linkedTitle, item.id, true});
     item.clearLink();
     item.updatedTime = TimestampText::now();
     return vaultSide;
@@ -100,7 +103,7 @@ LinkEdits linkAt(QList<TotpItem>& items, qsizetype index, const VaultEntryRef& e
     LinkEdits vaultSide;
     TotpItem& item = items[index];
     if (item.isLinked() && !item.isLinkedTo(entry.category, entry.title))
-        vaultSide.edits.append({*item.linkedCategory, *item.linkedTitle, std::nullopt});
+        vaultSide.edits.append({*item.linkedCategory, *item.linkedTitle, item.id, true});
     for (qsizetype other = 0; other < items.size(); ++other) {
         if (other != index && items.at(other).isLinkedTo(entry.category, entry.title))
             items[other].clearLink();
@@ -109,6 +112,25 @@ LinkEdits linkAt(QList<TotpItem>& items, qsizetype index, const VaultEntryRef& e
     item.updatedTime = TimestampText::now();
     vaultSide.edits.append({entry.category, entry.title, item.id});
     return vaultSide;
+}
+
+// The accounts whose link yields to an older claim on the same entry, from a list newest first: one
+// account stays linked to each entry, as linking an account to an entry takes it from another, and
+// every device that merges the same accounts keeps the same claim.
+QSet<QString> yieldingClaims(const QList<TotpItem>& newestFirst)
+{
+    QSet<QString> yielding;
+    QSet<std::pair<QString, QString>> claimed;
+    for (auto item = newestFirst.crbegin(); item != newestFirst.crend(); ++item) {
+        if (!item->isLinked())
+            continue;
+        const std::pair<QString, QString> entry{*item->linkedCategory, *item->linkedTitle};
+        if (claimed.contains(entry))
+            yielding.insert(item->id);
+        else
+            claimed.insert(entry);
+    }
+    return yielding;
 }
 
 // Writes each linked account's id into its entry, in the order given, so where accounts claim the
@@ -249,7 +271,7 @@ void TotpStore::remove(const QString& id)
     LinkEdits vaultSide;
     if (index >= 0 && change.items().at(index).isLinked()) {
         const TotpItem& removed = change.items().at(index);
-        vaultSide.edits.append({*removed.linkedCategory, *removed.linkedTitle, std::nullopt});
+        vaultSide.edits.append({*removed.linkedCategory, *removed.linkedTitle, id, true});
     }
     change.items().removeIf([&](const TotpItem& item) { return item.id == id; });
     storeLinkChange(change, vaultSide);
@@ -379,9 +401,19 @@ void TotpStore::applyLinksToVaultEntries()
     writeVault([&](VaultDocument& vault) { return writeLinks(accounts, vault); });
 }
 
-bool TotpStore::LinkedChange::applyLinks(VaultDocument& vault) const
+bool TotpStore::LinkedChange::applyLinks(VaultDocument& vault)
 {
     QList<TotpItem> accounts = m_accounts.items();
     sortNewestFirst(accounts);
+    // The yielding links are cleared in the change, so they are stored with the vault they leave.
+    const QSet<QString> yielding = yieldingClaims(accounts);
+    for (QList<TotpItem>* list : {&accounts, &items()}) {
+        for (TotpItem& item : *list) {
+            if (yielding.contains(item.id))
+                item.clearLink();
+        }
+    }
+    if (!yielding.isEmpty())
+        markChanged();
     return writeLinks(accounts, vault);
 }

@@ -77,10 +77,14 @@ void HttpExchange::start()
     }
     m_deadline.start();
     const auto port = static_cast<quint16>(url.port(secure ? 443 : 80));
-    if (secure)
+    if (secure) {
         m_socket->connectToHostEncrypted(url.host(), port);
-    else
-        m_socket->connectToHost(url.host(), port);
+    } else {
+        // Unbuffered, the connection hands what it is given to the system at once instead of
+        // keeping a copy until it is sent, so the request's text stays nowhere but in the buffer
+        // that sendRequest() wipes.
+        m_socket->connectToHost(url.host(), port, QIODevice::ReadWrite | QIODevice::Unbuffered);
+    }
 }
 
 void HttpExchange::sendRequest()
@@ -96,15 +100,35 @@ void HttpExchange::sendRequest()
     if (!m_request.body.isEmpty() || m_request.method == "POST")
         head += "Content-Length: " + QByteArray::number(m_request.body.size()) + "\r\n";
     head += "\r\n";
-    m_socket->write(head);
-    m_socket->write(m_request.body);
+    // One text on the wire, wiped as soon as the socket has taken it: the answer may take as long as
+    // the peer likes, and the body may hold a password that the lock must not leave in memory.
+    QByteArray wire;
+    wire.reserve(head.size() + m_request.body.size());
+    wire += head;
+    wire += m_request.body;
     SecureBytes::clear(m_request.body);
+    m_socket->write(wire.constData(), wire.size());
+    SecureBytes::clear(wire);
 }
 
 void HttpExchange::readAvailable()
 {
-    while (!m_finished && m_socket->bytesAvailable() > 0)
-        readerMoved(m_reader.read(m_socket->read(kReadChunkBytes)));
+    // An unbuffered connection hears of the peer's close only from a read that finds it, and then
+    // says so by no signal of its own.
+    if (!drain())
+        connectionEnded();
+}
+
+bool HttpExchange::drain()
+{
+    QByteArray chunk(kReadChunkBytes, Qt::Uninitialized);
+    while (!m_finished) {
+        const qint64 read = m_socket->read(chunk.data(), chunk.size());
+        if (read <= 0)
+            return read == 0;
+        readerMoved(m_reader.read(QByteArrayView(chunk).first(read)));
+    }
+    return true;
 }
 
 void HttpExchange::readerMoved(HttpAnswerReader::State state)
@@ -125,7 +149,7 @@ void HttpExchange::connectionEnded()
 {
     if (m_finished)
         return;
-    readAvailable();
+    drain();
     if (m_finished)
         return;
     readerMoved(m_reader.end());

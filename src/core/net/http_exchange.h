@@ -34,7 +34,8 @@ public:
         // http or https.
         QUrl url;
         QList<std::pair<QByteArray, QByteArray>> headers;
-        // Zeroed here once it is handed to the connection: it may hold a passcode or a password.
+        // Zeroed here once it is handed to the connection, as is the whole request's text: it may
+        // hold a passcode or a password.
         QByteArray body;
     };
 
@@ -66,6 +67,8 @@ signals:
 private:
     void sendRequest();
     void readAvailable();
+    // Reads what has arrived; false once a read finds the connection ended.
+    bool drain();
     void readerMoved(HttpAnswerReader::State state);
     void connectionEnded();
     void finish(Failure failure);

@@ -53,10 +53,22 @@ std::optional<QString> SettingsStorage::userKey(const std::optional<Account>& ac
 
 SettingsVO SettingsStorage::load()
 {
-    return StoredDocument<SettingsText>::load(currentKey()).content();
+    return load(currentKey());
+}
+
+SettingsVO SettingsStorage::load(const QString& key)
+{
+    return StoredDocument<SettingsText>::load(key).content();
 }
 
 void SettingsStorage::save(const SettingsVO& settings)
 {
     Platform::keyValueStore().setString(currentKey(), settings.toJsonText());
+}
+
+SettingsVO SettingsStorage::update(const QString& key, const std::function<SettingsVO(const SettingsVO&)>& change)
+{
+    const SettingsVO changed = change(load(key));
+    Platform::keyValueStore().setString(key, changed.toJsonText());
+    return changed;
 }

@@ -18,7 +18,7 @@ template <typename Character> bool BoundedJson::Scanner::scan(const Character* b
         } else if (character == '"') {
             m_inString = true;
         } else if (character == '[' || character == '{') {
-            m_within = ++m_depth <= kMaxNesting;
+            m_within = ++m_depth <= m_maxNesting;
         } else if (character == ']' || character == '}') {
             m_within = --m_depth >= 0;
         }

@@ -25,6 +25,9 @@ bool isWithinBounds(QStringView text);
 class Scanner
 {
 public:
+    // A text read apart from the object that holds it is allowed the levels that object leaves.
+    explicit Scanner(int maxNesting = kMaxNesting) : m_maxNesting(maxNesting) {}
+
     // False from the piece on where the text so far leaves the bounds.
     bool feed(QByteArrayView utf8);
     bool feed(QStringView text);
@@ -32,6 +35,7 @@ public:
 private:
     template <typename Character> bool scan(const Character* begin, const Character* end);
 
+    int m_maxNesting;
     int m_depth = 0;
     bool m_inString = false;
     bool m_escaped = false;
@@ -59,14 +63,29 @@ Json parse(QByteArrayView utf8, typename Json::parser_callback_t callback = null
 // U+FFFF, which the standard library's character traits turn into U+FFFD, as theirs is the value
 // that marks the end of input.
 template <typename Json = nlohmann::ordered_json>
-Json parse(QStringView text, typename Json::parser_callback_t callback = nullptr)
+Json parseWithin(QStringView text, int maxNesting, typename Json::parser_callback_t callback = nullptr)
 {
-    if (!isWithinBounds(text))
+    if (!Scanner(maxNesting).feed(text))
         return Json(Json::value_t::discarded);
     if (text.isValidUtf16() && !text.contains(QChar(0xFFFF)))
         return Json::parse(text.utf16(), text.utf16() + text.size(), std::move(callback), false);
     const QByteArray utf8 = text.toUtf8();
     return Json::parse(utf8.begin(), utf8.end(), std::move(callback), false);
+}
+
+template <typename Json = nlohmann::ordered_json>
+Json parse(QStringView text, typename Json::parser_callback_t callback = nullptr)
+{
+    return parseWithin<Json>(text, kMaxNesting, std::move(callback));
+}
+
+// One member's value of a text's top-level object, taken from the text without the object: it is
+// held to the bounds of the whole text, so that a reader that takes such a text member by member
+// takes exactly the texts that one reading of the whole takes.
+template <typename Json = nlohmann::ordered_json>
+Json parseMember(QStringView value, typename Json::parser_callback_t callback = nullptr)
+{
+    return parseWithin<Json>(value, kMaxNesting - 1, std::move(callback));
 }
 
 } // namespace BoundedJson

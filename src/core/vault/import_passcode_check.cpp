@@ -54,7 +54,7 @@ std::optional<std::string> passCodeOf(QStringView text)
         if (!BoundedJson::isJson(text))
             return std::nullopt;
         const qsizetype app = TopLevelMembers::lastIndexOf(*members, QStringLiteral("app"));
-        return app < 0 ? std::nullopt : passCodeIn(BoundedJson::parse<UnorderedJson>(members->at(app).value));
+        return app < 0 ? std::nullopt : passCodeIn(BoundedJson::parseMember<UnorderedJson>(members->at(app).value));
     }
     const UnorderedJson document = BoundedJson::parse<UnorderedJson>(text, keepOnlyApp);
     const auto app = document.is_object() ? document.find("app") : document.end();

@@ -62,7 +62,7 @@ std::optional<ImportedDocumentReader::Document> ImportedDocumentReader::read(QSt
             document.categories = std::move(*categories);
             continue;
         }
-        Json parsed = BoundedJson::parse(value);
+        Json parsed = BoundedJson::parseMember(value);
         if (parsed.is_discarded())
             return std::nullopt;
         if (i == app)

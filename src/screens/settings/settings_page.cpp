@@ -161,8 +161,8 @@ SettingsPage::SettingsPage(TabNavigation::Navigate onNavigate,
         return s.copyWith({.privacy = s.privacy().copyWith({.autoClearClipboard = on})});
     });
     connect(m_autoSync, &ToggleSwitch::toggled, this, [this](bool on) {
-        applySettings(m_settings.copyWith({.syncAndBackup = m_settings.syncAndBackup().copyWith({.autoSync = on})}));
-        saveSettings();
+        changeSettings(
+            [on](const S& s) { return s.copyWith({.syncAndBackup = s.syncAndBackup().copyWith({.autoSync = on})}); });
         if (on)
             updateLastSynced();
     });
@@ -215,8 +215,7 @@ void SettingsPage::connectSettingsToggle(ToggleSwitch* toggle,
                                          std::function<SettingsVO(const SettingsVO&, bool)> change)
 {
     connect(toggle, &ToggleSwitch::toggled, this, [this, change = std::move(change)](bool on) {
-        applySettings(change(m_settings, on));
-        saveSettings();
+        changeSettings([&change, on](const SettingsVO& settings) { return change(settings, on); });
     });
 }
 
@@ -229,7 +228,8 @@ void SettingsPage::loadSettings()
     }
     // SettingsStorage answers the defaults for a document it cannot read, and leaves it stored.
     try {
-        m_settings = SettingsStorage::load();
+        m_settingsKey = SettingsStorage::currentKey();
+        m_settings = SettingsStorage::load(m_settingsKey);
     } catch (const std::exception& error) {
         qCWarning(lcSettings) << "Error loading settings:" << error.what();
     }
@@ -242,13 +242,19 @@ void SettingsPage::applySettings(const SettingsVO& settings)
     updateView();
 }
 
-void SettingsPage::saveSettings() const
+void SettingsPage::changeSettings(const std::function<SettingsVO(const SettingsVO&)>& change)
 {
-    // A failed save is not reported: the page keeps showing the changed value.
+    // Into the document the page read, not the one current now: when the access runs out while the
+    // page is shown, the user's change still lands in the user's settings, and the anonymous ones
+    // stay as they were.
     try {
-        SettingsStorage::save(m_settings);
+        // A page that could not read its document writes where a reader looks now.
+        const QString key = m_settingsKey.isEmpty() ? SettingsStorage::currentKey() : m_settingsKey;
+        applySettings(SettingsStorage::update(key, change));
     } catch (const std::exception& error) {
+        // A failed save is not reported: the page keeps showing the changed value.
         qCWarning(lcSettings) << "Error saving settings:" << error.what();
+        applySettings(change(m_settings));
     }
 }
 
@@ -270,9 +276,10 @@ void SettingsPage::setAutoStart(bool wanted)
 void SettingsPage::setCrashReports(bool enabled)
 {
     qCDebug(lcSettings).noquote() << "SettingsPage crash reports" << stateText(enabled) << "toggle=" << enabled;
-    applySettings(m_settings.copyWith({.privacy = m_settings.privacy().copyWith({.analyticsEnabled = enabled})}));
     // The service reads the stored switch when it starts, so the document must hold it first.
-    saveSettings();
+    changeSettings([enabled](const SettingsVO& s) {
+        return s.copyWith({.privacy = s.privacy().copyWith({.analyticsEnabled = enabled})});
+    });
     m_crashReports.setEnabled(enabled);
     qCDebug(lcSettings).noquote() << "SettingsPage crash reports" << stateText(enabled)
                                   << "done serviceEnabled=" << m_crashReports.isEnabled();
@@ -280,9 +287,9 @@ void SettingsPage::setCrashReports(bool enabled)
 
 void SettingsPage::updateLastSynced()
 {
-    applySettings(m_settings.copyWith(
-        {.syncAndBackup = m_settings.syncAndBackup().copyWith({.lastSyncDate = TimestampText::now()})}));
-    saveSettings();
+    changeSettings([](const SettingsVO& s) {
+        return s.copyWith({.syncAndBackup = s.syncAndBackup().copyWith({.lastSyncDate = TimestampText::now()})});
+    });
 }
 
 void SettingsPage::syncNow()

@@ -21,8 +21,9 @@ class TextLabel;
 class ToggleSwitch;
 
 // The settings tab: the user's settings as a column of section cards, each change stored at once
-// under SettingsStorage's current key, plus launch at login (over AutoStartService), crash
-// reports, export and import, the interface language, this device and the About card.
+// in the settings document the page read (SettingsStorage's current key when it was shown), plus
+// launch at login (over AutoStartService), crash reports, export and import, the interface
+// language, this device and the About card.
 class SettingsPage : public TabPage
 {
     Q_OBJECT
@@ -57,7 +58,7 @@ private:
                             QString (AppLocalizations::*description)() const);
     void connectSettingsToggle(ToggleSwitch* toggle, std::function<SettingsVO(const SettingsVO&, bool)> change);
     void applySettings(const SettingsVO& settings);
-    void saveSettings() const;
+    void changeSettings(const std::function<SettingsVO(const SettingsVO&)>& change);
     void setAutoStart(bool wanted);
     void setCrashReports(bool enabled);
     void updateLastSynced();
@@ -70,6 +71,8 @@ private:
     AutoStartService& m_autoStart;
     CrashReportService& m_crashReports;
     bool m_loggedIn = false;
+    // The document the page shows, which its changes go to.
+    QString m_settingsKey;
     SettingsVO m_settings;
     bool m_autoStartBusy = false;
     bool m_large = false;

@@ -475,6 +475,51 @@ private slots:
         QCOMPARE(VaultDocument::load().categories().at(0).entries.at(0).totpId(), QStringLiteral("acc"));
     }
 
+    // An account of the other device linked to the entry a local account is linked to: the older
+    // claim keeps the entry on both sides, the other account's link is cleared with the merge, and
+    // deleting that account afterwards leaves the entry's link alone.
+    void aMergeLeavesOneAccountLinkedToAnEntry_data()
+    {
+        QTest::addColumn<QString>("localTime");
+        QTest::addColumn<QString>("keeper");
+        QTest::newRow("the local account is older")
+            << QStringLiteral("2023-01-01T00:00:00.000") << QStringLiteral("local");
+        QTest::newRow("the local account is newer")
+            << QStringLiteral("2025-01-01T00:00:00.000") << QStringLiteral("acc");
+    }
+
+    void aMergeLeavesOneAccountLinkedToAnEntry()
+    {
+        QFETCH(QString, localTime);
+        QFETCH(QString, keeper);
+        PlatformFixture platform;
+        const SenderDevice sender(platform);
+        TotpItem local;
+        local.id = QStringLiteral("local");
+        local.encryptedSecret = EncryptionService::encryptPassword(QStringLiteral("GEZDGNBVGY3TQOJQ"));
+        local.setLink(QStringLiteral("A"), QStringLiteral("x"));
+        local.updatedTime = localTime;
+        platform.keyValueStore().setString(kAccountsKey, TotpDocument::toText({local}));
+        platform.keyValueStore().setString(
+            kVaultKey,
+            QStringLiteral(R"({"A":[{"title":"x","password":"","totpId":"local","updatedTime":"%1"}]})").arg(kNow));
+
+        QCOMPARE(MergePasswordService::mergeImportedPasswords(
+                     sender.document({{"A", Json::array()}}, Json::array({linkedAccount(sender, "x")}))),
+                 QStringLiteral("success"));
+
+        QStringList linked;
+        for (const TotpItem& item : TotpStore::loadAll()) {
+            if (item.isLinkedTo(QStringLiteral("A"), QStringLiteral("x")))
+                linked.append(item.id);
+        }
+        QCOMPARE(linked, QStringList{keeper});
+        QCOMPARE(VaultDocument::load().categories().at(0).entries.at(0).totpId(), keeper);
+
+        TotpStore::remove(keeper == QStringLiteral("acc") ? QStringLiteral("local") : QStringLiteral("acc"));
+        QCOMPARE(VaultDocument::load().categories().at(0).entries.at(0).totpId(), keeper);
+    }
+
     void accountsThatFailLeaveVaultAndAccountsAsTheyWere_data()
     {
         QTest::addColumn<QString>("totp");

@@ -1,4 +1,5 @@
 #include "core/net/http_exchange.h"
+#include "process_memory.h"
 #include "test_program.h"
 
 #include <QElapsedTimer>
@@ -13,6 +14,12 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cstring>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/mman.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace test_http_exchange {
 
@@ -57,6 +64,125 @@ private:
     }
 
     QTcpServer& m_server;
+};
+
+// A peer on loopback that takes what arrives straight from the kernel into a buffer it wipes, and
+// never answers: while it waits, whatever holds the request in this process is the exchange's.
+class SilentPeer
+{
+public:
+    SilentPeer()
+    {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        if (m_listener < 0 || ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+            ::listen(m_listener, 1) != 0 || ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length))
+            qFatal("no loopback port to listen on");
+        m_port = ntohs(address.sin_port);
+    }
+
+    ~SilentPeer()
+    {
+        if (m_connection >= 0)
+            ::close(m_connection);
+        ::close(m_listener);
+    }
+
+    QUrl url(const char* path) const
+    {
+        return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(QLatin1String(path)));
+    }
+
+    // Whether the byte `last` has arrived, taking what is there without waiting.
+    bool hasReceived(char last)
+    {
+        if (m_connection < 0)
+            m_connection = ::accept4(m_listener, nullptr, nullptr, SOCK_NONBLOCK);
+        char buffer[4096];
+        for (ssize_t read = 0; m_connection >= 0 && (read = ::recv(m_connection, buffer, sizeof buffer, 0)) > 0;)
+            m_seen |= std::memchr(buffer, last, static_cast<std::size_t>(read)) != nullptr;
+        explicit_bzero(buffer, sizeof buffer);
+        return m_seen;
+    }
+
+private:
+    int m_listener = -1;
+    int m_connection = -1;
+    quint16 m_port = 0;
+    bool m_seen = false;
+};
+
+// The copies of a text in this process's writable memory, read through the kernel. The text and the
+// buffer the memory is read into are kept in a mapping of their own, which the count leaves out.
+class MemoryScan
+{
+public:
+    static constexpr std::size_t kChunk = 1 << 20;
+
+    MemoryScan()
+        : m_mapping(static_cast<char*>(
+              ::mmap(nullptr, 2 * kChunk, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)))
+    {
+        if (m_mapping == MAP_FAILED)
+            qFatal("no memory to scan with");
+    }
+
+    ~MemoryScan()
+    {
+        explicit_bzero(m_mapping, 2 * kChunk);
+        ::munmap(m_mapping, 2 * kChunk);
+    }
+
+    // Where the text to look for is put together, never anywhere else.
+    char* needle() { return m_mapping; }
+
+    int copiesOf(std::size_t length) const
+    {
+        const auto own = reinterpret_cast<quintptr>(m_mapping);
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        const int memory = ::open("/proc/self/mem", O_RDONLY);
+        if (!maps.open(QIODevice::ReadOnly) || memory < 0)
+            qFatal("this process's memory cannot be read");
+        const QList<QByteArray> lines = maps.readAll().split('\n');
+        char* const chunk = m_mapping + kChunk;
+        int copies = 0;
+        for (const QByteArray& line : lines) {
+            const QList<QByteArray> fields = line.split(' ');
+            if (fields.size() < 2 || !fields.at(1).startsWith("rw"))
+                continue;
+            const QList<QByteArray> range = fields.at(0).split('-');
+            const quintptr start = range.at(0).toULongLong(nullptr, 16);
+            const quintptr end = range.at(1).toULongLong(nullptr, 16);
+            // The sanitizer's shadow memory spans terabytes that mirror the heap's state, never its
+            // content.
+            constexpr quintptr kShadowStart = 0x7fff8000UL;
+            constexpr quintptr kShadowEnd = 0x10007fff8000UL;
+            if (start == own || (start < kShadowEnd && end > kShadowStart))
+                continue;
+            // Chunks overlap by the text's length, so that a copy across their border is seen once.
+            for (quintptr at = start; at < end; at += kChunk - length) {
+                const ssize_t read = ::pread(memory, chunk, std::min<quintptr>(kChunk, end - at), off_t(at));
+                for (char* from = chunk; read > 0;) {
+                    from = static_cast<char*>(
+                        memmem(from, static_cast<std::size_t>(chunk + read - from), m_mapping, length));
+                    if (!from)
+                        break;
+                    ++copies;
+                    ++from;
+                }
+                if (read <= 0 || at + kChunk >= end)
+                    break;
+            }
+        }
+        ::close(memory);
+        return copies;
+    }
+
+private:
+    char* m_mapping;
 };
 
 struct Outcome
@@ -232,6 +358,36 @@ private slots:
 
         QCOMPARE(outcome.failure, Failure::TimedOut);
         QVERIFY2(elapsed.elapsed() >= 400, qPrintable(QString::number(elapsed.elapsed())));
+    }
+
+    // A login waits on its answer for as long as the server takes, and the lock may come meanwhile:
+    // once the request has gone out, nothing of it stays in the app, the body nor the whole text.
+    void keepsNoCopyOfARequestOnceItIsSent()
+    {
+        SKIP_UNLESS_PROCESS_MEMORY_READABLE();
+        MemoryScan scan;
+        constexpr int kLength = 24;
+        QByteArray body;
+        body.reserve(64);
+        body += "{\"password\":\"";
+        for (int i = 0; i < kLength; ++i) {
+            scan.needle()[i] = char('A' + (i * 7 + 3) % 26);
+            body += char('A' + (i * 7 + 3) % 26);
+        }
+        body += "\"}";
+        SilentPeer peer;
+        HttpExchange login({"POST", peer.url("/login"), {{"Content-Type", "application/json"}}, std::move(body)},
+                           {10s, 64});
+        // The scan sees what the exchange holds before it sends.
+        QCOMPARE(scan.copiesOf(kLength), 1);
+        QSignalSpy finished(&login, &HttpExchange::finished);
+        login.start();
+
+        QTRY_VERIFY(peer.hasReceived('}'));
+        QTest::qWait(50);
+
+        QVERIFY(finished.isEmpty());
+        QCOMPARE(scan.copiesOf(kLength), 0);
     }
 
     void anAddressItCannotUseIsUnreachable_data()

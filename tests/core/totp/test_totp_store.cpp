@@ -459,6 +459,39 @@ private slots:
         QCOMPARE(storedVault(platform), vaultAfterFirst);
     }
 
+    // Two accounts that claim one entry, as a merge of another device's accounts once left them:
+    // the entry names one, and only that one's delete or unlink clears it.
+    void anAccountLeavesTheLinkOfAnotherAccountInPlace_data()
+    {
+        QTest::addColumn<int>("operation");
+        QTest::newRow("remove") << 0;
+        QTest::newRow("unlink") << 1;
+        QTest::newRow("link elsewhere") << 2;
+    }
+
+    void anAccountLeavesTheLinkOfAnotherAccountInPlace()
+    {
+        QFETCH(int, operation);
+        const std::function<void()> operations[] = {
+            [] { TotpStore::remove(QStringLiteral("b")); },
+            [] { TotpStore::unlink(QStringLiteral("b")); },
+            [] { TotpStore::linkToVault(QStringLiteral("Mail"), QStringLiteral("inbox"), QStringLiteral("b")); },
+        };
+        PlatformFixture platform;
+        platform.keyValueStore().setString(kVaultKey, kLinkedVault);
+        storeAccounts(platform,
+                      {account(QStringLiteral("b"), kLater, QStringLiteral("Work"), QStringLiteral("git")),
+                       account(QStringLiteral("a"), kEarlier, QStringLiteral("Work"), QStringLiteral("git"))});
+
+        operations[operation]();
+
+        QVERIFY(TotpStore::findById(QStringLiteral("a"))->isLinkedTo(QStringLiteral("Work"), QStringLiteral("git")));
+        const VaultDocument vault = VaultDocument::load();
+        const VaultEntry& git = vault.category(u"Work")->entries.at(0);
+        QCOMPARE(git.totpId(), QStringLiteral("a"));
+        QVERIFY(git.contains(u"totpSecret"));
+    }
+
     void updateVaultLinkTargetMovesEveryLinkOfTheEntry()
     {
         PlatformFixture platform;

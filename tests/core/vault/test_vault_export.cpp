@@ -319,6 +319,52 @@ private slots:
                                                                                             : QByteArrayView());
     }
 
+    // A file the merge reads is a file whose passcode is asked first; one it refuses is asked nothing.
+    void asksForThePasscodeOfEveryFileTheMergeReads_data()
+    {
+        const QString wrapped = EncryptionService::encryptWithKey(kPasscode, kAppSecret.toUtf8());
+        const auto nested = [](int levels) { return QString(levels, u'[') + QString(levels, u']'); };
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("readable");
+        const int bound = BoundedJson::kMaxNesting;
+        for (const int depth : {bound - 1, bound, bound + 1}) {
+            const bool readable = depth <= bound;
+            const QByteArray levels = " " + QByteArray::number(depth) + " levels in all";
+            QTest::newRow("a member of its own" + levels)
+                << QStringLiteral(R"({"app":{"encryptedPassCode":"%1"},"data":{},"x":%2})")
+                       .arg(wrapped, nested(depth - 1))
+                << readable;
+            QTest::newRow("a member before the passcode" + levels)
+                << QStringLiteral(R"({"x":%2,"app":{"encryptedPassCode":"%1"},"data":{}})")
+                       .arg(wrapped, nested(depth - 1))
+                << readable;
+            QTest::newRow("inside the app member" + levels)
+                << QStringLiteral(R"({"app":{"encryptedPassCode":"%1","x":%2},"data":{}})")
+                       .arg(wrapped, nested(depth - 2))
+                << readable;
+            QTest::newRow("the accounts" + levels)
+                << QStringLiteral(R"({"app":{"encryptedPassCode":"%1"},"data":{},"totp":%2})")
+                       .arg(wrapped, nested(depth - 1))
+                << readable;
+        }
+    }
+
+    void asksForThePasscodeOfEveryFileTheMergeReads()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, readable);
+        const int writes = m_platform.keyValueStore().writeCount();
+
+        QCOMPARE(ImportPasscodeCheck::inspect(text).verdict(), readable ? ImportPasscodeCheck::Verdict::PasscodeRequired
+                                                                        : ImportPasscodeCheck::Verdict::NothingToCheck);
+        const QString merged = MergePasswordService::mergeImportedPasswords(text);
+
+        QVERIFY2(readable ? merged != MergePasswordService::kInvalidJson : merged == MergePasswordService::kInvalidJson,
+                 qPrintable(merged));
+        if (!readable)
+            QCOMPARE(m_platform.keyValueStore().writeCount(), writes);
+    }
+
     void anExportImportedOnTheSameDeviceLeavesTheVaultUnchanged()
     {
         const QString password = EncryptionService::encryptPassword(QStringLiteral("hunter2"));

@@ -280,6 +280,9 @@ private slots:
         QTest::newRow("clipboard") << u"settingsClearClipboardSwitch"_s << u"privacy"_s << u"autoClearClipboard"_s;
     }
 
+    // The login runs out while the page is shown, so the current document becomes the anonymous
+    // one; meanwhile another writer stored a value of the user's. A switch changes its one value in
+    // the user's document the page shows, and leaves the anonymous document alone.
     void storesEachSwitchInItsField()
     {
         QFETCH(QString, switchName);
@@ -287,14 +290,31 @@ private slots:
         QFETCH(QString, field);
         useEdition(QStringLiteral("full"));
         logIn();
+        const QString userKey = QStringLiteral("settings_vo_u1");
+        const QString anonymous = QStringLiteral(R"({"privacy":{"hidePasswordByDefault":false}})");
+        m_platform->keyValueStore().setString(kAnonymousKey, anonymous);
+        m_platform->keyValueStore().setString(userKey, QStringLiteral(R"({"security":{"autoLock":false}})"));
         ShownPage shown(*m_autoStart, *m_crashReports);
         ToggleSwitch* toggle = shown.toggle(switchName.toLatin1().constData());
         const bool before = toggle->isChecked();
-        // The login runs out: the change goes to the document of the key at save time.
+        const QString meanwhile = QStringLiteral(
+            R"({"security":{"autoLock":false},"syncAndBackup":{"lastSyncDate":"2026-02-01T08:00:00.000"}})");
+        m_platform->keyValueStore().setString(userKey, meanwhile);
         m_platform->clock().advance(2LL * 24 * 3600 * 1000);
+        QCOMPARE(SettingsStorage::currentKey(), kAnonymousKey);
+
         toggle->click();
+
         QCOMPARE(toggle->isChecked(), !before);
-        QCOMPARE(storedField(*m_platform, section, field), QJsonValue(!before));
+        QJsonObject expected =
+            QJsonDocument::fromJson(SettingsVO::fromJsonText(meanwhile).toJsonText().toUtf8()).object();
+        QJsonObject changedSection = expected.value(section).toObject();
+        changedSection.insert(field, !before);
+        expected.insert(section, changedSection);
+        QCOMPARE(
+            QJsonDocument::fromJson(m_platform->keyValueStore().string(userKey).value_or(QString()).toUtf8()).object(),
+            expected);
+        QCOMPARE(m_platform->keyValueStore().string(kAnonymousKey), std::optional<QString>(anonymous));
     }
 
     void syncNowAppearsWhileAutoSyncIsOff()
