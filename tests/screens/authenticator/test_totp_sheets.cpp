@@ -1,3 +1,4 @@
+#include "catalogue_holder.h"
 #include "core/crypto/encryption_service.h"
 #include "core/totp/totp_store.h"
 #include "fake_file_dialogs.h"
@@ -21,12 +22,15 @@
 #include "ui/navigation/navigator.h"
 #include "ui/snack_bar/snack_bar_host.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -539,6 +543,72 @@ private slots:
         picker.searchField()->setText(query);
         QCOMPARE(picker.shownChoices().size(), matches);
         QCOMPARE(picker.searchField()->isClearButtonEnabled(), !query.trimmed().isEmpty());
+    }
+
+    // As in the app's other pickers: typing narrows the list, Down moves from the search into it and
+    // on through it, Return chooses the current row from the field as from the list, and the list is
+    // one Tab stop named as search results; in an Arabic window as well.
+    void thePickerIsChosenFromItsSearchByKeys_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<QString>("linkedTitle");
+        for (const QString& locale : {QStringLiteral("en"), QStringLiteral("ar")}) {
+            const QByteArray in = locale.toLatin1();
+            QTest::newRow(in + ": return in the field") << locale << QString() << QList<int>{Qt::Key_Return} << "alpha";
+            QTest::newRow(in + ": down, down, return")
+                << locale << QString() << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Return} << "beta";
+            QTest::newRow(in + ": narrowed, down, enter")
+                << locale << QStringLiteral("gam") << QList<int>{Qt::Key_Down, Qt::Key_Enter} << "gamma";
+        }
+    }
+
+    void thePickerIsChosenFromItsSearchByKeys()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, typed);
+        QFETCH(QList<int>, keys);
+        QFETCH(QString, linkedTitle);
+        m_platform.keyValueStore().setString(
+            QStringLiteral("vault_categories"),
+            QStringLiteral(R"({"Email":[{"title":"alpha"},{"title":"beta"},{"title":"gamma"}]})"));
+        const TotpItem existing = storedItem();
+        CatalogueHolder window(locale);
+        window.setLayoutDirection(locale == QLatin1String("ar") ? Qt::RightToLeft : Qt::LeftToRight);
+        auto* editor = new TotpEditorSheet(existing, &window);
+        window.resize(700, 800);
+        editor->resize(600, 700);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QSignalSpy changed(editor, &TotpEditorSheet::storeChanged);
+        findNamed<QPushButton>(window, "totpEditorLink")->click();
+        auto* picker = window.findChild<VaultEntryPickerSheet*>();
+        QVERIFY(picker);
+        QTRY_COMPARE(QApplication::focusWidget(), picker->searchField());
+        auto* list = findNamed<QListWidget>(*picker, "vaultEntryPickerList");
+        QCOMPARE(QAccessible::queryAccessibleInterface(list)->text(QAccessible::Name),
+                 window.localizations().searchResultsLabel());
+
+        // The rows are no stops of their own.
+        QSet<QWidget*> stops;
+        for (QWidget* widget : picker->findChildren<QWidget*>()) {
+            if (widget->isVisible() && (widget->focusPolicy() & Qt::TabFocus))
+                stops.insert(widget);
+        }
+        QCOMPARE(stops, (QSet<QWidget*>{picker->searchField(), list}));
+
+        QTest::keyClicks(picker->searchField(), typed);
+        for (const int key : keys) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+            if (key == Qt::Key_Down) {
+                QCOMPARE(QApplication::focusWidget(), list);
+                QVERIFY(list->currentItem() && list->currentItem()->isSelected());
+            }
+        }
+        QTRY_COMPARE(changed.count(), 1);
+        QVERIFY(TotpStore::loadAll().first().isLinkedTo(QStringLiteral("Email"), linkedTitle));
     }
 
     void theScannerAnswersTheFirstLinkOnlyOnce()
