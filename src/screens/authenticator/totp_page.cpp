@@ -359,10 +359,22 @@ void TotpPage::openViewer(const TotpItem& item, std::function<void()> done)
 
 void TotpPage::openEditor(const std::optional<TotpItem>& item, std::function<void()> done)
 {
+    showEditor(new TotpEditorSheet(item, this), item.has_value(), std::move(done));
+}
+
+void TotpPage::reopenKeptEditor()
+{
+    if (!isVisible())
+        return;
+    if (const std::optional<TotpEditorKept> kept = TotpEditorKept::take())
+        showEditor(new TotpEditorSheet(*kept, this), kept->opened.has_value(), {});
+}
+
+void TotpPage::showEditor(TotpEditorSheet* editor, bool edit, std::function<void()> done)
+{
     const AppLocalizations& texts = LocalizationsHolder::of(this);
-    auto* sheet = new BottomSheet(this, item ? texts.totpEditAccount() : texts.totpAddAccount());
+    auto* sheet = new BottomSheet(this, edit ? texts.totpEditAccount() : texts.totpAddAccount());
     sheet->setObjectName(QStringLiteral("totpEditorBottomSheet"));
-    auto* editor = new TotpEditorSheet(item, this);
     sheet->setContent(editor);
     auto changed = std::make_shared<bool>(false);
     connect(editor, &TotpEditorSheet::storeChanged, sheet, [sheet, changed] {
@@ -497,6 +509,9 @@ void TotpPage::showEvent(QShowEvent* event)
 {
     TabPage::showEvent(event);
     updateTick();
+    // Once the page is on screen, which the sheet covers part of.
+    if (TotpEditorKept::isWaiting())
+        QTimer::singleShot(0, this, &TotpPage::reopenKeptEditor);
 }
 
 void TotpPage::hideEvent(QHideEvent* event)

@@ -17,6 +17,7 @@ class QPushButton;
 class QScrollArea;
 class QStackedWidget;
 class QTimer;
+class TotpEditorSheet;
 class TotpImporter;
 
 // The authenticator tab: the stored authenticator accounts as cards with their codes, each code
@@ -69,6 +70,10 @@ private:
     void takeFocusRequest();
     void scrollToCard(const QString& id, std::function<void()> done);
     void openViewer(const TotpItem& item, std::function<void()> done = {});
+    // The editor sheet in a bottom sheet, titled for an edit or an addition.
+    void showEditor(TotpEditorSheet* editor, bool edit, std::function<void()> done);
+    // The editor sheet the lock took, as the user left it.
+    void reopenKeptEditor();
     void toggleReveal(const QString& id);
     // Runs the tick while a revealed code is on screen, and only then.
     void updateTick();

@@ -282,6 +282,69 @@ private slots:
         QCOMPARE(saved.digits, 8);
     }
 
+    // A sync renamed the account and gave it a new secret while its editor stood open: Save puts
+    // only what the user changed onto the account as stored, never the names or secret the sheet
+    // opened with. An account gone meanwhile is not saved, and the sheet says so.
+    void aSaveWritesOnlyWhatTheUserChanged_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("issuer");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("secret");
+        const QString synced = QStringLiteral("JBSWY3DPEHPK3PXP");
+        QTest::newRow("an issuer typed") << "totpEditorIssuer"
+                                         << "ACME Corp"
+                                         << "ACME Corp"
+                                         << "bob" << synced;
+        QTest::newRow("a label typed") << "totpEditorLabel"
+                                       << "carol"
+                                       << "ACME"
+                                       << "carol" << synced;
+        QTest::newRow("a secret typed") << "totpEditorSecret"
+                                        << "mfrg gzdf mztw q2lk"
+                                        << "ACME"
+                                        << "bob"
+                                        << "MFRGGZDFMZTWQ2LK";
+        QTest::newRow("the account deleted") << "totpEditorIssuer"
+                                             << "ACME Corp" << QString() << QString() << QString();
+    }
+
+    void aSaveWritesOnlyWhatTheUserChanged()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, issuer);
+        QFETCH(QString, label);
+        QFETCH(QString, secret);
+        const TotpItem existing = storedItem();
+        ShownEditor shown(existing);
+        if (issuer.isEmpty()) {
+            TotpStore::remove(existing.id);
+        } else {
+            TotpItem synced = existing;
+            synced.label = QStringLiteral("bob");
+            synced.encryptedSecret = EncryptionService::encryptPassword(QStringLiteral("JBSWY3DPEHPK3PXP"));
+            TotpStore::update(synced);
+        }
+        const QList<TotpItem> before = TotpStore::loadAll();
+
+        shown.field(field.toLatin1().constData())->setText(typed);
+        shown.button("totpEditorSave")->click();
+
+        const QList<TotpItem> after = TotpStore::loadAll();
+        if (issuer.isEmpty()) {
+            QCOMPARE(after, before);
+            QVERIFY(findNamed<QWidget>(shown.window, "totpEditorError")->isVisible());
+            return;
+        }
+        QCOMPARE(after.size(), 1);
+        QCOMPARE(after.first().id, existing.id);
+        QCOMPARE(after.first().issuer, issuer);
+        QCOMPARE(after.first().label, label);
+        QCOMPARE(EncryptionService::decryptPassword(after.first().encryptedSecret).view(), secret.toLatin1());
+    }
+
     // Nothing reached the clipboard: a cut leaves the secret where it was.
     void aFailedCutKeepsTheSecret()
     {
