@@ -3,7 +3,8 @@
 // facilities (window, tray, hotkey, clipboard, clock) on the X server scripts/bench gives it; only
 // the two stores are in memory, seeded with 10,000 entries and 20 authenticator accounts. Once the
 // vault tab is drawn the child puts the focus in the search field, where a caret stands (as after
-// every unlock), or on a button, where none does, and takes a key there as the user's last input.
+// every unlock), or on a button, where none does, and takes a key there as the user's last input; or
+// it opens the authenticator tab, where every code is masked, and puts the focus on its add button.
 // This process then leaves it alone for the rest period and counts, over the measuring window, the
 // wake-ups of all its threads (voluntary context switches: each is a thread that went to sleep
 // and was woken again; a thread that ends meanwhile counts one) and their CPU time.
@@ -23,6 +24,7 @@
 #include "platform_registration.h"
 #include "seeded_stores.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -56,7 +58,8 @@ constexpr double kWakeUpsGoal = 10;
 constexpr double kReferenceCpuPercent = 0.002;
 constexpr double kCpuGoalPercent = 2 * kReferenceCpuPercent;
 
-enum class Focus { SearchField, Button };
+// Where the focus rests; the last puts it on the authenticator tab, where every code is masked.
+enum class Focus { SearchField, Button, AuthenticatorButton };
 
 bool isVaultList(const QWidget& widget)
 {
@@ -83,7 +86,15 @@ void settle(QWidget& window, Focus focus)
     const QDeadlineTimer deadline(5s);
     while (!window.isActiveWindow() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
-    const char* name = focus == Focus::SearchField ? "vaultSearchField" : "vaultAddCategoryButton";
+    if (focus == Focus::AuthenticatorButton) {
+        auto* item = window.findChild<QAbstractButton*>(QStringLiteral("sidebarItemAuthenticator"));
+        if (!item)
+            qFatal("the vault shows no way to the authenticator");
+        item->click();
+    }
+    const char* name = focus == Focus::SearchField ? "vaultSearchField"
+                       : focus == Focus::Button    ? "vaultAddCategoryButton"
+                                                   : "totpAddButton";
     auto* target = window.findChild<QWidget*>(QLatin1String(name));
     if (!target)
         qFatal("the vault shows no %s", name);
@@ -251,5 +262,6 @@ int main()
                 "of them ends/min", "CPU %", "goal", "reference");
     report("focus on a button (no caret)", Focus::Button);
     report("focus in the search field", Focus::SearchField);
+    report("authenticator, every code masked", Focus::AuthenticatorButton);
     return 0;
 }

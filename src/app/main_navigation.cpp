@@ -2,6 +2,7 @@
 
 #include "core/sync/local_network_sync_service.h"
 #include "screens/account/profile_page.h"
+#include "screens/authenticator/totp_editor_kept.h"
 #include "screens/authenticator/totp_page.h"
 #include "screens/generator/password_generator_page.h"
 #include "screens/security/security_page.h"
@@ -219,6 +220,13 @@ QWidget* MainNavigation::currentTab()
 void MainNavigation::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    // An authenticator sheet the lock took waits on its tab: the frame made after the unlock opens
+    // there, chosen at the width it is first shown at.
+    const bool firstShow = std::all_of(m_pages.cbegin(), m_pages.cend(), [](const QWidget* page) { return !page; });
+    if (firstShow && TotpEditorKept::isWaiting()) {
+        m_selectedIndex = kAuthenticator;
+        updateView();
+    }
     // The shown tab is made here rather than with the frame: the frame is built before the views
     // around it and moved into each of them, and every move styles all the widgets inside anew.
     makeTab(m_tabs->currentIndex());

@@ -5,6 +5,8 @@
 #include "paint_probe.h"
 #include "platform_fixture.h"
 #include "screens/authenticator/authenticator_link_card.h"
+#include "screens/authenticator/totp_editor_kept.h"
+#include "screens/authenticator/totp_editor_sheet.h"
 #include "test_program.h"
 #include "ui/controls/button_keys.h"
 #include "ui/controls/focus_scroll.h"
@@ -15,6 +17,8 @@
 #include "ui/navigation/tab_page.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -334,6 +338,36 @@ private slots:
         for (const NavItemButton* item : frame.navigation->bottomNavBar()->findChildren<NavItemButton*>())
             names << item->objectName();
         QCOMPARE(names, items);
+    }
+
+    // An authenticator sheet the lock took: the frame made after the unlock opens on the authenticator
+    // and the sheet is there again. The narrow frame stands the security tab in for it, and the
+    // sheet waits for the authenticator's own page.
+    void aSheetTheLockTookOpensTheFrameOnTheAuthenticator_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<bool>("reopened");
+        QTest::newRow("wide") << 1200 << int(TabNavigation::kAuthenticator) << true;
+        QTest::newRow("narrow") << 700 << int(TabNavigation::kSecurity) << false;
+    }
+
+    void aSheetTheLockTookOpensTheFrameOnTheAuthenticator()
+    {
+        QFETCH(int, width);
+        QFETCH(int, selected);
+        QFETCH(bool, reopened);
+        const auto forget = qScopeGuard([] { TotpEditorKept::take(); });
+        TotpEditorKept::keep({std::nullopt, u"Typed issuer"_s, QString(), QString(), std::nullopt});
+        Frame frame(width);
+        frame.settle();
+        frame.settle();
+        QCOMPARE(frame.navigation->selectedIndex(), selected);
+        const auto* editor = frame.window.findChild<TotpEditorSheet*>();
+        QCOMPARE(bool(editor), reopened);
+        QCOMPARE(TotpEditorKept::isWaiting(), !reopened);
+        if (editor)
+            QCOMPARE(findNamed<QLineEdit>(*editor, "totpEditorIssuer")->text(), u"Typed issuer"_s);
     }
 
     void theBottomBarSelectsTabs()

@@ -2,10 +2,13 @@
 
 #include "app_localizations.h"
 #include "core/crypto/encryption_service.h"
+#include "core/crypto/secure_bytes.h"
 #include "core/l10n/localizations_holder.h"
+#include "core/logging/log_categories.h"
 #include "core/text/format_error.h"
 #include "core/totp/totp_service.h"
 #include "core/totp/totp_store.h"
+#include "core/vault/open_edits.h"
 #include "screens/authenticator/totp_code_display.h"
 #include "screens/authenticator/totp_copy.h"
 #include "screens/authenticator/totp_import_files.h"
@@ -141,6 +144,35 @@ TotpEditorSheet::TotpEditorSheet(std::optional<TotpItem> existing, QWidget* pare
     retranslate();
     if (m_existing)
         loadExistingSecret();
+    connect(&OpenEdits::instance(), &OpenEdits::keepThroughLockRequested, this, &TotpEditorSheet::keepThroughLock);
+}
+
+TotpEditorSheet::TotpEditorSheet(const TotpEditorKept& kept, QWidget* parent) : TotpEditorSheet(kept.opened, parent)
+{
+    m_issuer->setText(kept.issuer);
+    m_label->setText(kept.label);
+    try {
+        const SecretBuffer secret = EncryptionService::decryptPassword(kept.sealedSecret);
+        m_secret->setText(QString::fromUtf8(secret.data(), secret.size()));
+    } catch (const std::exception&) {
+        m_secret->wipe();
+    }
+    // After the text, whose change drops a file's settings.
+    m_imported = kept.imported;
+    updatePreview();
+}
+
+void TotpEditorSheet::keepThroughLock()
+{
+    TotpEditorKept kept{m_existing, m_issuer->text(), m_label->text(), {}, m_imported};
+    try {
+        kept.sealedSecret = EncryptionService::encryptPassword(m_secret->text());
+    } catch (const std::exception&) {
+        // Without the key nothing can be kept of the secret; the names still are.
+        qCWarning(lcLock).noquote() << QStringLiteral("The editor's secret could not be kept through the lock");
+    }
+    m_secret->wipe();
+    TotpEditorKept::keep(std::move(kept));
 }
 
 void TotpEditorSheet::loadExistingSecret()
@@ -218,16 +250,39 @@ void TotpEditorSheet::applyParameters(TotpAccountDraft& draft) const
     draft.period = m_existing ? m_existing->period : TotpParameters::kDefaultPeriod;
 }
 
-TotpItem TotpEditorSheet::updatedItem(const TotpAccountDraft& draft) const
+std::optional<TotpItem> TotpEditorSheet::updatedItem(const TotpAccountDraft& draft) const
 {
-    TotpItem item = *m_existing;
-    item.label = draft.label;
-    item.issuer = draft.issuer;
-    item.encryptedSecret = EncryptionService::encryptPassword(draft.secret);
-    item.algorithm = draft.algorithm;
-    item.digits = draft.digits;
-    item.period = draft.period;
+    std::optional<TotpItem> item = TotpStore::findById(m_existing->id);
+    if (!item)
+        return std::nullopt;
+    if (draft.issuer != m_existing->issuer)
+        item->issuer = draft.issuer;
+    if (draft.label != m_existing->label)
+        item->label = draft.label;
+    if (secretChanged(draft)) {
+        item->encryptedSecret = EncryptionService::encryptPassword(draft.secret);
+        item->algorithm = draft.algorithm;
+        item->digits = draft.digits;
+        item->period = draft.period;
+    }
     return item;
+}
+
+bool TotpEditorSheet::secretChanged(const TotpAccountDraft& draft) const
+{
+    if (draft.algorithm != m_existing->algorithm || draft.digits != m_existing->digits ||
+        draft.period != m_existing->period)
+        return true;
+    try {
+        const SecretBuffer opened = EncryptionService::decryptPassword(m_existing->encryptedSecret);
+        // Cleaned as the form cleans what it stores.
+        QString cleaned = QString::fromLatin1(opened.data(), opened.size()).toUpper().remove(QLatin1Char(' '));
+        const bool changed = cleaned != draft.secret;
+        SecureBytes::discard(cleaned);
+        return changed;
+    } catch (const std::exception&) {
+        return true;
+    }
 }
 
 void TotpEditorSheet::save()
@@ -245,20 +300,26 @@ void TotpEditorSheet::save()
         setBusy(false);
         return;
     }
-    // The secret is good from here on: what fails now is the store refusing the change.
+    // The secret is good from here on: what fails now is the store refusing the change, or the
+    // account gone from it.
+    bool stored = false;
     try {
         if (!m_existing) {
             TotpStore::addFromDraft(draft);
-        } else {
+            stored = true;
+        } else if (const std::optional<TotpItem> item = updatedItem(draft)) {
             // A linked account's edit is stored with its link writing the entry's `totpId` again,
             // as one change: the message of a refusal is then true of both.
-            const TotpItem item = updatedItem(draft);
-            if (item.isLinked())
-                TotpStore::update(item, {*item.linkedCategory, *item.linkedTitle});
+            if (item->isLinked())
+                TotpStore::update(*item, {*item->linkedCategory, *item->linkedTitle});
             else
-                TotpStore::update(item);
+                TotpStore::update(*item);
+            stored = true;
         }
     } catch (const std::exception&) {
+        stored = false;
+    }
+    if (!stored) {
         showNotSaved();
         setBusy(false);
         return;
@@ -283,9 +344,16 @@ void TotpEditorSheet::linkVault()
         setBusy(true);
         m_errorText = nullptr;
         m_error->hide();
+        bool stored = false;
         try {
-            TotpStore::update(updatedItem(draft), *entry);
+            if (const std::optional<TotpItem> item = updatedItem(draft)) {
+                TotpStore::update(*item, *entry);
+                stored = true;
+            }
         } catch (const std::exception&) {
+            stored = false;
+        }
+        if (!stored) {
             showNotSaved();
             setBusy(false);
             return;
@@ -387,7 +455,7 @@ void TotpEditorSheet::takeImportedText(const QString& text, bool fromImage)
         // export names the settings its service computes codes with.
         m_secret->setText(account.secret);
         m_imported = carriesCodeSettings(text)
-                         ? std::optional(ImportedSettings{account.algorithm, account.digits, account.period})
+                         ? std::optional(TotpCodeSettings{account.algorithm, account.digits, account.period})
                          : std::nullopt;
         updatePreview();
     } catch (const std::exception&) {

@@ -2,6 +2,7 @@
 
 #include "core/totp/totp_account_draft.h"
 #include "core/totp/totp_item.h"
+#include "screens/authenticator/totp_editor_kept.h"
 
 #include <QWidget>
 #include <optional>
@@ -17,13 +18,17 @@ class TotpSecretField;
 // Adds one authenticator account or edits an existing one: names, the secret as Base32 text or an
 // "otpauth://" link with a live preview, a generated secret, a secret taken from a QR image or
 // text file, the link to a vault entry, and deletion. The content of a bottom sheet; it answers
-// storeChanged() after it saved, linked, unlinked or deleted. Nothing reaches the store before.
+// storeChanged() after it saved, linked, unlinked or deleted. Nothing reaches the store before, and
+// an edit stores only what the user changed, onto the account as it is stored by then. When the
+// lock takes it, it keeps what it holds (TotpEditorKept) for the sheet made again after the unlock.
 class TotpEditorSheet : public QWidget
 {
     Q_OBJECT
 
 public:
     explicit TotpEditorSheet(std::optional<TotpItem> existing, QWidget* parent = nullptr);
+    // The sheet as the lock found it.
+    explicit TotpEditorSheet(const TotpEditorKept& kept, QWidget* parent = nullptr);
 
     // The account the form describes, with the issuer and label to store. Throws FormatError for a
     // secret that cannot be stored.
@@ -36,19 +41,13 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    // The code settings of a link or export a file brought, kept while the field holds its secret.
-    struct ImportedSettings
-    {
-        QString algorithm;
-        int digits;
-        int period;
-    };
-
     // How a plain Base32 secret in the form computes its codes: with the settings of the file it
     // came from, else as the existing account does, else with the defaults.
     void applyParameters(TotpAccountDraft& draft) const;
     static bool carriesCodeSettings(const QString& text);
     void loadExistingSecret();
+    // Seals the secret field's text, keeps it with the other fields, and wipes the field.
+    void keepThroughLock();
     void updatePreview();
     void save();
     void linkVault();
@@ -65,12 +64,17 @@ private:
     // A change the store did not take.
     void showNotSaved();
     void setBusy(bool busy);
-    // The existing account with the form's names, secret and parameters.
-    TotpItem updatedItem(const TotpAccountDraft& draft) const;
+    // The account as stored now with what the form changed since it opened, and only that: a sync
+    // may have renamed the account or given it a new secret meanwhile, which a field the user left
+    // alone must not take back. None when the account is no longer stored.
+    std::optional<TotpItem> updatedItem(const TotpAccountDraft& draft) const;
+    // Whether the draft computes other codes than the account as it opened.
+    bool secretChanged(const TotpAccountDraft& draft) const;
     void retranslate();
 
     std::optional<TotpItem> m_existing;
-    std::optional<ImportedSettings> m_imported;
+    // The code settings of a link or export a file brought, kept while the field holds its secret.
+    std::optional<TotpCodeSettings> m_imported;
     QLineEdit* m_issuer;
     QLineEdit* m_label;
     TotpSecretField* m_secret;

@@ -155,6 +155,7 @@ void TotpGrid::updateCards(bool rebindAll)
             previous = card->followInTabOrder(previous);
     }
     m_updating = false;
+    emit cardsPlaced();
 }
 
 TotpCard* TotpGrid::takeCard()

@@ -53,6 +53,8 @@ signals:
     void revealToggled(const QString& id);
     void copyRequested(const QString& id);
     void deleteRequested(const QString& id);
+    // The cards in view may have changed or moved: a scroll, a resize or another list.
+    void cardsPlaced();
 
 protected:
     void changeEvent(QEvent* event) override;

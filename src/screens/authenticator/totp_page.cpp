@@ -145,6 +145,7 @@ TotpPage::TotpPage(TabNavigation::Navigate onNavigate,
     connect(m_grid, &TotpGrid::revealToggled, this, &TotpPage::toggleReveal);
     connect(m_grid, &TotpGrid::copyRequested, this, &TotpPage::copyCode);
     connect(m_grid, &TotpGrid::deleteRequested, this, &TotpPage::deleteItem);
+    connect(m_grid, &TotpGrid::cardsPlaced, this, &TotpPage::updateTick);
     m_body->addWidget(m_scroll);
     contentLayout()->addWidget(m_body, 1);
 
@@ -358,10 +359,22 @@ void TotpPage::openViewer(const TotpItem& item, std::function<void()> done)
 
 void TotpPage::openEditor(const std::optional<TotpItem>& item, std::function<void()> done)
 {
+    showEditor(new TotpEditorSheet(item, this), item.has_value(), std::move(done));
+}
+
+void TotpPage::reopenKeptEditor()
+{
+    if (!isVisible())
+        return;
+    if (const std::optional<TotpEditorKept> kept = TotpEditorKept::take())
+        showEditor(new TotpEditorSheet(*kept, this), kept->opened.has_value(), {});
+}
+
+void TotpPage::showEditor(TotpEditorSheet* editor, bool edit, std::function<void()> done)
+{
     const AppLocalizations& texts = LocalizationsHolder::of(this);
-    auto* sheet = new BottomSheet(this, item ? texts.totpEditAccount() : texts.totpAddAccount());
+    auto* sheet = new BottomSheet(this, edit ? texts.totpEditAccount() : texts.totpAddAccount());
     sheet->setObjectName(QStringLiteral("totpEditorBottomSheet"));
-    auto* editor = new TotpEditorSheet(item, this);
     sheet->setContent(editor);
     auto changed = std::make_shared<bool>(false);
     connect(editor, &TotpEditorSheet::storeChanged, sheet, [sheet, changed] {
@@ -384,6 +397,7 @@ void TotpPage::toggleReveal(const QString& id)
     if (TotpCard* card = m_grid->card(id))
         card->setRevealed(m_revealed.contains(id));
     m_grid->relayout();
+    updateTick();
 }
 
 void TotpPage::copyCode(const QString& id)
@@ -469,20 +483,41 @@ void TotpPage::resizeEvent(QResizeEvent* event)
     placeAddButton();
 }
 
-// The tick runs only while the codes are on screen: Qt hides the page with its tab, under a page
-// pushed above it and with its window, and tells it when the window is minimized. Back on screen the
-// codes are brought up to date before the first frame shows them.
+// The tick moves what a revealed code shows; dots and names stay as they are. It runs only while such
+// a code is on screen: Qt hides the page with its tab, under a page pushed above it and with its
+// window, and tells it when the window is minimized (which leaves the page "visible"). A card outside
+// the scroll area's view shows nothing. Back on screen the codes are brought up to date before the
+// first frame shows them.
+void TotpPage::updateTick()
+{
+    const QList<TotpCard*> cards = m_grid->cards();
+    const bool codeShown =
+        isVisible() && !window()->isMinimized() && std::any_of(cards.cbegin(), cards.cend(), [](const TotpCard* card) {
+            return card->isRevealed() && !card->visibleRegion().isEmpty();
+        });
+    if (codeShown == m_timer->isActive())
+        return;
+    if (codeShown) {
+        refreshCodes();
+        m_timer->start();
+    } else {
+        m_timer->stop();
+    }
+}
+
 void TotpPage::showEvent(QShowEvent* event)
 {
     TabPage::showEvent(event);
-    refreshCodes();
-    m_timer->start();
+    updateTick();
+    // Once the page is on screen, which the sheet covers part of.
+    if (TotpEditorKept::isWaiting())
+        QTimer::singleShot(0, this, &TotpPage::reopenKeptEditor);
 }
 
 void TotpPage::hideEvent(QHideEvent* event)
 {
     TabPage::hideEvent(event);
-    m_timer->stop();
+    updateTick();
 }
 
 void TotpPage::retranslate()

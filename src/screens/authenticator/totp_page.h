@@ -17,13 +17,14 @@ class QPushButton;
 class QScrollArea;
 class QStackedWidget;
 class QTimer;
+class TotpEditorSheet;
 class TotpImporter;
 
 // The authenticator tab: the stored authenticator accounts as cards with their codes, each code
-// computed once per period and its countdown moved every second while the codes are on screen, with search, reveal,
-// copy and delete, the viewer and editor sheets, and the imports by scan, file and paste. Shown as a tab it gets the
-// tab frame's operations; pushed as a page of its own it gets none, draws no sidebar and offers a back button, and with
-// an account id it opens that account once the accounts are loaded.
+// computed once per period and its countdown moved every second while a revealed code is on screen, with search,
+// reveal, copy and delete, the viewer and editor sheets, and the imports by scan, file and paste. Shown as a tab it
+// gets the tab frame's operations; pushed as a page of its own it gets none, draws no sidebar and offers a back button,
+// and with an account id it opens that account once the accounts are loaded.
 class TotpPage : public TabPage, private TotpGridSource
 {
     Q_OBJECT
@@ -69,7 +70,13 @@ private:
     void takeFocusRequest();
     void scrollToCard(const QString& id, std::function<void()> done);
     void openViewer(const TotpItem& item, std::function<void()> done = {});
+    // The editor sheet in a bottom sheet, titled for an edit or an addition.
+    void showEditor(TotpEditorSheet* editor, bool edit, std::function<void()> done);
+    // The editor sheet the lock took, as the user left it.
+    void reopenKeptEditor();
     void toggleReveal(const QString& id);
+    // Runs the tick while a revealed code is on screen, and only then.
+    void updateTick();
     void copyCode(const QString& id);
     void deleteItem(const QString& id);
     void showToolbarTips();

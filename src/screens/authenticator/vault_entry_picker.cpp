@@ -7,26 +7,28 @@
 #include "screens/authenticator/vault_entry_choices.h"
 #include "ui/controls/accessible_control.h"
 #include "ui/controls/empty_state.h"
-#include "ui/controls/list_row.h"
 #include "ui/controls/search_field.h"
 #include "ui/dialogs/bottom_sheet.h"
-#include "ui/layout/layout_emptying.h"
 #include "ui/snack_bar/snack_bar.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_icons.h"
-#include "ui/theme/widget_styles.h"
+#include "ui/theme/app_theme.h"
 
-#include <QAction>
-#include <QFrame>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
 #include <QPointer>
-#include <QScrollArea>
 #include <QStackedWidget>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 namespace {
 
 constexpr int kListHeight = 320;
+constexpr int kRowHeight = 56;
+constexpr int kPadding = 12;
+constexpr int kIconSize = 24;
+constexpr int kCategoryRole = Qt::UserRole;
 
 QString storedVaultText()
 {
@@ -37,11 +39,67 @@ QString storedVaultText()
     }
 }
 
+// A row as the picker's entries looked before they became a list: the lock icon, the title over the
+// grey category, each in its own font, with the marks of the current row, the pointer and the focus.
+class EntryRowDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        const QRect& row = option.rect;
+        if (option.state.testFlag(QStyle::State_Selected))
+            painter->fillRect(row, AppColors::withAlpha(AppColors::primary(), 0.08));
+        else if (option.state.testFlag(QStyle::State_MouseOver))
+            painter->fillRect(row, AppColors::withAlpha(AppColors::primary(), 0.04));
+        if (option.state.testFlag(QStyle::State_HasFocus)) {
+            painter->setPen(QPen(AppColors::primary(), 2));
+            painter->setBrush(Qt::NoBrush);
+            painter->drawRect(row.adjusted(1, 1, -1, -1));
+        }
+        const auto placed = [&option](const QRect& leftToRight) {
+            return QStyle::visualRect(option.direction, option.rect, leftToRight);
+        };
+        AppIcons::paint(painter,
+                        placed(QRect(row.left() + kPadding, row.center().y() - kIconSize / 2, kIconSize, kIconSize)),
+                        AppIcon::Lock, AppColors::primary());
+        const int textLeft = row.left() + 2 * kPadding + kIconSize;
+        const QRect text(textLeft, row.top() + 8, row.right() - kPadding - textLeft, row.height() - 16);
+        const QRect title(text.left(), text.top(), text.width(), text.height() / 2);
+        const QRect category(text.left(), title.bottom() + 1, text.width(), text.height() - title.height());
+        const Qt::Alignment leading = QStyle::visualAlignment(option.direction, Qt::AlignLeft);
+        drawLine(painter, placed(title), leading | Qt::AlignBottom, TextRole::TitleSmall, AppColors::onSurface(),
+                 index.data().toString());
+        drawLine(painter, placed(category), leading | Qt::AlignTop, TextRole::Caption, AppColors::onSurfaceVariant(),
+                 index.data(kCategoryRole).toString());
+        painter->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        return QStyledItemDelegate::sizeHint(option, index).expandedTo(QSize(0, kRowHeight));
+    }
+
+private:
+    // User text cut with an ellipsis at its end.
+    static void drawLine(QPainter* painter, const QRect& rect, Qt::Alignment alignment, TextRole role,
+                         const QColor& color, const QString& text)
+    {
+        const QFont font = AppTheme::font(role);
+        painter->setFont(font);
+        painter->setPen(color);
+        painter->drawText(rect, alignment, QFontMetrics(font).elidedText(text, Qt::ElideRight, rect.width()));
+    }
+};
+
 } // namespace
 
 VaultEntryPickerSheet::VaultEntryPickerSheet(QList<VaultEntryRef> choices, QWidget* parent)
     : QWidget(parent), m_choices(std::move(choices)), m_search(new QLineEdit), m_results(new QStackedWidget),
-      m_list(new QWidget), m_rows(new QVBoxLayout(m_list)), m_noResults(new EmptyState(AppIcon::SearchOff, {}))
+      m_list(new QListWidget), m_noResults(new EmptyState(AppIcon::SearchOff, {}))
 {
     setObjectName(QStringLiteral("vaultEntryPicker"));
     const AppLocalizations& texts = LocalizationsHolder::of(parent);
@@ -57,15 +115,18 @@ VaultEntryPickerSheet::VaultEntryPickerSheet(QList<VaultEntryRef> choices, QWidg
         showMatches();
     });
 
-    m_rows->setContentsMargins(0, 0, 0, 0);
-    m_rows->setSpacing(0);
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(m_list);
-    AccessibleControl::markRegion(scroll, &AppLocalizations::totpSelectVaultEntry);
-    scroll->setMinimumHeight(kListHeight);
-    m_results->addWidget(scroll);
+    m_list->setObjectName(QStringLiteral("vaultEntryPickerList"));
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setItemDelegate(new EntryRowDelegate(m_list));
+    m_list->setMouseTracking(true);
+    m_list->setMinimumHeight(kListHeight);
+    AccessibleControl::nameAfter(m_list, &AppLocalizations::searchResultsLabel);
+    const auto choose = [this](const QListWidgetItem* item) {
+        emit chosen({item->data(kCategoryRole).toString(), item->text()});
+    };
+    connect(m_list, &QListWidget::itemActivated, this, choose);
+    connect(m_list, &QListWidget::itemClicked, this, choose);
+    m_results->addWidget(m_list);
     m_noResults->setObjectName(QStringLiteral("vaultEntryPickerNoResults"));
     m_noResults->setTitle(texts.searchNoResultsTitle());
     m_noResults->setSubtitle(texts.searchNoResultsSubtitle());
@@ -77,28 +138,18 @@ VaultEntryPickerSheet::VaultEntryPickerSheet(QList<VaultEntryRef> choices, QWidg
     layout->addWidget(m_search);
     layout->addWidget(m_results, 1);
     showMatches();
+    SearchField::leadInto(m_search, m_list);
 }
 
 void VaultEntryPickerSheet::showMatches()
 {
-    emptyLayout(m_rows, EmptiedWidgets::Deleted);
+    m_list->clear();
     m_shown = VaultEntryChoices::matching(m_choices, m_query);
-    for (qsizetype index = 0; index < m_shown.size(); ++index) {
-        if (index > 0) {
-            auto* divider = new QFrame;
-            divider->setFrameShape(QFrame::HLine);
-            WidgetStyles::setDivider(divider);
-            m_rows->addWidget(divider);
-        }
-        const VaultEntryRef entry = m_shown[index];
-        auto* row = new ListRow(entry.title, entry.category);
-        row->setObjectName(QStringLiteral("vaultEntryPickerRow"));
-        row->setLeadingIcon(AppIcon::Lock, AppColors::primary());
-        row->setClickable(true);
-        connect(row, &ListRow::clicked, this, [this, entry] { emit chosen(entry); });
-        m_rows->addWidget(row);
+    for (const VaultEntryRef& entry : std::as_const(m_shown)) {
+        auto* item = new QListWidgetItem(entry.title, m_list);
+        item->setData(kCategoryRole, entry.category);
+        item->setData(Qt::AccessibleDescriptionRole, entry.category);
     }
-    m_rows->addStretch(1);
     m_results->setCurrentIndex(m_shown.isEmpty() ? 1 : 0);
 }
 

@@ -7,11 +7,13 @@
 #include <optional>
 
 class QLineEdit;
+class QListWidget;
 class QStackedWidget;
-class QVBoxLayout;
 class EmptyState;
 
-// The searchable list of vault entries in the picker sheet; a chosen row answers chosen().
+// The searchable list of vault entries in the picker sheet; a chosen row answers chosen(). As in
+// every picker of the app, Down in the search goes into the list, Return chooses the current row,
+// and the list is one stop of the Tab cycle.
 class VaultEntryPickerSheet : public QWidget
 {
     Q_OBJECT
@@ -33,8 +35,7 @@ private:
     QString m_query;
     QLineEdit* m_search;
     QStackedWidget* m_results;
-    QWidget* m_list;
-    QVBoxLayout* m_rows;
+    QListWidget* m_list;
     EmptyState* m_noResults;
 };
 

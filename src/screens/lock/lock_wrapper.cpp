@@ -162,9 +162,12 @@ void LockWrapper::apply(LockView view)
     m_setupMode = view.setupMode;
     if (m_locked) {
         // The lock button takes no focus, so an editor it leaves open has not saved on leaving:
-        // what it holds is stored while the key and the page tree are still there.
-        if (m_child)
+        // what it holds is stored, or kept for the unlock, while the key and the page tree are
+        // still there.
+        if (m_child) {
             OpenEdits::instance().commitAll();
+            OpenEdits::instance().keepAllThroughLock();
+        }
         // A lock screen shown by the five-minute rule is a lock as much as one by hand: nothing
         // stays decryptable behind it.
         EncryptionService::forgetVaultKey();

@@ -253,10 +253,10 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         const auto* tick = page->findChild<QTimer*>(QStringLiteral("totpCodeTick"));
-        QVERIFY(tick && tick->isActive());
         TotpCard* card = page->shownCards().at(0);
         findNamed<IconButton>(*card, "totpCardReveal")->click();
         QCOMPARE(card->shownCode(), QStringLiteral("287082"));
+        QVERIFY(tick->isActive());
 
         switch (away) {
         case Away::OtherTab:
@@ -290,6 +290,47 @@ private slots:
         QVERIFY(tick->isActive());
         QVERIFY(card->shownCode() != QStringLiteral("287082"));
         QCOMPARE(card->countdown()->fraction(), 29.0 / 30.0);
+    }
+
+    // Dots and names do not move with the seconds: the tick wakes the app only while a revealed code,
+    // with its countdown, is in the scroll area's view.
+    void theTickRunsOnlyWhileARevealedCodeIsInView_data()
+    {
+        QTest::addColumn<QList<int>>("revealed");
+        QTest::addColumn<bool>("scrolledToTheEnd");
+        QTest::addColumn<bool>("ticks");
+        QTest::newRow("every code masked") << QList<int>{} << false << false;
+        QTest::newRow("one code revealed") << QList<int>{0} << false << true;
+        QTest::newRow("revealed and masked again") << QList<int>{0, 0} << false << false;
+        QTest::newRow("the revealed code scrolled out of view") << QList<int>{0} << true << false;
+    }
+
+    void theTickRunsOnlyWhileARevealedCodeIsInView()
+    {
+        QFETCH(QList<int>, revealed);
+        QFETCH(bool, scrolledToTheEnd);
+        QFETCH(bool, ticks);
+        storeAccounts(40);
+        ShownPage shown;
+        QVERIFY(QTest::qWaitForWindowExposed(&shown.page));
+        QCoreApplication::processEvents();
+        const auto* tick = shown.page.findChild<QTimer*>(QStringLiteral("totpCodeTick"));
+        QVERIFY(!tick->isActive());
+        for (const int index : revealed)
+            findNamed<IconButton>(*shown.card(index), "totpCardReveal")->click();
+        if (scrolledToTheEnd) {
+            QScrollBar* bar = findNamed<QScrollArea>(shown.page, "totpScroll")->verticalScrollBar();
+            bar->setValue(bar->maximum());
+        }
+        QCOMPARE(tick->isActive(), ticks);
+
+        // Scrolled back, the revealed code shows the second it is shown in.
+        if (scrolledToTheEnd) {
+            m_platform.clock().setNow(QDateTime::fromSecsSinceEpoch(61, Qt::UTC));
+            findNamed<QScrollArea>(shown.page, "totpScroll")->verticalScrollBar()->setValue(0);
+            QVERIFY(tick->isActive());
+            QCOMPARE(shown.card(0)->countdown()->fraction(), 29.0 / 30.0);
+        }
     }
 
     void onlyTheCardsInViewHaveWidgets()

@@ -1,3 +1,4 @@
+#include "catalogue_holder.h"
 #include "core/crypto/encryption_service.h"
 #include "core/totp/totp_store.h"
 #include "fake_file_dialogs.h"
@@ -21,12 +22,15 @@
 #include "ui/navigation/navigator.h"
 #include "ui/snack_bar/snack_bar_host.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -276,6 +280,69 @@ private slots:
         QCOMPARE(saved.id, existing.id);
         QCOMPARE(saved.algorithm, QStringLiteral("SHA256"));
         QCOMPARE(saved.digits, 8);
+    }
+
+    // A sync renamed the account and gave it a new secret while its editor stood open: Save puts
+    // only what the user changed onto the account as stored, never the names or secret the sheet
+    // opened with. An account gone meanwhile is not saved, and the sheet says so.
+    void aSaveWritesOnlyWhatTheUserChanged_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("issuer");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("secret");
+        const QString synced = QStringLiteral("JBSWY3DPEHPK3PXP");
+        QTest::newRow("an issuer typed") << "totpEditorIssuer"
+                                         << "ACME Corp"
+                                         << "ACME Corp"
+                                         << "bob" << synced;
+        QTest::newRow("a label typed") << "totpEditorLabel"
+                                       << "carol"
+                                       << "ACME"
+                                       << "carol" << synced;
+        QTest::newRow("a secret typed") << "totpEditorSecret"
+                                        << "mfrg gzdf mztw q2lk"
+                                        << "ACME"
+                                        << "bob"
+                                        << "MFRGGZDFMZTWQ2LK";
+        QTest::newRow("the account deleted") << "totpEditorIssuer"
+                                             << "ACME Corp" << QString() << QString() << QString();
+    }
+
+    void aSaveWritesOnlyWhatTheUserChanged()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, issuer);
+        QFETCH(QString, label);
+        QFETCH(QString, secret);
+        const TotpItem existing = storedItem();
+        ShownEditor shown(existing);
+        if (issuer.isEmpty()) {
+            TotpStore::remove(existing.id);
+        } else {
+            TotpItem synced = existing;
+            synced.label = QStringLiteral("bob");
+            synced.encryptedSecret = EncryptionService::encryptPassword(QStringLiteral("JBSWY3DPEHPK3PXP"));
+            TotpStore::update(synced);
+        }
+        const QList<TotpItem> before = TotpStore::loadAll();
+
+        shown.field(field.toLatin1().constData())->setText(typed);
+        shown.button("totpEditorSave")->click();
+
+        const QList<TotpItem> after = TotpStore::loadAll();
+        if (issuer.isEmpty()) {
+            QCOMPARE(after, before);
+            QVERIFY(findNamed<QWidget>(shown.window, "totpEditorError")->isVisible());
+            return;
+        }
+        QCOMPARE(after.size(), 1);
+        QCOMPARE(after.first().id, existing.id);
+        QCOMPARE(after.first().issuer, issuer);
+        QCOMPARE(after.first().label, label);
+        QCOMPARE(EncryptionService::decryptPassword(after.first().encryptedSecret).view(), secret.toLatin1());
     }
 
     // Nothing reached the clipboard: a cut leaves the secret where it was.
@@ -539,6 +606,72 @@ private slots:
         picker.searchField()->setText(query);
         QCOMPARE(picker.shownChoices().size(), matches);
         QCOMPARE(picker.searchField()->isClearButtonEnabled(), !query.trimmed().isEmpty());
+    }
+
+    // As in the app's other pickers: typing narrows the list, Down moves from the search into it and
+    // on through it, Return chooses the current row from the field as from the list, and the list is
+    // one Tab stop named as search results; in an Arabic window as well.
+    void thePickerIsChosenFromItsSearchByKeys_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<QString>("linkedTitle");
+        for (const QString& locale : {QStringLiteral("en"), QStringLiteral("ar")}) {
+            const QByteArray in = locale.toLatin1();
+            QTest::newRow(in + ": return in the field") << locale << QString() << QList<int>{Qt::Key_Return} << "alpha";
+            QTest::newRow(in + ": down, down, return")
+                << locale << QString() << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Return} << "beta";
+            QTest::newRow(in + ": narrowed, down, enter")
+                << locale << QStringLiteral("gam") << QList<int>{Qt::Key_Down, Qt::Key_Enter} << "gamma";
+        }
+    }
+
+    void thePickerIsChosenFromItsSearchByKeys()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, typed);
+        QFETCH(QList<int>, keys);
+        QFETCH(QString, linkedTitle);
+        m_platform.keyValueStore().setString(
+            QStringLiteral("vault_categories"),
+            QStringLiteral(R"({"Email":[{"title":"alpha"},{"title":"beta"},{"title":"gamma"}]})"));
+        const TotpItem existing = storedItem();
+        CatalogueHolder window(locale);
+        window.setLayoutDirection(locale == QLatin1String("ar") ? Qt::RightToLeft : Qt::LeftToRight);
+        auto* editor = new TotpEditorSheet(existing, &window);
+        window.resize(700, 800);
+        editor->resize(600, 700);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QSignalSpy changed(editor, &TotpEditorSheet::storeChanged);
+        findNamed<QPushButton>(window, "totpEditorLink")->click();
+        auto* picker = window.findChild<VaultEntryPickerSheet*>();
+        QVERIFY(picker);
+        QTRY_COMPARE(QApplication::focusWidget(), picker->searchField());
+        auto* list = findNamed<QListWidget>(*picker, "vaultEntryPickerList");
+        QCOMPARE(QAccessible::queryAccessibleInterface(list)->text(QAccessible::Name),
+                 window.localizations().searchResultsLabel());
+
+        // The rows are no stops of their own.
+        QSet<QWidget*> stops;
+        for (QWidget* widget : picker->findChildren<QWidget*>()) {
+            if (widget->isVisible() && (widget->focusPolicy() & Qt::TabFocus))
+                stops.insert(widget);
+        }
+        QCOMPARE(stops, (QSet<QWidget*>{picker->searchField(), list}));
+
+        QTest::keyClicks(picker->searchField(), typed);
+        for (const int key : keys) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+            if (key == Qt::Key_Down) {
+                QCOMPARE(QApplication::focusWidget(), list);
+                QVERIFY(list->currentItem() && list->currentItem()->isSelected());
+            }
+        }
+        QTRY_COMPARE(changed.count(), 1);
+        QVERIFY(TotpStore::loadAll().first().isLinkedTo(QStringLiteral("Email"), linkedTitle));
     }
 
     void theScannerAnswersTheFirstLinkOnlyOnce()
