@@ -305,7 +305,10 @@ void VaultPage::hideEvent(QHideEvent* event)
 void VaultPage::showEvent(QShowEvent* event)
 {
     TabPage::showEvent(event);
-    QTimer::singleShot(0, this, &VaultPage::askHeldQuestions);
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible())
+            askHeldQuestions();
+    });
     // The tab frame is made anew at every unlock, with this tab in front: the keyboard starts in
     // the search, so typing searches at once.
     if (std::exchange(m_shownBefore, true))
