@@ -10,7 +10,9 @@
 #include "core/crypto/encryption_service.h"
 #include "core/desktop/auto_start_service.h"
 #include "core/desktop/desktop_shell_service.h"
+#include "core/links/vault_entry_operations.h"
 #include "core/tasks/background_work.h"
+#include "core/vault/open_edits.h"
 #include "platform/platform.h"
 #include "platform/url_launcher.h"
 
@@ -60,6 +62,13 @@ void installGoogleSignIn()
 
 bool start(QMainWindow& window)
 {
+    // However the app ends (a termination signal at logout asks nothing), what the user typed is
+    // stored while the vault key is still there, and a password typed over a stored one, which needs
+    // the user's yes, is kept sealed for the next unlock.
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, [] {
+        OpenEdits::instance().commitAll();
+        VaultEntryOperations::keepQuestionsForNextRun();
+    });
     // A change written in part on the thread pool is finished before anything else lets go at quit.
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, &BackgroundWork::finishAll);
     // The user was promised the clipboard would be cleared; quitting early keeps that promise.

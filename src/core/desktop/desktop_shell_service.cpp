@@ -2,7 +2,9 @@
 
 #include "core/clipboard/clipboard_service.h"
 #include "core/desktop/auto_start_service.h"
+#include "core/links/vault_entry_operations.h"
 #include "core/logging/log_categories.h"
+#include "core/vault/open_edits.h"
 #include "platform/clock.h"
 #include "platform/hotkey.h"
 #include "platform/key_value_store.h"
@@ -456,7 +458,19 @@ QString DesktopShellService::todayKey()
 
 void DesktopShellService::quitApp()
 {
-    m_quitting = true;
+    if (std::exchange(m_quitting, true))
+        return;
+    // What the user typed is stored before anything lets go; a password typed over a stored one is
+    // asked about first, in the window, and the app ends once every such question is answered.
+    OpenEdits& edits = OpenEdits::instance();
+    edits.commitAll();
+    edits.askAllThen(this, [this] { endApp(); });
+    if (edits.hasOpenQuestions())
+        tryLogged(QStringLiteral("Error showing the window on quit: "), [this] { showMainWindow(); });
+}
+
+void DesktopShellService::endApp()
+{
     tryLogged(QStringLiteral("Error unregistering hotkeys on quit: "), [] { Platform::hotkey().unregisterAll(); });
     tryLogged(QStringLiteral("Error destroying tray on quit: "), [this] {
         Tray& tray = Platform::tray();
@@ -471,5 +485,7 @@ void DesktopShellService::quitApp()
     tryLogged(QStringLiteral("Error destroying window on quit: "), [] { Platform::windowControl().destroy(); });
     // The user was told a copied password would be wiped; it must not outlive the app.
     ClipboardService::flushPendingWipe();
+    // Once the pages are gone: a question a page took with it is among them.
+    VaultEntryOperations::keepQuestionsForNextRun();
     m_exit(0);
 }

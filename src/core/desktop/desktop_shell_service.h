@@ -63,8 +63,10 @@ public:
     void initialize();
     bool isInitialized() const { return m_initialized; }
 
-    // Lets go of the hotkey, tray and window, wipes a pending clipboard wipe at once and ends the
-    // event loop with 0. Every step is tried even when an earlier one failed.
+    // Commits what the user typed and waits for the answers it asks for (showing the window), then
+    // lets go of the hotkey, tray and window, wipes a pending clipboard wipe at once, keeps a typed
+    // password still waiting for its yes sealed for the next run and ends the event loop with 0.
+    // Every step is tried even when an earlier one failed.
     void quitApp();
     void showMainWindow();
     void hideMainWindow();
@@ -100,6 +102,7 @@ signals:
     void hideToBackgroundTipRequested();
 
 private:
+    void endApp();
     void emitLater(void (DesktopShellService::*signal)());
     template <typename Signal> bool hasListener(Signal signal) const;
 

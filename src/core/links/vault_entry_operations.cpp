@@ -6,7 +6,9 @@
 #include "core/links/vault_link_follow_up.h"
 #include "core/search/quick_search_query.h"
 #include "core/text/timestamp_text.h"
+#include "core/vault/open_edits.h"
 #include "core/vault/vault_repository.h"
+#include "platform/platform.h"
 
 #include <QLoggingCategory>
 #include <algorithm>
@@ -127,7 +129,8 @@ struct PasswordQuestion
 {
     quint64 uid = 0;
     // The entry's category and title when it was asked: a merge (a sync, an import) that brings
-    // the peer's copy of the entry, or the vault read anew, names the entry afresh but keeps these.
+    // the peer's copy of the entry, the vault read anew, or the next run, after a quit, names the
+    // entry afresh but keeps these.
     QString category;
     QString title;
     // Without the password.
@@ -170,30 +173,61 @@ QList<PasswordQuestion>& setAsideQuestions()
     return questions;
 }
 
+class QuestionTicket;
+
+QList<QuestionTicket*>& openTickets()
+{
+    static QList<QuestionTicket*> tickets;
+    return tickets;
+}
+
 // Held by every copy of a question's answer. The screen never answers a question whose page went
 // away (a lock takes the whole page tree): when the last copy goes unanswered, the question is set
 // aside for the next vault tab, so the typed password is neither lost nor stored without a yes.
+// Until it is answered or set aside, the question is one that OpenEdits counts as waiting.
 class QuestionTicket
 {
 public:
-    explicit QuestionTicket(PasswordQuestion question) : m_question(std::move(question)) {}
+    explicit QuestionTicket(PasswordQuestion question) : m_question(std::move(question))
+    {
+        openTickets().append(this);
+        OpenEdits::instance().questionOpened();
+    }
     ~QuestionTicket()
     {
-        if (!m_answered)
+        openTickets().removeOne(this);
+        if (!m_answered && !m_kept)
             setAsideQuestions().append(std::move(m_question));
+        close();
     }
     QuestionTicket(const QuestionTicket&) = delete;
     QuestionTicket& operator=(const QuestionTicket&) = delete;
 
+    bool isAnswered() const { return m_answered; }
     const PasswordQuestion& answered()
     {
         m_answered = true;
+        return m_question;
+    }
+    // The answer has been acted on.
+    void close()
+    {
+        if (!std::exchange(m_closed, true))
+            OpenEdits::instance().questionClosed();
+    }
+    // The question for the store, once, while it has no answer: the app ends before it can have one.
+    std::optional<PasswordQuestion> keep()
+    {
+        if (m_answered || std::exchange(m_kept, true))
+            return std::nullopt;
         return m_question;
     }
 
 private:
     PasswordQuestion m_question;
     bool m_answered = false;
+    bool m_closed = false;
+    bool m_kept = false;
 };
 
 void askAboutPassword(const QPointer<VaultTabState>& state, PasswordQuestion question,
@@ -202,19 +236,92 @@ void askAboutPassword(const QPointer<VaultTabState>& state, PasswordQuestion que
 {
     auto ticket = std::make_shared<QuestionTicket>(std::move(question));
     confirm([state, ticket, updated](bool confirmed) {
+        if (ticket->isAnswered())
+            return;
         const PasswordQuestion& asked = ticket->answered();
-        if (!state)
-            return;
-        if (!confirmed) {
+        if (state && !confirmed) {
             updated(false);
-            return;
+        } else if (state) {
+            const auto find = [&asked](const QList<VaultCategory>& categories) {
+                return questionedEntry(categories, asked);
+            };
+            if (!storeUpdate(state, find, asked.change, asked.sealed, asked.now, updated))
+                tellQuestionedEntryGone(*state, updated);
         }
-        const auto find = [&asked](const QList<VaultCategory>& categories) {
-            return questionedEntry(categories, asked);
-        };
-        if (!storeUpdate(state, find, asked.change, asked.sealed, asked.now, updated))
-            tellQuestionedEntryGone(*state, updated);
+        // Only now, with the answer stored: a quit that waits for it goes on from here.
+        ticket->close();
     });
+}
+
+// The questions kept for the next run, under this key of the store, hold the sealed password only.
+const QString kKeptQuestionsKey = QStringLiteral("vault_pending_password_changes");
+
+nlohmann::ordered_json keptQuestionJson(const PasswordQuestion& question)
+{
+    nlohmann::ordered_json kept{{"category", question.category.toStdString()},
+                                {"title", question.title.toStdString()},
+                                {"password", question.sealed.toStdString()},
+                                {"updatedTime", question.now.toStdString()},
+                                {"editingFinished", question.change.editingFinished}};
+    if (question.change.title)
+        kept["newTitle"] = question.change.title->toStdString();
+    if (question.change.description)
+        kept["newDescription"] = question.change.description->toStdString();
+    return kept;
+}
+
+std::optional<QString> keptText(const nlohmann::ordered_json& kept, const char* key)
+{
+    const auto found = kept.find(key);
+    if (found == kept.end() || !found->is_string())
+        return std::nullopt;
+    return QString::fromStdString(found->get<std::string>());
+}
+
+// The question without a uid: the entries are named afresh in every run, so it finds its entry by
+// category and title.
+PasswordQuestion keptQuestion(const nlohmann::ordered_json& kept)
+{
+    return {.uid = 0,
+            .category = keptText(kept, "category").value_or(QString()),
+            .title = keptText(kept, "title").value_or(QString()),
+            .change = {.title = keptText(kept, "newTitle"),
+                       .description = keptText(kept, "newDescription"),
+                       .editingFinished = kept.value("editingFinished", true)},
+            .sealed = keptText(kept, "password").value_or(QString()),
+            .now = keptText(kept, "updatedTime").value_or(QString())};
+}
+
+// What an earlier run kept; none when the store holds nothing readable.
+nlohmann::ordered_json keptQuestions()
+{
+    const std::optional<QString> stored = Platform::keyValueStore().string(kKeptQuestionsKey);
+    if (!stored)
+        return nlohmann::ordered_json::array();
+    nlohmann::ordered_json kept = nlohmann::ordered_json::parse(stored->toStdString(), nullptr, false);
+    if (kept.is_array())
+        return kept;
+    qCWarning(lcVaultEntries).noquote() << QStringLiteral(
+        "The password changes kept from the last run are unreadable; they cannot be asked");
+    return nlohmann::ordered_json::array();
+}
+
+// The questions set aside in this run, then those an earlier run kept, which leave the store.
+QList<PasswordQuestion> takeSetAsideQuestions()
+{
+    QList<PasswordQuestion> questions = std::exchange(setAsideQuestions(), {});
+    try {
+        const nlohmann::ordered_json kept = keptQuestions();
+        Platform::keyValueStore().remove(kKeptQuestionsKey);
+        for (const nlohmann::ordered_json& question : kept) {
+            if (question.is_object())
+                questions.append(keptQuestion(question));
+        }
+    } catch (const std::exception& error) {
+        qCWarning(lcVaultEntries).noquote()
+            << QStringLiteral("The password changes kept from the last run: ") + QString::fromUtf8(error.what());
+    }
+    return questions;
 }
 
 } // namespace
@@ -282,17 +389,49 @@ void VaultEntryOperations::updateEntry(quint64 uid, const VaultEntryChange& chan
     }
     VaultEntryChange rest = change;
     rest.password.reset();
-    askAboutPassword(m_state, {uid, category.name, entry.title(), std::move(rest), *sealed, now}, confirm, updated);
+    askAboutPassword(m_state,
+                     {.uid = uid,
+                      .category = category.name,
+                      .title = entry.title(),
+                      .change = std::move(rest),
+                      .sealed = *sealed,
+                      .now = now},
+                     confirm, updated);
 }
 
 void VaultEntryOperations::askAgainSetAside(const ConfirmPasswordChange& confirm)
 {
-    for (PasswordQuestion& question : std::exchange(setAsideQuestions(), {})) {
+    for (PasswordQuestion& question : takeSetAsideQuestions()) {
         if (!questionedEntry(m_state->categories(), question)) {
             tellQuestionedEntryGone(*m_state, [](bool) {});
             continue;
         }
         askAboutPassword(m_state, std::move(question), confirm, [](bool) {});
+    }
+}
+
+void VaultEntryOperations::keepQuestionsForNextRun()
+{
+    QList<PasswordQuestion> unanswered = std::exchange(setAsideQuestions(), {});
+    for (QuestionTicket* ticket : std::as_const(openTickets())) {
+        if (std::optional<PasswordQuestion> question = ticket->keep())
+            unanswered.append(std::move(*question));
+    }
+    if (unanswered.isEmpty())
+        return;
+    try {
+        // After those of an earlier run that no vault tab has asked about yet.
+        nlohmann::ordered_json kept = keptQuestions();
+        for (const PasswordQuestion& question : std::as_const(unanswered))
+            kept.push_back(keptQuestionJson(question));
+        Platform::keyValueStore().setString(kKeptQuestionsKey, QString::fromStdString(kept.dump()));
+        qCInfo(lcVaultEntries).noquote() << QStringLiteral("%1 password(s) typed over a stored one wait for the "
+                                                           "user's yes; kept sealed until the next unlock")
+                                                .arg(unanswered.size());
+    } catch (const std::exception& error) {
+        qCWarning(lcVaultEntries).noquote()
+            << QStringLiteral("%1 password(s) typed over a stored one could not be kept: ").arg(unanswered.size()) +
+                   QString::fromUtf8(error.what());
     }
 }
 

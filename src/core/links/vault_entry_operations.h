@@ -53,8 +53,13 @@ public:
                      const Updated& updated);
     // Asks again, one by one, about the password changes whose question went with the page that
     // asked it (a lock takes the page tree while it waits); each is stored on a yes. They wait,
-    // sealed, in the process until a vault tab asks; a change whose entry is gone is told and dropped.
+    // sealed, in the process (or in the store across a quit) until a vault tab asks; a change whose
+    // entry is gone is told and dropped.
     void askAgainSetAside(const ConfirmPasswordChange& confirm);
+    // Stores every password change still without its answer, sealed, for the next run's vault tab
+    // to ask about, and says in the log how many there are; for the app's end, when nobody is left
+    // to answer.
+    static void keepQuestionsForNextRun();
 
     // Asks, deletes, and unlinks the entry's authenticator account.
     void deleteEntry(quint64 uid, const ConfirmDelete& confirm);

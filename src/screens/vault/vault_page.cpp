@@ -102,6 +102,7 @@ VaultPage::VaultPage(TabNavigation::Navigate onNavigate,
     connect(this, &TabPage::tabSelected, &m_state, &VaultTabState::onTabVisible);
     connect(m_breakpoint, &Breakpoint::wideChanged, this, &VaultPage::arrange);
     connect(&OpenEdits::instance(), &OpenEdits::commitRequested, m_list, &VaultListView::commitOpenEdits);
+    connect(&OpenEdits::instance(), &OpenEdits::askRequested, this, &VaultPage::askHeldQuestions);
     LockService::listenToLockState(this, [this](bool locked) {
         if (locked)
             m_list->concealSecrets();
@@ -291,16 +292,23 @@ void VaultPage::changeEvent(QEvent* event)
 
 void VaultPage::hideEvent(QHideEvent* event)
 {
-    // Nothing decrypted stays in a page the user cannot see: another tab, the lock or the quick
-    // search covers it.
-    if (!event->spontaneous())
+    // Nothing decrypted stays in a page the user cannot see: another tab, the lock, the quick
+    // search or a window gone from the screen covers it. What was typed is stored first; a password
+    // typed over a stored one waits, sealed, for its question until the page is back.
+    if (!event->spontaneous()) {
+        m_list->commitOpenEdits();
         m_list->concealSecrets();
+    }
     TabPage::hideEvent(event);
 }
 
 void VaultPage::showEvent(QShowEvent* event)
 {
     TabPage::showEvent(event);
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible())
+            askHeldQuestions();
+    });
     // The tab frame is made anew at every unlock, with this tab in front: the keyboard starts in
     // the search, so typing searches at once.
     if (std::exchange(m_shownBefore, true))
@@ -351,14 +359,28 @@ void VaultPage::updateEntry(quint64 uid, const VaultEntryChange& change, const s
 VaultEntryOperations::ConfirmPasswordChange VaultPage::confirmPasswordChange()
 {
     return [this](const VaultAnswer& answer) {
-        const AppLocalizations& texts = LocalizationsHolder::of(this);
-        auto* dialog =
-            new ConfirmDialog(this, texts.vaultConfirmPasswordChangeTitle(), texts.vaultConfirmPasswordChangeMessage(),
-                              texts.commonCancel(), texts.commonConfirm());
-        connect(dialog, &ConfirmDialog::confirmed, this, [answer] { answer(true); });
-        connect(dialog, &ConfirmDialog::cancelled, this, [answer] { answer(false); });
-        dialog->open();
+        if (isVisible())
+            askPasswordChange(answer);
+        else
+            m_heldQuestions.append(answer);
     };
+}
+
+void VaultPage::askPasswordChange(const VaultAnswer& answer)
+{
+    const AppLocalizations& texts = LocalizationsHolder::of(this);
+    auto* dialog =
+        new ConfirmDialog(this, texts.vaultConfirmPasswordChangeTitle(), texts.vaultConfirmPasswordChangeMessage(),
+                          texts.commonCancel(), texts.commonConfirm());
+    connect(dialog, &ConfirmDialog::confirmed, this, [answer] { answer(true); });
+    connect(dialog, &ConfirmDialog::cancelled, this, [answer] { answer(false); });
+    dialog->open();
+}
+
+void VaultPage::askHeldQuestions()
+{
+    for (const VaultAnswer& answer : std::exchange(m_heldQuestions, {}))
+        askPasswordChange(answer);
 }
 
 void VaultPage::deleteEntry(quint64 uid)

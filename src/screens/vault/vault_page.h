@@ -67,7 +67,11 @@ private:
     void addNewCategory();
     void addEntry(const QString& category);
     void updateEntry(quint64 uid, const VaultEntryChange& change, const std::function<void(bool)>& answered);
+    // Asks at once while the page is on screen; a hidden page holds the question until it is shown
+    // again, or until the app's end asks for every answer.
     VaultEntryOperations::ConfirmPasswordChange confirmPasswordChange();
+    void askPasswordChange(const VaultAnswer& answer);
+    void askHeldQuestions();
     void deleteEntry(quint64 uid);
     void moveEntry(quint64 uid);
     void deleteCategory(const QString& name);
@@ -97,6 +101,9 @@ private:
     // The entry just added, whose row opens its title editor once.
     std::optional<quint64> m_autoEditUid;
     std::optional<QString> m_pendingAnchorCategory;
+    // The answers of password changes committed while the page was hidden; each holds its typed
+    // password sealed, and one that goes unasked with the page is set aside for the next vault tab.
+    QList<VaultAnswer> m_heldQuestions;
 
     Breakpoint* m_breakpoint;
     VaultHeader* m_header;

@@ -1,0 +1,370 @@
+#include "app/main_navigation.h"
+#include "core/crypto/encryption_service.h"
+#include "core/crypto/secure_bytes.h"
+#include "core/desktop/auto_start_service.h"
+#include "core/desktop/desktop_shell_service.h"
+#include "edition.h"
+#include "find_named.h"
+#include "lock_fixture.h"
+#include "platform/linux/widgets/qt_window_control.h"
+#include "platform/platform.h"
+#include "screens/lock/lock_screen.h"
+#include "screens/lock/lock_wrapper.h"
+#include "screens/vault/tap_to_edit_text.h"
+#include "screens/vault/vault_entry_item.h"
+#include "screens/vault/vault_page.h"
+#include "test_program.h"
+#include "ui/controls/icon_button.h"
+#include "ui/controls/ui_animations.h"
+#include "ui/dialogs/confirm_dialog.h"
+#include "ui/navigation/nav_item_button.h"
+#include "ui/navigation/navigator.h"
+#include "ui/navigation/sidebar.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+#include <nlohmann/json.hpp>
+
+namespace test_typed_text_kept {
+
+using namespace Qt::Literals::StringLiterals;
+
+const QString kTyped = u"P2"_s;
+const QString kOldPassword = u"old-pw"_s;
+
+void settle()
+{
+    for (int frame = 0; frame < 4; ++frame)
+        QCoreApplication::processEvents();
+}
+
+// The app's home as the user meets it: the window, the lock around the navigator, the tab frame in
+// it with the vault tab in front, over one entry Mail/Home whose password is `stored`. Auto-lock is
+// on with a passcode, and the window is the one the desktop shell drives.
+struct Home
+{
+    explicit Home(const QString& stored)
+    {
+        lock.storePasscode();
+        lock.setSecurity(true);
+        lock.setLastUnlockAgo(0);
+        const nlohmann::ordered_json vault{
+            {"Mail",
+             {{{"title", "Home"},
+               {"password", (stored.isEmpty() ? QString() : EncryptionService::encryptPassword(stored)).toStdString()},
+               {"description", "old text"},
+               {"updatedTime", "2026-01-01T10:00:00.000"}}}}};
+        store().setString(u"vault_categories"_s, QString::fromStdString(vault.dump()));
+        open();
+    }
+    ~Home() { delete window; }
+    Home(const Home&) = delete;
+    Home& operator=(const Home&) = delete;
+
+    // The window made anew, as the next run of the app makes it.
+    void open()
+    {
+        delete window;
+        window = new QWidget;
+        Platform::setWindowControl(std::make_unique<QtWindowControl>(window));
+        wrapper = new LockWrapper([] {
+            auto* pages = new Navigator;
+            pages->push(new MainNavigation);
+            return pages;
+        });
+        auto* layout = new QVBoxLayout(window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(wrapper);
+        window->resize(1200, 800);
+        window->show();
+        QApplication::setActiveWindow(window);
+        settle();
+    }
+
+    KeyValueStore& store() { return lock.platform.keyValueStore(); }
+    VaultPage* vault() const { return wrapper->child() ? wrapper->child()->findChild<VaultPage*>() : nullptr; }
+    VaultEntryItem* row() const
+    {
+        return vault()->list()->entryWidget(vault()->state().category(u"Mail"_s)->entries.at(0).uid());
+    }
+    ConfirmDialog* question() const { return window->findChild<ConfirmDialog*>(); }
+
+    nlohmann::ordered_json storedEntry()
+    {
+        return nlohmann::ordered_json::parse(store().string(u"vault_categories"_s)->toStdString())["Mail"][0];
+    }
+    // The stored value of the field, a password opened.
+    QString stored(const QString& field)
+    {
+        const QString value = QString::fromStdString(storedEntry()[field.toStdString()].get<std::string>());
+        if (field != u"password"_s || value.isEmpty())
+            return value;
+        return SecureBytes::toUtf8(EncryptionService::decryptPassword(value).view());
+    }
+
+    // Opens the field's editor as a click does and types into it, without Return.
+    void type(const QString& field, const QString& text)
+    {
+        const QByteArray display = (u"vaultEntry"_s + field.at(0).toUpper() + field.mid(1)).toLatin1();
+        Q_EMIT findNamed<TapToEditText>(*row(), display.constData())->activated();
+        settle();
+        QWidget* editor = QApplication::focusWidget();
+        QCOMPARE(editor, findNamed<QWidget>(*row(), display + "Editor"));
+        if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+            line->selectAll();
+            QTest::keyClicks(line, text);
+        } else {
+            qobject_cast<QPlainTextEdit*>(editor)->selectAll();
+            QTest::keyClicks(editor, text);
+        }
+    }
+
+    // Every text the vault tab's password lines and editors hold.
+    QStringList passwordTexts() const
+    {
+        QStringList texts;
+        for (auto* line : vault()->findChildren<QLineEdit*>(u"vaultEntryPasswordEditor"_s))
+            texts.append(line->text());
+        for (auto* shown : vault()->findChildren<TapToEditText*>(u"vaultEntryPassword"_s))
+            texts.append(shown->text());
+        return texts;
+    }
+
+    void unlock()
+    {
+        for (const QChar digit : LockFixture::kPasscode)
+            wrapper->lockScreen()->findChild<QAbstractButton*>(u"passcodeKey"_s + digit)->click();
+        QTRY_VERIFY(vault());
+        settle();
+    }
+
+    void answer(bool confirm)
+    {
+        QTRY_VERIFY(question() && question()->isVisible());
+        findNamed<QPushButton>(*question(), confirm ? "confirmDialogConfirm" : "confirmDialogCancel")->click();
+        settle();
+    }
+
+    // A click on the sidebar item of the tab in front.
+    void selectTab(const char* item)
+    {
+        auto* current = qobject_cast<TabPage*>(wrapper->findChild<MainNavigation*>()->currentTab());
+        QTest::mouseClick(findNamed<NavItemButton>(*current->sidebar(), item), Qt::LeftButton);
+        settle();
+    }
+
+    LockFixture lock;
+    QWidget* window = nullptr;
+    LockWrapper* wrapper = nullptr;
+};
+
+enum class Leaving { OtherTab, Minimise, Tray, MinimiseFiveMinutes };
+
+} // namespace test_typed_text_kept
+
+Q_DECLARE_METATYPE(test_typed_text_kept::Leaving)
+
+namespace test_typed_text_kept {
+
+class TestTypedTextKept : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { UiAnimations::setEnabled(false); }
+    void init() { useEdition(u"single"_s); }
+
+    // Whatever takes the vault tab off the screen, what was typed into an open editor is stored
+    // while it is away, except a password typed over a stored one: that waits, sealed, and its
+    // question comes when the vault is back (after the unlock, when the return locks). Nothing
+    // decrypted stays in the hidden page.
+    void typedTextSurvivesThePageGoingAway_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("storedPassword");
+        QTest::addColumn<Leaving>("leaving");
+        QTest::addColumn<bool>("asked");
+        const QList<std::pair<const char*, Leaving>> ways{{"another tab", Leaving::OtherTab},
+                                                          {"a minimise", Leaving::Minimise},
+                                                          {"the tray", Leaving::Tray},
+                                                          {"a minimise of five minutes", Leaving::MinimiseFiveMinutes}};
+        for (const auto& [way, leaving] : ways) {
+            QTest::addRow("title, %s", way) << u"title"_s << kOldPassword << leaving << false;
+            QTest::addRow("description, %s", way) << u"description"_s << kOldPassword << leaving << false;
+            QTest::addRow("a first password, %s", way) << u"password"_s << QString() << leaving << false;
+            QTest::addRow("a replacing password, %s", way) << u"password"_s << kOldPassword << leaving << true;
+        }
+    }
+
+    void typedTextSurvivesThePageGoingAway()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, storedPassword);
+        QFETCH(Leaving, leaving);
+        QFETCH(bool, asked);
+        Home home(storedPassword);
+        QVERIFY(home.vault());
+        home.type(field, kTyped);
+
+        switch (leaving) {
+        case Leaving::OtherTab:
+            home.selectTab("sidebarItemGenerator");
+            QVERIFY(!home.vault()->isVisible());
+            break;
+        case Leaving::Minimise:
+        case Leaving::MinimiseFiveMinutes:
+            home.window->setWindowState(Qt::WindowMinimized);
+            settle();
+            break;
+        case Leaving::Tray:
+            home.window->hide();
+            settle();
+            break;
+        }
+        // Nothing asked while away, nothing decrypted held, and what needs no question stored.
+        QVERIFY(!home.question() || !home.question()->isVisibleTo(home.window));
+        QCOMPARE(home.passwordTexts().filter(kTyped), QStringList());
+        QCOMPARE(home.passwordTexts().filter(kOldPassword), QStringList());
+        QCOMPARE(home.stored(field), asked ? kOldPassword : kTyped);
+
+        switch (leaving) {
+        case Leaving::OtherTab:
+            home.selectTab("sidebarItemVault");
+            break;
+        case Leaving::Minimise:
+            home.window->setWindowState(Qt::WindowNoState);
+            break;
+        case Leaving::MinimiseFiveMinutes:
+            home.lock.platform.clock().advance(5 * kMinute);
+            home.window->setWindowState(Qt::WindowNoState);
+            settle();
+            QVERIFY(home.wrapper->isLocked());
+            QCOMPARE(home.stored(field), asked ? kOldPassword : kTyped);
+            home.unlock();
+            break;
+        case Leaving::Tray:
+            home.window->show();
+            break;
+        }
+        settle();
+        QVERIFY(home.vault()->isVisible());
+        if (asked)
+            home.answer(true);
+        else
+            QVERIFY(!home.question());
+        QCOMPARE(home.stored(field), kTyped);
+        QCOMPARE(home.passwordTexts().filter(kTyped), QStringList());
+    }
+
+    // The tray's Quit (and the update gate's, which takes the same road) stores what the editors
+    // hold before the app ends. A password typed over a stored one is asked about first, in the
+    // window brought back, and the app ends after the answer.
+    void quitKeepsWhatWasTyped_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("storedPassword");
+        QTest::addColumn<bool>("hiddenToTheTray");
+        // The button that answers the question; none where nothing is asked.
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("storedAtTheEnd");
+        for (const bool hidden : {false, true}) {
+            const char* where = hidden ? "from the tray" : "with the window shown";
+            QTest::addRow("title, %s", where) << u"title"_s << kOldPassword << hidden << QString() << kTyped;
+            QTest::addRow("description, %s", where)
+                << u"description"_s << kOldPassword << hidden << QString() << kTyped;
+            QTest::addRow("a first password, %s", where) << u"password"_s << QString() << hidden << QString() << kTyped;
+            QTest::addRow("a replacing password confirmed, %s", where)
+                << u"password"_s << kOldPassword << hidden << u"confirm"_s << kTyped;
+            QTest::addRow("a replacing password cancelled, %s", where)
+                << u"password"_s << kOldPassword << hidden << u"cancel"_s << kOldPassword;
+        }
+    }
+
+    void quitKeepsWhatWasTyped()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, storedPassword);
+        QFETCH(bool, hiddenToTheTray);
+        QFETCH(QString, answer);
+        QFETCH(QString, storedAtTheEnd);
+        Home home(storedPassword);
+        AutoStartService autoStart;
+        DesktopShellService shell(autoStart);
+        // What the store holds when the event loop is told to end: nothing runs after that.
+        std::optional<int> exitCode;
+        QString storedAtExit;
+        shell.setExitAction([&](int code) {
+            exitCode = code;
+            storedAtExit = home.stored(field);
+        });
+        home.type(field, kTyped);
+        if (hiddenToTheTray) {
+            shell.hideMainWindow();
+            settle();
+        }
+
+        shell.quitApp();
+        settle();
+        if (!answer.isEmpty()) {
+            // Asked in the window, which comes back for it; the app waits for the answer.
+            QVERIFY(!exitCode);
+            QVERIFY(home.window->isVisible());
+            QCOMPARE(home.stored(field), kOldPassword);
+            home.answer(answer == u"confirm"_s);
+        }
+        QTRY_COMPARE(exitCode, std::optional<int>(0));
+        QCOMPARE(storedAtExit, storedAtTheEnd);
+        QVERIFY(!home.store().contains(u"vault_pending_password_changes"_s));
+    }
+
+    // A password typed over a stored one and set aside by the lock, still waiting for its yes, is
+    // neither lost nor stored in clear by a quit while locked: the next run asks at its unlock.
+    void aPasswordWaitingUnderTheLockOutlivesAQuit_data()
+    {
+        QTest::addColumn<bool>("confirm");
+        QTest::newRow("confirmed at the next unlock") << true;
+        QTest::newRow("cancelled at the next unlock") << false;
+    }
+
+    void aPasswordWaitingUnderTheLockOutlivesAQuit()
+    {
+        QFETCH(bool, confirm);
+        Home home(kOldPassword);
+        home.type(u"password"_s, kTyped);
+        findNamed<IconButton>(*home.vault(), "vaultLockButton")->click();
+        settle();
+        QVERIFY(home.wrapper->isLocked());
+        {
+            AutoStartService autoStart;
+            DesktopShellService shell(autoStart);
+            std::optional<int> exitCode;
+            shell.setExitAction([&exitCode](int code) { exitCode = code; });
+            shell.quitApp();
+            QCOMPARE(exitCode, std::optional<int>(0));
+        }
+        const std::optional<QString> kept = home.store().string(u"vault_pending_password_changes"_s);
+        QVERIFY(kept);
+        QVERIFY(!kept->contains(kTyped));
+        QCOMPARE(home.stored(u"password"_s), kOldPassword);
+
+        EncryptionService::forgetVaultKey();
+        home.open();
+        QVERIFY(home.wrapper->isLocked());
+        home.unlock();
+        home.answer(confirm);
+        QCOMPARE(home.stored(u"password"_s), confirm ? kTyped : kOldPassword);
+        QVERIFY(!home.store().contains(u"vault_pending_password_changes"_s));
+        QTRY_VERIFY(!home.question());
+    }
+};
+
+} // namespace test_typed_text_kept
+
+QUILLBOX_TEST_MAIN(test_typed_text_kept::TestTypedTextKept)
+#include "test_typed_text_kept.moc"
