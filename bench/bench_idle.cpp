@@ -5,6 +5,8 @@
 // vault tab is drawn the child puts the focus in the search field, where a caret stands (as after
 // every unlock), or on a button, where none does, and takes a key there as the user's last input; or
 // it opens the authenticator tab, where every code is masked, and puts the focus on its add button.
+// In two more cases the child then minimizes its window, or closes it to the tray as the window's
+// close button does, so that nothing of it is on screen.
 // This process then leaves it alone for the rest period and counts, over the measuring window, the
 // wake-ups of all its threads (voluntary context switches: each is a thread that went to sleep
 // and was woken again; a thread that ends meanwhile counts one) and their CPU time.
@@ -60,6 +62,8 @@ constexpr double kCpuGoalPercent = 2 * kReferenceCpuPercent;
 
 // Where the focus rests; the last puts it on the authenticator tab, where every code is masked.
 enum class Focus { SearchField, Button, AuthenticatorButton };
+// Where the window is while the app rests.
+enum class Placement { Shown, Minimized, ClosedToTray };
 
 bool isVaultList(const QWidget& widget)
 {
@@ -105,10 +109,18 @@ void settle(QWidget& window, Focus focus)
     }
 }
 
+void putAway(QWidget& window, Placement where)
+{
+    if (where == Placement::Minimized)
+        window.showMinimized();
+    else if (where == Placement::ClosedToTray)
+        window.close();
+}
+
 // The child: the host program's start, with the stores in memory and the data directory `data`.
-// Writes "ready" to `ready` once the vault is drawn and the focus is placed, then runs until it is
-// killed.
-[[noreturn]] void runApp(Focus focus, const QString& data, int ready)
+// Writes "ready" to `ready` once the vault is drawn, the focus is placed and the window is where
+// `where` says, then runs until it is killed.
+[[noreturn]] void runApp(Focus focus, Placement where, const QString& data, int ready)
 {
     int argc = 1;
     char program[] = "quillbox";
@@ -132,9 +144,10 @@ void settle(QWidget& window, Focus focus)
     MethodChannel desktopShell(DesktopShellHandler::channelName());
     desktopShell.setMethodCallHandler(&DesktopShellHandler::handle);
 
-    const FirstFrameProbe frame(isVaultList, [&window, focus, ready] {
-        QTimer::singleShot(0, &window, [&window, focus, ready] {
+    const FirstFrameProbe frame(isVaultList, [&window, focus, where, ready] {
+        QTimer::singleShot(0, &window, [&window, focus, where, ready] {
             settle(window, focus);
+            putAway(window, where);
             if (write(ready, "ready\n", 6) != 6)
                 _exit(1);
         });
@@ -204,7 +217,7 @@ ThreadFigures between(const std::map<QString, ThreadFigures>& before, const std:
     return total;
 }
 
-std::optional<Rest> measure(Focus focus)
+std::optional<Rest> measure(Focus focus, Placement where)
 {
     const QTemporaryDir data;
     int channel[2];
@@ -214,7 +227,7 @@ std::optional<Rest> measure(Focus focus)
     const pid_t child = fork();
     if (child == 0) {
         close(channel[0]);
-        runApp(focus, data.path(), channel[1]);
+        runApp(focus, where, data.path(), channel[1]);
     }
     close(channel[1]);
     char line[8] = {};
@@ -239,9 +252,9 @@ std::optional<Rest> measure(Focus focus)
     return rest;
 }
 
-void report(const char* name, Focus focus)
+void report(const char* name, Focus focus, Placement where = Placement::Shown)
 {
-    const std::optional<Rest> rest = measure(focus);
+    const std::optional<Rest> rest = measure(focus, where);
     if (!rest) {
         std::printf("%-34s failed\n", name);
         return;
@@ -258,10 +271,12 @@ int main()
         std::printf("bench_idle needs an X server: the tray and the window are the host's own\n");
         return 1;
     }
-    std::printf("%-34s %14s %8s %18s %12s %10s %12s\n", "app at rest, vault shown", "wake-ups/min", "goal",
+    std::printf("%-34s %14s %8s %18s %12s %10s %12s\n", "app at rest on the vault", "wake-ups/min", "goal",
                 "of them ends/min", "CPU %", "goal", "reference");
     report("focus on a button (no caret)", Focus::Button);
     report("focus in the search field", Focus::SearchField);
     report("authenticator, every code masked", Focus::AuthenticatorButton);
+    report("window minimized", Focus::SearchField, Placement::Minimized);
+    report("window closed to the tray", Focus::SearchField, Placement::ClosedToTray);
     return 0;
 }

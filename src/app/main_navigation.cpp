@@ -10,6 +10,7 @@
 #include "screens/sync/sync_data_page.h"
 #include "screens/sync/sync_qr_scanner_page.h"
 #include "screens/vault/vault_page.h"
+#include "ui/controls/focus_scroll.h"
 #include "ui/dialogs/modal_overlay.h"
 #include "ui/layout/after_first_paint.h"
 #include "ui/layout/breakpoint.h"
@@ -25,22 +26,6 @@
 #include <QVBoxLayout>
 
 using namespace TabNavigation;
-
-namespace {
-
-// Whether any of the control shows: each ancestor, a scroll area's viewport among them, cuts off
-// what lies outside it.
-bool isInView(const QWidget* widget)
-{
-    if (!widget->isVisible())
-        return false;
-    QRect shown(widget->mapTo(widget->window(), QPoint()), widget->size());
-    for (const QWidget* ancestor = widget->parentWidget(); ancestor; ancestor = ancestor->parentWidget())
-        shown &= QRect(ancestor->mapTo(widget->window(), QPoint()), ancestor->size());
-    return !shown.isEmpty();
-}
-
-} // namespace
 
 MainNavigation::MainNavigation(QWidget* parent)
     : QWidget(parent), m_tabs(new QStackedWidget(this)), m_breakpoint(new Breakpoint(this)),
@@ -93,9 +78,13 @@ MainNavigation::MainNavigation(QWidget* parent)
     layout->addWidget(m_bottomBar);
 
     connect(m_breakpoint, &Breakpoint::wideChanged, this, &MainNavigation::updateView);
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        if (now)
-            m_focusWasInside = isAncestorOf(now);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        if (!now)
+            return;
+        m_focusWasInside = isAncestorOf(now);
+        // Qt hands the focus of a control of the frame that is hidden to the next one in the chain,
+        // which the user did not choose.
+        m_focusHandedOn = old && !old->isVisible() && isAncestorOf(old);
     });
     // After the tab that stands in for the authenticator is shown.
     connect(m_breakpoint, &Breakpoint::wideChanged, this,
@@ -255,9 +244,15 @@ void MainNavigation::updateView()
 
 void MainNavigation::keepFocusShown()
 {
-    const QWidget* focus = QApplication::focusWidget();
-    if (!m_focusWasInside || !isVisible() || (focus && focus->window() == window() && isInView(focus)))
+    if (!m_focusWasInside || !isVisible())
         return;
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && !m_focusHandedOn && focus->window() == window() && focus->isVisible()) {
+        // Where the control now stands is known once the pages are laid out for the new width.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        FocusScroll::reveal(focus);
+        return;
+    }
     QWidget* item = nullptr;
     if (m_bottomBar->isVisible()) {
         item = m_bottomBar->currentItem();

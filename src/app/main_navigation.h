@@ -55,9 +55,10 @@ private:
     void makeTab(int index);
     void makeNextTab();
     void updateView();
-    // A change of layout hides the control that had the focus with its sidebar or its tab, or moves
-    // it out of view (Qt hands the focus of a hidden tab to a control of the shown one, wherever that
-    // is scrolled); the keyboard goes on from the item of the tab now shown.
+    // A change of layout hides the control that had the focus with its bar, its sidebar or its tab
+    // (Qt hands the focus on to the next control in the chain, wherever that is scrolled, or to
+    // another tab's item): the keyboard goes on from the item of the tab now shown. A control that
+    // keeps the focus is scrolled whole into view where the new layout put it.
     void keepFocusShown();
     // Corrections of the selection wait until the view drawn from it is finished.
     void selectAfterDrawing(int expected, int corrected);
@@ -73,6 +74,8 @@ private:
     std::vector<QWidget*> m_pages;
     // Whether the keyboard was last in the frame: only then does a change of layout move it.
     bool m_focusWasInside = false;
+    // Whether the focus came to its control because the one before it was hidden.
+    bool m_focusHandedOn = false;
     // One slot per tab index; the generator tab's stays empty.
     std::array<TabNavigation::TabSelectedCallback, TabNavigation::kProfile + 1> m_tabSelectedCallbacks;
 };

@@ -10,6 +10,7 @@
 #include "ui/controls/button_keys.h"
 #include "ui/controls/focus_scroll.h"
 #include "ui/controls/rest_after_input.h"
+#include "ui/navigation/arrow_keys.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/sidebar.h"
 #include "ui/theme/app_theme.h"
@@ -48,6 +49,7 @@ MyApp::MyApp(std::optional<AppLocale> savedLocale, QWidget* parent)
     if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance())) {
         AppTheme::lightTheme().applyTo(*application);
         ButtonKeys::installOn(*application);
+        ArrowKeys::installOn(*application);
         RestAfterInput::installOn(*application);
         FocusScroll::installOn(*application);
     }

@@ -15,6 +15,7 @@
 #include "ui/navigation/nav_item_button.h"
 #include "ui/navigation/sidebar.h"
 #include "ui/navigation/tab_page.h"
+#include "whole_in_view.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -66,18 +67,6 @@ struct Frame : Window
 
     std::vector<std::unique_ptr<QSignalSpy>> selections;
 };
-
-// Whether the whole widget shows: each of its ancestors, a scroll area's viewport among them, cuts
-// off what lies outside it.
-bool inView(const QWidget* widget)
-{
-    const QRect shown(widget->mapTo(widget->window(), QPoint()), widget->size());
-    for (const QWidget* ancestor = widget->parentWidget(); ancestor; ancestor = ancestor->parentWidget()) {
-        if (!QRect(ancestor->mapTo(widget->window(), QPoint()), ancestor->size()).contains(shown))
-            return false;
-    }
-    return widget->isVisible();
-}
 
 // Holds a timer's moment back while it is installed: its timeouts are swallowed, so the timer fires
 // only once the test lets it go.
@@ -522,7 +511,74 @@ private slots:
 
         QTRY_COMPARE(frame.navigation->selectedIndex(), TabNavigation::kSecurity);
         QTRY_VERIFY(QApplication::focusWidget());
-        QTRY_VERIFY2(inView(QApplication::focusWidget()), qPrintable(QApplication::focusWidget()->objectName()));
+        QTRY_VERIFY2(wholeInView(QApplication::focusWidget()), qPrintable(QApplication::focusWidget()->objectName()));
+    }
+
+    // Widening takes the bottom bar away with the focus on its item: the keyboard goes on from the
+    // sidebar's item of the tab on screen, so a screen reader names that tab and Return keeps it.
+    void wideningLeavesTheFocusOnTheShownTabsItem_data()
+    {
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        QTest::addColumn<int>("tab");
+        QTest::newRow("settings") << Qt::LeftToRight << int(TabNavigation::kSettings);
+        QTest::newRow("security") << Qt::LeftToRight << int(TabNavigation::kSecurity);
+        QTest::newRow("arabic: settings") << Qt::RightToLeft << int(TabNavigation::kSettings);
+        QTest::newRow("arabic: security") << Qt::RightToLeft << int(TabNavigation::kSecurity);
+    }
+
+    void wideningLeavesTheFocusOnTheShownTabsItem()
+    {
+        QFETCH(Qt::LayoutDirection, direction);
+        QFETCH(int, tab);
+        Frame frame(700);
+        frame.window.setLayoutDirection(direction);
+        QVERIFY(QTest::qWaitForWindowExposed(&frame.window));
+        QApplication::setActiveWindow(&frame.window);
+        const QString name = TabNavigation::destinations().at(tab).name;
+        auto* bottomItem = frame.navigation->bottomNavBar()->findChild<NavItemButton*>(u"bottomNavItem"_s + name);
+        bottomItem->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(bottomItem, Qt::Key_Return);
+        QCOMPARE(frame.navigation->selectedIndex(), tab);
+
+        frame.window.resize(1200, 700);
+        frame.settle();
+
+        NavItemButton* ownItem = frame.page(tab)->sidebar()->selectedItem();
+        QTRY_COMPARE(QApplication::focusWidget(), ownItem);
+        QTest::keyClick(ownItem, Qt::Key_Return);
+        frame.settle();
+        QCOMPARE(frame.navigation->selectedIndex(), tab);
+        QCOMPARE(frame.navigation->currentTab(), frame.page(tab));
+    }
+
+    // Widening lays the settings out anew around the control with the focus, low on the page: it
+    // stays whole in view, its focus ring and all.
+    void wideningKeepsTheFocusedControlWholeInView_data()
+    {
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        QTest::newRow("english") << Qt::LeftToRight;
+        QTest::newRow("arabic") << Qt::RightToLeft;
+    }
+
+    void wideningKeepsTheFocusedControlWholeInView()
+    {
+        QFETCH(Qt::LayoutDirection, direction);
+        Frame frame(700);
+        frame.window.setLayoutDirection(direction);
+        QVERIFY(QTest::qWaitForWindowExposed(&frame.window));
+        QApplication::setActiveWindow(&frame.window);
+        frame.navigation->onItemTapped(TabNavigation::kSettings);
+        frame.settle();
+        auto* terms = frame.page(TabNavigation::kSettings)->findChild<QWidget*>(u"settingsTermsOfServiceLink"_s);
+        terms->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(wholeInView(terms));
+
+        frame.window.resize(1200, 700);
+        frame.settle();
+
+        QTRY_VERIFY(frame.page(TabNavigation::kSettings)->sidebar()->isVisible());
+        QCOMPARE(QApplication::focusWidget(), terms);
+        QTRY_VERIFY(wholeInView(terms));
     }
 
     // The narrow layouts' only way to the authenticator comes back with every narrowing, on the tab

@@ -8,11 +8,13 @@
 #include "ui/theme/widget_styles.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QStyleHints>
 
 namespace {
 
@@ -75,17 +77,28 @@ SocialLoginButton::SocialLoginButton(SocialProvider provider, std::function<void
          {static_cast<QWidget*>(m_mark), static_cast<QWidget*>(m_label), static_cast<QWidget*>(m_spinner)})
         part->setAttribute(Qt::WA_TransparentForMouseEvents);
     WidgetStyles::setProviderButton(this);
-    connect(this, &QPushButton::clicked, this, [onPressed = std::move(onPressed)] { onPressed(); });
+    connect(this, &QPushButton::clicked, this, [this, onPressed = std::move(onPressed)] {
+        if (!completesTheStartingDoubleClick())
+            onPressed();
+    });
     retranslate();
 }
 
 void SocialLoginButton::setBusy(bool busy)
 {
     m_busy = busy;
+    if (busy)
+        m_busySince.start();
     m_mark->setVisible(!busy);
-    m_label->setVisible(!busy);
     m_spinner->setVisible(busy);
     retranslate();
+}
+
+bool SocialLoginButton::completesTheStartingDoubleClick() const
+{
+    // Users double-click a button that opens something: the second press would end at once the
+    // sign-in the first one started.
+    return m_busy && !m_busySince.hasExpired(QGuiApplication::styleHints()->mouseDoubleClickInterval());
 }
 
 void SocialLoginButton::retranslate()
@@ -93,8 +106,8 @@ void SocialLoginButton::retranslate()
     const AppLocalizations& messages = LocalizationsHolder::of(this);
     const QString text =
         m_provider == SocialProvider::google ? messages.continueWithGoogle() : messages.continueWithApple();
-    m_label->setText(text);
-    // The screen reader hears what a press does now.
+    // The user sees, and the screen reader hears, what a press does now.
+    m_label->setText(m_busy ? messages.signInWaitingCancel() : text);
     setAccessibleName(m_busy ? messages.signInWaitingCancel() : text);
     setToolTip(m_busy ? messages.signInWaitingCancel() : QString());
 }

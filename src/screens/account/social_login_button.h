@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <functional>
 
@@ -9,7 +10,8 @@ class Spinner;
 enum class SocialProvider { google, apple };
 
 // A full-width white button with the provider's mark and "Continue with ..." centred on it. While its
-// sign-in waits it shows a spinner in their place and stays pressable: a press then ends the wait.
+// sign-in waits it shows a spinner and says that a press ends the wait, and stays pressable: a press
+// then ends the wait, unless it is the second half of the double-click that started it.
 class SocialLoginButton : public QPushButton
 {
     Q_OBJECT
@@ -25,10 +27,12 @@ protected:
 
 private:
     void retranslate();
+    bool completesTheStartingDoubleClick() const;
 
     SocialProvider m_provider;
     QLabel* m_mark;
     QLabel* m_label;
     Spinner* m_spinner;
     bool m_busy = false;
+    QElapsedTimer m_busySince;
 };

@@ -11,21 +11,6 @@ namespace {
 
 constexpr char kFollowerName[] = "quillboxFocusScroll";
 
-// Every area around the control scrolls, the innermost first, so that a list inside a
-// scrolled page shows the row and the page shows the list.
-void reveal(QWidget* focused)
-{
-    if (!focused)
-        return;
-    for (QWidget* ancestor = focused->parentWidget(); ancestor && !ancestor->isWindow();
-         ancestor = ancestor->parentWidget()) {
-        auto* area = qobject_cast<QScrollArea*>(ancestor);
-        const QWidget* content = area ? area->widget() : nullptr;
-        if (content && content->isAncestorOf(focused))
-            area->ensureWidgetVisible(focused);
-    }
-}
-
 class Follower : public QObject
 {
 public:
@@ -43,6 +28,21 @@ protected:
 };
 
 } // namespace
+
+// Every area around the control scrolls, the innermost first, so that a list inside a
+// scrolled page shows the row and the page shows the list.
+void reveal(QWidget* focused)
+{
+    if (!focused)
+        return;
+    for (QWidget* ancestor = focused->parentWidget(); ancestor && !ancestor->isWindow();
+         ancestor = ancestor->parentWidget()) {
+        auto* area = qobject_cast<QScrollArea*>(ancestor);
+        const QWidget* content = area ? area->widget() : nullptr;
+        if (content && content->isAncestorOf(focused))
+            area->ensureWidgetVisible(focused);
+    }
+}
 
 void installOn(QApplication& application)
 {

@@ -2,6 +2,7 @@
 
 class QApplication;
 class QScrollArea;
+class QWidget;
 
 // Keeps the control that has the focus in view. Installed on the application, every scroll area
 // of every page, sheet and dialog brings a control into view when it takes the focus by any
@@ -13,5 +14,8 @@ namespace FocusScroll {
 // Idempotent: a second call keeps the follower already installed.
 void installOn(QApplication& application);
 void keepFocusVisible(QScrollArea* area);
+// Scrolls every area around the control, the innermost first, until the whole control shows: for
+// a control whose place changed while it kept the focus.
+void reveal(QWidget* focused);
 
 } // namespace FocusScroll

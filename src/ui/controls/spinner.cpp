@@ -35,7 +35,9 @@ QSize Spinner::sizeHint() const
 
 void Spinner::showEvent(QShowEvent* event)
 {
-    if (UiAnimations::isEnabled())
+    // A minimized window is still visible to Qt: a page put in front inside it shows its spinner to
+    // no one. Restoring the window shows the spinner again, and it turns from there.
+    if (UiAnimations::isEnabled() && !window()->isMinimized())
         m_rotation->start();
     QWidget::showEvent(event);
 }

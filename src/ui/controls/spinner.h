@@ -5,7 +5,7 @@
 class QVariantAnimation;
 
 // An indeterminate busy indicator: an arc turning on a faint track. It turns only while it is
-// visible and animations are on.
+// visible in a window that is shown and not minimized, and animations are on.
 class Spinner : public QWidget
 {
     Q_OBJECT

@@ -7,10 +7,22 @@ ArrowKeyGroup::ArrowKeyGroup(Qt::Orientation orientation, QObject* parent) : QOb
 {
 }
 
+namespace {
+
+constexpr char kGroupProperty[] = "quillboxArrowKeyGroup";
+
+} // namespace
+
 void ArrowKeyGroup::add(QWidget* item)
 {
     m_items.append(item);
+    item->setProperty(kGroupProperty, true);
     item->installEventFilter(this);
+}
+
+bool ArrowKeyGroup::holds(const QWidget* item)
+{
+    return item->property(kGroupProperty).toBool();
 }
 
 bool ArrowKeyGroup::eventFilter(QObject* watched, QEvent* event)
@@ -19,7 +31,7 @@ bool ArrowKeyGroup::eventFilter(QObject* watched, QEvent* event)
         return QObject::eventFilter(watched, event);
     const auto* key = static_cast<QKeyEvent*>(event);
     const qsizetype at = m_items.indexOf(qobject_cast<QWidget*>(watched));
-    if (at < 0 || key->modifiers() & ~Qt::KeypadModifier)
+    if (at < 0)
         return QObject::eventFilter(watched, event);
     const bool vertical = m_orientation == Qt::Vertical;
     const bool rightToLeft = m_items.at(at)->layoutDirection() == Qt::RightToLeft;
@@ -40,6 +52,8 @@ bool ArrowKeyGroup::eventFilter(QObject* watched, QEvent* event)
     default:
         return QObject::eventFilter(watched, event);
     }
+    if (key->modifiers() & ~Qt::KeypadModifier)
+        step = 0;
     for (qsizetype next = at + step; step != 0 && next >= 0 && next < m_items.size(); next += step) {
         QWidget* item = m_items.at(next);
         if (item && item->isVisible() && item->isEnabled()) {

@@ -16,11 +16,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyleHints>
 #include <QTest>
 
 namespace test_login_page {
@@ -30,6 +32,8 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 constexpr qint64 kThirtyDaysMsecs = 2'592'000'000;
+// The system's double-click interval, pinned so that a press "after it" waits little.
+constexpr int kDoubleClickMsecs = 300;
 
 const QByteArray kProviderAccount =
     R"({"data":{"userId":"g-1","email":"g@example.com","freshToken":null,"accessToken":"server-token","expiredAt":4102444800000},"status":200,"message":""})";
@@ -67,6 +71,8 @@ private:
     void click(const char* button) { find<QPushButton>(button)->click(); }
 
 private slots:
+    void initTestCase() { QGuiApplication::styleHints()->setMouseDoubleClickInterval(kDoubleClickMsecs); }
+
     void init()
     {
         m_fixture = std::make_unique<AccountScreenFixture>();
@@ -256,6 +262,7 @@ private slots:
         QCOMPARE(m_fixture->google->signIns, 1);
         QCOMPARE(m_fixture->apple->signIns, 0);
 
+        QTest::qWait(kDoubleClickMsecs + 50);
         click("googleSignInButton");
 
         QCOMPARE(m_fixture->google->cancels, 1);
@@ -273,6 +280,71 @@ private slots:
         m_fixture->google->answer(cancelled);
         QVERIFY(!google->isBusy());
         QCOMPARE(m_fixture->takeSnackBar(), u"Google sign-in was canceled"_s);
+    }
+
+    // A double-click on the button starts the sign-in once: a press within the system's double-click
+    // interval of the one that started it is its second half, not a cancel; a later one cancels,
+    // however many presses came between.
+    void onlyAPressAfterTheDoubleClickIntervalEndsTheWait_data()
+    {
+        QTest::addColumn<QList<int>>("pausesBeforePresses");
+        QTest::addColumn<bool>("cancels");
+        QTest::newRow("two presses at once") << QList<int>{0} << false;
+        QTest::newRow("two presses 120 ms apart") << QList<int>{120} << false;
+        QTest::newRow("three presses within the interval") << QList<int>{60, 60} << false;
+        QTest::newRow("a press after the interval") << QList<int>{kDoubleClickMsecs + 50} << true;
+        QTest::newRow("a double-click, then a press after the interval") << QList<int>{60, kDoubleClickMsecs} << true;
+    }
+
+    void onlyAPressAfterTheDoubleClickIntervalEndsTheWait()
+    {
+        QFETCH(QList<int>, pausesBeforePresses);
+        QFETCH(bool, cancels);
+        auto* google = find<SocialLoginButton>("googleSignInButton");
+
+        click("googleSignInButton");
+        for (const int pause : pausesBeforePresses) {
+            QTest::qWait(pause);
+            click("googleSignInButton");
+        }
+
+        QCOMPARE(m_fixture->google->signIns, 1);
+        QCOMPARE(m_fixture->google->cancels, cancels ? 1 : 0);
+        QCOMPARE(google->isBusy(), !cancels);
+        QCOMPARE(m_fixture->takeSnackBar(), cancels ? u"Google sign-in was canceled"_s : QString());
+    }
+
+    // While the sign-in waits the button says on its face, in the user's language, that a press
+    // cancels it, and not only to the screen reader.
+    void aWaitingSignInSaysVisiblyThatAPressCancels_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("English") << u"en"_s;
+        QTest::newRow("Arabic") << u"ar"_s;
+    }
+
+    void aWaitingSignInSaysVisiblyThatAPressCancels()
+    {
+        QFETCH(QString, locale);
+        const RunningLocalizations texts(locale);
+        const QString cancelHint = texts.localizations().signInWaitingCancel();
+        auto* google = find<SocialLoginButton>("googleSignInButton");
+        const auto shownTexts = [google] {
+            QStringList shown;
+            for (const QLabel* label : google->findChildren<QLabel*>()) {
+                if (label->isVisible() && !label->text().isEmpty())
+                    shown << label->text();
+            }
+            return shown;
+        };
+        QVERIFY(!shownTexts().contains(cancelHint));
+
+        click("googleSignInButton");
+
+        QCOMPARE(shownTexts(), QStringList{cancelHint});
+        QTest::qWait(kDoubleClickMsecs + 50);
+        click("googleSignInButton");
+        QVERIFY(!shownTexts().contains(cancelHint));
     }
 
     // Google's own sign-in, left unanswered in the browser: leaving the page ends it, so the login

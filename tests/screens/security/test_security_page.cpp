@@ -8,13 +8,17 @@
 #include "screens/security/security_entry_dialog.h"
 #include "screens/security/security_page.h"
 #include "test_program.h"
+#include "ui/controls/focus_scroll.h"
 #include "ui/controls/spinner.h"
 #include "ui/controls/text_label.h"
+#include "ui/navigation/arrow_keys.h"
 #include "ui/navigation/navigator.h"
+#include "whole_in_view.h"
 
 #include <QApplication>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 
 namespace test_security_page {
@@ -53,6 +57,13 @@ class TestSecurityPage : public QObject
     Q_OBJECT
 
 private slots:
+    // The keys and the focus behave as they do in the app.
+    void initTestCase()
+    {
+        ArrowKeys::installOn(*qApp);
+        FocusScroll::installOn(*qApp);
+    }
+
     void init()
     {
         m_platform.useVaultKey('k');
@@ -167,6 +178,58 @@ private slots:
         QVERIFY(qobject_cast<TotpPage*>(navigator.currentPage()));
         navigator.pop();
         QCOMPARE(navigator.currentPage(), page);
+    }
+
+    // The page's controls form no group of arrows: an arrow and its opposite bring the focus back
+    // where it was, or neither moves it, in either direction of writing; it never leaves the view.
+    void anArrowAndItsOppositeBringTheFocusBack_data()
+    {
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("opposite");
+        const std::pair<Qt::Key, Qt::Key> pairs[] = {{Qt::Key_Left, Qt::Key_Right},
+                                                     {Qt::Key_Right, Qt::Key_Left},
+                                                     {Qt::Key_Up, Qt::Key_Down},
+                                                     {Qt::Key_Down, Qt::Key_Up}};
+        for (const auto& [direction, language] :
+             {std::pair{Qt::LeftToRight, "english"}, std::pair{Qt::RightToLeft, "arabic"}}) {
+            for (const char* from : {"openAuthenticatorButton", "passwordIssueCard"}) {
+                for (const auto& [key, opposite] : pairs) {
+                    QTest::addRow("%s: %s, %s then %s", language, from, qPrintable(QKeySequence(key).toString()),
+                                  qPrintable(QKeySequence(opposite).toString()))
+                        << direction << QString::fromLatin1(from) << int(key) << int(opposite);
+                }
+            }
+        }
+    }
+
+    void anArrowAndItsOppositeBringTheFocusBack()
+    {
+        QFETCH(Qt::LayoutDirection, direction);
+        QFETCH(QString, from);
+        QFETCH(int, key);
+        QFETCH(int, opposite);
+        QGuiApplication::setLayoutDirection(direction);
+        const auto restore = qScopeGuard([] { QGuiApplication::setLayoutDirection(Qt::LeftToRight); });
+        storeVault({{u"Mail"_s, u"mail"_s}, {u"Bank"_s, u"bank"_s}});
+        ShownPage shown(700);
+        shown.waitForAnalysis();
+        QApplication::setActiveWindow(&shown.page);
+        // The cards of the analysis are laid out before one takes the focus and is scrolled to.
+        QCoreApplication::processEvents();
+        auto* start = shown.page.findChild<QWidget*>(from);
+        start->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+        QWidget* between = QApplication::focusWidget();
+        QVERIFY(between);
+        QVERIFY2(wholeInView(between), qPrintable(between->objectName()));
+        QTest::keyClick(between, Qt::Key(opposite));
+
+        QCOMPARE(QApplication::focusWidget(), start);
+        QVERIFY(wholeInView(start));
     }
 
 private:

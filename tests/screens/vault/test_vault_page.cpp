@@ -29,9 +29,11 @@
 #include "typed_key.h"
 #include "ui/controls/icon_button.h"
 #include "ui/dialogs/confirm_dialog.h"
+#include "ui/navigation/arrow_keys.h"
 #include "ui/navigation/navigator.h"
 #include "ui/snack_bar/snack_bar_host.h"
 #include "ui/theme/app_colors.h"
+#include "whole_in_view.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -256,6 +258,9 @@ class TestVaultPage : public QObject
     Q_OBJECT
 
 private slots:
+    // Arrow keys behave as they do in the app.
+    void initTestCase() { ArrowKeys::installOn(*qApp); }
+
     void layoutFollowsTheBreakpoint_data()
     {
         QTest::addColumn<int>("width");
@@ -939,6 +944,69 @@ private slots:
                  static_cast<QWidget*>(findNamed<IconButton>(*section, "vaultCategoryFoldButton")));
         QVERIFY2(section->isVisible() && list->viewport()->rect().contains(section->geometry()),
                  qPrintable(u"card at %1 in a viewport %2 high"_s.arg(section->y()).arg(edge)));
+    }
+
+    // Only a card's head moves with Alt and the arrows: on an entry's controls, which form no group
+    // of arrows, every arrow leaves the focus where it is and the list where it stands, in either
+    // direction of writing.
+    void arrowsOnAnEntrysControlLeaveTheFocusAndTheListAlone_data()
+    {
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {
+            {Qt::Key_Down, Qt::AltModifier}, {Qt::Key_Up, Qt::AltModifier},  {Qt::Key_Down, Qt::NoModifier},
+            {Qt::Key_Up, Qt::NoModifier},    {Qt::Key_Left, Qt::NoModifier}, {Qt::Key_Right, Qt::NoModifier}};
+        for (const auto& [direction, language] :
+             {std::pair{Qt::LeftToRight, "english"}, std::pair{Qt::RightToLeft, "arabic"}}) {
+            for (const char* control : {"vaultEntryPassword", "vaultEntryCopyButton"}) {
+                for (const auto& [key, modifiers] : keys) {
+                    QTest::addRow("%s: %s, %s", language, control,
+                                  qPrintable(QKeySequence(QKeyCombination(modifiers, key)).toString()))
+                        << direction << QString::fromLatin1(control) << int(key) << modifiers;
+                }
+            }
+        }
+    }
+
+    void arrowsOnAnEntrysControlLeaveTheFocusAndTheListAlone()
+    {
+        QFETCH(Qt::LayoutDirection, direction);
+        QFETCH(QString, control);
+        QFETCH(int, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        QGuiApplication::setLayoutDirection(direction);
+        const auto restore = qScopeGuard([] { QGuiApplication::setLayoutDirection(Qt::LeftToRight); });
+        QList<std::pair<QString, QStringList>> categories;
+        for (char name = 'A'; name <= 'H'; ++name)
+            categories.append({QString(QLatin1Char(name)), {u"Home"_s, u"Work"_s}});
+        ShownPage shown([&categories] { return vaultText(categories); }, 700);
+        QScrollBar* scroll = shown.page->list()->verticalScrollBar();
+        QVERIFY(scroll->maximum() > 0);
+        scroll->setValue(scroll->maximum() / 2);
+        ShownPage::settle();
+        QWidget* focused = nullptr;
+        for (VaultEntryItem* row : shown.page->list()->findChildren<VaultEntryItem*>()) {
+            auto* candidate = row->findChild<QWidget*>(control);
+            if (candidate && wholeInView(candidate)) {
+                focused = candidate;
+                break;
+            }
+        }
+        QVERIFY2(focused, "no entry's control in view");
+        focused->setFocus(Qt::TabFocusReason);
+        ShownPage::settle();
+        const int scrolledTo = scroll->value();
+
+        for (int press = 0; press < 3; ++press) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
+            ShownPage::settle();
+        }
+
+        QCOMPARE(QApplication::focusWidget(), focused);
+        QCOMPARE(scroll->value(), scrolledTo);
+        QVERIFY(wholeInView(focused));
     }
 
     void noKeyMoveDuringASearch()
