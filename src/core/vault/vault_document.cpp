@@ -61,10 +61,9 @@ bool VaultDocument::save(const QList<KeyValueStore::TextWrite>& alongside)
     return m_stored.save(kStorageKey, alongside);
 }
 
-bool VaultDocument::saveReplacing(const KeyValueStore::Precondition& basis,
-                                  const QList<KeyValueStore::TextWrite>& alongside)
+bool VaultDocument::saveReplacing(quint64 basedOn, const QList<KeyValueStore::TextWrite>& alongside)
 {
-    return m_stored.saveReplacing(kStorageKey, basis, alongside);
+    return m_stored.saveReplacing(kStorageKey, basedOn, alongside);
 }
 
 QString VaultDocument::toText() const

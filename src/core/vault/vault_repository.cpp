@@ -16,35 +16,12 @@ Q_LOGGING_CATEGORY(lcVaultRepository, "quillbox.vault.repository", QtInfoMsg)
 
 namespace {
 
-std::optional<QString> storedText()
-{
-    return Platform::keyValueStore().string(VaultDocument::kStorageKey);
-}
-
 std::atomic<quint64> g_lastUid{0};
 
 void warnChangedMeanwhile()
 {
     qCWarning(lcVaultRepository).noquote()
         << QStringLiteral("save refused: the vault or a document stored with it changed meanwhile");
-}
-
-std::optional<TextDigest> digestOf(const std::optional<QString>& text)
-{
-    return text ? std::optional(TextDigest::of(*text)) : std::nullopt;
-}
-
-// Accepts what the store holds under the vault's key when it is the text of that digest, or
-// nothing when there is none. A value of another type is a vault nothing can read, which is never
-// written over.
-KeyValueStore::Precondition isStoredText(const std::optional<TextDigest>& digest)
-{
-    return [digest](const std::optional<KeyValueStore::Value>& now) {
-        if (!now)
-            return !digest;
-        const QString* text = std::get_if<QString>(&*now);
-        return text && digest && TextDigest::of(*text) == *digest;
-    };
 }
 
 // Gives a uid to every entry that has none or shares one with an entry before it (an edit that
@@ -125,20 +102,26 @@ VaultRepository::WriteResult VaultRepository::save(quint64 baseRevision, VaultDo
 
 void VaultRepository::refresh()
 {
-    // The version is taken before the text, so a write in between shows as a change next time.
+    // The version is taken before the revision, so a write in between shows as a change next time.
     const KeyValueStore::Version version = Platform::keyValueStore().version();
     if (m_revision != 0 && version == m_storeVersion)
         return;
-    const std::optional<QString> text = storedText();
     // A write under another key changes the store but not this document, whose entries keep their
-    // uids then.
-    if (m_revision != 0 && digestOf(text) == m_storedText) {
+    // uids then. Another store (the facilities installed anew) counts its revisions from 0 too.
+    if (m_revision != 0 && version.store == m_storeIdentity &&
+        Platform::keyValueStore().keyRevision(VaultDocument::kStorageKey) == m_storedRevision) {
         m_storeVersion = version;
         return;
     }
     VaultDocument document = VaultDocument::load();
     m_storeVersion = version;
-    adoptRead(std::move(document), text);
+    m_storeIdentity = version.store;
+    // The same document stored again by another writer is the one shown: its entries keep their uids.
+    if (m_revision != 0 && document.state() == m_document.state() && document.categories() == m_document.categories()) {
+        m_storedRevision = document.storedRevision();
+        return;
+    }
+    adoptRead(std::move(document));
 }
 
 VaultRepository::WriteResult VaultRepository::commit(VaultDocument document,
@@ -148,10 +131,10 @@ VaultRepository::WriteResult VaultRepository::commit(VaultDocument document,
         return WriteResult::Unreadable;
     giveUids(document.categories());
     try {
-        // Written only over the text the repository last read or wrote: another connection (a
+        // Written only over the revision the repository last read or wrote: another connection (a
         // merge on the pool, another instance) may have stored a vault since, which this one would
         // otherwise replace without a trace.
-        if (!document.saveReplacing(isStoredText(m_storedText), alongside)) {
+        if (!document.saveReplacing(m_storedRevision, alongside)) {
             warnChangedMeanwhile();
             refresh();
             return WriteResult::Stale;
@@ -161,11 +144,8 @@ VaultRepository::WriteResult VaultRepository::commit(VaultDocument document,
             << QStringLiteral("the store refused the vault: ") + QString::fromUtf8(error.what());
         return WriteResult::WriteFailed;
     }
-    // Read back rather than encoded a second time: the next refresh compares against exactly what
-    // the store holds.
-    const KeyValueStore::Version version = Platform::keyValueStore().version();
-    m_storedText = digestOf(storedText());
-    m_storeVersion = version;
+    m_storedRevision = document.storedRevision();
+    m_storeVersion.reset();
     m_document = std::move(document);
     ++m_revision;
     emit changed(m_revision);
@@ -190,14 +170,14 @@ VaultRepository::WriteResult VaultRepository::storeAlone(const Alongside& alongs
     return answer;
 }
 
-void VaultRepository::adoptRead(VaultDocument document, const std::optional<QString>& text)
+void VaultRepository::adoptRead(VaultDocument document)
 {
     for (VaultCategory& category : document.categories()) {
         for (VaultEntry& entry : category.entries)
             entry.setUid(newUid());
     }
+    m_storedRevision = document.storedRevision();
     m_document = std::move(document);
-    m_storedText = digestOf(text);
     ++m_revision;
     emit changed(m_revision);
 }
@@ -205,15 +185,14 @@ void VaultRepository::adoptRead(VaultDocument document, const std::optional<QStr
 VaultRepository::Basis VaultRepository::basis()
 {
     refresh();
-    return Basis{m_revision, m_storedText};
+    return Basis{m_revision, m_storedRevision};
 }
 
 VaultRepository::Sealed VaultRepository::seal(VaultDocument document, Basis basis)
 {
     giveUids(document.categories());
     QByteArray text = document.toUtf8Text();
-    const TextDigest digest = TextDigest::ofUtf8(text);
-    return Sealed{std::move(basis), std::move(document), std::move(text), digest};
+    return Sealed{std::move(basis), std::move(document), std::move(text)};
 }
 
 VaultRepository::Stored VaultRepository::store(KeyValueStore& store, const Sealed& sealed,
@@ -221,8 +200,7 @@ VaultRepository::Stored VaultRepository::store(KeyValueStore& store, const Seale
 {
     Stored stored;
     try {
-        QList<KeyValueStore::TextWrite> writes{
-            {VaultDocument::kStorageKey, sealed.text, isStoredText(sealed.basis.storedText)}};
+        QList<KeyValueStore::TextWrite> writes{{VaultDocument::kStorageKey, sealed.text, sealed.basis.storedRevision}};
         writes.append(alongside);
         const bool written = store.replaceTexts(writes);
         stored.result = written ? WriteResult::Written : WriteResult::Stale;
@@ -290,8 +268,8 @@ void VaultRepository::adopt(Sealed sealed)
     if (sealed.basis.revision != m_revision)
         return;
     m_document = std::move(sealed.document);
-    m_storedText = sealed.digest;
-    m_storeVersion = Platform::keyValueStore().version();
+    m_storedRevision = sealed.basis.storedRevision + 1;
+    m_storeVersion.reset();
     ++m_revision;
     emit changed(m_revision);
 }

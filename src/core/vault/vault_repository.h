@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/storage/text_digest.h"
 #include "core/vault/vault_document.h"
 #include "platform/key_value_store.h"
 
@@ -18,8 +17,8 @@
 // read from the store get fresh uids, entries kept through a write keep theirs.
 //
 // The store stays the truth: before each read and write the repository asks whether the store
-// changed since it last looked, and only then compares the stored text with the one it was read
-// from or written as (by digest) and reads the document again when they differ.
+// changed since it last looked, and only then compares the revision of the vault's key with the one
+// its document was read at or written as, and reads the document again when they differ.
 //
 // A document too large to write without the window standing still is sealed and stored on a
 // worker thread through a connection of its own, then adopted here: seal(), store(), adopt().
@@ -76,11 +75,11 @@ public:
     static quint64 newUid();
 
     // What a document made away from this thread is based on: the repository's revision and the
-    // stored text, none when nothing is stored.
+    // revision of the vault's key in the store.
     struct Basis
     {
         quint64 revision = 0;
-        std::optional<TextDigest> storedText;
+        quint64 storedRevision = 0;
     };
     // A document ready for the store: every entry with a uid of its own, its text encoded.
     struct Sealed
@@ -88,7 +87,6 @@ public:
         Basis basis;
         VaultDocument document;
         QByteArray text;
-        TextDigest digest;
     };
     // What store() did: Written, Stale (the stored vault is no longer the one the document was based
     // on, or a precondition of a text written alongside disagrees; nothing was written) or
@@ -132,12 +130,15 @@ private:
     // Stores the texts of `alongside` without the vault, answering `answer` when they were stored
     // or there were none.
     static WriteResult storeAlone(const Alongside& alongside, WriteResult answer);
-    void adoptRead(VaultDocument document, const std::optional<QString>& storedText);
+    void adoptRead(VaultDocument document);
 
     VaultDocument m_document;
-    // The stored text m_document was read from or written as; none while nothing is stored.
-    std::optional<TextDigest> m_storedText;
-    // The store's version when m_storedText was read; none before the first read.
+    // The revision of the vault's key m_document was read at or written as.
+    quint64 m_storedRevision = 0;
+    // The store's version when m_storedRevision was last found current; none before the first
+    // read and after a write, whose own version the next refresh takes.
     std::optional<KeyValueStore::Version> m_storeVersion;
+    // The store m_document was read from, by its version's identity.
+    quint64 m_storeIdentity = 0;
     quint64 m_revision = 0;
 };

@@ -161,9 +161,33 @@ private slots:
         repository.document();
         QCOMPARE(store.readCount(), reads);
 
+        // A write under another key moves the store on, but not the vault's revision: no text is
+        // read either.
         platform.keyValueStore().setString(QStringLiteral("other"), QStringLiteral("value"));
         QCOMPARE(repository.document().category(u"Mail")->entries.size(), 1);
-        QVERIFY(store.readCount() > reads);
+        QCOMPARE(store.readCount(), reads);
+    }
+
+    // The pool's connection stores a vault between the window's read and its write: the window's
+    // write is refused, and the repository reads what the pool stored and announces it.
+    void aVaultStoredThroughAnotherConnectionMeanwhileRefusesTheWrite()
+    {
+        PlatformFixture platform;
+        VaultRepository& repository = repositoryReading(platform, kTwoEntries);
+        const std::unique_ptr<KeyValueStore> pool = platform.keyValueStore().openAnother();
+        const QString merged = QStringLiteral(R"({"Work":[{"title":"git","password":""}],"Mail":[]})");
+        platform.keyValueStore().beforeNextWrite(
+            [&] { QVERIFY(pool->replaceText(kKey, merged.toUtf8(), pool->keyRevision(kKey))); });
+        QSignalSpy changed(&repository, &VaultRepository::changed);
+
+        QCOMPARE(repository.write(repository.revision(), appendEntry(QStringLiteral("Mail"), QStringLiteral("lost"))),
+                 VaultRepository::WriteResult::Stale);
+
+        QCOMPARE(stored(platform), merged);
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(repository.document().category(u"Work")->entries.size(), 1);
+        QCOMPARE(repository.write(repository.revision(), appendEntry(QStringLiteral("Mail"), QStringLiteral("kept"))),
+                 VaultRepository::WriteResult::Written);
     }
 
     void aWholeDocumentFromAnOlderRevisionIsRefused()
