@@ -11,6 +11,7 @@
 #include "core/desktop/auto_start_service.h"
 #include "core/desktop/desktop_shell_service.h"
 #include "core/tasks/background_work.h"
+#include "core/vault/vault_repository.h"
 #include "platform/platform.h"
 #include "platform/url_launcher.h"
 
@@ -60,6 +61,8 @@ void installGoogleSignIn()
 
 bool start(QMainWindow& window)
 {
+    // The vault's edits stored in the background land first, before the work that may build on them.
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, [] { VaultRepository::instance().finishWrites(); });
     // A change written in part on the thread pool is finished before anything else lets go at quit.
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, &BackgroundWork::finishAll);
     // The user was promised the clipboard would be cleared; quitting early keeps that promise.

@@ -1,5 +1,6 @@
 #include "core/vault/vault_repository.h"
 
+#include "core/lock/lock_service.h"
 #include "core/vault/vault_utf8_reader.h"
 #include "platform/key_value_store.h"
 #include "platform/platform.h"
@@ -59,6 +60,12 @@ VaultRepository& VaultRepository::instance()
     return repository;
 }
 
+VaultRepository::VaultRepository()
+{
+    // A lock by hand forgets the key as it is announced: a write still on its way lands first.
+    LockService::setBeforeKeyForgotten([this] { finishWrites(); });
+}
+
 quint64 VaultRepository::newUid()
 {
     return ++g_lastUid;
@@ -72,6 +79,7 @@ const VaultDocument& VaultRepository::document()
 
 VaultRepository::WriteResult VaultRepository::write(quint64 baseRevision, const Edit& edit, const Alongside& alongside)
 {
+    finishWrites();
     refresh();
     if (m_document.isUnreadable())
         return storeAlone(alongside, WriteResult::Unreadable);
@@ -87,6 +95,7 @@ VaultRepository::WriteResult VaultRepository::write(quint64 baseRevision, const 
 
 VaultRepository::WriteResult VaultRepository::save(quint64 baseRevision, VaultDocument document)
 {
+    finishWrites();
     refresh();
     if (m_document.isUnreadable())
         return WriteResult::Unreadable;
@@ -102,6 +111,14 @@ VaultRepository::WriteResult VaultRepository::save(quint64 baseRevision, VaultDo
 
 void VaultRepository::refresh()
 {
+    if (!m_writes.isIdle()) {
+        // The document here is ahead of the store until the writes in the background land; another
+        // writer's change meanwhile refuses them, and the store is read once they have ended. A
+        // store opened since (the facilities installed anew) holds none of them.
+        if (Platform::keyValueStore().version().store == m_storeIdentity)
+            return;
+        finishWrites();
+    }
     // The version is taken before the revision, so a write in between shows as a change next time.
     const KeyValueStore::Version version = Platform::keyValueStore().version();
     if (m_revision != 0 && version == m_storeVersion)
@@ -152,6 +169,107 @@ VaultRepository::WriteResult VaultRepository::commit(VaultDocument document,
     return WriteResult::Written;
 }
 
+VaultRepository::WriteResult VaultRepository::writeInBackground(quint64 baseRevision, const Edit& edit,
+                                                                const Alongside& alongside, const Landed& landed)
+{
+    refresh();
+    if (m_document.isUnreadable())
+        return storeAlone(alongside, WriteResult::Unreadable);
+    if (baseRevision != m_revision) {
+        qCDebug(lcVaultRepository).noquote()
+            << QStringLiteral("write based on revision %1 applied to revision %2").arg(baseRevision).arg(m_revision);
+    }
+    VaultDocument next = m_document;
+    if (!edit(next))
+        return storeAlone(alongside, WriteResult::Unchanged);
+    giveUids(next.categories());
+    QList<HeldText> held;
+    for (const KeyValueStore::TextWrite& text : alongside ? alongside() : QList<KeyValueStore::TextWrite>())
+        held.append({text.key, text.utf8.toByteArray(), text.basedOn});
+
+    if (m_writes.isIdle())
+        m_storedDocument = m_document;
+    m_document = next;
+    ++m_revision;
+    const bool withTexts = !held.isEmpty();
+    m_pendingAlongside += withTexts ? 1 : 0;
+    const quint64 generation = m_writeGeneration;
+    m_writes.enqueue([this, next, held, generation] { return startWrite(next, held, generation); },
+                     [this, next, withTexts, generation, landed](const Stored& stored) {
+                         writeEnded(stored, next, withTexts, generation, landed);
+                     });
+    emit changed(m_revision);
+    return WriteResult::Written;
+}
+
+std::function<VaultRepository::Stored()>
+VaultRepository::startWrite(const VaultDocument& document, const QList<HeldText>& alongside, quint64 generation)
+{
+    if (generation != m_writeGeneration)
+        return [] { return Stored{WriteResult::Stale, false}; };
+    std::shared_ptr<KeyValueStore> connection;
+    try {
+        connection = Platform::keyValueStore().openAnother();
+    } catch (const PlatformError& error) {
+        qCWarning(lcVaultRepository).noquote()
+            << QStringLiteral("the store cannot be opened for the write: ") + QString::fromUtf8(error.what());
+        return [] { return Stored{WriteResult::WriteFailed, false}; };
+    }
+    // Based on what the writes before it left, which have all landed by now.
+    const Basis basis{m_revision, m_storedRevision};
+    return [connection, document, alongside, basis] {
+        try {
+            const Sealed sealed{basis, document, document.toUtf8Text()};
+            QList<KeyValueStore::TextWrite> texts;
+            for (const HeldText& text : alongside)
+                texts.append({text.key, text.utf8, text.basedOn});
+            return store(*connection, sealed, texts);
+        } catch (const std::exception& error) {
+            qCWarning(lcVaultRepository).noquote()
+                << QStringLiteral("the vault could not be written: ") + QString::fromUtf8(error.what());
+            return Stored{WriteResult::WriteFailed, false};
+        }
+    };
+}
+
+void VaultRepository::writeEnded(const Stored& stored, const VaultDocument& written, bool alongside, quint64 generation,
+                                 const Landed& landed)
+{
+    m_pendingAlongside -= alongside ? 1 : 0;
+    WriteResult result = stored.result;
+    if (generation != m_writeGeneration) {
+        // Built on a write that failed: nothing of it was stored.
+        result = WriteResult::Stale;
+    } else if (result == WriteResult::Written) {
+        ++m_storedRevision;
+        m_storedDocument = written;
+        m_storeVersion.reset();
+    } else {
+        ++m_writeGeneration;
+        m_document = m_storedDocument;
+        m_storeVersion.reset();
+        ++m_revision;
+        emit changed(m_revision);
+    }
+    if (m_writes.isIdle()) {
+        m_storedDocument = {};
+        try {
+            // Reads what another writer stored, when that is why the write was refused.
+            refresh();
+        } catch (const PlatformError& error) {
+            qCWarning(lcVaultRepository).noquote()
+                << QStringLiteral("the store could not be read after a write: ") + QString::fromUtf8(error.what());
+        }
+    }
+    if (landed)
+        landed(result);
+}
+
+void VaultRepository::finishWrites()
+{
+    m_writes.finish();
+}
+
 VaultRepository::WriteResult VaultRepository::storeAlone(const Alongside& alongside, WriteResult answer)
 {
     const QList<KeyValueStore::TextWrite> writes = alongside ? alongside() : QList<KeyValueStore::TextWrite>();
@@ -184,6 +302,7 @@ void VaultRepository::adoptRead(VaultDocument document)
 
 VaultRepository::Basis VaultRepository::basis()
 {
+    finishWrites();
     refresh();
     return Basis{m_revision, m_storedRevision};
 }
