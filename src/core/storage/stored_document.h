@@ -25,6 +25,8 @@ enum class DocumentState {
 //   using Content = ...;                                       default-constructed: nothing stored
 //   static std::optional<Content> read(const QString& text);  none for a text it refuses
 //   static QString write(const Content& content);             needed only by save()
+//   static QByteArray writeUtf8(const Content& content);      optional: the same text, encoded
+//                                                              without a UTF-16 copy of it whole
 // A reading that throws passes its exception on to the caller of load() or fromText().
 template <typename Format> class StoredDocument
 {
@@ -103,7 +105,7 @@ public:
     {
         if (m_state == DocumentState::Unreadable)
             return false;
-        const QByteArray text = Format::write(m_content).toUtf8();
+        const QByteArray text = encoded();
         QList<KeyValueStore::TextWrite> writes{{key, text, basedOn}};
         writes.append(alongside);
         if (!Platform::keyValueStore().replaceTexts(writes))
@@ -115,6 +117,14 @@ public:
     }
 
 private:
+    QByteArray encoded() const
+    {
+        if constexpr (requires { Format::writeUtf8(m_content); })
+            return Format::writeUtf8(m_content);
+        else
+            return Format::write(m_content).toUtf8();
+    }
+
     DocumentState m_state = DocumentState::Absent;
     // Whether this document was read from the store or written to it, so that its state says what
     // the store holds.

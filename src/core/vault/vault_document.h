@@ -89,6 +89,7 @@ private:
         using Content = QList<VaultCategory>;
         static std::optional<Content> read(const QString& text);
         static QString write(const Content& categories);
+        static QByteArray writeUtf8(const Content& categories);
     };
 
     explicit VaultDocument(StoredDocument<Format> stored) : m_stored(std::move(stored)) {}
