@@ -4,7 +4,6 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <variant>
@@ -39,27 +38,40 @@ public:
     // thread at a time. Failures throw PlatformError.
     virtual std::unique_ptr<KeyValueStore> openAnother() const = 0;
 
-    // Whether the value now under a key is the one a change was based on.
-    using Precondition = std::function<bool(const std::optional<Value>& stored)>;
-    // One text of a write of several keys: `utf8` goes under `key` when `accept`, if given, agrees
-    // with what the key holds now, read in the same transaction.
+    // What a key holds, with the key's revision, both read at one moment. The revision moves on
+    // with every write and every removal of the key, by any connection to the store, this
+    // process's or another's; a key not written since the store began counting has revision 0. A
+    // writer that keeps the revision it read learns whether the key still holds what it read at the
+    // cost of comparing two numbers, however long the value.
+    struct Revised
+    {
+        std::optional<Value> value;
+        quint64 revision = 0;
+    };
+    virtual Revised revised(const QString& key) const = 0;
+    // The key's revision alone, as revised() tells it.
+    virtual quint64 keyRevision(const QString& key) const = 0;
+
+    // One text of a write of several keys: `utf8` goes under `key`, when `basedOn` is given only
+    // while the key is still at that revision, read in the same transaction; the key is at the
+    // next revision then.
     struct TextWrite
     {
         QString key;
         QByteArrayView utf8;
-        Precondition accept = {};
+        std::optional<quint64> basedOn = std::nullopt;
     };
     // Writes every text in one transaction, so a full disk, a refused write or a kill leaves all of
     // them or none: a change that spans several documents is never stored half. Answers false, having
-    // written nothing, when a precondition disagrees. Failures throw PlatformError, and nothing is
-    // written then.
+    // written nothing, when a key moved on from the revision its text was based on. Failures throw
+    // PlatformError, and nothing is written then.
     virtual bool replaceTexts(const QList<TextWrite>& writes) = 0;
-    // Writes `utf8` as the text under `key` when `accept` agrees with what the key holds now, read
-    // in the same transaction, so nothing written in between is lost. Answers whether it wrote.
-    // Failures throw PlatformError, and nothing is written then.
-    bool replaceText(const QString& key, QByteArrayView utf8, const Precondition& accept)
+    // Writes `utf8` as the text under `key` when the key is still at revision `basedOn`, as
+    // replaceTexts() does. Answers whether it wrote. Failures throw PlatformError, and nothing is
+    // written then.
+    bool replaceText(const QString& key, QByteArrayView utf8, std::optional<quint64> basedOn)
     {
-        return replaceTexts({TextWrite{key, utf8, accept}});
+        return replaceTexts({TextWrite{key, utf8, basedOn}});
     }
 
     bool contains(const QString& key) const { return value(key).has_value(); }

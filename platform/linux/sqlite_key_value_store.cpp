@@ -31,6 +31,28 @@ const QString kFileName = QStringLiteral("quillbox.sqlite3");
 
 const QStringList kColumns = {QStringLiteral("key"), QStringLiteral("type"), QStringLiteral("value")};
 
+// Made where missing, so a store of an earlier version opens as it is: its keys read as revision 0
+// until they are written. Triggers rather than the app's statements move the revisions on, so no
+// writer can store a value and leave its revision behind. A removed key keeps its row, so a text
+// stored again later is never taken for the one removed.
+constexpr const char* kRevisionsSchema = R"(
+BEGIN IMMEDIATE;
+CREATE TABLE IF NOT EXISTS revisions (key TEXT PRIMARY KEY NOT NULL, revision INTEGER NOT NULL);
+CREATE TRIGGER IF NOT EXISTS revise_inserted AFTER INSERT ON entries BEGIN
+    INSERT INTO revisions (key, revision) VALUES (new.key, 1)
+        ON CONFLICT (key) DO UPDATE SET revision = revision + 1;
+END;
+CREATE TRIGGER IF NOT EXISTS revise_updated AFTER UPDATE ON entries BEGIN
+    INSERT INTO revisions (key, revision) VALUES (new.key, 1)
+        ON CONFLICT (key) DO UPDATE SET revision = revision + 1;
+END;
+CREATE TRIGGER IF NOT EXISTS revise_removed AFTER DELETE ON entries BEGIN
+    INSERT INTO revisions (key, revision) VALUES (old.key, 1)
+        ON CONFLICT (key) DO UPDATE SET revision = revision + 1;
+END;
+COMMIT;
+)";
+
 // Releases a statement's read lock and forgets its bound key on every way out of a call.
 class ResetOnExit
 {
@@ -130,6 +152,7 @@ SqliteKeyValueStore::SqliteKeyValueStore(const QString& path) : m_path(path)
         open();
         checkIntegrity();
         ensureSchema();
+        ensureRevisions();
         configure();
         prepareStatements();
         sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
@@ -255,6 +278,17 @@ void SqliteKeyValueStore::ensureSchema()
                    Cause::StoreDamaged);
 }
 
+void SqliteKeyValueStore::ensureRevisions()
+{
+    if (sqlite3_exec(m_db, kRevisionsSchema, nullptr, nullptr, nullptr) != SQLITE_OK) {
+        // Taken before the rollback, which would report its own status instead.
+        const QString reason = QString::fromUtf8(sqlite3_errmsg(m_db));
+        const Cause cause = causeOfDatabaseError(m_db);
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throwError(m_path, QStringLiteral("keep its revisions"), reason, cause);
+    }
+}
+
 void SqliteKeyValueStore::configure()
 {
     sqlite3_stmt* journal = prepare("PRAGMA journal_mode=WAL");
@@ -278,6 +312,10 @@ void SqliteKeyValueStore::configure()
 void SqliteKeyValueStore::prepareStatements()
 {
     m_select = prepare("SELECT type, value FROM entries WHERE key = ?1");
+    // One statement, so the value and its revision are read at the same moment.
+    m_selectRevised = prepare("SELECT (SELECT revision FROM revisions WHERE key = ?1), entries.type, entries.value "
+                              "FROM (SELECT ?1 AS key) AS wanted LEFT JOIN entries ON entries.key = wanted.key");
+    m_selectRevision = prepare("SELECT revision FROM revisions WHERE key = ?1");
     m_upsert = prepare("INSERT INTO entries (key, type, value) VALUES (?1, ?2, ?3) "
                        "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value");
     m_delete = prepare("DELETE FROM entries WHERE key = ?1");
@@ -287,7 +325,8 @@ void SqliteKeyValueStore::prepareStatements()
 
 void SqliteKeyValueStore::close()
 {
-    for (sqlite3_stmt** statement : {&m_select, &m_upsert, &m_delete, &m_keys, &m_dataVersion}) {
+    for (sqlite3_stmt** statement :
+         {&m_select, &m_selectRevised, &m_selectRevision, &m_upsert, &m_delete, &m_keys, &m_dataVersion}) {
         sqlite3_finalize(*statement);
         *statement = nullptr;
     }
@@ -334,23 +373,53 @@ std::optional<KeyValueStore::Value> SqliteKeyValueStore::value(const QString& ke
     if (status != SQLITE_ROW)
         fail(QStringLiteral("read a value"));
 
-    const int storage = sqlite3_column_type(m_select, 1);
-    switch (sqlite3_column_int(m_select, 0)) {
+    return typedValue(m_select, 0);
+}
+
+KeyValueStore::Value SqliteKeyValueStore::typedValue(sqlite3_stmt* statement, int typeColumn) const
+{
+    const int storage = sqlite3_column_type(statement, typeColumn + 1);
+    switch (sqlite3_column_int(statement, typeColumn)) {
     case kStringType:
         if (storage == SQLITE_TEXT)
-            return Value(columnText(m_select, 1));
+            return Value(columnText(statement, typeColumn + 1));
         break;
     case kBoolType:
         if (storage == SQLITE_INTEGER)
-            return Value(sqlite3_column_int64(m_select, 1) != 0);
+            return Value(sqlite3_column_int64(statement, typeColumn + 1) != 0);
         break;
     case kIntegerType:
         if (storage == SQLITE_INTEGER)
-            return Value(static_cast<qint64>(sqlite3_column_int64(m_select, 1)));
+            return Value(static_cast<qint64>(sqlite3_column_int64(statement, typeColumn + 1)));
         break;
     }
     throwError(m_path, QStringLiteral("read a value"), QStringLiteral("the stored value has an unknown type"),
                Cause::StoreDamaged);
+}
+
+KeyValueStore::Revised SqliteKeyValueStore::revised(const QString& key) const
+{
+    ResetOnExit reset(m_selectRevised);
+    if (bindText(m_selectRevised, 1, key) != SQLITE_OK || sqlite3_step(m_selectRevised) != SQLITE_ROW)
+        fail(QStringLiteral("read a value"));
+    Revised result;
+    result.revision = static_cast<quint64>(sqlite3_column_int64(m_selectRevised, 0));
+    if (sqlite3_column_type(m_selectRevised, 1) != SQLITE_NULL)
+        result.value = typedValue(m_selectRevised, 1);
+    return result;
+}
+
+quint64 SqliteKeyValueStore::keyRevision(const QString& key) const
+{
+    ResetOnExit reset(m_selectRevision);
+    if (bindText(m_selectRevision, 1, key) != SQLITE_OK)
+        fail(QStringLiteral("read a revision"));
+    const int status = sqlite3_step(m_selectRevision);
+    if (status == SQLITE_DONE)
+        return 0;
+    if (status != SQLITE_ROW)
+        fail(QStringLiteral("read a revision"));
+    return static_cast<quint64>(sqlite3_column_int64(m_selectRevision, 0));
 }
 
 void SqliteKeyValueStore::setValue(const QString& key, const Value& value)
@@ -384,7 +453,7 @@ bool SqliteKeyValueStore::replaceTexts(const QList<TextWrite>& writes)
     execute("BEGIN IMMEDIATE", action);
     try {
         for (const TextWrite& write : writes) {
-            if (write.accept && !write.accept(value(write.key))) {
+            if (write.basedOn && keyRevision(write.key) != *write.basedOn) {
                 execute("ROLLBACK", action);
                 return false;
             }

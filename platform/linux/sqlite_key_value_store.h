@@ -9,6 +9,8 @@ struct sqlite3_stmt;
 
 // The key-value store as one SQLite file. Every write is a single statement or, for several keys,
 // one explicit transaction, so SQLite commits it whole; WAL keeps readers and a crash from ever seeing half a document.
+// Each key's revision lives in a table beside the values, moved on by triggers of the values' table,
+// so that every writer keeps it, whichever connection and whichever version of the app wrote.
 // A file that is not this store's database is refused and left untouched, never recreated.
 class SqliteKeyValueStore : public KeyValueStore
 {
@@ -27,6 +29,8 @@ public:
     static std::unique_ptr<SqliteKeyValueStore> openDefault();
 
     std::optional<Value> value(const QString& key) const override;
+    Revised revised(const QString& key) const override;
+    quint64 keyRevision(const QString& key) const override;
     void setValue(const QString& key, const Value& value) override;
     void remove(const QString& key) override;
     QStringList keys() const override;
@@ -46,6 +50,7 @@ private:
     void open();
     void checkIntegrity();
     void ensureSchema();
+    void ensureRevisions();
     void configure();
     void prepareStatements();
     void close();
@@ -54,11 +59,15 @@ private:
     sqlite3_stmt* prepare(const char* sql);
     void execute(const char* sql, const QString& action);
     [[noreturn]] void fail(const QString& action) const;
+    // The value of the row `statement` stands on, its type in column `typeColumn` and the value in the next.
+    Value typedValue(sqlite3_stmt* statement, int typeColumn) const;
 
     QString m_path;
     bool m_createdFile = false;
     sqlite3* m_db = nullptr;
     sqlite3_stmt* m_select = nullptr;
+    sqlite3_stmt* m_selectRevised = nullptr;
+    sqlite3_stmt* m_selectRevision = nullptr;
     sqlite3_stmt* m_upsert = nullptr;
     sqlite3_stmt* m_delete = nullptr;
     sqlite3_stmt* m_keys = nullptr;

@@ -13,6 +13,7 @@
 #include "core/links/vault_entry_operations.h"
 #include "core/tasks/background_work.h"
 #include "core/vault/open_edits.h"
+#include "core/vault/vault_repository.h"
 #include "platform/platform.h"
 #include "platform/url_launcher.h"
 
@@ -64,10 +65,12 @@ bool start(QMainWindow& window)
 {
     // However the app ends (a termination signal at logout asks nothing), what the user typed is
     // stored while the vault key is still there, and a password typed over a stored one, which needs
-    // the user's yes, is kept sealed for the next unlock.
+    // the user's yes, is kept sealed for the next unlock. The vault's edits stored in the background
+    // then land, before the work that may build on them.
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, [] {
         OpenEdits::instance().commitAll();
         VaultEntryOperations::keepQuestionsForNextRun();
+        VaultRepository::instance().finishWrites();
     });
     // A change written in part on the thread pool is finished before anything else lets go at quit.
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, &BackgroundWork::finishAll);

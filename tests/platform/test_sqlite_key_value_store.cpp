@@ -184,31 +184,87 @@ private slots:
     }
 
     // A text replaced through another connection, as a worker thread writes a large vault: written
-    // only when the value read in the same transaction is accepted, seen by the first connection.
-    void aReplacementIsWrittenOnlyOverTheValueItAccepts()
+    // only while its key is at the revision it was based on, seen by the first connection.
+    void aReplacementIsWrittenOnlyOverTheRevisionItWasBasedOn()
     {
         SqliteKeyValueStore store(storePath());
         store.setString(QStringLiteral("k"), QStringLiteral("before"));
         const std::unique_ptr<KeyValueStore> other = store.openAnother();
         const KeyValueStore::Version version = store.version();
-        std::optional<Value> seen;
-        const auto acceptBefore = [&seen](const std::optional<Value>& stored) {
-            seen = stored;
-            return stored == std::optional<Value>(QStringLiteral("before"));
-        };
+        const KeyValueStore::Revised before = store.revised(QStringLiteral("k"));
+        QCOMPARE(before.value, std::optional<Value>(QStringLiteral("before")));
 
-        QVERIFY(other->replaceText(QStringLiteral("k"), "\xc3\xa9t\xc3\xa9", acceptBefore));
-        QCOMPARE(seen, std::optional<Value>(QStringLiteral("before")));
+        QVERIFY(other->replaceText(QStringLiteral("k"), "\xc3\xa9t\xc3\xa9", before.revision));
         QCOMPARE(store.string(QStringLiteral("k")), std::optional<QString>(QStringLiteral("\u00e9t\u00e9")));
+        QCOMPARE(store.keyRevision(QStringLiteral("k")), before.revision + 1);
         QVERIFY(store.version() != version);
 
-        QVERIFY(!other->replaceText(QStringLiteral("k"), "after", acceptBefore));
-        QVERIFY(!other->replaceText(QStringLiteral("absent"), "after", acceptBefore));
-        QCOMPARE(seen, std::nullopt);
+        QVERIFY(!other->replaceText(QStringLiteral("k"), "after", before.revision));
+        QVERIFY(!other->replaceText(QStringLiteral("absent"), "after", before.revision));
         QCOMPARE(store.string(QStringLiteral("k")), std::optional<QString>(QStringLiteral("\u00e9t\u00e9")));
         QVERIFY(!store.contains(QStringLiteral("absent")));
-        QVERIFY(store.replaceText(QStringLiteral("empty"), QByteArrayView(), [](const auto&) { return true; }));
+        QVERIFY(store.replaceText(QStringLiteral("empty"), QByteArrayView(), std::nullopt));
         QCOMPARE(store.string(QStringLiteral("empty")), std::optional<QString>(QString()));
+    }
+
+    // Two connections, as the window's and the pool's, or two instances: every write and removal
+    // of either moves the key's revision on by one, also one that stores the same text again, so a
+    // writer based on the text before never lands after it.
+    void aKeysRevisionMovesOnWithEveryWriteOfEitherConnection()
+    {
+        SqliteKeyValueStore store(storePath());
+        const std::unique_ptr<KeyValueStore> pool = store.openAnother();
+        const QString key = QStringLiteral("k");
+        QCOMPARE(store.revised(key).revision, quint64(0));
+        QCOMPARE(store.revised(key).value, std::nullopt);
+
+        store.setString(key, QStringLiteral("a"));
+        QVERIFY(pool->replaceText(key, "b", 1));
+        QVERIFY(!store.replaceText(key, "stale", 1));
+        QVERIFY(store.replaceText(key, "b", 2));
+        pool->setBool(key, true);
+        QCOMPARE(store.revised(key).revision, quint64(4));
+        QCOMPARE(store.revised(key).value, std::optional<Value>(true));
+        store.remove(key);
+        QCOMPARE(pool->revised(key).revision, quint64(5));
+        QCOMPARE(pool->revised(key).value, std::nullopt);
+        QCOMPARE(store.keyRevision(QStringLiteral("other")), quint64(0));
+
+        // Both connections had a write based on revision 5 ready: the first one lands, the other
+        // is refused.
+        QVERIFY(pool->replaceText(key, "pool", 5));
+        QVERIFY(!store.replaceText(key, "window", 5));
+        QCOMPARE(SqliteKeyValueStore(storePath()).string(key), std::optional<QString>(QStringLiteral("pool")));
+    }
+
+    // A store written before revisions were kept opens as it is: its values at revision 0, which
+    // the first write moves on. A writer that knows nothing of revisions (that earlier version,
+    // run again on the same file) moves them on all the same.
+    void aStoreFromBeforeRevisionsOpensWithItsKeysAtRevisionZero()
+    {
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(storePath()).constData(), &db), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(db,
+                              "CREATE TABLE entries (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value);"
+                              "INSERT INTO entries VALUES ('vault', 0, 'old text')",
+                              nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+
+        SqliteKeyValueStore store(storePath());
+        const KeyValueStore::Revised read = store.revised(QStringLiteral("vault"));
+        QCOMPARE(read.value, std::optional<Value>(QStringLiteral("old text")));
+        QCOMPARE(read.revision, quint64(0));
+        QVERIFY(store.replaceText(QStringLiteral("vault"), "new text", 0));
+        QVERIFY(!store.replaceText(QStringLiteral("vault"), "stale", 0));
+
+        QCOMPARE(sqlite3_exec(db, "UPDATE entries SET value = 'by an earlier version' WHERE key = 'vault'", nullptr,
+                              nullptr, nullptr),
+                 SQLITE_OK);
+        sqlite3_close(db);
+        QVERIFY(!store.replaceText(QStringLiteral("vault"), "based on new text", 1));
+        QCOMPARE(store.string(QStringLiteral("vault")),
+                 std::optional<QString>(QStringLiteral("by an earlier version")));
+        QCOMPARE(SqliteKeyValueStore(storePath()).keyRevision(QStringLiteral("vault")), quint64(2));
     }
 
     // A write of several keys is one transaction: a precondition that disagrees or a key the
@@ -216,7 +272,7 @@ private slots:
     void aWriteOfSeveralKeysIsWholeOrNothing_data()
     {
         QTest::addColumn<bool>("refusedByTheDatabase");
-        QTest::newRow("the second precondition disagrees") << false;
+        QTest::newRow("the second key moved on") << false;
         QTest::newRow("the database refuses the second key") << true;
     }
 
@@ -237,12 +293,10 @@ private slots:
                      SQLITE_OK);
             sqlite3_close(db);
         }
-        const auto always = [](const std::optional<Value>&) { return true; };
-        const auto never = [](const std::optional<Value>&) { return false; };
+        const quint64 second = store.keyRevision(QStringLiteral("second"));
         const QList<KeyValueStore::TextWrite> writes{
-            {QStringLiteral("first"), "new 1", always},
-            {QStringLiteral("second"), "new 2",
-             refusedByTheDatabase ? KeyValueStore::Precondition(always) : KeyValueStore::Precondition(never)}};
+            {QStringLiteral("first"), "new 1", store.keyRevision(QStringLiteral("first"))},
+            {QStringLiteral("second"), "new 2", refusedByTheDatabase ? second : second - 1}};
 
         if (refusedByTheDatabase)
             QVERIFY_THROWS_EXCEPTION(PlatformError, store.replaceTexts(writes));
@@ -276,7 +330,7 @@ private slots:
         QVERIFY(lock.isHeld());
         lock.releaseAfter(std::chrono::milliseconds(600));
 
-        QVERIFY(other->replaceText(QStringLiteral("k"), "after", [](const auto&) { return true; }));
+        QVERIFY(other->replaceText(QStringLiteral("k"), "after", std::nullopt));
         QCOMPARE(store.string(QStringLiteral("k")), std::optional<QString>(QStringLiteral("after")));
     }
 

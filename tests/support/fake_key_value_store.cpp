@@ -11,6 +11,8 @@ public:
     explicit Connection(FakeKeyValueStore& store) : m_store(store) {}
 
     std::optional<Value> value(const QString& key) const override { return m_store.value(key); }
+    Revised revised(const QString& key) const override { return m_store.revised(key); }
+    quint64 keyRevision(const QString& key) const override { return m_store.keyRevision(key); }
     void setValue(const QString& key, const Value& value) override { m_store.setValue(key, value); }
     void remove(const QString& key) override { m_store.remove(key); }
     QStringList keys() const override { return m_store.keys(); }
@@ -34,6 +36,20 @@ std::optional<KeyValueStore::Value> FakeKeyValueStore::value(const QString& key)
     if (found == m_values.constEnd())
         return std::nullopt;
     return *found;
+}
+
+KeyValueStore::Revised FakeKeyValueStore::revised(const QString& key) const
+{
+    const std::lock_guard hold(m_lock);
+    return {value(key), m_revisions.value(key)};
+}
+
+quint64 FakeKeyValueStore::keyRevision(const QString& key) const
+{
+    const std::lock_guard hold(m_lock);
+    if (m_failReads)
+        throw PlatformError("key-value store read failed (test)");
+    return m_revisions.value(key);
 }
 
 void FakeKeyValueStore::setValue(const QString& key, const Value& value)
@@ -67,7 +83,7 @@ bool FakeKeyValueStore::replaceTexts(const QList<TextWrite>& writes)
     // written.
     for (const TextWrite& write : writes) {
         refuseWhenFailing(write.key);
-        if (write.accept && !write.accept(value(write.key)))
+        if (write.basedOn && m_revisions.value(write.key) != *write.basedOn)
             return false;
     }
     for (const TextWrite& write : writes) {
@@ -100,6 +116,7 @@ void FakeKeyValueStore::letOtherWriterIn()
 void FakeKeyValueStore::written(const QString& key)
 {
     ++m_writeCount;
+    ++m_revisions[key];
     m_writingThreads.insert(key, QThread::currentThread());
 }
 

@@ -16,6 +16,8 @@ class FakeKeyValueStore : public KeyValueStore
 {
 public:
     std::optional<Value> value(const QString& key) const override;
+    Revised revised(const QString& key) const override;
+    quint64 keyRevision(const QString& key) const override;
     void setValue(const QString& key, const Value& value) override;
     void remove(const QString& key) override;
     QStringList keys() const override;
@@ -50,6 +52,7 @@ public:
     // that lands between a read and the write based on it, without a race.
     void beforeNextWrite(std::function<void()> write) { m_beforeNextWrite = std::move(write); }
     int writeCount() const { return m_writeCount; }
+    // Reads of values; a revision read alone is not one.
     int readCount() const { return m_readCount; }
     // The thread that last wrote under `key`, or null.
     QThread* writingThread(const QString& key) const;
@@ -65,6 +68,7 @@ private:
     void written(const QString& key);
 
     QMap<QString, Value> m_values;
+    QMap<QString, quint64> m_revisions;
     bool m_failReads = false;
     bool m_failWrites = false;
     QSet<QString> m_failingKeys;

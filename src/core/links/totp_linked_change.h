@@ -8,7 +8,6 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
-#include <optional>
 
 class VaultDocument;
 
@@ -47,7 +46,8 @@ private:
     LinkedChange() = default;
 
     TotpDocument m_accounts;
-    std::optional<KeyValueStore::Value> m_read;
+    // The revision of the accounts' key the change began from.
+    quint64 m_basedOn = 0;
     QByteArray m_text;
     bool m_changed = false;
 };

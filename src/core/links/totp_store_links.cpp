@@ -207,9 +207,10 @@ QString secretTextOf(const Json& object)
 TotpStore::LinkedChange TotpStore::LinkedChange::begin()
 {
     LinkedChange change;
-    change.m_read = Platform::keyValueStore().value(TotpDocument::kStorageKey);
-    const QString* text = change.m_read ? std::get_if<QString>(&*change.m_read) : nullptr;
-    if (change.m_read && !text)
+    const KeyValueStore::Revised read = Platform::keyValueStore().revised(TotpDocument::kStorageKey);
+    change.m_basedOn = read.revision;
+    const QString* text = read.value ? std::get_if<QString>(&*read.value) : nullptr;
+    if (read.value && !text)
         throw UnreadableDocumentError("The stored authenticator accounts cannot be read; nothing was written");
     change.m_accounts = text ? TotpDocument::fromText(*text) : TotpDocument();
     if (change.m_accounts.isUnreadable())
@@ -223,8 +224,7 @@ QList<KeyValueStore::TextWrite> TotpStore::LinkedChange::writes()
     if (!m_changed)
         return {};
     m_text = TotpDocument::toText(m_accounts.items()).toUtf8();
-    return {{TotpDocument::kStorageKey, m_text,
-             [read = m_read](const std::optional<KeyValueStore::Value>& stored) { return stored == read; }}};
+    return {{TotpDocument::kStorageKey, m_text, m_basedOn}};
 }
 
 void TotpStore::linkToVault(const QString& category, const QString& title, const QString& id)

@@ -11,6 +11,7 @@
 #include "core/vault/vault_repository.h"
 
 #include <QLoggingCategory>
+#include <QPointer>
 #include <algorithm>
 
 Q_LOGGING_CATEGORY(lcVaultTab, "quillbox.vault.tab")
@@ -156,23 +157,36 @@ VaultTabState::ApplyResult VaultTabState::apply(const Edit& edit, const FollowUp
     VaultRepository::WriteResult result = VaultRepository::WriteResult::WriteFailed;
     try {
         if (followUp) {
+            // The accounts a write in the background is still storing are read once it has.
+            if (m_repository.writesAlongsidePending())
+                m_repository.finishWrites();
             try {
                 accounts.emplace(TotpStore::LinkedChange::begin());
             } catch (const UnreadableDocumentError& error) {
                 qCWarning(lcVaultTab).noquote() << QStringLiteral("The links do not follow: ") + textOf(error);
             }
         }
-        result = m_repository.write(
-            m_revision,
-            [&](VaultDocument& document) {
-                if (!edit(document.categories()))
-                    return false;
-                if (accounts)
-                    followUp(*accounts, document);
-                readAsTheTabShows(document.categories());
-                return true;
-            },
-            [&] { return accounts ? accounts->writes() : QList<KeyValueStore::TextWrite>(); });
+        const VaultRepository::Edit change = [&](VaultDocument& document) {
+            if (!edit(document.categories()))
+                return false;
+            if (accounts)
+                followUp(*accounts, document);
+            readAsTheTabShows(document.categories());
+            return true;
+        };
+        const VaultRepository::Alongside alongside = [&] {
+            return accounts ? accounts->writes() : QList<KeyValueStore::TextWrite>();
+        };
+        if (m_writesInBackground) {
+            result = m_repository.writeInBackground(
+                m_revision, change, alongside,
+                [tab = QPointer<VaultTabState>(this)](VaultRepository::WriteResult landed) {
+                    if (tab && landed != VaultRepository::WriteResult::Written)
+                        tab->tellSaveFailed();
+                });
+        } else {
+            result = m_repository.write(m_revision, change, alongside);
+        }
     } catch (const std::exception& error) {
         qCWarning(lcVaultTab).noquote() << QStringLiteral("Error saving categories: ") + textOf(error);
     }
@@ -188,8 +202,13 @@ VaultTabState::ApplyResult VaultTabState::apply(const Edit& edit, const FollowUp
     case VaultRepository::WriteResult::WriteFailed:
         break;
     }
-    tell({VaultNotice::kSaveFailedKey, QString(), VaultNotice::Tone::Error});
+    tellSaveFailed();
     return ApplyResult::Failed;
+}
+
+void VaultTabState::tellSaveFailed()
+{
+    tell({VaultNotice::kSaveFailedKey, QString(), VaultNotice::Tone::Error});
 }
 
 void VaultTabState::tell(const VaultNotice& notice)

@@ -52,6 +52,12 @@ public:
 
     explicit VaultTabState(VaultRepository& repository, QObject* parent = nullptr);
 
+    // The window's tab stores its changes on the app's thread pool (see
+    // VaultRepository::writeInBackground): a change shows at once, the window never waits for the
+    // store, and one the store refuses is told when its write ends, the stored vault shown again.
+    // Off by default: the other owners answer once their change is stored.
+    void setWritesInBackground(bool inBackground) { m_writesInBackground = inBackground; }
+
     const QList<VaultCategory>& categories() const { return m_categories; }
     // True until the first load has ended.
     bool isLoading() const { return m_isLoading; }
@@ -96,6 +102,8 @@ private:
     void failLoad();
     // False when the samples were to be stored and the store refused them.
     bool seedSampleCategories(bool save);
+    // Tells a change that reached the store not at all, or not yet, as failed.
+    void tellSaveFailed();
 
     VaultRepository& m_repository;
     QList<VaultCategory> m_categories;
@@ -104,4 +112,5 @@ private:
     bool m_isLoading = true;
     bool m_isLoggedIn = false;
     bool m_loadFailed = false;
+    bool m_writesInBackground = false;
 };

@@ -27,6 +27,12 @@ constexpr qint64 kLatestMilliseconds = 8'640'000'000'000'000;
 
 bool g_locked = false;
 
+std::function<void()>& beforeKeyForgotten()
+{
+    static std::function<void()> finish;
+    return finish;
+}
+
 void logFailure(QLatin1String what, const std::exception& error)
 {
     qCDebug(lcLock).noquote() << what + QString::fromUtf8(error.what());
@@ -348,10 +354,18 @@ LockStateStream* LockService::lockStateStream()
     // before any listener hears of it.
     static const QMetaObject::Connection forgetVaultKeyOnLock =
         QObject::connect(&stream, &LockStateStream::lockStateChanged, [](bool locked) {
-            if (locked)
-                EncryptionService::forgetVaultKey();
+            if (!locked)
+                return;
+            if (beforeKeyForgotten())
+                beforeKeyForgotten()();
+            EncryptionService::forgetVaultKey();
         });
     return &stream;
+}
+
+void LockService::setBeforeKeyForgotten(std::function<void()> finish)
+{
+    beforeKeyForgotten() = std::move(finish);
 }
 
 QMetaObject::Connection LockService::listenToLockState(QObject* context, std::function<void(bool locked)> handler)

@@ -79,6 +79,10 @@ public:
     // Closes an open biometric prompt, for a screen that goes while its prompt is still open.
     static void cancelBiometricAuthentication();
 
+    // Work that must end before the vault key goes at a lock (the vault's writes in the
+    // background), run on every lock first. Set by the owner of that work, which lies above this.
+    static void setBeforeKeyForgotten(std::function<void()> finish);
+
     static LockStateStream* lockStateStream();
     // Calls the handler for each later lock-state event, after the step that raised it, for as
     // long as the context lives.

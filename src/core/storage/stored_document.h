@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/storage/text_digest.h"
 #include "platform/key_value_store.h"
 #include "platform/platform.h"
 
@@ -26,6 +25,8 @@ enum class DocumentState {
 //   using Content = ...;                                       default-constructed: nothing stored
 //   static std::optional<Content> read(const QString& text);  none for a text it refuses
 //   static QString write(const Content& content);             needed only by save()
+//   static QByteArray writeUtf8(const Content& content);      optional: the same text, encoded
+//                                                              without a UTF-16 copy of it whole
 // A reading that throws passes its exception on to the caller of load() or fromText().
 template <typename Format> class StoredDocument
 {
@@ -39,16 +40,16 @@ public:
     static StoredDocument load(const QString& key)
     {
         StoredDocument document;
-        if (const std::optional<KeyValueStore::Value> value = Platform::keyValueStore().value(key)) {
-            const QString* text = std::get_if<QString>(&*value);
-            if (text) {
+        const KeyValueStore::Revised stored = Platform::keyValueStore().revised(key);
+        if (stored.value) {
+            const QString* text = std::get_if<QString>(&*stored.value);
+            if (text)
                 document = fromText(*text);
-                document.m_storedText = TextDigest::of(*text);
-            } else {
+            else
                 document.m_state = DocumentState::Unreadable;
-            }
         }
         document.m_fromStore = true;
+        document.m_storedRevision = stored.revision;
         return document;
     }
 
@@ -70,65 +71,64 @@ public:
     const Content& content() const { return m_content; }
     Content& content() { return m_content; }
 
+    // The revision of the key this document was read at or last written as; 0 for one made in
+    // memory.
+    quint64 storedRevision() const { return m_storedRevision; }
+
     // Writes the content as the whole document under `key` in one transaction and answers true,
-    // provided the key still holds the text this document was read from or last wrote (compared by
-    // digest, in the same transaction), so nothing another writer stored meanwhile is written over.
-    // A document made in memory replaces any text the reading accepts. When the stored document
-    // cannot be read (as loaded, or as found in the transaction) or is no longer the one read,
-    // nothing is written and the answer is false. Texts of other keys in `alongside` are written in
-    // the same transaction; when one of their preconditions disagrees, nothing is written either and
-    // the answer is false. Store failures throw PlatformError; the stored texts then stay the
-    // previous ones.
+    // provided the key is still at the revision this document was read at or last wrote (compared
+    // in the same transaction), so nothing another writer stored meanwhile is written over, even
+    // the same text again. A document made in memory replaces any text the reading accepts. When
+    // the stored document cannot be read or is no longer the one read, nothing is written and the
+    // answer is false. Texts of other keys in `alongside` are written in the same transaction; when
+    // one of them is no longer at its revision, nothing is written either and the answer is false.
+    // Store failures throw PlatformError; the stored texts then stay the previous ones.
     [[nodiscard]] bool save(const QString& key, const QList<KeyValueStore::TextWrite>& alongside = {})
     {
-        return saveReplacing(key, replaced(), alongside);
+        if (m_fromStore)
+            return saveReplacing(key, m_storedRevision, alongside);
+        // Nothing was read, so the one time the stored text is read is here: a document made in
+        // memory is never written over one the reading refuses.
+        const KeyValueStore::Revised stored = Platform::keyValueStore().revised(key);
+        if (stored.value) {
+            const QString* text = std::get_if<QString>(&*stored.value);
+            if (!text || !Format::read(*text))
+                return false;
+        }
+        return saveReplacing(key, stored.revision, alongside);
     }
 
     // As save(), for an owner that keeps what the store held itself: the content is written only
-    // when `basis` accepts what the key holds now, read in the same transaction.
-    [[nodiscard]] bool saveReplacing(const QString& key, const KeyValueStore::Precondition& basis,
+    // while the key is at revision `basedOn`.
+    [[nodiscard]] bool saveReplacing(const QString& key, quint64 basedOn,
                                      const QList<KeyValueStore::TextWrite>& alongside = {})
     {
         if (m_state == DocumentState::Unreadable)
             return false;
-        const QByteArray text = Format::write(m_content).toUtf8();
-        QList<KeyValueStore::TextWrite> writes{{key, text, basis}};
+        const QByteArray text = encoded();
+        QList<KeyValueStore::TextWrite> writes{{key, text, basedOn}};
         writes.append(alongside);
         if (!Platform::keyValueStore().replaceTexts(writes))
             return false;
         m_state = DocumentState::Readable;
         m_fromStore = true;
-        m_storedText = TextDigest::ofUtf8(text);
+        m_storedRevision = basedOn + 1;
         return true;
     }
 
 private:
-    // What a save may replace: the text this document was read from or wrote, or, for one made in
-    // memory, anything but a text the reading refuses.
-    KeyValueStore::Precondition replaced() const
+    QByteArray encoded() const
     {
-        if (m_fromStore) {
-            return [read = m_storedText](const std::optional<KeyValueStore::Value>& stored) {
-                if (!stored)
-                    return !read;
-                const QString* text = std::get_if<QString>(&*stored);
-                return text && read && TextDigest::of(*text) == *read;
-            };
-        }
-        return [](const std::optional<KeyValueStore::Value>& stored) {
-            if (!stored)
-                return true;
-            const QString* text = std::get_if<QString>(&*stored);
-            return text && Format::read(*text).has_value();
-        };
+        if constexpr (requires { Format::writeUtf8(m_content); })
+            return Format::writeUtf8(m_content);
+        else
+            return Format::write(m_content).toUtf8();
     }
 
     DocumentState m_state = DocumentState::Absent;
     // Whether this document was read from the store or written to it, so that its state says what
     // the store holds.
     bool m_fromStore = false;
-    // The text the store held when this document was read or written, by digest: none when
-    // nothing was stored.
-    std::optional<TextDigest> m_storedText;
+    quint64 m_storedRevision = 0;
     Content m_content{};
 };

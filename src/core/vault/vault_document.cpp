@@ -61,10 +61,9 @@ bool VaultDocument::save(const QList<KeyValueStore::TextWrite>& alongside)
     return m_stored.save(kStorageKey, alongside);
 }
 
-bool VaultDocument::saveReplacing(const KeyValueStore::Precondition& basis,
-                                  const QList<KeyValueStore::TextWrite>& alongside)
+bool VaultDocument::saveReplacing(quint64 basedOn, const QList<KeyValueStore::TextWrite>& alongside)
 {
-    return m_stored.saveReplacing(kStorageKey, basis, alongside);
+    return m_stored.saveReplacing(kStorageKey, basedOn, alongside);
 }
 
 QString VaultDocument::toText() const
@@ -245,10 +244,14 @@ QString VaultDocument::Format::write(const QList<VaultCategory>& categories)
     return text;
 }
 
-// An entry at a time through a small text, so that the document is never held in UTF-16 whole.
 QByteArray VaultDocument::toUtf8Text() const
 {
-    const QList<VaultCategory>& categories = m_stored.content();
+    return Format::writeUtf8(m_stored.content());
+}
+
+// An entry at a time through a small text, so that the document is never held in UTF-16 whole.
+QByteArray VaultDocument::Format::writeUtf8(const QList<VaultCategory>& categories)
+{
     Utf8Text utf8(expectedLength(categories));
     QString piece;
     utf8.append(u"{");

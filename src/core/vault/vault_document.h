@@ -57,17 +57,20 @@ public:
     VaultCategory* category(QStringView name);
     const VaultCategory* category(QStringView name) const;
 
+    // The revision of the vault's key this document was read at or last written as; 0 for one
+    // made in memory.
+    quint64 storedRevision() const { return m_stored.storedRevision(); }
+
     // Stores the categories as the whole document in one write and answers true. When the stored
-    // document cannot be read (as loaded, or as found now for a document made in memory), or is no
-    // longer the text this one was read from, nothing is written and the answer is false. The texts
-    // in `alongside` are written in the same transaction; a precondition of theirs that disagrees
-    // also writes nothing and answers false.
+    // document cannot be read (as loaded, or as found now for a document made in memory), or the
+    // key moved on from the revision this one was read at, nothing is written and the answer is
+    // false. The texts in `alongside` are written in the same transaction; one whose key moved on
+    // from its revision also writes nothing and answers false.
     // Store failures throw PlatformError; the stored texts then stay the previous ones.
     [[nodiscard]] bool save(const QList<KeyValueStore::TextWrite>& alongside = {});
     // As save(), for the owner of the vault, which keeps what the store held itself: written only
-    // when `basis` accepts what the store holds now, read in the same transaction.
-    [[nodiscard]] bool saveReplacing(const KeyValueStore::Precondition& basis,
-                                     const QList<KeyValueStore::TextWrite>& alongside = {});
+    // while the vault's key is at revision `basedOn`, checked in the same transaction.
+    [[nodiscard]] bool saveReplacing(quint64 basedOn, const QList<KeyValueStore::TextWrite>& alongside = {});
 
     // Compact JSON: no whitespace, characters outside ASCII written as themselves, categories,
     // entries and members in their order.
@@ -86,6 +89,7 @@ private:
         using Content = QList<VaultCategory>;
         static std::optional<Content> read(const QString& text);
         static QString write(const Content& categories);
+        static QByteArray writeUtf8(const Content& categories);
     };
 
     explicit VaultDocument(StoredDocument<Format> stored) : m_stored(std::move(stored)) {}

@@ -1,5 +1,6 @@
 #include "core/vault/vault_repository.h"
 
+#include "core/lock/lock_service.h"
 #include "core/vault/vault_utf8_reader.h"
 #include "platform/key_value_store.h"
 #include "platform/platform.h"
@@ -16,35 +17,12 @@ Q_LOGGING_CATEGORY(lcVaultRepository, "quillbox.vault.repository", QtInfoMsg)
 
 namespace {
 
-std::optional<QString> storedText()
-{
-    return Platform::keyValueStore().string(VaultDocument::kStorageKey);
-}
-
 std::atomic<quint64> g_lastUid{0};
 
 void warnChangedMeanwhile()
 {
     qCWarning(lcVaultRepository).noquote()
         << QStringLiteral("save refused: the vault or a document stored with it changed meanwhile");
-}
-
-std::optional<TextDigest> digestOf(const std::optional<QString>& text)
-{
-    return text ? std::optional(TextDigest::of(*text)) : std::nullopt;
-}
-
-// Accepts what the store holds under the vault's key when it is the text of that digest, or
-// nothing when there is none. A value of another type is a vault nothing can read, which is never
-// written over.
-KeyValueStore::Precondition isStoredText(const std::optional<TextDigest>& digest)
-{
-    return [digest](const std::optional<KeyValueStore::Value>& now) {
-        if (!now)
-            return !digest;
-        const QString* text = std::get_if<QString>(&*now);
-        return text && digest && TextDigest::of(*text) == *digest;
-    };
 }
 
 // Gives a uid to every entry that has none or shares one with an entry before it (an edit that
@@ -82,6 +60,12 @@ VaultRepository& VaultRepository::instance()
     return repository;
 }
 
+VaultRepository::VaultRepository()
+{
+    // A lock by hand forgets the key as it is announced: a write still on its way lands first.
+    LockService::setBeforeKeyForgotten([this] { finishWrites(); });
+}
+
 quint64 VaultRepository::newUid()
 {
     return ++g_lastUid;
@@ -95,6 +79,7 @@ const VaultDocument& VaultRepository::document()
 
 VaultRepository::WriteResult VaultRepository::write(quint64 baseRevision, const Edit& edit, const Alongside& alongside)
 {
+    finishWrites();
     refresh();
     if (m_document.isUnreadable())
         return storeAlone(alongside, WriteResult::Unreadable);
@@ -110,6 +95,7 @@ VaultRepository::WriteResult VaultRepository::write(quint64 baseRevision, const 
 
 VaultRepository::WriteResult VaultRepository::save(quint64 baseRevision, VaultDocument document)
 {
+    finishWrites();
     refresh();
     if (m_document.isUnreadable())
         return WriteResult::Unreadable;
@@ -125,20 +111,34 @@ VaultRepository::WriteResult VaultRepository::save(quint64 baseRevision, VaultDo
 
 void VaultRepository::refresh()
 {
-    // The version is taken before the text, so a write in between shows as a change next time.
+    if (!m_writes.isIdle()) {
+        // The document here is ahead of the store until the writes in the background land; another
+        // writer's change meanwhile refuses them, and the store is read once they have ended. A
+        // store opened since (the facilities installed anew) holds none of them.
+        if (Platform::keyValueStore().version().store == m_storeIdentity)
+            return;
+        finishWrites();
+    }
+    // The version is taken before the revision, so a write in between shows as a change next time.
     const KeyValueStore::Version version = Platform::keyValueStore().version();
     if (m_revision != 0 && version == m_storeVersion)
         return;
-    const std::optional<QString> text = storedText();
     // A write under another key changes the store but not this document, whose entries keep their
-    // uids then.
-    if (m_revision != 0 && digestOf(text) == m_storedText) {
+    // uids then. Another store (the facilities installed anew) counts its revisions from 0 too.
+    if (m_revision != 0 && version.store == m_storeIdentity &&
+        Platform::keyValueStore().keyRevision(VaultDocument::kStorageKey) == m_storedRevision) {
         m_storeVersion = version;
         return;
     }
     VaultDocument document = VaultDocument::load();
     m_storeVersion = version;
-    adoptRead(std::move(document), text);
+    m_storeIdentity = version.store;
+    // The same document stored again by another writer is the one shown: its entries keep their uids.
+    if (m_revision != 0 && document.state() == m_document.state() && document.categories() == m_document.categories()) {
+        m_storedRevision = document.storedRevision();
+        return;
+    }
+    adoptRead(std::move(document));
 }
 
 VaultRepository::WriteResult VaultRepository::commit(VaultDocument document,
@@ -148,10 +148,10 @@ VaultRepository::WriteResult VaultRepository::commit(VaultDocument document,
         return WriteResult::Unreadable;
     giveUids(document.categories());
     try {
-        // Written only over the text the repository last read or wrote: another connection (a
+        // Written only over the revision the repository last read or wrote: another connection (a
         // merge on the pool, another instance) may have stored a vault since, which this one would
         // otherwise replace without a trace.
-        if (!document.saveReplacing(isStoredText(m_storedText), alongside)) {
+        if (!document.saveReplacing(m_storedRevision, alongside)) {
             warnChangedMeanwhile();
             refresh();
             return WriteResult::Stale;
@@ -161,15 +161,113 @@ VaultRepository::WriteResult VaultRepository::commit(VaultDocument document,
             << QStringLiteral("the store refused the vault: ") + QString::fromUtf8(error.what());
         return WriteResult::WriteFailed;
     }
-    // Read back rather than encoded a second time: the next refresh compares against exactly what
-    // the store holds.
-    const KeyValueStore::Version version = Platform::keyValueStore().version();
-    m_storedText = digestOf(storedText());
-    m_storeVersion = version;
+    m_storedRevision = document.storedRevision();
+    m_storeVersion.reset();
     m_document = std::move(document);
     ++m_revision;
     emit changed(m_revision);
     return WriteResult::Written;
+}
+
+VaultRepository::WriteResult VaultRepository::writeInBackground(quint64 baseRevision, const Edit& edit,
+                                                                const Alongside& alongside, const Landed& landed)
+{
+    refresh();
+    if (m_document.isUnreadable())
+        return storeAlone(alongside, WriteResult::Unreadable);
+    if (baseRevision != m_revision) {
+        qCDebug(lcVaultRepository).noquote()
+            << QStringLiteral("write based on revision %1 applied to revision %2").arg(baseRevision).arg(m_revision);
+    }
+    VaultDocument next = m_document;
+    if (!edit(next))
+        return storeAlone(alongside, WriteResult::Unchanged);
+    giveUids(next.categories());
+    QList<HeldText> held;
+    for (const KeyValueStore::TextWrite& text : alongside ? alongside() : QList<KeyValueStore::TextWrite>())
+        held.append({text.key, text.utf8.toByteArray(), text.basedOn});
+
+    if (m_writes.isIdle())
+        m_storedDocument = m_document;
+    m_document = next;
+    ++m_revision;
+    const bool withTexts = !held.isEmpty();
+    m_pendingAlongside += withTexts ? 1 : 0;
+    const quint64 generation = m_writeGeneration;
+    m_writes.enqueue([this, next, held, generation] { return startWrite(next, held, generation); },
+                     [this, next, withTexts, generation, landed](const Stored& stored) {
+                         writeEnded(stored, next, withTexts, generation, landed);
+                     });
+    emit changed(m_revision);
+    return WriteResult::Written;
+}
+
+std::function<VaultRepository::Stored()>
+VaultRepository::startWrite(const VaultDocument& document, const QList<HeldText>& alongside, quint64 generation)
+{
+    if (generation != m_writeGeneration)
+        return [] { return Stored{WriteResult::Stale, false}; };
+    std::shared_ptr<KeyValueStore> connection;
+    try {
+        connection = Platform::keyValueStore().openAnother();
+    } catch (const PlatformError& error) {
+        qCWarning(lcVaultRepository).noquote()
+            << QStringLiteral("the store cannot be opened for the write: ") + QString::fromUtf8(error.what());
+        return [] { return Stored{WriteResult::WriteFailed, false}; };
+    }
+    // Based on what the writes before it left, which have all landed by now.
+    const Basis basis{m_revision, m_storedRevision};
+    return [connection, document, alongside, basis] {
+        try {
+            const Sealed sealed{basis, document, document.toUtf8Text()};
+            QList<KeyValueStore::TextWrite> texts;
+            for (const HeldText& text : alongside)
+                texts.append({text.key, text.utf8, text.basedOn});
+            return store(*connection, sealed, texts);
+        } catch (const std::exception& error) {
+            qCWarning(lcVaultRepository).noquote()
+                << QStringLiteral("the vault could not be written: ") + QString::fromUtf8(error.what());
+            return Stored{WriteResult::WriteFailed, false};
+        }
+    };
+}
+
+void VaultRepository::writeEnded(const Stored& stored, const VaultDocument& written, bool alongside, quint64 generation,
+                                 const Landed& landed)
+{
+    m_pendingAlongside -= alongside ? 1 : 0;
+    WriteResult result = stored.result;
+    if (generation != m_writeGeneration) {
+        // Built on a write that failed: nothing of it was stored.
+        result = WriteResult::Stale;
+    } else if (result == WriteResult::Written) {
+        ++m_storedRevision;
+        m_storedDocument = written;
+        m_storeVersion.reset();
+    } else {
+        ++m_writeGeneration;
+        m_document = m_storedDocument;
+        m_storeVersion.reset();
+        ++m_revision;
+        emit changed(m_revision);
+    }
+    if (m_writes.isIdle()) {
+        m_storedDocument = {};
+        try {
+            // Reads what another writer stored, when that is why the write was refused.
+            refresh();
+        } catch (const PlatformError& error) {
+            qCWarning(lcVaultRepository).noquote()
+                << QStringLiteral("the store could not be read after a write: ") + QString::fromUtf8(error.what());
+        }
+    }
+    if (landed)
+        landed(result);
+}
+
+void VaultRepository::finishWrites()
+{
+    m_writes.finish();
 }
 
 VaultRepository::WriteResult VaultRepository::storeAlone(const Alongside& alongside, WriteResult answer)
@@ -190,30 +288,30 @@ VaultRepository::WriteResult VaultRepository::storeAlone(const Alongside& alongs
     return answer;
 }
 
-void VaultRepository::adoptRead(VaultDocument document, const std::optional<QString>& text)
+void VaultRepository::adoptRead(VaultDocument document)
 {
     for (VaultCategory& category : document.categories()) {
         for (VaultEntry& entry : category.entries)
             entry.setUid(newUid());
     }
+    m_storedRevision = document.storedRevision();
     m_document = std::move(document);
-    m_storedText = digestOf(text);
     ++m_revision;
     emit changed(m_revision);
 }
 
 VaultRepository::Basis VaultRepository::basis()
 {
+    finishWrites();
     refresh();
-    return Basis{m_revision, m_storedText};
+    return Basis{m_revision, m_storedRevision};
 }
 
 VaultRepository::Sealed VaultRepository::seal(VaultDocument document, Basis basis)
 {
     giveUids(document.categories());
     QByteArray text = document.toUtf8Text();
-    const TextDigest digest = TextDigest::ofUtf8(text);
-    return Sealed{std::move(basis), std::move(document), std::move(text), digest};
+    return Sealed{std::move(basis), std::move(document), std::move(text)};
 }
 
 VaultRepository::Stored VaultRepository::store(KeyValueStore& store, const Sealed& sealed,
@@ -221,8 +319,7 @@ VaultRepository::Stored VaultRepository::store(KeyValueStore& store, const Seale
 {
     Stored stored;
     try {
-        QList<KeyValueStore::TextWrite> writes{
-            {VaultDocument::kStorageKey, sealed.text, isStoredText(sealed.basis.storedText)}};
+        QList<KeyValueStore::TextWrite> writes{{VaultDocument::kStorageKey, sealed.text, sealed.basis.storedRevision}};
         writes.append(alongside);
         const bool written = store.replaceTexts(writes);
         stored.result = written ? WriteResult::Written : WriteResult::Stale;
@@ -290,8 +387,8 @@ void VaultRepository::adopt(Sealed sealed)
     if (sealed.basis.revision != m_revision)
         return;
     m_document = std::move(sealed.document);
-    m_storedText = sealed.digest;
-    m_storeVersion = Platform::keyValueStore().version();
+    m_storedRevision = sealed.basis.storedRevision + 1;
+    m_storeVersion.reset();
     ++m_revision;
     emit changed(m_revision);
 }

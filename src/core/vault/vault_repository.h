@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/storage/text_digest.h"
+#include "core/tasks/serial_background_work.h"
 #include "core/vault/vault_document.h"
 #include "platform/key_value_store.h"
 
@@ -18,11 +18,12 @@
 // read from the store get fresh uids, entries kept through a write keep theirs.
 //
 // The store stays the truth: before each read and write the repository asks whether the store
-// changed since it last looked, and only then compares the stored text with the one it was read
-// from or written as (by digest) and reads the document again when they differ.
+// changed since it last looked, and only then compares the revision of the vault's key with the one
+// its document was read at or written as, and reads the document again when they differ.
 //
 // A document too large to write without the window standing still is sealed and stored on a
-// worker thread through a connection of its own, then adopted here: seal(), store(), adopt().
+// worker thread through a connection of its own, then adopted here: seal(), store(), adopt(). The
+// window's own edits go the same way, one after another: writeInBackground().
 class VaultRepository : public QObject
 {
     Q_OBJECT
@@ -72,15 +73,37 @@ public:
     // from an older revision is refused (Stale) so nothing another writer stored is lost.
     [[nodiscard]] WriteResult save(quint64 baseRevision, VaultDocument document);
 
+    // What a write in the background came to, heard on the event loop once it ended: Written, or
+    // Stale or WriteFailed when nothing of it was stored and the repository went back to what the
+    // store holds.
+    using Landed = std::function<void(WriteResult result)>;
+    // As write(), for the window's edits, which never wait for the store: the change becomes the
+    // current document at once and is announced, and the vault is sealed and stored on the app's
+    // thread pool through a connection of its own, after every write made before it. The answer is
+    // Written once the change is taken, or what write() answers for a change that writes nothing.
+    // When the store refuses the write, or another writer stored the vault or a text alongside
+    // first, nothing of it is stored: the repository goes back to what the store holds and
+    // announces it, and the writes queued after it, which built on it, store nothing either.
+    // `landed` hears how each of them ended.
+    [[nodiscard]] WriteResult writeInBackground(quint64 baseRevision, const Edit& edit, const Alongside& alongside,
+                                                const Landed& landed);
+    // Waits for every write in the background and takes in how each ended. The lock calls it before
+    // the vault key goes, the app before it quits, and every other write of the vault first, so
+    // that it lands after the ones made before it.
+    void finishWrites();
+    // Whether a write in the background also stores texts of other documents (the accounts of a
+    // linked change): a change that reads those first waits for it, or it would miss what it wrote.
+    bool writesAlongsidePending() const { return m_pendingAlongside > 0; }
+
     // A uid never given before in this process, on any thread.
     static quint64 newUid();
 
     // What a document made away from this thread is based on: the repository's revision and the
-    // stored text, none when nothing is stored.
+    // revision of the vault's key in the store.
     struct Basis
     {
         quint64 revision = 0;
-        std::optional<TextDigest> storedText;
+        quint64 storedRevision = 0;
     };
     // A document ready for the store: every entry with a uid of its own, its text encoded.
     struct Sealed
@@ -88,7 +111,6 @@ public:
         Basis basis;
         VaultDocument document;
         QByteArray text;
-        TextDigest digest;
     };
     // What store() did: Written, Stale (the stored vault is no longer the one the document was based
     // on, or a precondition of a text written alongside disagrees; nothing was written) or
@@ -125,19 +147,43 @@ signals:
     void changed(quint64 revision);
 
 private:
-    VaultRepository() = default;
+    VaultRepository();
 
     void refresh();
     WriteResult commit(VaultDocument document, const QList<KeyValueStore::TextWrite>& alongside);
     // Stores the texts of `alongside` without the vault, answering `answer` when they were stored
     // or there were none.
     static WriteResult storeAlone(const Alongside& alongside, WriteResult answer);
-    void adoptRead(VaultDocument document, const std::optional<QString>& storedText);
+    void adoptRead(VaultDocument document);
+    // A text of another document of a write in the background, held until it is stored.
+    struct HeldText
+    {
+        QString key;
+        QByteArray utf8;
+        std::optional<quint64> basedOn;
+    };
+    // The turn of a write in the background has come: its work for the pool.
+    std::function<Stored()> startWrite(const VaultDocument& document, const QList<HeldText>& alongside,
+                                       quint64 generation);
+    void writeEnded(const Stored& stored, const VaultDocument& written, bool alongside, quint64 generation,
+                    const Landed& landed);
 
     VaultDocument m_document;
-    // The stored text m_document was read from or written as; none while nothing is stored.
-    std::optional<TextDigest> m_storedText;
-    // The store's version when m_storedText was read; none before the first read.
+    // The revision of the vault's key m_document was read at or written as.
+    quint64 m_storedRevision = 0;
+    // The store's version when m_storedRevision was last found current; none before the first
+    // read and after a write, whose own version the next refresh takes.
     std::optional<KeyValueStore::Version> m_storeVersion;
+    // The store m_document was read from, by its version's identity.
+    quint64 m_storeIdentity = 0;
     quint64 m_revision = 0;
+
+    SerialBackgroundWork<Stored> m_writes;
+    // The document as the store holds it while writes in the background are pending, which is
+    // shown again when one of them fails.
+    VaultDocument m_storedDocument;
+    // Moves on when a write in the background fails, so the writes queued after it, which built on
+    // it, store nothing.
+    quint64 m_writeGeneration = 0;
+    int m_pendingAlongside = 0;
 };

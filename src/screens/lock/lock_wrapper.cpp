@@ -7,6 +7,7 @@
 #include "core/logging/log_categories.h"
 #include "core/settings/settings_storage.h"
 #include "core/vault/open_edits.h"
+#include "core/vault/vault_repository.h"
 #include "screens/lock/lock_screen.h"
 #include "ui/clipboard/secret_line_edit.h"
 #include "ui/controls/spinner.h"
@@ -168,6 +169,9 @@ void LockWrapper::apply(LockView view)
             OpenEdits::instance().commitAll();
             OpenEdits::instance().keepAllThroughLock();
         }
+        // What the edits stored in the background lands before the key goes, and is told while the
+        // page that made it is still there.
+        VaultRepository::instance().finishWrites();
         // A lock screen shown by the five-minute rule is a lock as much as one by hand: nothing
         // stays decryptable behind it.
         EncryptionService::forgetVaultKey();

@@ -97,6 +97,8 @@ VaultPage::VaultPage(TabNavigation::Navigate onNavigate,
     connect(m_searchField, &QLineEdit::textChanged, this, &VaultPage::setSearchQuery);
     connect(m_addCategoryButton, &QPushButton::clicked, this, &VaultPage::addNewCategory);
     connect(m_lockButton, &QToolButton::clicked, this, [] { LockService::lockApp(); });
+    // The window answers while a large vault is stored: an edit shows at once and lands behind it.
+    m_state.setWritesInBackground(true);
     connect(&m_state, &VaultTabState::categoriesChanged, this, &VaultPage::onCategoriesChanged);
     connect(&m_state, &VaultTabState::notice, this, &VaultPage::showNotice);
     connect(this, &TabPage::tabSelected, &m_state, &VaultTabState::onTabVisible);

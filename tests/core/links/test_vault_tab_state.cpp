@@ -249,6 +249,37 @@ private slots:
         QCOMPARE(tab.stored(), QStringLiteral(R"({"Work":[]})"));
     }
 
+    // The window's tab writes in the background: a rename shows at once, before the store has it.
+    // When the store refuses it, that is told once the write ends and the tab shows the stored
+    // name again; a rename the store takes lands as shown.
+    void aChangeWrittenInTheBackgroundShowsAtOnceAndAFailureIsToldAndUndone_data()
+    {
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("stored") << false;
+        QTest::newRow("refused by the store") << true;
+    }
+
+    void aChangeWrittenInTheBackgroundShowsAtOnceAndAFailureIsToldAndUndone()
+    {
+        QFETCH(bool, refused);
+        VaultTabFixture tab(QStringLiteral(R"({"Work":[{"title":"git","password":""}]})"));
+        tab.state.setWritesInBackground(true);
+        tab.platform.keyValueStore().setFailingWrites(refused);
+
+        QVERIFY(VaultCategoryOperations(tab.state).renameCategory(QStringLiteral("Work"), QStringLiteral("Job")));
+        QCOMPARE(tab.categoryNames(), QStringList({QStringLiteral("Job")}));
+        QVERIFY(tab.notices.isEmpty());
+        VaultRepository::instance().finishWrites();
+        tab.platform.keyValueStore().setFailingWrites(false);
+
+        const QString shown = refused ? QStringLiteral("Work") : QStringLiteral("Job");
+        QCOMPARE(tab.categoryNames(), QStringList({shown}));
+        QCOMPARE(tab.stored(), QStringLiteral(R"({"%1":[{"title":"git","password":""}]})").arg(shown));
+        QCOMPARE(tab.notices,
+                 refused ? QList<VaultNotice>({{VaultNotice::kSaveFailedKey, QString(), VaultNotice::Tone::Error}})
+                         : QList<VaultNotice>());
+    }
+
     // An import's merge writes from the pool through a connection of its own; a write of the window
     // that was based on the vault before it must not go over it. The merge's write lands between
     // the window's read and its write: the window's change is refused and told, the import stays

@@ -99,7 +99,8 @@ private slots:
     }
 
     // Another writer stores under the key after the document was read: the document is not written
-    // over what it never saw. The same text stored again is what it was read from.
+    // over what it never saw, not even over the same text stored again, which the check tells by
+    // the key's revision without reading the text back.
     void aTextStoredSinceTheReadIsNeverWrittenOver_data()
     {
         QTest::addColumn<std::optional<QString>>("read");
@@ -113,7 +114,7 @@ private slots:
         QTest::newRow("a text it cannot read")
             << std::optional(QStringLiteral("a,b")) << std::optional(QStringLiteral("a,?")) << false;
         QTest::newRow("the same text again")
-            << std::optional(QStringLiteral("a,b")) << std::optional(QStringLiteral("a,b")) << true;
+            << std::optional(QStringLiteral("a,b")) << std::optional(QStringLiteral("a,b")) << false;
     }
 
     void aTextStoredSinceTheReadIsNeverWrittenOver()

@@ -3,6 +3,7 @@
 #include "test_program.h"
 
 #include <QSignalSpy>
+#include <QThread>
 #include <QtTest>
 
 namespace test_vault_repository {
@@ -161,9 +162,33 @@ private slots:
         repository.document();
         QCOMPARE(store.readCount(), reads);
 
+        // A write under another key moves the store on, but not the vault's revision: no text is
+        // read either.
         platform.keyValueStore().setString(QStringLiteral("other"), QStringLiteral("value"));
         QCOMPARE(repository.document().category(u"Mail")->entries.size(), 1);
-        QVERIFY(store.readCount() > reads);
+        QCOMPARE(store.readCount(), reads);
+    }
+
+    // The pool's connection stores a vault between the window's read and its write: the window's
+    // write is refused, and the repository reads what the pool stored and announces it.
+    void aVaultStoredThroughAnotherConnectionMeanwhileRefusesTheWrite()
+    {
+        PlatformFixture platform;
+        VaultRepository& repository = repositoryReading(platform, kTwoEntries);
+        const std::unique_ptr<KeyValueStore> pool = platform.keyValueStore().openAnother();
+        const QString merged = QStringLiteral(R"({"Work":[{"title":"git","password":""}],"Mail":[]})");
+        platform.keyValueStore().beforeNextWrite(
+            [&] { QVERIFY(pool->replaceText(kKey, merged.toUtf8(), pool->keyRevision(kKey))); });
+        QSignalSpy changed(&repository, &VaultRepository::changed);
+
+        QCOMPARE(repository.write(repository.revision(), appendEntry(QStringLiteral("Mail"), QStringLiteral("lost"))),
+                 VaultRepository::WriteResult::Stale);
+
+        QCOMPARE(stored(platform), merged);
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(repository.document().category(u"Work")->entries.size(), 1);
+        QCOMPARE(repository.write(repository.revision(), appendEntry(QStringLiteral("Mail"), QStringLiteral("kept"))),
+                 VaultRepository::WriteResult::Written);
     }
 
     void aWholeDocumentFromAnOlderRevisionIsRefused()
@@ -287,6 +312,92 @@ private slots:
                  VaultRepository::WriteResult::Written);
         QCOMPARE(stored(platform),
                  QStringLiteral(R"({"Work":[{"title":"wiki","password":"","description":"team"}],"Mail":[]})"));
+    }
+
+    // The window's edits show at once and reach the store off the window's thread, one after
+    // another in the order they were made: each has landed, and the next not yet, when it is told.
+    void writesInTheBackgroundLandInTheOrderMade()
+    {
+        PlatformFixture platform;
+        VaultRepository& repository = repositoryReading(platform, kTwoEntries);
+        QList<VaultRepository::WriteResult> results;
+        QStringList storedWhenLanded;
+        for (const QString& title : {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}) {
+            QCOMPARE(repository.writeInBackground(repository.revision(), appendEntry(QStringLiteral("Mail"), title), {},
+                                                  [&](VaultRepository::WriteResult result) {
+                                                      results.append(result);
+                                                      storedWhenLanded.append(stored(platform));
+                                                  }),
+                     VaultRepository::WriteResult::Written);
+        }
+        QCOMPARE(repository.document().category(u"Mail")->entries.size(), 3);
+
+        repository.finishWrites();
+
+        QCOMPARE(results, QList<VaultRepository::WriteResult>(3, VaultRepository::WriteResult::Written));
+        const QString work =
+            QStringLiteral(R"({"Work":[{"title":"git","password":""},{"title":"wiki","password":""}],)");
+        QCOMPARE(storedWhenLanded,
+                 (QStringList{work + QStringLiteral(R"("Mail":[{"title":"1"}]})"),
+                              work + QStringLiteral(R"("Mail":[{"title":"1"},{"title":"2"}]})"),
+                              work + QStringLiteral(R"("Mail":[{"title":"1"},{"title":"2"},{"title":"3"}]})")}));
+        QVERIFY(platform.keyValueStore().writingThread(kKey) != QThread::currentThread());
+        // What landed is what the repository holds: nothing is read anew.
+        const quint64 revision = repository.revision();
+        const int reads = platform.keyValueStore().readCount();
+        QCOMPARE(repository.document().category(u"Mail")->entries.size(), 3);
+        QCOMPARE(repository.revision(), revision);
+        QCOMPARE(platform.keyValueStore().readCount(), reads);
+        QCOMPARE(repository.write(revision, appendEntry(QStringLiteral("Mail"), QStringLiteral("4"))),
+                 VaultRepository::WriteResult::Written);
+    }
+
+    // A write in the background that the store refuses, or that another connection got ahead of,
+    // stores nothing, nor does the one made after it, which built on it; both are told, and the
+    // repository shows what the store holds again.
+    void aFailedWriteInTheBackgroundIsToldAndPutsTheStoredVaultBack_data()
+    {
+        QTest::addColumn<bool>("overrun");
+        QTest::newRow("the store refuses it") << false;
+        QTest::newRow("another connection stored a vault first") << true;
+    }
+
+    void aFailedWriteInTheBackgroundIsToldAndPutsTheStoredVaultBack()
+    {
+        QFETCH(bool, overrun);
+        PlatformFixture platform;
+        VaultRepository& repository = repositoryReading(platform, kTwoEntries);
+        const quint64 git = uidOf(QStringLiteral("Work"), 0);
+        const std::unique_ptr<KeyValueStore> other = platform.keyValueStore().openAnother();
+        const QString theirs = QStringLiteral(R"({"Theirs":[]})");
+        if (overrun)
+            platform.keyValueStore().beforeNextWrite([&] { other->replaceText(kKey, theirs.toUtf8(), std::nullopt); });
+        else
+            platform.keyValueStore().setFailingWrites(true);
+        QList<VaultRepository::WriteResult> results;
+        const auto told = [&](VaultRepository::WriteResult result) { results.append(result); };
+
+        QCOMPARE(repository.writeInBackground(repository.revision(),
+                                              appendEntry(QStringLiteral("Mail"), QStringLiteral("lost")), {}, told),
+                 VaultRepository::WriteResult::Written);
+        QCOMPARE(repository.writeInBackground(repository.revision(),
+                                              appendEntry(QStringLiteral("Mail"), QStringLiteral("built on it")), {},
+                                              told),
+                 VaultRepository::WriteResult::Written);
+        QCOMPARE(repository.document().category(u"Mail")->entries.size(), 2);
+        QSignalSpy changed(&repository, &VaultRepository::changed);
+        repository.finishWrites();
+        platform.keyValueStore().setFailingWrites(false);
+
+        QCOMPARE(results, (QList<VaultRepository::WriteResult>{overrun ? VaultRepository::WriteResult::Stale
+                                                                       : VaultRepository::WriteResult::WriteFailed,
+                                                               VaultRepository::WriteResult::Stale}));
+        const QString now = overrun ? theirs : kTwoEntries;
+        QCOMPARE(stored(platform), now);
+        QVERIFY(!changed.isEmpty());
+        QCOMPARE(repository.document().toText(), now);
+        if (!overrun)
+            QCOMPARE(uidOf(QStringLiteral("Work"), 0), git);
     }
 
     // A store that refuses the write is told apart from a document that cannot be read, for

@@ -1,4 +1,5 @@
 #include "core/crypto/encryption_service.h"
+#include "core/vault/vault_repository.h"
 #include "lock_fixture.h"
 #include "screens/lock/lock_screen.h"
 #include "screens/lock/lock_wrapper.h"
@@ -10,6 +11,9 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QStackedWidget>
+#include <QThread>
+#include <atomic>
+#include <optional>
 
 namespace test_lock_wrapper {
 
@@ -452,6 +456,50 @@ private slots:
         QVERIFY(screen && screen->isHidden());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!screen);
+    }
+
+    // A write of the vault still on its way in the background when the lock comes lands, and is
+    // told, before the lock takes the vault key and the page that made it away.
+    void aLockWaitsForAVaultWriteInFlight()
+    {
+        LockFixture lock;
+        lock.storePasscode();
+        lock.setLastUnlockAgo(0);
+        Wrapped wrapped;
+        wrapped.create();
+        lock.platform.keyValueStore().setString(QStringLiteral("vault_categories"), QStringLiteral("{}"));
+        static_cast<void>(EncryptionService::encryptPassword(QStringLiteral("takes the key")));
+        std::optional<bool> keyHeldWhenLanded;
+        // The lock comes while the write is on its way.
+        std::atomic<bool> writing = false;
+        lock.platform.keyValueStore().beforeNextWrite([&writing] {
+            writing = true;
+            QThread::msleep(300);
+        });
+        VaultRepository& repository = VaultRepository::instance();
+        const auto addMail = [](VaultDocument& document) {
+            document.categories().append(VaultCategory{QStringLiteral("Mail"), {}});
+            return true;
+        };
+        QCOMPARE(repository.writeInBackground(repository.revision(), addMail, {},
+                                              [&](VaultRepository::WriteResult result) {
+                                                  QCOMPARE(result, VaultRepository::WriteResult::Written);
+                                                  // A key still held is used without asking the secure store again.
+                                                  const int reads = lock.platform.secureStore().readCount();
+                                                  static_cast<void>(
+                                                      EncryptionService::encryptPassword(QStringLiteral("held")));
+                                                  keyHeldWhenLanded = lock.platform.secureStore().readCount() == reads;
+                                              }),
+                 VaultRepository::WriteResult::Written);
+
+        QTRY_VERIFY(writing);
+        LockService::lockApp();
+        QCoreApplication::processEvents();
+
+        QCOMPARE(shownBy(wrapped), Shown::Passcode);
+        QCOMPARE(keyHeldWhenLanded, std::optional(true));
+        QCOMPARE(lock.platform.keyValueStore().string(QStringLiteral("vault_categories")),
+                 std::optional(QStringLiteral(R"({"Mail":[]})")));
     }
 
     void anUnlockInTheQuickSearchWindowReachesTheWrapper()

@@ -6,6 +6,7 @@
 #include "core/lock/lock_service.h"
 #include "core/totp/totp_store.h"
 #include "core/vault/open_edits.h"
+#include "core/vault/vault_repository.h"
 #include "edition.h"
 #include "find_named.h"
 #include "ink.h"
@@ -106,6 +107,7 @@ QString linkedEntryVault(const QString& category, const QString& title, const QS
 
 QString storedPasswordOf(LockFixture& fixture)
 {
+    VaultRepository::instance().finishWrites();
     const auto stored = nlohmann::ordered_json::parse(
         fixture.platform.keyValueStore().string(QStringLiteral("vault_categories"))->toStdString());
     const QString sealed = QString::fromStdString(stored["Mail"][0]["password"].get<std::string>());
@@ -117,6 +119,7 @@ QString storedPasswordOf(LockFixture& fixture)
 
 QStringList storedOrder(LockFixture& fixture)
 {
+    VaultRepository::instance().finishWrites();
     const auto stored = nlohmann::ordered_json::parse(
         fixture.platform.keyValueStore().string(QStringLiteral("vault_categories"))->toStdString());
     QStringList names;
@@ -138,10 +141,13 @@ struct ShownPage
         settle();
     }
 
+    // The page's writes land in the background; what they come to is taken in here.
     static void settle()
     {
-        for (int frame = 0; frame < 4; ++frame)
+        for (int frame = 0; frame < 4; ++frame) {
+            VaultRepository::instance().finishWrites();
             QCoreApplication::processEvents();
+        }
     }
 
     CategorySection* section(const QString& name) const { return page->list()->sectionWidget(name); }
