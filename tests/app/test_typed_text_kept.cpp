@@ -3,6 +3,7 @@
 #include "core/crypto/secure_bytes.h"
 #include "core/desktop/auto_start_service.h"
 #include "core/desktop/desktop_shell_service.h"
+#include "core/vault/vault_repository.h"
 #include "edition.h"
 #include "find_named.h"
 #include "lock_fixture.h"
@@ -95,8 +96,11 @@ struct Home
     }
     ConfirmDialog* question() const { return window->findChild<ConfirmDialog*>(); }
 
+    // What the store holds once the vault tab's writes in flight have landed, as they have by the
+    // time the app ends or locks.
     nlohmann::ordered_json storedEntry()
     {
+        VaultRepository::instance().finishWrites();
         return nlohmann::ordered_json::parse(store().string(u"vault_categories"_s)->toStdString())["Mail"][0];
     }
     // The stored value of the field, a password opened.
