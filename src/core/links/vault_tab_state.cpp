@@ -10,6 +10,7 @@
 #include "core/totp/totp_store.h"
 #include "core/vault/vault_repository.h"
 
+#include <QHash>
 #include <QLoggingCategory>
 #include <QPointer>
 #include <algorithm>
@@ -26,26 +27,44 @@ bool newerFirst(const VaultEntry& left, const VaultEntry& right)
     return Utf16Order::compare(left.view(VaultEntry::kUpdatedTime), right.view(VaultEntry::kUpdatedTime)) > 0;
 }
 
+bool readsAsTheTabShows(const QList<VaultEntry>& entries)
+{
+    const bool passwordMissing = std::any_of(entries.cbegin(), entries.cend(), [](const VaultEntry& entry) {
+        return !entry.contains(VaultEntry::kPassword);
+    });
+    return !passwordMissing && std::is_sorted(entries.cbegin(), entries.cend(), newerFirst);
+}
+
 // The tab's reading of the vault: every entry has a `password` (added last where it was missing)
 // and every category stands newest first. Lists that already read so are left shared.
-void readAsTheTabShows(QList<VaultCategory>& categories)
+//
+// A change of a large vault leaves all but a few of its lists of entries shared with the revision
+// before, and each revision is read more than once (by the change itself, then by every tab that
+// follows it): a list of `read`, the lists last found or made to read so, is not checked again.
+// They are held by their data, so no other list takes the data of one of them while it is known,
+// and one that is changed copies its data first.
+void readAsTheTabShows(QList<VaultCategory>& categories, QHash<const VaultEntry*, QList<VaultEntry>>& read)
 {
+    QHash<const VaultEntry*, QList<VaultEntry>> nowRead;
+    nowRead.reserve(categories.size());
     for (qsizetype c = 0; c < categories.size(); ++c) {
         const QList<VaultEntry>& entries = std::as_const(categories).at(c).entries;
-        const bool passwordMissing = std::any_of(entries.cbegin(), entries.cend(), [](const VaultEntry& entry) {
-            return !entry.contains(VaultEntry::kPassword);
-        });
-        const bool sorted = std::is_sorted(entries.cbegin(), entries.cend(), newerFirst);
-        if (!passwordMissing && sorted)
+        if (entries.isEmpty())
             continue;
-        QList<VaultEntry>& editable = categories[c].entries;
-        for (VaultEntry& entry : editable) {
-            if (!entry.contains(VaultEntry::kPassword))
-                entry.setValue(VaultEntry::kPassword, QString());
+        const auto known = read.constFind(entries.constData());
+        if ((known == read.cend() || known->size() != entries.size()) && !readsAsTheTabShows(entries)) {
+            QList<VaultEntry>& editable = categories[c].entries;
+            for (VaultEntry& entry : editable) {
+                if (!entry.contains(VaultEntry::kPassword))
+                    entry.setValue(VaultEntry::kPassword, QString());
+            }
+            if (!std::is_sorted(editable.cbegin(), editable.cend(), newerFirst))
+                VaultTabState::sortNewestFirst(editable);
         }
-        if (!sorted)
-            VaultTabState::sortNewestFirst(editable);
+        const QList<VaultEntry>& shown = std::as_const(categories).at(c).entries;
+        nowRead.insert(shown.constData(), shown);
     }
+    read = std::move(nowRead);
 }
 
 // The first run's vault: two categories with one entry each, no passwords, no descriptions.
@@ -171,7 +190,7 @@ VaultTabState::ApplyResult VaultTabState::apply(const Edit& edit, const FollowUp
                 return false;
             if (accounts)
                 followUp(*accounts, document);
-            readAsTheTabShows(document.categories());
+            readAsTheTabShows(document.categories(), m_read);
             return true;
         };
         const VaultRepository::Alongside alongside = [&] {
@@ -241,7 +260,7 @@ void VaultTabState::followRepository()
 
 void VaultTabState::show(QList<VaultCategory> categories)
 {
-    readAsTheTabShows(categories);
+    readAsTheTabShows(categories, m_read);
     m_categories = std::move(categories);
 }
 

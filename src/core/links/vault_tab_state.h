@@ -4,6 +4,7 @@
 #include "core/vault/vault_document.h"
 #include "core/vault/vault_notice.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -107,6 +108,8 @@ private:
 
     VaultRepository& m_repository;
     QList<VaultCategory> m_categories;
+    // The lists of entries last found or made to read as the tab shows them, by their data.
+    QHash<const VaultEntry*, QList<VaultEntry>> m_read;
     // The repository's revision that the categories show; the base of the tab's writes.
     quint64 m_revision = 0;
     bool m_isLoading = true;

@@ -6,6 +6,7 @@
 #include "platform/platform.h"
 #include "platform/platform_error.h"
 
+#include <QHash>
 #include <QLoggingCategory>
 #include <QSet>
 #include <atomic>
@@ -28,23 +29,46 @@ void warnChangedMeanwhile()
 // Gives a uid to every entry that has none or shares one with an entry before it (an edit that
 // copied an entry), so a uid names exactly one entry. Entries that already have their own uid are
 // left untouched, which keeps the lists they sit in shared with the previous revision.
-void giveUids(QList<VaultCategory>& categories)
+//
+// The lists of entries an edit left shared with `kept`, a document whose uids are each given once,
+// repeat no uid among themselves: only the uids of the other lists are looked for in them, so a
+// change of one category of a large vault needs no set of all its uids.
+void giveUids(QList<VaultCategory>& categories, const QList<VaultCategory>& kept = {})
 {
-    qsizetype named = 0;
-    for (const VaultCategory& category : std::as_const(categories)) {
-        for (const VaultEntry& entry : category.entries)
-            named += entry.uid() != 0 ? 1 : 0;
+    QHash<const VaultEntry*, qsizetype> keptLists;
+    for (const VaultCategory& category : kept) {
+        if (!category.entries.isEmpty())
+            keptLists.insert(category.entries.constData(), category.entries.size());
+    }
+    // A list shared twice (an edit that copied a category) counts as kept once.
+    QList<bool> isKept(categories.size(), false);
+    QSet<quint64> others;
+    for (qsizetype c = 0; c < categories.size(); ++c) {
+        const QList<VaultEntry>& entries = std::as_const(categories).at(c).entries;
+        const auto keptList = keptLists.constFind(entries.constData());
+        isKept[c] = keptList != keptLists.cend() && *keptList == entries.size();
+        if (isKept[c]) {
+            keptLists.erase(keptList);
+            continue;
+        }
+        for (const VaultEntry& entry : entries) {
+            if (entry.uid() != 0)
+                others.insert(entry.uid());
+        }
     }
     // Only the uids entries came with can repeat: a fresh one was never given before. An import
     // of a million entries then needs no set of a million uids.
     QSet<quint64> seen;
-    seen.reserve(named);
+    seen.reserve(others.size());
     for (qsizetype c = 0; c < categories.size(); ++c) {
         const QList<VaultEntry>& entries = std::as_const(categories).at(c).entries;
+        if (isKept[c] && others.isEmpty())
+            continue;
         for (qsizetype e = 0; e < entries.size(); ++e) {
             const quint64 uid = entries.at(e).uid();
             if (uid != 0 && !seen.contains(uid)) {
-                seen.insert(uid);
+                if (others.contains(uid))
+                    seen.insert(uid);
                 continue;
             }
             categories[c].entries[e].setUid(VaultRepository::newUid());
@@ -146,7 +170,7 @@ VaultRepository::WriteResult VaultRepository::commit(VaultDocument document,
 {
     if (document.isUnreadable())
         return WriteResult::Unreadable;
-    giveUids(document.categories());
+    giveUids(document.categories(), m_document.categories());
     try {
         // Written only over the revision the repository last read or wrote: another connection (a
         // merge on the pool, another instance) may have stored a vault since, which this one would
@@ -182,7 +206,7 @@ VaultRepository::WriteResult VaultRepository::writeInBackground(quint64 baseRevi
     VaultDocument next = m_document;
     if (!edit(next))
         return storeAlone(alongside, WriteResult::Unchanged);
-    giveUids(next.categories());
+    giveUids(next.categories(), m_document.categories());
     QList<HeldText> held;
     for (const KeyValueStore::TextWrite& text : alongside ? alongside() : QList<KeyValueStore::TextWrite>())
         held.append({text.key, text.utf8.toByteArray(), text.basedOn});

@@ -103,6 +103,26 @@ private slots:
         QVERIFY(uidOf(QStringLiteral("Mail"), 0) != uidOf(QStringLiteral("Work"), 0));
     }
 
+    void aCopiedCategoryGetsUidsOfItsOwn()
+    {
+        PlatformFixture platform;
+        VaultRepository& repository = repositoryReading(platform, kTwoEntries);
+        const QList<quint64> before{uidOf(QStringLiteral("Work"), 0), uidOf(QStringLiteral("Work"), 1)};
+        // The copy shares its list with the category it copies, and stands before it.
+        QCOMPARE(repository.write(repository.revision(),
+                                  [](VaultDocument& document) {
+                                      document.categories().prepend(
+                                          VaultCategory{QStringLiteral("Copy"), document.category(u"Work")->entries});
+                                      return true;
+                                  }),
+                 VaultRepository::WriteResult::Written);
+        const QList<quint64> copy{uidOf(QStringLiteral("Copy"), 0), uidOf(QStringLiteral("Copy"), 1)};
+        const QList<quint64> work{uidOf(QStringLiteral("Work"), 0), uidOf(QStringLiteral("Work"), 1)};
+        QCOMPARE(copy, before);
+        QVERIFY(!work.contains(0) && !work.contains(before.at(0)) && !work.contains(before.at(1)));
+        QVERIFY(work.at(0) != work.at(1));
+    }
+
     void anUnreadableDocumentIsNeverReplaced()
     {
         PlatformFixture platform;
