@@ -101,9 +101,9 @@ const VaultDocument& VaultRepository::document()
     return m_document;
 }
 
-VaultRepository::WriteResult VaultRepository::write(quint64 baseRevision, const Edit& edit, const Alongside& alongside)
+std::variant<VaultDocument, VaultRepository::WriteResult>
+VaultRepository::edited(quint64 baseRevision, const Edit& edit, const Alongside& alongside)
 {
-    finishWrites();
     refresh();
     if (m_document.isUnreadable())
         return storeAlone(alongside, WriteResult::Unreadable);
@@ -114,7 +114,17 @@ VaultRepository::WriteResult VaultRepository::write(quint64 baseRevision, const 
     VaultDocument next = m_document;
     if (!edit(next))
         return storeAlone(alongside, WriteResult::Unchanged);
-    return commit(std::move(next), alongside ? alongside() : QList<KeyValueStore::TextWrite>());
+    return next;
+}
+
+VaultRepository::WriteResult VaultRepository::write(quint64 baseRevision, const Edit& edit, const Alongside& alongside)
+{
+    finishWrites();
+    std::variant<VaultDocument, WriteResult> next = edited(baseRevision, edit, alongside);
+    if (const WriteResult* answer = std::get_if<WriteResult>(&next))
+        return *answer;
+    return commit(std::get<VaultDocument>(std::move(next)),
+                  alongside ? alongside() : QList<KeyValueStore::TextWrite>());
 }
 
 VaultRepository::WriteResult VaultRepository::save(quint64 baseRevision, VaultDocument document)
@@ -196,16 +206,10 @@ VaultRepository::WriteResult VaultRepository::commit(VaultDocument document,
 VaultRepository::WriteResult VaultRepository::writeInBackground(quint64 baseRevision, const Edit& edit,
                                                                 const Alongside& alongside, const Landed& landed)
 {
-    refresh();
-    if (m_document.isUnreadable())
-        return storeAlone(alongside, WriteResult::Unreadable);
-    if (baseRevision != m_revision) {
-        qCDebug(lcVaultRepository).noquote()
-            << QStringLiteral("write based on revision %1 applied to revision %2").arg(baseRevision).arg(m_revision);
-    }
-    VaultDocument next = m_document;
-    if (!edit(next))
-        return storeAlone(alongside, WriteResult::Unchanged);
+    std::variant<VaultDocument, WriteResult> made = edited(baseRevision, edit, alongside);
+    if (const WriteResult* answer = std::get_if<WriteResult>(&made))
+        return *answer;
+    VaultDocument next = std::get<VaultDocument>(std::move(made));
     giveUids(next.categories(), m_document.categories());
     QList<HeldText> held;
     for (const KeyValueStore::TextWrite& text : alongside ? alongside() : QList<KeyValueStore::TextWrite>())

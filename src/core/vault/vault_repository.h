@@ -8,6 +8,7 @@
 #include <QString>
 #include <functional>
 #include <optional>
+#include <variant>
 
 // The one owner of the vault document `vault_categories` in this process. Every writer (the vault
 // tab, the security tab's edit dialog, the merge of imports and syncs, the authenticator links)
@@ -150,6 +151,9 @@ private:
     VaultRepository();
 
     void refresh();
+    // The document `edit` makes of the current one, or the answer when there is none to write (the
+    // texts alongside are then stored alone).
+    std::variant<VaultDocument, WriteResult> edited(quint64 baseRevision, const Edit& edit, const Alongside& alongside);
     WriteResult commit(VaultDocument document, const QList<KeyValueStore::TextWrite>& alongside);
     // Stores the texts of `alongside` without the vault, answering `answer` when they were stored
     // or there were none.
