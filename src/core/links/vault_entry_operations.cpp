@@ -12,6 +12,7 @@
 
 #include <QLoggingCategory>
 #include <algorithm>
+#include <stdexcept>
 
 Q_LOGGING_CATEGORY(lcVaultEntries, "quillbox.vault.entries")
 
@@ -420,11 +421,16 @@ void VaultEntryOperations::keepQuestionsForNextRun()
     if (unanswered.isEmpty())
         return;
     try {
-        // After those of an earlier run that no vault tab has asked about yet.
+        // After those of an earlier run that no vault tab has asked about yet, written only over the
+        // text they were read from. The revision is taken first, so a write in between refuses this one.
+        KeyValueStore& store = Platform::keyValueStore();
+        const quint64 basis = store.keyRevision(kKeptQuestionsKey);
         nlohmann::ordered_json kept = keptQuestions();
         for (const PasswordQuestion& question : std::as_const(unanswered))
             kept.push_back(keptQuestionJson(question));
-        Platform::keyValueStore().setString(kKeptQuestionsKey, QString::fromStdString(kept.dump()));
+        const std::string text = kept.dump();
+        if (!store.replaceText(kKeptQuestionsKey, QByteArrayView(text.data(), qsizetype(text.size())), basis))
+            throw std::runtime_error("the store changed while they were read");
         qCInfo(lcVaultEntries).noquote() << QStringLiteral("%1 password(s) typed over a stored one wait for the "
                                                            "user's yes; kept sealed until the next unlock")
                                                 .arg(unanswered.size());
