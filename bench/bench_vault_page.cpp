@@ -21,7 +21,7 @@
 #include "screens/vault/vault_list_view.h"
 #include "screens/vault/vault_page.h"
 #include "seeded_stores.h"
-#include "ui/theme/app_theme.h"
+#include "widget_benchmarks_main.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -296,13 +296,5 @@ BENCHMARK(BM_VaultOnePassFilter)->ArgName("mostEntries")->Arg(0)->Arg(1)->Unit(b
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    // The app's own style sheet: what polishing a widget costs depends on it.
-    AppTheme::lightTheme().applyTo(app);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runWidgetBenchmarks(argc, argv);
 }

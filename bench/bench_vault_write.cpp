@@ -15,7 +15,7 @@
 #include "platform_fixture.h"
 #include "screens/vault/vault_page.h"
 #include "seeded_stores.h"
-#include "ui/theme/app_theme.h"
+#include "widget_benchmarks_main.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -170,12 +170,5 @@ BENCHMARK(BM_VaultChangeToFrame)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    AppTheme::lightTheme().applyTo(app);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runWidgetBenchmarks(argc, argv);
 }
