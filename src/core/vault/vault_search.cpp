@@ -3,7 +3,9 @@
 #include "core/search/quick_search_filter.h"
 #include "core/tasks/background_work.h"
 #include "core/tasks/parallel_work.h"
+#include "platform/work_pool.h"
 
+#include <QThreadPool>
 #include <algorithm>
 #include <optional>
 #include <string_view>
@@ -240,7 +242,10 @@ void VaultSearch::setCategories(const QList<VaultCategory>& categories)
     if (categories.isSharedWith(m_categories))
         return;
     m_categories = categories;
-    m_prepared.reset();
+    // The texts prepared for a large vault take milliseconds to free, which the frame that shows
+    // the change would otherwise wait for.
+    if (m_prepared)
+        WorkPool::instance().start([unused = std::move(m_prepared)]() mutable { unused.reset(); });
     ++m_generation;
 }
 
