@@ -32,7 +32,9 @@ void warnChangedMeanwhile()
 //
 // The lists of entries an edit left shared with `kept`, a document whose uids are each given once,
 // repeat no uid among themselves: only the uids of the other lists are looked for in them, so a
-// change of one category of a large vault needs no set of all its uids.
+// change of one category of a large vault needs no set of all its uids. Where those uids all come
+// from the lists of `kept` the edit replaced (an entry edited, moved or deleted), none of them can
+// stand in a shared list, which are then not read at all.
 void giveUids(QList<VaultCategory>& categories, const QList<VaultCategory>& kept = {})
 {
     QHash<const VaultEntry*, qsizetype> keptLists;
@@ -56,13 +58,20 @@ void giveUids(QList<VaultCategory>& categories, const QList<VaultCategory>& kept
                 others.insert(entry.uid());
         }
     }
+    // What is left of `kept` are the lists the edit replaced.
+    QSet<quint64> replaced;
+    for (auto list = keptLists.cbegin(); list != keptLists.cend(); ++list) {
+        for (qsizetype e = 0; e < list.value(); ++e)
+            replaced.insert(list.key()[e].uid());
+    }
+    const bool othersOnlyReplaced = replaced.contains(others);
     // Only the uids entries came with can repeat: a fresh one was never given before. An import
     // of a million entries then needs no set of a million uids.
     QSet<quint64> seen;
     seen.reserve(others.size());
     for (qsizetype c = 0; c < categories.size(); ++c) {
         const QList<VaultEntry>& entries = std::as_const(categories).at(c).entries;
-        if (isKept[c] && others.isEmpty())
+        if (isKept[c] && othersOnlyReplaced)
             continue;
         for (qsizetype e = 0; e < entries.size(); ++e) {
             const quint64 uid = entries.at(e).uid();
