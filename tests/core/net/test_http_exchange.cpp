@@ -147,7 +147,6 @@ public:
         if (!maps.open(QIODevice::ReadOnly) || memory < 0)
             qFatal("this process's memory cannot be read");
         const QList<QByteArray> lines = maps.readAll().split('\n');
-        char* const chunk = m_mapping + kChunk;
         int copies = 0;
         for (const QByteArray& line : lines) {
             const QList<QByteArray> fields = line.split(' ');
@@ -160,28 +159,43 @@ public:
             // content.
             constexpr quintptr kShadowStart = 0x7fff8000UL;
             constexpr quintptr kShadowEnd = 0x10007fff8000UL;
-            if (start == own || (start < kShadowEnd && end > kShadowStart))
+            if (start < kShadowEnd && end > kShadowStart)
                 continue;
-            // Chunks overlap by the text's length, so that a copy across their border is seen once.
-            for (quintptr at = start; at < end; at += kChunk - length) {
-                const ssize_t read = ::pread(memory, chunk, std::min<quintptr>(kChunk, end - at), off_t(at));
-                for (char* from = chunk; read > 0;) {
-                    from = static_cast<char*>(
-                        memmem(from, static_cast<std::size_t>(chunk + read - from), m_mapping, length));
-                    if (!from)
-                        break;
-                    ++copies;
-                    ++from;
-                }
-                if (read <= 0 || at + kChunk >= end)
-                    break;
+            // The kernel may merge this scan's own mapping with an anonymous one beside it, so it is
+            // cut out of whichever line holds it.
+            const quintptr ownEnd = own + 2 * kChunk;
+            if (own >= start && ownEnd <= end) {
+                copies += copiesIn(memory, start, own, length) + copiesIn(memory, ownEnd, end, length);
+                continue;
             }
+            copies += copiesIn(memory, start, end, length);
         }
         ::close(memory);
         return copies;
     }
 
 private:
+    int copiesIn(int memory, quintptr start, quintptr end, std::size_t length) const
+    {
+        char* const chunk = m_mapping + kChunk;
+        int copies = 0;
+        // Chunks overlap by the text's length, so that a copy across their border is seen once.
+        for (quintptr at = start; at < end; at += kChunk - length) {
+            const ssize_t read = ::pread(memory, chunk, std::min<quintptr>(kChunk, end - at), off_t(at));
+            for (char* from = chunk; read > 0;) {
+                from =
+                    static_cast<char*>(memmem(from, static_cast<std::size_t>(chunk + read - from), m_mapping, length));
+                if (!from)
+                    break;
+                ++copies;
+                ++from;
+            }
+            if (read <= 0 || at + kChunk >= end)
+                break;
+        }
+        return copies;
+    }
+
     char* m_mapping;
 };
 
