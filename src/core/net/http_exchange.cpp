@@ -5,10 +5,37 @@
 
 #include <QNetworkProxy>
 #include <QSslSocket>
+#include <algorithm>
 
 namespace {
 
 constexpr qint64 kReadChunkBytes = 64 * 1024;
+// The size from which a socket takes a byte array written whole by reference instead of copying it
+// into its buffer.
+constexpr qsizetype kSharedWriteBytes = 4096;
+
+bool isJson(const QList<std::pair<QByteArray, QByteArray>>& headers)
+{
+    return std::any_of(headers.cbegin(), headers.cend(), [](const auto& header) {
+        return header.first.compare("Content-Type", Qt::CaseInsensitive) == 0 &&
+               header.second.startsWith("application/json");
+    });
+}
+
+// The white space that makes a request of `head` (without its length), the length's line and `body`
+// a shared write. JSON allows any amount of it after its value.
+qsizetype paddingToShare(qsizetype head, qsizetype body)
+{
+    qsizetype padding = 0;
+    for (;;) {
+        const qsizetype length =
+            qsizetype(sizeof "Content-Length: \r\n\r\n") - 1 + QByteArray::number(body + padding).size();
+        const qsizetype missing = kSharedWriteBytes - (head + length + body + padding);
+        if (missing <= 0)
+            return padding;
+        padding += missing;
+    }
+}
 
 QByteArray hostHeader(const QUrl& url)
 {
@@ -44,6 +71,7 @@ HttpExchange::HttpExchange(Request request, Limits limits, QObject* parent)
             sendRequest();
     });
     connect(m_socket, &QSslSocket::encrypted, this, &HttpExchange::sendRequest);
+    connect(m_socket, &QSslSocket::encryptedBytesWritten, this, &HttpExchange::wipeWireOnceEncrypted);
     connect(m_socket, &QSslSocket::readyRead, this, &HttpExchange::readAvailable);
     connect(m_socket, &QSslSocket::disconnected, this, &HttpExchange::connectionEnded);
     connect(m_socket, &QSslSocket::errorOccurred, this, &HttpExchange::connectionEnded);
@@ -57,7 +85,12 @@ HttpExchange::HttpExchange(Request request, Limits limits, QObject* parent)
 
 HttpExchange::~HttpExchange()
 {
+    // The connection goes first, so that the request's text it may still hold is this exchange's
+    // alone when it is wiped.
+    disconnect(m_socket, nullptr, this, nullptr);
+    delete m_socket;
     SecureBytes::clear(m_request.body);
+    SecureBytes::clear(m_wire);
 }
 
 const QByteArray& HttpExchange::body() const
@@ -97,18 +130,41 @@ void HttpExchange::sendRequest()
                       " HTTP/1.1\r\nHost: " + hostHeader(m_request.url) + "\r\nConnection: close\r\n";
     for (const auto& [name, value] : std::as_const(m_request.headers))
         head += name + ": " + value + "\r\n";
+    const bool secure = m_request.url.scheme() == QLatin1String("https");
+    const qsizetype padding =
+        secure && isJson(m_request.headers) ? paddingToShare(head.size(), m_request.body.size()) : 0;
     if (!m_request.body.isEmpty() || m_request.method == "POST")
-        head += "Content-Length: " + QByteArray::number(m_request.body.size()) + "\r\n";
+        head += "Content-Length: " + QByteArray::number(m_request.body.size() + padding) + "\r\n";
     head += "\r\n";
     // One text on the wire, wiped as soon as the socket has taken it: the answer may take as long as
     // the peer likes, and the body may hold a password that the lock must not leave in memory.
     QByteArray wire;
-    wire.reserve(head.size() + m_request.body.size());
+    wire.reserve(head.size() + m_request.body.size() + padding);
     wire += head;
     wire += m_request.body;
+    wire.append(padding, ' ');
     SecureBytes::clear(m_request.body);
-    m_socket->write(wire.constData(), wire.size());
-    SecureBytes::clear(wire);
+    if (!secure) {
+        m_socket->write(wire.constData(), wire.size());
+        SecureBytes::clear(wire);
+        return;
+    }
+    // A TLS connection keeps the text it is given until it has encrypted it, and the buffer it copies
+    // a short text into stays with it, unwiped, until the connection ends. An array of at least
+    // kSharedWriteBytes it holds by reference instead, and lets go of once encrypted: the text is then
+    // this exchange's alone and wiped here. A JSON body is padded to that size; other bodies hold no
+    // password.
+    m_wire = std::move(wire);
+    m_socket->write(m_wire);
+}
+
+void HttpExchange::wipeWireOnceEncrypted()
+{
+    // Shared, the connection still holds the text, and a wipe would only wipe a copy of it.
+    if (m_wire.isEmpty() || !m_wire.isDetached())
+        return;
+    SecureBytes::clear(m_wire);
+    m_wire.clear();
 }
 
 void HttpExchange::readAvailable()
@@ -167,6 +223,7 @@ void HttpExchange::finish(Failure failure)
     SecureBytes::clear(m_request.body);
     disconnect(m_socket, nullptr, this, nullptr);
     m_socket->abort();
+    SecureBytes::clear(m_wire);
     // Queued, so that no caller hears of the end inside its own call to start() or inside a read.
     QMetaObject::invokeMethod(this, &HttpExchange::finished, Qt::QueuedConnection);
 }

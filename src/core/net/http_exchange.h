@@ -66,6 +66,7 @@ signals:
 
 private:
     void sendRequest();
+    void wipeWireOnceEncrypted();
     void readAvailable();
     // Reads what has arrived; false once a read finds the connection ended.
     bool drain();
@@ -74,6 +75,8 @@ private:
     void finish(Failure failure);
 
     Request m_request;
+    // The request's text while the TLS connection encrypts it.
+    QByteArray m_wire;
     QSslSocket* m_socket;
     HttpAnswerReader m_reader;
     QTimer m_deadline;

@@ -3,6 +3,8 @@
 #include "test_program.h"
 
 #include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QSslConfiguration>
@@ -16,10 +18,13 @@
 #include <QTest>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <netinet/in.h>
+#include <optional>
 #include <sys/mman.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <utility>
 
 namespace test_http_exchange {
 
@@ -66,9 +71,20 @@ private:
     QTcpServer& m_server;
 };
 
+// A peer that takes a request and never answers, keeping none of it in this process: while it
+// waits, whatever holds the request in this process is the exchange's.
+class QuietPeer
+{
+public:
+    virtual ~QuietPeer() = default;
+    virtual QUrl url(const char* path) const = 0;
+    // Whether the byte `last` has arrived, looking without waiting.
+    virtual bool hasReceived(char last) = 0;
+};
+
 // A peer on loopback that takes what arrives straight from the kernel into a buffer it wipes, and
 // never answers: while it waits, whatever holds the request in this process is the exchange's.
-class SilentPeer
+class SilentPeer : public QuietPeer
 {
 public:
     SilentPeer()
@@ -91,13 +107,12 @@ public:
         ::close(m_listener);
     }
 
-    QUrl url(const char* path) const
+    QUrl url(const char* path) const override
     {
         return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(QLatin1String(path)));
     }
 
-    // Whether the byte `last` has arrived, taking what is there without waiting.
-    bool hasReceived(char last)
+    bool hasReceived(char last) override
     {
         if (m_connection < 0)
             m_connection = ::accept4(m_listener, nullptr, nullptr, SOCK_NONBLOCK);
@@ -113,6 +128,97 @@ private:
     int m_connection = -1;
     quint16 m_port = 0;
     bool m_seen = false;
+};
+
+// A certificate and key for 127.0.0.1 in `dir`, made by the openssl program; false without it.
+bool makeLoopbackCertificate(const QTemporaryDir& dir)
+{
+    const QString openssl = QStandardPaths::findExecutable(QStringLiteral("openssl"));
+    if (openssl.isEmpty())
+        return false;
+    QProcess make;
+    make.start(openssl,
+               {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),
+                QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
+                QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
+                QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1"), QStringLiteral("-keyout"),
+                dir.filePath(QStringLiteral("key.pem")), QStringLiteral("-out"),
+                dir.filePath(QStringLiteral("cert.pem"))});
+    return make.waitForFinished(10000) && make.exitCode() == 0;
+}
+
+// The certificate of makeLoopbackCertificate() trusted by every new connection while this lives.
+class TrustedWhileAlive
+{
+public:
+    explicit TrustedWhileAlive(const QTemporaryDir& dir) : m_before(QSslConfiguration::defaultConfiguration())
+    {
+        QSslConfiguration trusting = m_before;
+        trusting.addCaCertificates(QSslCertificate::fromPath(dir.filePath(QStringLiteral("cert.pem"))));
+        QSslConfiguration::setDefaultConfiguration(trusting);
+    }
+    ~TrustedWhileAlive() { QSslConfiguration::setDefaultConfiguration(m_before); }
+
+private:
+    QSslConfiguration m_before;
+};
+
+// A TLS peer in a process of its own (the openssl program), so that the text it decrypts is never
+// in this process's memory. It writes what it receives to a file and never answers.
+class TlsSilentPeer : public QuietPeer
+{
+public:
+    explicit TlsSilentPeer(const QTemporaryDir& dir) : m_received(dir.filePath(QStringLiteral("received")))
+    {
+        m_server.setStandardOutputFile(m_received);
+        m_server.setStandardErrorFile(QProcess::nullDevice());
+        m_server.start(QStandardPaths::findExecutable(QStringLiteral("openssl")),
+                       {QStringLiteral("s_server"), QStringLiteral("-accept"), QStringLiteral("127.0.0.1:0"),
+                        QStringLiteral("-cert"), dir.filePath(QStringLiteral("cert.pem")), QStringLiteral("-key"),
+                        dir.filePath(QStringLiteral("key.pem")), QStringLiteral("-naccept"), QStringLiteral("1")});
+        // It names its port once it listens, before anything is received.
+        QElapsedTimer waited;
+        waited.start();
+        while (m_port == 0 && waited.elapsed() < 10000) {
+            QTest::qWait(20);
+            QFile received(m_received);
+            if (received.open(QIODevice::ReadOnly)) {
+                const QByteArray text = received.readAll();
+                const qsizetype at = text.indexOf("ACCEPT 127.0.0.1:");
+                if (at >= 0 && text.indexOf('\n', at) > at)
+                    m_port = quint16(text.mid(at + 17, text.indexOf('\n', at) - at - 17).toUShort());
+            }
+        }
+    }
+
+    ~TlsSilentPeer() override
+    {
+        m_server.kill();
+        m_server.waitForFinished();
+    }
+
+    QUrl url(const char* path) const override
+    {
+        return QUrl(QStringLiteral("https://127.0.0.1:%1%2").arg(m_port).arg(QLatin1String(path)));
+    }
+
+    bool hasReceived(char last) override
+    {
+        const int file = ::open(m_received.toLocal8Bit().constData(), O_RDONLY);
+        char buffer[4096];
+        bool seen = false;
+        for (ssize_t read = 0; file >= 0 && (read = ::read(file, buffer, sizeof buffer)) > 0;)
+            seen |= std::memchr(buffer, last, static_cast<std::size_t>(read)) != nullptr;
+        explicit_bzero(buffer, sizeof buffer);
+        if (file >= 0)
+            ::close(file);
+        return seen;
+    }
+
+private:
+    QString m_received;
+    QProcess m_server;
+    quint16 m_port = 0;
 };
 
 // The copies of a text in this process's writable memory, read through the kernel. The text and the
@@ -376,9 +482,24 @@ private slots:
 
     // A login waits on its answer for as long as the server takes, and the lock may come meanwhile:
     // once the request has gone out, nothing of it stays in the app, the body nor the whole text.
+    void keepsNoCopyOfARequestOnceItIsSent_data()
+    {
+        QTest::addColumn<bool>("tls");
+        QTest::newRow("plain") << false;
+        QTest::newRow("TLS") << true;
+    }
+
     void keepsNoCopyOfARequestOnceItIsSent()
     {
+        QFETCH(bool, tls);
         SKIP_UNLESS_PROCESS_MEMORY_READABLE();
+        QTemporaryDir dir;
+        if (tls && !makeLoopbackCertificate(dir))
+            QSKIP("no openssl program to make a certificate with");
+        const std::optional<TrustedWhileAlive> trusted =
+            tls ? std::make_optional<TrustedWhileAlive>(dir) : std::nullopt;
+        const std::unique_ptr<QuietPeer> peer =
+            tls ? std::unique_ptr<QuietPeer>(new TlsSilentPeer(dir)) : std::unique_ptr<QuietPeer>(new SilentPeer);
         MemoryScan scan;
         constexpr int kLength = 24;
         QByteArray body;
@@ -389,15 +510,14 @@ private slots:
             body += char('A' + (i * 7 + 3) % 26);
         }
         body += "\"}";
-        SilentPeer peer;
-        HttpExchange login({"POST", peer.url("/login"), {{"Content-Type", "application/json"}}, std::move(body)},
+        HttpExchange login({"POST", peer->url("/login"), {{"Content-Type", "application/json"}}, std::move(body)},
                            {10s, 64});
         // The scan sees what the exchange holds before it sends.
         QCOMPARE(scan.copiesOf(kLength), 1);
         QSignalSpy finished(&login, &HttpExchange::finished);
         login.start();
 
-        QTRY_VERIFY(peer.hasReceived('}'));
+        QTRY_VERIFY(peer->hasReceived('}'));
         QTest::qWait(50);
 
         QVERIFY(finished.isEmpty());
@@ -427,20 +547,9 @@ private slots:
     // The account server and the update schema are reached over TLS, with the peer verified.
     void speaksTlsToAVerifiedPeerOnly()
     {
-        const QString openssl = QStandardPaths::findExecutable(QStringLiteral("openssl"));
-        if (openssl.isEmpty())
-            QSKIP("no openssl program to make a certificate with");
         QTemporaryDir dir;
-        QProcess make;
-        make.start(openssl,
-                   {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),
-                    QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"),
-                    QStringLiteral("-nodes"), QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
-                    QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"),
-                    QStringLiteral("subjectAltName=IP:127.0.0.1"), QStringLiteral("-keyout"),
-                    dir.filePath(QStringLiteral("key.pem")), QStringLiteral("-out"),
-                    dir.filePath(QStringLiteral("cert.pem"))});
-        QVERIFY(make.waitForFinished(10000) && make.exitCode() == 0);
+        if (!makeLoopbackCertificate(dir))
+            QSKIP("no openssl program to make a certificate with");
         const QList<QSslCertificate> certificates = QSslCertificate::fromPath(dir.filePath(QStringLiteral("cert.pem")));
         QFile keyFile(dir.filePath(QStringLiteral("key.pem")));
         QVERIFY(keyFile.open(QIODevice::ReadOnly) && certificates.size() == 1);
@@ -462,10 +571,19 @@ private slots:
         trusting.addCaCertificate(certificates.front());
         QSslConfiguration::setDefaultConfiguration(trusting);
         const Outcome outcome = exchange({"GET", urlOf(server, "/"), {}, {}});
+        const QByteArray getReceived = std::exchange(peer.received, {});
+        // A JSON body goes out padded with white space, which leaves it the same JSON.
+        const Outcome posted =
+            exchange({"POST", urlOf(server, "/"), {{"Content-Type", "application/json"}}, "{\"a\":1}"});
         QSslConfiguration::setDefaultConfiguration(before);
 
         QCOMPARE(outcome.failure, Failure::None);
         QCOMPARE(outcome.body, QByteArray("secret"));
+        QVERIFY(getReceived.endsWith("\r\n\r\n"));
+        QCOMPARE(posted.failure, Failure::None);
+        const QByteArray postedBody = peer.received.mid(peer.received.indexOf("\r\n\r\n") + 4);
+        QVERIFY(peer.received.contains("Content-Length: " + QByteArray::number(postedBody.size()) + "\r\n"));
+        QCOMPARE(QJsonDocument::fromJson(postedBody).object().value(QStringLiteral("a")).toInt(), 1);
     }
 };
 
