@@ -131,8 +131,9 @@ void HttpExchange::sendRequest()
     for (const auto& [name, value] : std::as_const(m_request.headers))
         head += name + ": " + value + "\r\n";
     const bool secure = m_request.url.scheme() == QLatin1String("https");
-    const qsizetype padding =
-        secure && isJson(m_request.headers) ? paddingToShare(head.size(), m_request.body.size()) : 0;
+    const qsizetype padding = secure && !m_request.body.isEmpty() && isJson(m_request.headers)
+                                  ? paddingToShare(head.size(), m_request.body.size())
+                                  : 0;
     if (!m_request.body.isEmpty() || m_request.method == "POST")
         head += "Content-Length: " + QByteArray::number(m_request.body.size() + padding) + "\r\n";
     head += "\r\n";

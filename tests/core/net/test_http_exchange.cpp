@@ -570,7 +570,8 @@ private slots:
         QSslConfiguration trusting = before;
         trusting.addCaCertificate(certificates.front());
         QSslConfiguration::setDefaultConfiguration(trusting);
-        const Outcome outcome = exchange({"GET", urlOf(server, "/"), {}, {}});
+        // As the account service asks: a JSON type on every request, with a body or without.
+        const Outcome outcome = exchange({"GET", urlOf(server, "/"), {{"Content-Type", "application/json"}}, {}});
         const QByteArray getReceived = std::exchange(peer.received, {});
         // A JSON body goes out padded with white space, which leaves it the same JSON.
         const Outcome posted =
