@@ -36,7 +36,9 @@ namespace test_typed_text_kept {
 
 using namespace Qt::Literals::StringLiterals;
 
-const QString kTyped = u"P2"_s;
+// A space and a "!" keep it out of any base64 text: a sealed password's ciphertext, read as text,
+// spells a two-letter one by chance about once in a hundred runs.
+const QString kTyped = u"typed P2!"_s;
 const QString kOldPassword = u"old-pw"_s;
 
 void settle()
