@@ -1,15 +1,19 @@
-// Writes the whole screen of the X server that DISPLAY names as raw RGB, one byte a channel, row
-// after row: what `import -window root -depth 8 rgb:FILE` writes, at a small part of its cost. The
-// end-to-end runs take a frame several times a step, and ImageMagick's start and conversion of
-// each frame took more of a two-core machine than the app they drive.
+// Writes the whole screen of the X server that DISPLAY names to FILE: as a PNG image when its name
+// ends in .png, otherwise as raw RGB, one byte a channel, row after row. Both are what ImageMagick's
+// `import -window root` writes, at a small part of its cost: the end-to-end runs take a frame
+// several times a step and keep a screenshot of each, and ImageMagick's start and conversion took
+// more of a two-core machine than the app they drive.
 // Usage: frame_grab FILE
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 #include <xcb/xcb.h>
+#include <zlib.h>
 
 namespace {
 
@@ -52,6 +56,56 @@ bool isLittleEndianTrueColour(const xcb_setup_t* setup, const xcb_screen_t* scre
     return false;
 }
 
+void appendBigEndian(std::string& bytes, std::uint32_t value)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        bytes.push_back(static_cast<char>((value >> shift) & 0xff));
+}
+
+// A chunk: its data's length, its type and data, and the checksum of those two.
+void appendChunk(std::string& png, std::string_view type, std::string_view data)
+{
+    appendBigEndian(png, static_cast<std::uint32_t>(data.size()));
+    const std::size_t typeAt = png.size();
+    png.append(type).append(data);
+    appendBigEndian(png, static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(png.data() + typeAt),
+                                                          static_cast<uInt>(png.size() - typeAt))));
+}
+
+// An 8-bit RGB PNG, each row unfiltered, compressed for speed: a screen of flat colours stays small.
+std::string pngOf(const std::vector<std::uint8_t>& rgb, std::uint32_t width, std::uint32_t height)
+{
+    const std::size_t rowBytes = std::size_t(width) * 3;
+    std::string rows;
+    rows.reserve((rowBytes + 1) * height);
+    for (std::size_t row = 0; row < height; ++row) {
+        rows.push_back('\0');
+        rows.append(reinterpret_cast<const char*>(rgb.data() + row * rowBytes), rowBytes);
+    }
+    uLongf packedSize = compressBound(static_cast<uLong>(rows.size()));
+    std::string packed(packedSize, '\0');
+    if (compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(rows.data()),
+                  static_cast<uLong>(rows.size()), Z_BEST_SPEED) != Z_OK)
+        return {};
+    packed.resize(packedSize);
+
+    std::string header;
+    appendBigEndian(header, width);
+    appendBigEndian(header, height);
+    header.append({8, 2, 0, 0, 0}); // bit depth, RGB, deflate, no filtering ahead, not interlaced
+    std::string png("\x89PNG\r\n\x1a\n");
+    appendChunk(png, "IHDR", header);
+    appendChunk(png, "IDAT", packed);
+    appendChunk(png, "IEND", {});
+    return png;
+}
+
+bool write(const char* path, const void* bytes, std::size_t size)
+{
+    const std::unique_ptr<std::FILE, decltype(&std::fclose)> file(std::fopen(path, "wb"), &std::fclose);
+    return file && std::fwrite(bytes, 1, size, file.get()) == size && std::fflush(file.get()) == 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -85,8 +139,13 @@ int main(int argc, char** argv)
         rgb[at + 1] = pixel[1];
         rgb[at + 2] = pixel[0];
     }
-    const std::unique_ptr<std::FILE, decltype(&std::fclose)> file(std::fopen(argv[1], "wb"), &std::fclose);
-    if (!file || std::fwrite(rgb.data(), 1, rgb.size(), file.get()) != rgb.size() || std::fflush(file.get()) != 0)
+    const std::string_view path = argv[1];
+    if (path.ends_with(".png")) {
+        const std::string png = pngOf(rgb, screen->width_in_pixels, screen->height_in_pixels);
+        if (png.empty() || !write(argv[1], png.data(), png.size()))
+            return fail("the screenshot could not be written");
+    } else if (!write(argv[1], rgb.data(), rgb.size())) {
         return fail("the frame could not be written");
+    }
     return 0;
 }

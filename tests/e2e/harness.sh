@@ -185,12 +185,12 @@ e2e_screen() {
             e2e_changed "$before" "$frame" || break
         fi
         if [ $SECONDS -ge $deadline ]; then
-            import -window root "$shot" 2>>"$E2E_OUT/import.log"
+            "$E2E_FRAME_GRAB" "$shot" 2>>"$E2E_OUT/import.log"
             e2e_fail "step '$name' never showed its screen (last seen: $shot)"
         fi
         cp "$frame" "$before"
     done
-    import -window root "$shot" 2>>"$E2E_OUT/import.log"
+    "$E2E_FRAME_GRAB" "$shot" 2>>"$E2E_OUT/import.log"
     E2E_FRAME=$frame
     e2e_log "step $E2E_STEP: $name ($(basename "$shot"))"
 }
