@@ -156,14 +156,15 @@ e2e_wait_window_hidden() {
     e2e_poll "hiding the window" e2e_window_hidden
 }
 
-# e2e_frame FILE: the whole screen as raw RGB, cheap to take and to compare.
+# e2e_frame FILE: the whole screen as raw RGB, cheap to take and to compare. The test build's own
+# grabber takes it (tests/e2e/frame_grab.cpp, named by E2E_FRAME_GRAB, which ctest sets).
 e2e_frame() {
-    import -window root -depth 8 "rgb:$1" 2>>"$E2E_OUT/import.log" || e2e_fail "no screenshot could be taken"
+    "$E2E_FRAME_GRAB" "$1" 2>>"$E2E_OUT/import.log" || e2e_fail "no screenshot could be taken"
 }
 
 # e2e_changed A B: whether two frames differ by more than a blinking text cursor.
 e2e_changed() {
-    [ "$(cmp -l "$1" "$2" | head -n $E2E_CHANGED_BYTES | wc -l)" -ge $E2E_CHANGED_BYTES ]
+    ! cmp -s "$1" "$2" && [ "$(cmp -l "$1" "$2" | head -n $E2E_CHANGED_BYTES | wc -l)" -ge $E2E_CHANGED_BYTES ]
 }
 
 # e2e_screen NAME: waits until the screen has moved away from the previous step's and has settled
@@ -184,12 +185,12 @@ e2e_screen() {
             e2e_changed "$before" "$frame" || break
         fi
         if [ $SECONDS -ge $deadline ]; then
-            import -window root "$shot" 2>>"$E2E_OUT/import.log"
+            "$E2E_FRAME_GRAB" "$shot" 2>>"$E2E_OUT/import.log"
             e2e_fail "step '$name' never showed its screen (last seen: $shot)"
         fi
         cp "$frame" "$before"
     done
-    import -window root "$shot" 2>>"$E2E_OUT/import.log"
+    "$E2E_FRAME_GRAB" "$shot" 2>>"$E2E_OUT/import.log"
     E2E_FRAME=$frame
     e2e_log "step $E2E_STEP: $name ($(basename "$shot"))"
 }
