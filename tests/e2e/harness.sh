@@ -159,7 +159,7 @@ e2e_wait_window_hidden() {
 # e2e_frame FILE: the whole screen as raw RGB, cheap to take and to compare. The test build's own
 # grabber takes it (tests/e2e/frame_grab.cpp, named by E2E_FRAME_GRAB, which ctest sets).
 e2e_frame() {
-    "$E2E_FRAME_GRAB" "$1" 2>>"$E2E_OUT/import.log" || e2e_fail "no screenshot could be taken"
+    "$E2E_FRAME_GRAB" "$1" 2>>"$E2E_OUT/frames.log" || e2e_fail "no screenshot could be taken"
 }
 
 # e2e_changed A B: whether two frames differ by more than a blinking text cursor.
@@ -185,12 +185,12 @@ e2e_screen() {
             e2e_changed "$before" "$frame" || break
         fi
         if [ $SECONDS -ge $deadline ]; then
-            "$E2E_FRAME_GRAB" "$shot" 2>>"$E2E_OUT/import.log"
+            "$E2E_FRAME_GRAB" "$shot" 2>>"$E2E_OUT/frames.log"
             e2e_fail "step '$name' never showed its screen (last seen: $shot)"
         fi
         cp "$frame" "$before"
     done
-    "$E2E_FRAME_GRAB" "$shot" 2>>"$E2E_OUT/import.log"
+    "$E2E_FRAME_GRAB" "$shot" 2>>"$E2E_OUT/frames.log"
     E2E_FRAME=$frame
     e2e_log "step $E2E_STEP: $name ($(basename "$shot"))"
 }
@@ -206,7 +206,7 @@ e2e_pixel() {
 e2e_darkest() {
     convert -size "${E2E_SCREEN_WIDTH}x${E2E_SCREEN_HEIGHT}" -depth 8 "rgb:$E2E_FRAME" \
         -crop "$3x$4+$((E2E_WINDOW_X + $1))+$((E2E_WINDOW_Y + $2))" -colorspace Gray \
-        -format '%[fx:int(255*minima)]' info: 2>>"$E2E_OUT/import.log" || e2e_fail "the frame could not be read"
+        -format '%[fx:int(255*minima)]' info: 2>>"$E2E_OUT/frames.log" || e2e_fail "the frame could not be read"
 }
 
 # The sidebar's items in the order the keyboard reaches them; the vault tab is shown first.
