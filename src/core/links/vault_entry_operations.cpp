@@ -2,17 +2,16 @@
 
 #include "core/crypto/encryption_service.h"
 #include "core/crypto/secure_bytes.h"
+#include "core/links/kept_password_questions.h"
 #include "core/links/merge_password_service.h"
 #include "core/links/vault_link_follow_up.h"
 #include "core/search/quick_search_query.h"
 #include "core/text/timestamp_text.h"
 #include "core/vault/open_edits.h"
 #include "core/vault/vault_repository.h"
-#include "platform/platform.h"
 
 #include <QLoggingCategory>
 #include <algorithm>
-#include <stdexcept>
 
 Q_LOGGING_CATEGORY(lcVaultEntries, "quillbox.vault.entries")
 
@@ -123,22 +122,6 @@ using FindEntry = std::function<std::optional<VaultTabState::EntryPlace>(const Q
     updated(result == VaultTabState::ApplyResult::Written);
     return true;
 }
-
-// A password change that waits for the user's yes, its password sealed: a question set aside holds
-// nothing that opens without the vault key.
-struct PasswordQuestion
-{
-    quint64 uid = 0;
-    // The entry's category and title when it was asked: a merge (a sync, an import) that brings
-    // the peer's copy of the entry, the vault read anew, or the next run, after a quit, names the
-    // entry afresh but keeps these.
-    QString category;
-    QString title;
-    // Without the password.
-    VaultEntryChange change;
-    QString sealed;
-    QString now;
-};
 
 // The entry a question waits for: the one of its uid while the vault keeps it, else the one of its
 // category and title.
@@ -254,70 +237,12 @@ void askAboutPassword(const QPointer<VaultTabState>& state, PasswordQuestion que
     });
 }
 
-// The questions kept for the next run, under this key of the store, hold the sealed password only.
-const QString kKeptQuestionsKey = QStringLiteral("vault_pending_password_changes");
-
-nlohmann::ordered_json keptQuestionJson(const PasswordQuestion& question)
-{
-    nlohmann::ordered_json kept{{"category", question.category.toStdString()},
-                                {"title", question.title.toStdString()},
-                                {"password", question.sealed.toStdString()},
-                                {"updatedTime", question.now.toStdString()},
-                                {"editingFinished", question.change.editingFinished}};
-    if (question.change.title)
-        kept["newTitle"] = question.change.title->toStdString();
-    if (question.change.description)
-        kept["newDescription"] = question.change.description->toStdString();
-    return kept;
-}
-
-std::optional<QString> keptText(const nlohmann::ordered_json& kept, const char* key)
-{
-    const auto found = kept.find(key);
-    if (found == kept.end() || !found->is_string())
-        return std::nullopt;
-    return QString::fromStdString(found->get<std::string>());
-}
-
-// The question without a uid: the entries are named afresh in every run, so it finds its entry by
-// category and title.
-PasswordQuestion keptQuestion(const nlohmann::ordered_json& kept)
-{
-    return {.uid = 0,
-            .category = keptText(kept, "category").value_or(QString()),
-            .title = keptText(kept, "title").value_or(QString()),
-            .change = {.title = keptText(kept, "newTitle"),
-                       .description = keptText(kept, "newDescription"),
-                       .editingFinished = kept.value("editingFinished", true)},
-            .sealed = keptText(kept, "password").value_or(QString()),
-            .now = keptText(kept, "updatedTime").value_or(QString())};
-}
-
-// What an earlier run kept; none when the store holds nothing readable.
-nlohmann::ordered_json keptQuestions()
-{
-    const std::optional<QString> stored = Platform::keyValueStore().string(kKeptQuestionsKey);
-    if (!stored)
-        return nlohmann::ordered_json::array();
-    nlohmann::ordered_json kept = nlohmann::ordered_json::parse(stored->toStdString(), nullptr, false);
-    if (kept.is_array())
-        return kept;
-    qCWarning(lcVaultEntries).noquote() << QStringLiteral(
-        "The password changes kept from the last run are unreadable; they cannot be asked");
-    return nlohmann::ordered_json::array();
-}
-
 // The questions set aside in this run, then those an earlier run kept, which leave the store.
 QList<PasswordQuestion> takeSetAsideQuestions()
 {
     QList<PasswordQuestion> questions = std::exchange(setAsideQuestions(), {});
     try {
-        const nlohmann::ordered_json kept = keptQuestions();
-        Platform::keyValueStore().remove(kKeptQuestionsKey);
-        for (const nlohmann::ordered_json& question : kept) {
-            if (question.is_object())
-                questions.append(keptQuestion(question));
-        }
+        questions.append(KeptPasswordQuestions::take());
     } catch (const std::exception& error) {
         qCWarning(lcVaultEntries).noquote()
             << QStringLiteral("The password changes kept from the last run: ") + QString::fromUtf8(error.what());
@@ -421,16 +346,7 @@ void VaultEntryOperations::keepQuestionsForNextRun()
     if (unanswered.isEmpty())
         return;
     try {
-        // After those of an earlier run that no vault tab has asked about yet, written only over the
-        // text they were read from. The revision is taken first, so a write in between refuses this one.
-        KeyValueStore& store = Platform::keyValueStore();
-        const quint64 basis = store.keyRevision(kKeptQuestionsKey);
-        nlohmann::ordered_json kept = keptQuestions();
-        for (const PasswordQuestion& question : std::as_const(unanswered))
-            kept.push_back(keptQuestionJson(question));
-        const std::string text = kept.dump();
-        if (!store.replaceText(kKeptQuestionsKey, QByteArrayView(text.data(), qsizetype(text.size())), basis))
-            throw std::runtime_error("the store changed while they were read");
+        KeptPasswordQuestions::keep(unanswered);
         qCInfo(lcVaultEntries).noquote() << QStringLiteral("%1 password(s) typed over a stored one wait for the "
                                                            "user's yes; kept sealed until the next unlock")
                                                 .arg(unanswered.size());
