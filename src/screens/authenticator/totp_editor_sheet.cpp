@@ -138,9 +138,9 @@ TotpEditorSheet::TotpEditorSheet(std::optional<TotpItem> existing, QWidget* pare
     }
     layout->addWidget(TotpSheetLayout::actions(actions, desktop));
 
+    m_timer->setObjectName(QStringLiteral("totpEditorPreviewTick"));
     m_timer->setInterval(1000);
     connect(m_timer, &QTimer::timeout, this, &TotpEditorSheet::updatePreview);
-    m_timer->start();
     retranslate();
     if (m_existing)
         loadExistingSecret();
@@ -500,6 +500,24 @@ void TotpEditorSheet::changeEvent(QEvent* event)
     if (event->type() == QEvent::LanguageChange)
         retranslate();
     QWidget::changeEvent(event);
+}
+
+void TotpEditorSheet::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // A minimised window still counts as shown when a sheet opens in it.
+    if (window()->isMinimized())
+        return;
+    updatePreview();
+    m_timer->start();
+}
+
+void TotpEditorSheet::hideEvent(QHideEvent* event)
+{
+    // Another tab, the tray or a minimised window: the preview turns for nobody. What was typed
+    // stays in the field.
+    m_timer->stop();
+    QWidget::hideEvent(event);
 }
 
 void TotpEditorSheet::retranslate()

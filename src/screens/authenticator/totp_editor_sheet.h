@@ -39,6 +39,8 @@ signals:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     // How a plain Base32 secret in the form computes its codes: with the settings of the file it

@@ -394,6 +394,24 @@ private slots:
         QCOMPARE(window.findChild<TotpCodeDisplay*>()->shownCode().size(), 6);
     }
 
+    // The editor's preview turns only while the sheet can be seen: another tab, the tray or a
+    // minimised window leaves it still, and its return shows the code of the moment.
+    void theEditorsPreviewTicksOnlyWhileShown()
+    {
+        ShownEditor shown;
+        shown.field("totpEditorSecret")->setText(QStringLiteral("JBSWY3DPEHPK3PXP"));
+        const auto* tick = shown.editor->findChild<QTimer*>(QStringLiteral("totpEditorPreviewTick"));
+        QVERIFY(tick && tick->isActive());
+        shown.editor->hide();
+        QVERIFY(!tick->isActive());
+        shown.editor->show();
+        QVERIFY(tick->isActive());
+        shown.window.showMinimized();
+        QTRY_VERIFY(!tick->isActive());
+        shown.window.showNormal();
+        QTRY_VERIFY(tick->isActive());
+    }
+
     void generateAsksBeforeReplacingASecret()
     {
         ShownEditor shown;
