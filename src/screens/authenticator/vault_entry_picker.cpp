@@ -7,6 +7,7 @@
 #include "screens/authenticator/vault_entry_choices.h"
 #include "ui/controls/accessible_control.h"
 #include "ui/controls/empty_state.h"
+#include "ui/controls/list_row_painting.h"
 #include "ui/controls/search_field.h"
 #include "ui/dialogs/bottom_sheet.h"
 #include "ui/snack_bar/snack_bar.h"
@@ -40,7 +41,8 @@ QString storedVaultText()
 }
 
 // A row as the picker's entries looked before they became a list: the lock icon, the title over the
-// grey category, each in its own font, with the marks of the current row, the pointer and the focus.
+// grey category, each in its own font, with the marks of the current row, the pointer and the focus,
+// and a thin divider under it.
 class EntryRowDelegate : public QStyledItemDelegate
 {
 public:
@@ -51,15 +53,7 @@ public:
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
         const QRect& row = option.rect;
-        if (option.state.testFlag(QStyle::State_Selected))
-            painter->fillRect(row, AppColors::withAlpha(AppColors::primary(), 0.08));
-        else if (option.state.testFlag(QStyle::State_MouseOver))
-            painter->fillRect(row, AppColors::withAlpha(AppColors::primary(), 0.04));
-        if (option.state.testFlag(QStyle::State_HasFocus)) {
-            painter->setPen(QPen(AppColors::primary(), 2));
-            painter->setBrush(Qt::NoBrush);
-            painter->drawRect(row.adjusted(1, 1, -1, -1));
-        }
+        ListRowPainting::paintState(painter, option);
         const auto placed = [&option](const QRect& leftToRight) {
             return QStyle::visualRect(option.direction, option.rect, leftToRight);
         };
@@ -71,27 +65,18 @@ public:
         const QRect title(text.left(), text.top(), text.width(), text.height() / 2);
         const QRect category(text.left(), title.bottom() + 1, text.width(), text.height() - title.height());
         const Qt::Alignment leading = QStyle::visualAlignment(option.direction, Qt::AlignLeft);
-        drawLine(painter, placed(title), leading | Qt::AlignBottom, TextRole::TitleSmall, AppColors::onSurface(),
-                 index.data().toString());
-        drawLine(painter, placed(category), leading | Qt::AlignTop, TextRole::Caption, AppColors::onSurfaceVariant(),
-                 index.data(kCategoryRole).toString());
+        ListRowPainting::paintLine(painter, placed(title), leading | Qt::AlignBottom,
+                                   AppTheme::font(TextRole::TitleSmall), AppColors::onSurface(),
+                                   index.data().toString());
+        ListRowPainting::paintLine(painter, placed(category), leading | Qt::AlignTop, AppTheme::font(TextRole::Caption),
+                                   AppColors::onSurfaceVariant(), index.data(kCategoryRole).toString());
+        ListRowPainting::paintDivider(painter, row);
         painter->restore();
     }
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         return QStyledItemDelegate::sizeHint(option, index).expandedTo(QSize(0, kRowHeight));
-    }
-
-private:
-    // User text cut with an ellipsis at its end.
-    static void drawLine(QPainter* painter, const QRect& rect, Qt::Alignment alignment, TextRole role,
-                         const QColor& color, const QString& text)
-    {
-        const QFont font = AppTheme::font(role);
-        painter->setFont(font);
-        painter->setPen(color);
-        painter->drawText(rect, alignment, QFontMetrics(font).elidedText(text, Qt::ElideRight, rect.width()));
     }
 };
 

@@ -1,6 +1,7 @@
 #include "screens/desktop/quick_search_hit_delegate.h"
 
 #include "screens/desktop/quick_search_hit_model.h"
+#include "ui/controls/list_row_painting.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_icons.h"
 #include "ui/theme/app_theme.h"
@@ -37,17 +38,6 @@ void paintButton(QPainter* painter, const QRect& rect, AppIcon icon, bool hovere
     const QRectF iconRect(rect.center().x() - kHitIconSize / 2.0 + 0.5, rect.center().y() - kHitIconSize / 2.0 + 0.5,
                           kHitIconSize, kHitIconSize);
     AppIcons::paint(painter, iconRect, icon, AppColors::onSurfaceVariant());
-}
-
-// One line of user text, cut with an ellipsis at its own end: a Latin title in a right-to-left
-// row still reads and elides left to right.
-void drawLine(QPainter* painter, const QRect& rect, Qt::Alignment alignment, const QFont& font, const QColor& color,
-              const QString& text)
-{
-    painter->setFont(font);
-    painter->setPen(color);
-    painter->setLayoutDirection(text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
-    painter->drawText(rect, alignment, QFontMetrics(font).elidedText(text, Qt::ElideRight, rect.width()));
 }
 
 } // namespace
@@ -91,13 +81,7 @@ void QuickSearchHitDelegate::paint(QPainter* painter, const QStyleOptionViewItem
     painter->setRenderHint(QPainter::Antialiasing);
     const QRect& row = option.rect;
     const bool hovered = option.state.testFlag(QStyle::State_MouseOver);
-    if (option.state.testFlag(QStyle::State_Selected) || hovered)
-        painter->fillRect(row, AppColors::withAlpha(AppColors::primary(), hovered ? 0.04 : 0.08));
-    if (option.state.testFlag(QStyle::State_HasFocus)) {
-        painter->setPen(QPen(AppColors::primary(), 2));
-        painter->setBrush(Qt::NoBrush);
-        painter->drawRect(row.adjusted(1, 1, -1, -1));
-    }
+    ListRowPainting::paintState(painter, option);
 
     const QRect code = codeButtonRect(option, index);
     const int buttonsWidth = kButtonSize + (code.isEmpty() ? 0 : kButtonSize + kButtonGap);
@@ -110,9 +94,10 @@ void QuickSearchHitDelegate::paint(QPainter* painter, const QStyleOptionViewItem
     const QFont subtitleFont = AppTheme::font(TextRole::Caption);
     const QRect titleRect(text.left(), text.top(), text.width(), text.height() / 2);
     const QRect subtitleRect(text.left(), titleRect.bottom() + 1, text.width(), text.height() - titleRect.height());
-    drawLine(painter, titleRect, alignment, titleFont, AppColors::onSurface(), index.data().toString());
-    drawLine(painter, subtitleRect, alignment, subtitleFont, AppColors::onSurfaceVariant(),
-             index.data(QuickSearchHitModel::kSubtitleRole).toString());
+    ListRowPainting::paintLine(painter, titleRect, alignment, titleFont, AppColors::onSurface(),
+                               index.data().toString());
+    ListRowPainting::paintLine(painter, subtitleRect, alignment, subtitleFont, AppColors::onSurfaceVariant(),
+                               index.data(QuickSearchHitModel::kSubtitleRole).toString());
 
     const QPoint pointer = option.widget ? option.widget->mapFromGlobal(QCursor::pos()) : QPoint(-1, -1);
     if (!code.isEmpty())
@@ -120,8 +105,7 @@ void QuickSearchHitDelegate::paint(QPainter* painter, const QStyleOptionViewItem
     const QRect copy = copyButtonRect(option);
     paintButton(painter, copy, AppIcon::Copy, hovered && copy.contains(pointer));
 
-    painter->setPen(QPen(AppColors::outlineVariant(), 1));
-    painter->drawLine(row.bottomLeft(), row.bottomRight());
+    ListRowPainting::paintDivider(painter, row);
     painter->restore();
 }
 
