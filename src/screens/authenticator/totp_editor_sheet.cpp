@@ -302,29 +302,39 @@ void TotpEditorSheet::save()
     }
     // The secret is good from here on: what fails now is the store refusing the change, or the
     // account gone from it.
-    bool stored = false;
-    try {
+    const bool done = stored([&] {
         if (!m_existing) {
             TotpStore::addFromDraft(draft);
-            stored = true;
-        } else if (const std::optional<TotpItem> item = updatedItem(draft)) {
-            // A linked account's edit is stored with its link writing the entry's `totpId` again,
-            // as one change: the message of a refusal is then true of both.
-            if (item->isLinked())
-                TotpStore::update(*item, {*item->linkedCategory, *item->linkedTitle});
-            else
-                TotpStore::update(*item);
-            stored = true;
+            return true;
         }
+        const std::optional<TotpItem> item = updatedItem(draft);
+        if (!item)
+            return false;
+        // A linked account's edit is stored with its link writing the entry's `totpId` again, as one
+        // change: the message of a refusal is then true of both.
+        if (item->isLinked())
+            TotpStore::update(*item, {*item->linkedCategory, *item->linkedTitle});
+        else
+            TotpStore::update(*item);
+        return true;
+    });
+    if (done)
+        emit storeChanged();
+}
+
+bool TotpEditorSheet::stored(const std::function<bool()>& store)
+{
+    bool done = false;
+    try {
+        done = store();
     } catch (const std::exception&) {
-        stored = false;
+        // A store that fails is told as one that refuses.
     }
-    if (!stored) {
+    if (!done) {
         showNotSaved();
         setBusy(false);
-        return;
     }
-    emit storeChanged();
+    return done;
 }
 
 void TotpEditorSheet::linkVault()
@@ -344,21 +354,14 @@ void TotpEditorSheet::linkVault()
         setBusy(true);
         m_errorText = nullptr;
         m_error->hide();
-        bool stored = false;
-        try {
-            if (const std::optional<TotpItem> item = updatedItem(draft)) {
+        const bool done = stored([&] {
+            const std::optional<TotpItem> item = updatedItem(draft);
+            if (item)
                 TotpStore::update(*item, *entry);
-                stored = true;
-            }
-        } catch (const std::exception&) {
-            stored = false;
-        }
-        if (!stored) {
-            showNotSaved();
-            setBusy(false);
-            return;
-        }
-        emit storeChanged();
+            return item.has_value();
+        });
+        if (done)
+            emit storeChanged();
     });
 }
 

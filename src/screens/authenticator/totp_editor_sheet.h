@@ -5,6 +5,7 @@
 #include "screens/authenticator/totp_editor_kept.h"
 
 #include <QWidget>
+#include <functional>
 #include <optional>
 
 class AppLocalizations;
@@ -65,6 +66,9 @@ private:
     void showInvalidSecret();
     // A change the store did not take.
     void showNotSaved();
+    // Runs `store`, which answers whether the account was stored; a refusal, an account gone or a
+    // failing store says the change was not saved and gives the form back.
+    bool stored(const std::function<bool()>& store);
     void setBusy(bool busy);
     // The account as stored now with what the form changed since it opened, and only that: a sync
     // may have renamed the account or given it a new secret meanwhile, which a field the user left
