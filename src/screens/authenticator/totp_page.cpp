@@ -3,6 +3,7 @@
 #include "app_localizations.h"
 #include "core/l10n/localizations_holder.h"
 #include "core/totp/totp_store.h"
+#include "core/vault/open_edits.h"
 #include "platform/clock.h"
 #include "platform/platform.h"
 #include "screens/account/logout_utils.h"
@@ -33,6 +34,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -381,7 +383,11 @@ void TotpPage::showEditor(TotpEditorSheet* editor, bool edit, std::function<void
         *changed = true;
         sheet->dismiss();
     });
-    connect(sheet, &BottomSheet::closed, this, [this, changed, done] {
+    connect(sheet, &BottomSheet::closed, this, [this, editor = QPointer<TotpEditorSheet>(editor), changed, done] {
+        // The sheet plays its way out after a save or a close: a lock meanwhile keeps nothing of it
+        // to bring back.
+        if (editor)
+            disconnect(&OpenEdits::instance(), nullptr, editor, nullptr);
         if (*changed)
             load();
         if (done)

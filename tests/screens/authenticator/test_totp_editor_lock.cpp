@@ -1,6 +1,7 @@
 #include "core/crypto/encryption_service.h"
 #include "core/lock/lock_service.h"
 #include "core/totp/totp_store.h"
+#include "core/vault/open_edits.h"
 #include "find_named.h"
 #include "lock_fixture.h"
 #include "process_memory.h"
@@ -52,6 +53,25 @@ class TestTotpEditorLock : public QObject
 private slots:
     void initTestCase() { UiAnimations::setEnabled(false); }
     void cleanup() { TotpEditorKept::take(); }
+
+    // A sheet the user saved is on its way out while it closes: a lock that comes before it has gone
+    // keeps nothing of it to bring back, where a second Save would store the account twice.
+    void aSheetOnItsWayOutIsNotKeptThroughTheLock()
+    {
+        LockFixture fixture;
+        TotpPage page{QString()};
+        page.resize(1200, 800);
+        page.show();
+        settle();
+        findNamed<QPushButton>(page, "totpAddButton")->click();
+        settle();
+        findNamed<QLineEdit>(page, "totpEditorSecret")->setText(kSecret);
+        findNamed<QPushButton>(page, "totpEditorSave")->click();
+        QCOMPARE(TotpStore::loadAll().size(), 1);
+
+        OpenEdits::instance().keepAllThroughLock();
+        QVERIFY(!TotpEditorKept::take());
+    }
 
     void theSheetComesBackAfterTheUnlock_data()
     {
