@@ -30,8 +30,15 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
+
+// A Base32 secret as it is stored: upper case, without the spaces it is often written with.
+QString cleanedSecret(QString secret)
+{
+    return std::move(secret).toUpper().remove(QLatin1Char(' '));
+}
 
 bool isLink(const QString& text)
 {
@@ -225,7 +232,7 @@ TotpAccountDraft TotpEditorSheet::parseDraft() const
     } else {
         if (!TotpService::isValidBase32(secret))
             throw FormatError("Invalid secret");
-        draft.secret = secret.toUpper().remove(QLatin1Char(' '));
+        draft.secret = cleanedSecret(secret);
         applyParameters(draft);
     }
     const QString label = m_label->text().trimmed();
@@ -276,7 +283,7 @@ bool TotpEditorSheet::secretChanged(const TotpAccountDraft& draft) const
     try {
         const SecretBuffer opened = EncryptionService::decryptPassword(m_existing->encryptedSecret);
         // Cleaned as the form cleans what it stores.
-        QString cleaned = QString::fromLatin1(opened.data(), opened.size()).toUpper().remove(QLatin1Char(' '));
+        QString cleaned = cleanedSecret(QString::fromLatin1(opened.data(), opened.size()));
         const bool changed = cleaned != draft.secret;
         SecureBytes::discard(cleaned);
         return changed;
