@@ -34,6 +34,9 @@ public:
     // The account the form describes, with the issuer and label to store. Throws FormatError for a
     // secret that cannot be stored.
     TotpAccountDraft parseDraft() const;
+    // Whether a field holds other text than the sheet opened with: the account's names and secret,
+    // or nothing for a new account.
+    bool holdsChanges() const;
 
 signals:
     void storeChanged();
