@@ -3,6 +3,8 @@
 #include "core/crypto/secure_bytes.h"
 #include "core/desktop/auto_start_service.h"
 #include "core/desktop/desktop_shell_service.h"
+#include "core/lock/lock_service.h"
+#include "core/totp/totp_editor_kept.h"
 #include "core/totp/totp_store.h"
 #include "core/vault/vault_repository.h"
 #include "edition.h"
@@ -304,6 +306,7 @@ class TestTypedTextKept : public QObject
 private slots:
     void initTestCase() { UiAnimations::setEnabled(false); }
     void init() { useEdition(u"single"_s); }
+    void cleanup() { TotpEditorKept::take(); }
 
     // Whatever takes the vault tab off the screen, what was typed into an open editor is stored
     // while it is away, except a password typed over a stored one: that waits, sealed, and its
@@ -578,6 +581,67 @@ private slots:
         home.unlock();
         QCOMPARE(home.wrapper->findChild<MainNavigation*>()->selectedIndex(), int(TabNavigation::kVault));
         QVERIFY(!form.editor());
+    }
+
+    // The tray's Quit with an authenticator sheet open, or while the lock holds one it took: the
+    // sheet waits in the store with its secret sealed, nothing of it stored as an account, and the
+    // next run brings it back after the unlock as the user left it.
+    void aSheetOutlivesAQuit_data()
+    {
+        QTest::addColumn<Sheet>("sheet");
+        QTest::addColumn<AuthenticatorSheet::Typed>("typed");
+        QTest::addColumn<bool>("locked");
+        for (const bool locked : {false, true}) {
+            const char* when = locked ? "the lock took it" : "the sheet shown";
+            QTest::addRow("edit, a typed label, %s", when)
+                << Sheet::Edit << AuthenticatorSheet::Typed{{}, u"L8-tab"_s, {}} << locked;
+            QTest::addRow("add, a typed issuer and secret, %s", when)
+                << Sheet::Add << AuthenticatorSheet::Typed{u"Acme-tab"_s, {}, kTypedSecret} << locked;
+        }
+    }
+
+    void aSheetOutlivesAQuit()
+    {
+        QFETCH(Sheet, sheet);
+        QFETCH(AuthenticatorSheet::Typed, typed);
+        QFETCH(bool, locked);
+        Home home(kOldPassword);
+        AuthenticatorSheet form(home);
+        form.open(sheet);
+        form.type(typed);
+        if (locked) {
+            LockService::lockApp();
+            settle();
+            QVERIFY(home.wrapper->isLocked());
+        }
+        {
+            AutoStartService autoStart;
+            DesktopShellService shell(autoStart);
+            std::optional<int> exitCode;
+            shell.setExitAction([&exitCode](int code) { exitCode = code; });
+            shell.quitApp();
+            QCOMPARE(exitCode, std::optional<int>(0));
+        }
+        QCOMPARE(TotpStore::loadAll(), QList<TotpItem>{form.stored});
+        const QString typedText = typed.label.isEmpty() ? typed.issuer : typed.label;
+        QVERIFY2(form.storedTexts().contains(typedText), "nothing of the sheet waits in the store");
+        QVERIFY(!form.storedTexts().contains(kTypedSecret));
+        QVERIFY(!form.storedTexts().contains(kAccountSecret));
+        // The next run knows only what the store holds.
+        QVERIFY(!TotpEditorKept::isWaiting());
+
+        EncryptionService::forgetVaultKey();
+        home.lock.platform.clock().advance(6 * kMinute);
+        home.open();
+        QVERIFY(home.wrapper->isLocked());
+        QVERIFY(!form.editor());
+        home.unlock();
+        QTRY_VERIFY(form.editor() && form.editor()->isVisible());
+        QCOMPARE(home.wrapper->findChild<MainNavigation*>()->selectedIndex(), int(TabNavigation::kAuthenticator));
+        form.expectTyped(sheet, typed);
+        // Back on screen, it waits in the store no more.
+        QVERIFY(!form.storedTexts().contains(typedText));
+        form.saveAndExpectStored(sheet, typed);
     }
 };
 
