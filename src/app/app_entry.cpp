@@ -12,6 +12,7 @@
 #include "core/desktop/desktop_shell_service.h"
 #include "core/links/vault_entry_operations.h"
 #include "core/tasks/background_work.h"
+#include "core/totp/totp_editor_kept.h"
 #include "core/vault/open_edits.h"
 #include "core/vault/vault_repository.h"
 #include "platform/platform.h"
@@ -64,12 +65,14 @@ void installGoogleSignIn()
 bool start(QMainWindow& window)
 {
     // However the app ends (a termination signal at logout asks nothing), what the user typed is
-    // stored while the vault key is still there, and a password typed over a stored one, which needs
-    // the user's yes, is kept sealed for the next unlock. The vault's edits stored in the background
-    // then land, before the work that may build on them.
+    // stored while the vault key is still there, and what waits for the user's own word, a password
+    // typed over a stored one or an authenticator sheet not saved, is kept sealed for the next unlock.
+    // The vault's edits stored in the background then land, before the work that may build on them.
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, [] {
         OpenEdits::instance().commitAll();
+        OpenEdits::instance().keepAllThroughLock();
         VaultEntryOperations::keepQuestionsForNextRun();
+        TotpEditorKept::keepForNextRun();
         VaultRepository::instance().finishWrites();
     });
     // A change written in part on the thread pool is finished before anything else lets go at quit.

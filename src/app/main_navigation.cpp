@@ -1,8 +1,8 @@
 #include "app/main_navigation.h"
 
 #include "core/sync/local_network_sync_service.h"
+#include "core/totp/totp_editor_kept.h"
 #include "screens/account/profile_page.h"
-#include "screens/authenticator/totp_editor_kept.h"
 #include "screens/authenticator/totp_page.h"
 #include "screens/generator/password_generator_page.h"
 #include "screens/security/security_page.h"
@@ -209,9 +209,11 @@ QWidget* MainNavigation::currentTab()
 void MainNavigation::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    // An authenticator sheet the lock took waits on its tab: the frame made after the unlock opens
-    // there, chosen at the width it is first shown at.
+    // An authenticator sheet the lock took, or the end of the last run, waits on its tab: the frame
+    // made after the unlock opens there, chosen at the width it is first shown at.
     const bool firstShow = std::all_of(m_pages.cbegin(), m_pages.cend(), [](const QWidget* page) { return !page; });
+    if (firstShow)
+        TotpEditorKept::bringBackFromLastRun();
     if (firstShow && TotpEditorKept::isWaiting()) {
         m_selectedIndex = kAuthenticator;
         updateView();

@@ -3,12 +3,17 @@
 #include "core/crypto/secure_bytes.h"
 #include "core/desktop/auto_start_service.h"
 #include "core/desktop/desktop_shell_service.h"
+#include "core/lock/lock_service.h"
+#include "core/totp/totp_editor_kept.h"
+#include "core/totp/totp_store.h"
 #include "core/vault/vault_repository.h"
 #include "edition.h"
 #include "find_named.h"
 #include "lock_fixture.h"
 #include "platform/linux/widgets/qt_window_control.h"
 #include "platform/platform.h"
+#include "screens/authenticator/totp_editor_sheet.h"
+#include "screens/authenticator/totp_page.h"
 #include "screens/lock/lock_screen.h"
 #include "screens/lock/lock_wrapper.h"
 #include "screens/vault/tap_to_edit_text.h"
@@ -17,6 +22,7 @@
 #include "test_program.h"
 #include "ui/controls/icon_button.h"
 #include "ui/controls/ui_animations.h"
+#include "ui/dialogs/bottom_sheet.h"
 #include "ui/dialogs/confirm_dialog.h"
 #include "ui/navigation/nav_item_button.h"
 #include "ui/navigation/navigator.h"
@@ -172,9 +178,124 @@ struct Home
 
 enum class Leaving { OtherTab, Minimise, Tray, MinimiseFiveMinutes };
 
+enum class Sheet { Edit, Add };
+
+const QString kAccountSecret = u"GEZDGNBVGY3TQOJQGEZDGNBVGY3TQOJQ"_s;
+const QString kTypedSecret = u"JBSWY3DPEHPK3PXPJBSWY3DPEHPK3PXP"_s;
+
+// The authenticator's editor sheet in the home's frame, as the user fills it in: the edit of the one
+// stored account, ACME (alice), or the addition of a new one. What is typed replaces a field's text;
+// an empty text leaves the field alone.
+struct AuthenticatorSheet
+{
+    struct Typed
+    {
+        QString issuer;
+        QString label;
+        QString secret;
+    };
+
+    explicit AuthenticatorSheet(Home& frame) : home(frame)
+    {
+        TotpAccountDraft draft;
+        draft.issuer = u"ACME"_s;
+        draft.label = u"alice"_s;
+        draft.secret = kAccountSecret;
+        stored = TotpStore::addFromDraft(draft);
+    }
+
+    TotpEditorSheet* editor() const { return home.window->findChild<TotpEditorSheet*>(); }
+    QString text(const char* field) const { return findNamed<QLineEdit>(*editor(), field)->text(); }
+
+    void open(Sheet sheet)
+    {
+        home.selectTab("sidebarItemAuthenticator");
+        auto* page = home.wrapper->findChild<TotpPage*>();
+        QVERIFY(page && page->isVisible());
+        if (sheet == Sheet::Edit) {
+            QTest::keyClick(page->shownCards().at(0), Qt::Key_Return);
+            settle();
+            findNamed<QPushButton>(*home.window, "totpViewEdit")->click();
+        } else {
+            findNamed<QPushButton>(*page, "totpAddButton")->click();
+        }
+        settle();
+        QVERIFY(editor() && editor()->isVisible());
+    }
+
+    void type(const Typed& typed)
+    {
+        const std::pair<const char*, QString> fields[] = {
+            {"totpEditorIssuer", typed.issuer}, {"totpEditorLabel", typed.label}, {"totpEditorSecret", typed.secret}};
+        for (const auto& [field, text] : fields) {
+            if (text.isEmpty())
+                continue;
+            auto* line = findNamed<QLineEdit>(*editor(), field);
+            line->setFocus(Qt::MouseFocusReason);
+            line->selectAll();
+            QTest::keyClicks(line, text);
+        }
+    }
+
+    // The fields hold what was typed over what the sheet opened with.
+    void expectTyped(Sheet sheet, const Typed& typed) const
+    {
+        const auto shown = [sheet](const QString& typedText, const QString& opened) {
+            return typedText.isEmpty() ? (sheet == Sheet::Edit ? opened : QString()) : typedText;
+        };
+        QCOMPARE(text("totpEditorIssuer"), shown(typed.issuer, stored.issuer));
+        QCOMPARE(text("totpEditorLabel"), shown(typed.label, stored.label));
+        QCOMPARE(text("totpEditorSecret"), shown(typed.secret, kAccountSecret));
+    }
+
+    // A click where the sidebar's item stands, as the pointer gives it to the window: whatever lies
+    // on top there takes it.
+    void clickSidebarItem(const char* item) const
+    {
+        auto* current = qobject_cast<TabPage*>(home.wrapper->findChild<MainNavigation*>()->currentTab());
+        auto* button = findNamed<NavItemButton>(*current->sidebar(), item);
+        const QPoint where = button->mapTo(home.window, button->rect().center());
+        QTest::mouseClick(home.window->windowHandle(), Qt::LeftButton, {}, where);
+        settle();
+    }
+
+    // Save, and the store holds what was typed.
+    void saveAndExpectStored(Sheet sheet, const Typed& typed)
+    {
+        findNamed<QPushButton>(*editor(), "totpEditorSave")->click();
+        settle();
+        QTRY_VERIFY(!editor());
+        const QList<TotpItem> accounts = TotpStore::loadAll();
+        QCOMPARE(accounts.size(), sheet == Sheet::Edit ? 1 : 2);
+        const TotpItem& saved = *std::find_if(accounts.cbegin(), accounts.cend(), [this, sheet](const TotpItem& item) {
+            return (item.id == stored.id) == (sheet == Sheet::Edit);
+        });
+        if (!typed.issuer.isEmpty())
+            QCOMPARE(saved.issuer, typed.issuer);
+        if (!typed.label.isEmpty())
+            QCOMPARE(saved.label, typed.label);
+        const QString secret = typed.secret.isEmpty() ? kAccountSecret : typed.secret;
+        QCOMPARE(EncryptionService::decryptPassword(saved.encryptedSecret).view(), secret.toLatin1());
+    }
+
+    // Every text the store holds, whatever its key.
+    QString storedTexts() const
+    {
+        QString texts;
+        for (const QString& key : home.store().keys())
+            texts += home.store().string(key).value_or(QString());
+        return texts;
+    }
+
+    Home& home;
+    TotpItem stored;
+};
+
 } // namespace test_typed_text_kept
 
 Q_DECLARE_METATYPE(test_typed_text_kept::Leaving)
+Q_DECLARE_METATYPE(test_typed_text_kept::Sheet)
+Q_DECLARE_METATYPE(test_typed_text_kept::AuthenticatorSheet::Typed)
 
 namespace test_typed_text_kept {
 
@@ -185,6 +306,7 @@ class TestTypedTextKept : public QObject
 private slots:
     void initTestCase() { UiAnimations::setEnabled(false); }
     void init() { useEdition(u"single"_s); }
+    void cleanup() { TotpEditorKept::take(); }
 
     // Whatever takes the vault tab off the screen, what was typed into an open editor is stored
     // while it is away, except a password typed over a stored one: that waits, sealed, and its
@@ -367,6 +489,159 @@ private slots:
         QCOMPARE(home.stored(u"password"_s), confirm ? kTyped : kOldPassword);
         QVERIFY(!home.store().contains(u"vault_pending_password_changes"_s));
         QTRY_VERIFY(!home.question());
+    }
+
+    // A click outside an authenticator sheet that holds what the user typed (on the sidebar's
+    // Generator, which the scrim covers) leaves the sheet open with its text, for the user's own Save;
+    // a sheet the user has not changed closes on it as before.
+    void aClickOutsideKeepsWhatASheetHolds_data()
+    {
+        QTest::addColumn<Sheet>("sheet");
+        QTest::addColumn<AuthenticatorSheet::Typed>("typed");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("edit, a typed label") << Sheet::Edit << AuthenticatorSheet::Typed{{}, u"L8-tab"_s, {}} << true;
+        QTest::newRow("add, a typed issuer and secret")
+            << Sheet::Add << AuthenticatorSheet::Typed{u"Acme-tab"_s, {}, kTypedSecret} << true;
+        QTest::newRow("edit, nothing typed") << Sheet::Edit << AuthenticatorSheet::Typed{} << false;
+        QTest::newRow("add, nothing typed") << Sheet::Add << AuthenticatorSheet::Typed{} << false;
+    }
+
+    void aClickOutsideKeepsWhatASheetHolds()
+    {
+        QFETCH(Sheet, sheet);
+        QFETCH(AuthenticatorSheet::Typed, typed);
+        QFETCH(bool, kept);
+        Home home(kOldPassword);
+        AuthenticatorSheet form(home);
+        form.open(sheet);
+        form.type(typed);
+
+        form.clickSidebarItem("sidebarItemGenerator");
+        QCOMPARE(home.wrapper->findChild<MainNavigation*>()->selectedIndex(), int(TabNavigation::kAuthenticator));
+        QCOMPARE(TotpStore::loadAll(), QList<TotpItem>{form.stored});
+        if (!kept) {
+            QTRY_VERIFY(!form.editor());
+            return;
+        }
+        QVERIFY2(form.editor() && form.editor()->isVisible(), "the sheet went with what was typed");
+        form.expectTyped(sheet, typed);
+        QVERIFY(form.editor()->isAncestorOf(QApplication::focusWidget()));
+
+        // The sidebar again, and the scrim above the sheet: the sheet stays for the user's Save.
+        form.clickSidebarItem("sidebarItemVault");
+        QTest::mouseClick(home.window->windowHandle(), Qt::LeftButton, {}, QPoint(home.window->width() / 2, 10));
+        settle();
+        QVERIFY(form.editor() && form.editor()->isVisible());
+        form.expectTyped(sheet, typed);
+        form.saveAndExpectStored(sheet, typed);
+    }
+
+    // Escape and the sheet's own close button stay the ways to let go of what a sheet holds: nothing
+    // is stored, and nothing waits to come back.
+    void escapeAndTheCloseButtonDiscardASheet_data()
+    {
+        QTest::addColumn<Sheet>("sheet");
+        QTest::addColumn<AuthenticatorSheet::Typed>("typed");
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("edit, a typed label, Escape")
+            << Sheet::Edit << AuthenticatorSheet::Typed{{}, u"L8-tab"_s, {}} << true;
+        QTest::newRow("add, a typed issuer and secret, the close button")
+            << Sheet::Add << AuthenticatorSheet::Typed{u"Acme-tab"_s, {}, kTypedSecret} << false;
+    }
+
+    void escapeAndTheCloseButtonDiscardASheet()
+    {
+        QFETCH(Sheet, sheet);
+        QFETCH(AuthenticatorSheet::Typed, typed);
+        QFETCH(bool, escape);
+        Home home(kOldPassword);
+        AuthenticatorSheet form(home);
+        form.open(sheet);
+        form.type(typed);
+
+        if (escape)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        else
+            QTest::mouseClick(findNamed<QAbstractButton>(*home.window, "bottomSheetClose"), Qt::LeftButton);
+        settle();
+        QTRY_VERIFY(!form.editor());
+        QCOMPARE(TotpStore::loadAll(), QList<TotpItem>{form.stored});
+
+        AutoStartService autoStart;
+        DesktopShellService shell(autoStart);
+        std::optional<int> exitCode;
+        shell.setExitAction([&exitCode](int code) { exitCode = code; });
+        shell.quitApp();
+        QCOMPARE(exitCode, std::optional<int>(0));
+        QVERIFY(!form.storedTexts().contains(u"-tab"_s));
+        // The next run, later than the lock's five minutes.
+        EncryptionService::forgetVaultKey();
+        home.lock.platform.clock().advance(6 * kMinute);
+        home.open();
+        home.unlock();
+        QCOMPARE(home.wrapper->findChild<MainNavigation*>()->selectedIndex(), int(TabNavigation::kVault));
+        QVERIFY(!form.editor());
+    }
+
+    // The tray's Quit with an authenticator sheet open, or while the lock holds one it took: the
+    // sheet waits in the store with its secret sealed, nothing of it stored as an account, and the
+    // next run brings it back after the unlock as the user left it.
+    void aSheetOutlivesAQuit_data()
+    {
+        QTest::addColumn<Sheet>("sheet");
+        QTest::addColumn<AuthenticatorSheet::Typed>("typed");
+        QTest::addColumn<bool>("locked");
+        for (const bool locked : {false, true}) {
+            const char* when = locked ? "the lock took it" : "the sheet shown";
+            QTest::addRow("edit, a typed label, %s", when)
+                << Sheet::Edit << AuthenticatorSheet::Typed{{}, u"L8-tab"_s, {}} << locked;
+            QTest::addRow("add, a typed issuer and secret, %s", when)
+                << Sheet::Add << AuthenticatorSheet::Typed{u"Acme-tab"_s, {}, kTypedSecret} << locked;
+        }
+    }
+
+    void aSheetOutlivesAQuit()
+    {
+        QFETCH(Sheet, sheet);
+        QFETCH(AuthenticatorSheet::Typed, typed);
+        QFETCH(bool, locked);
+        Home home(kOldPassword);
+        AuthenticatorSheet form(home);
+        form.open(sheet);
+        form.type(typed);
+        if (locked) {
+            LockService::lockApp();
+            settle();
+            QVERIFY(home.wrapper->isLocked());
+        }
+        {
+            AutoStartService autoStart;
+            DesktopShellService shell(autoStart);
+            std::optional<int> exitCode;
+            shell.setExitAction([&exitCode](int code) { exitCode = code; });
+            shell.quitApp();
+            QCOMPARE(exitCode, std::optional<int>(0));
+        }
+        QCOMPARE(TotpStore::loadAll(), QList<TotpItem>{form.stored});
+        const QString typedText = typed.label.isEmpty() ? typed.issuer : typed.label;
+        QVERIFY2(form.storedTexts().contains(typedText), "nothing of the sheet waits in the store");
+        QVERIFY(!form.storedTexts().contains(kTypedSecret));
+        QVERIFY(!form.storedTexts().contains(kAccountSecret));
+        // The next run knows only what the store holds.
+        QVERIFY(!TotpEditorKept::isWaiting());
+
+        EncryptionService::forgetVaultKey();
+        home.lock.platform.clock().advance(6 * kMinute);
+        home.open();
+        QVERIFY(home.wrapper->isLocked());
+        QVERIFY(!form.editor());
+        home.unlock();
+        QTRY_VERIFY(form.editor() && form.editor()->isVisible());
+        QCOMPARE(home.wrapper->findChild<MainNavigation*>()->selectedIndex(), int(TabNavigation::kAuthenticator));
+        form.expectTyped(sheet, typed);
+        // Back on screen, it waits in the store no more.
+        QVERIFY(!form.storedTexts().contains(typedText));
+        form.saveAndExpectStored(sheet, typed);
     }
 };
 

@@ -426,6 +426,47 @@ private slots:
         QVERIFY(sheet->isVisible());
     }
 
+    // A sheet that holds what was typed, asked at the click, stays open on a click outside it; Escape
+    // and its close button still close it.
+    void aSheetHoldingTypedTextStaysOpenOnAClickOutside_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("typed");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("scrim, typed") << QStringLiteral("scrim") << true << false;
+        QTest::newRow("scrim, nothing typed") << QStringLiteral("scrim") << false << true;
+        QTest::newRow("escape, typed") << QStringLiteral("escape") << true << true;
+        QTest::newRow("close button, typed") << QStringLiteral("button") << true << true;
+    }
+
+    void aSheetHoldingTypedTextStaysOpenOnAClickOutside()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, typed);
+        QFETCH(bool, closes);
+        Screen screen;
+        auto* sheet = new BottomSheet(screen.page, QStringLiteral("Account"));
+        auto* field = new QLineEdit;
+        sheet->setContent(field);
+        sheet->setKeptOnClickOutside([field] { return !field->text().isEmpty(); });
+        QSignalSpy closed(sheet, &BottomSheet::closed);
+        sheet->open();
+        if (typed)
+            QTest::keyClicks(field, QStringLiteral("typed"));
+
+        if (how == QLatin1String("scrim"))
+            screen.clickScrim();
+        else if (how == QLatin1String("escape"))
+            QTest::keyClick(field, Qt::Key_Escape);
+        else
+            QTest::mouseClick(sheet->findChild<QWidget*>(QStringLiteral("bottomSheetClose")), Qt::LeftButton);
+        QCOMPARE(closed.count(), closes ? 1 : 0);
+        if (!closes) {
+            QVERIFY(sheet->isVisible());
+            QCOMPARE(screen.window.focusWidget(), field);
+        }
+    }
+
     void sheetGrowsWithItsContent()
     {
         Screen screen;

@@ -4,6 +4,7 @@
 #include "core/desktop/auto_start_service.h"
 #include "core/links/vault_entry_operations.h"
 #include "core/logging/log_categories.h"
+#include "core/totp/totp_editor_kept.h"
 #include "core/vault/open_edits.h"
 #include "platform/clock.h"
 #include "platform/hotkey.h"
@@ -471,6 +472,8 @@ void DesktopShellService::quitApp()
 
 void DesktopShellService::endApp()
 {
+    // While the pages and the vault key are still there: a sheet's text waits sealed for the next run.
+    OpenEdits::instance().keepAllThroughLock();
     tryLogged(QStringLiteral("Error unregistering hotkeys on quit: "), [] { Platform::hotkey().unregisterAll(); });
     tryLogged(QStringLiteral("Error destroying tray on quit: "), [this] {
         Tray& tray = Platform::tray();
@@ -487,5 +490,6 @@ void DesktopShellService::endApp()
     ClipboardService::flushPendingWipe();
     // Once the pages are gone: a question a page took with it is among them.
     VaultEntryOperations::keepQuestionsForNextRun();
+    TotpEditorKept::keepForNextRun();
     m_exit(0);
 }

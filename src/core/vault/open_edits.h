@@ -22,9 +22,9 @@ public:
 
     // Every open editor commits what it holds before this returns.
     void commitAll() { emit commitRequested(); }
-    // The lock takes the page tree: every editor whose text waits for the user's own Save (a sheet)
-    // keeps that text for the unlock, a secret sealed under the vault key, before this returns and
-    // the key goes.
+    // The lock or the app's end takes the page tree: every editor whose text waits for the user's own
+    // Save (a sheet) keeps that text for the unlock, a secret sealed under the vault key, before this
+    // returns and the key goes.
     void keepAllThroughLock() { emit keepThroughLockRequested(); }
 
     // Every page asks now what it held back, and `then` runs once no question waits for its

@@ -26,6 +26,7 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QLatin1StringView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -242,6 +243,22 @@ TotpAccountDraft TotpEditorSheet::parseDraft() const
     if (!issuer.isEmpty())
         draft.issuer = issuer;
     return draft;
+}
+
+bool TotpEditorSheet::holdsChanges() const
+{
+    if (m_issuer->text() != (m_existing ? m_existing->issuer : QString()) ||
+        m_label->text() != (m_existing ? m_existing->label : QString()))
+        return true;
+    if (!m_existing)
+        return !m_secret->text().isEmpty();
+    try {
+        const SecretBuffer opened = EncryptionService::decryptPassword(m_existing->encryptedSecret);
+        return m_secret->text() != QLatin1StringView(opened.data(), opened.size());
+    } catch (const std::exception&) {
+        // The field opened empty.
+        return !m_secret->text().isEmpty();
+    }
 }
 
 void TotpEditorSheet::applyParameters(TotpAccountDraft& draft) const

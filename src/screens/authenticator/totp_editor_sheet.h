@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/totp/totp_account_draft.h"
+#include "core/totp/totp_editor_kept.h"
 #include "core/totp/totp_item.h"
-#include "screens/authenticator/totp_editor_kept.h"
 
 #include <QWidget>
 #include <functional>
@@ -21,7 +21,8 @@ class TotpSecretField;
 // text file, the link to a vault entry, and deletion. The content of a bottom sheet; it answers
 // storeChanged() after it saved, linked, unlinked or deleted. Nothing reaches the store before, and
 // an edit stores only what the user changed, onto the account as it is stored by then. When the
-// lock takes it, it keeps what it holds (TotpEditorKept) for the sheet made again after the unlock.
+// lock or the app's end takes it, it keeps what it holds (TotpEditorKept) for the sheet made again
+// after the unlock.
 class TotpEditorSheet : public QWidget
 {
     Q_OBJECT
@@ -34,6 +35,9 @@ public:
     // The account the form describes, with the issuer and label to store. Throws FormatError for a
     // secret that cannot be stored.
     TotpAccountDraft parseDraft() const;
+    // Whether a field holds other text than the sheet opened with: the account's names and secret,
+    // or nothing for a new account.
+    bool holdsChanges() const;
 
 signals:
     void storeChanged();

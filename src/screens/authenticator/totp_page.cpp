@@ -378,6 +378,9 @@ void TotpPage::showEditor(TotpEditorSheet* editor, bool edit, std::function<void
     auto* sheet = new BottomSheet(this, edit ? texts.totpEditAccount() : texts.totpAddAccount());
     sheet->setObjectName(QStringLiteral("totpEditorBottomSheet"));
     sheet->setContent(editor);
+    // A click beside the sheet, on the sidebar as anywhere, would throw away what was typed: only
+    // Escape and the close button let it go.
+    sheet->setKeptOnClickOutside([editor] { return editor->holdsChanges(); });
     auto changed = std::make_shared<bool>(false);
     connect(editor, &TotpEditorSheet::storeChanged, sheet, [sheet, changed] {
         *changed = true;

@@ -100,6 +100,11 @@ void BottomSheet::setDismissible(bool dismissible)
     setCloseButtonVisible(dismissible);
 }
 
+void BottomSheet::setKeptOnClickOutside(std::function<bool()> kept)
+{
+    m_overlay->setKeptOnScrimClick(std::move(kept));
+}
+
 void BottomSheet::setInitialFocus(QWidget* widget)
 {
     m_initialFocus = widget;

@@ -2,6 +2,7 @@
 
 #include <QFrame>
 #include <QPointer>
+#include <functional>
 
 class IconButton;
 class ModalOverlay;
@@ -29,6 +30,10 @@ public:
     // Escape, the scrim and the close button close the sheet; on by default. A sheet that is not
     // dismissible shows no close button and ends only through dismiss().
     void setDismissible(bool dismissible);
+    // Asked at a click outside the sheet, which covers everything around it, where the click would
+    // close it: answering true keeps the sheet open, as one does that holds what the user typed for
+    // its own Save. Escape and the close button still close it.
+    void setKeptOnClickOutside(std::function<bool()> kept);
     void setInitialFocus(QWidget* widget);
 
     void open();

@@ -234,7 +234,7 @@ void ModalOverlay::mousePressEvent(QMouseEvent* event)
 {
     event->accept();
     const bool onScrim = !m_panel || !m_panel->geometry().contains(event->position().toPoint());
-    if (onScrim && m_scrimDismisses && !m_closing)
+    if (onScrim && m_scrimDismisses && !m_closing && !(m_keptOnScrimClick && m_keptOnScrimClick()))
         emit dismissRequested();
 }
 

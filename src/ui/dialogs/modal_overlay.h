@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 
 class QGraphicsOpacityEffect;
 class QVariantAnimation;
@@ -35,6 +36,8 @@ public:
     void setInitialFocus(QWidget* widget);
     void setEscapeDismisses(bool dismisses) { m_escapeDismisses = dismisses; }
     void setScrimDismisses(bool dismisses) { m_scrimDismisses = dismisses; }
+    // Asked at a click on the scrim where the scrim dismisses: answering true keeps the overlay open.
+    void setKeptOnScrimClick(std::function<bool()> kept) { m_keptOnScrimClick = std::move(kept); }
     bool isClosing() const { return m_closing; }
 
     void open();
@@ -72,5 +75,6 @@ private:
     qreal m_progress = 0;
     bool m_escapeDismisses = true;
     bool m_scrimDismisses = true;
+    std::function<bool()> m_keptOnScrimClick;
     bool m_closing = false;
 };
