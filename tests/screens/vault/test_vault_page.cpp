@@ -13,6 +13,7 @@
 #include "leaving_rows.h"
 #include "lock_fixture.h"
 #include "paint_probe.h"
+#include "platform/linux/sqlite_key_value_store.h"
 #include "platform/platform.h"
 #include "platform/work_pool.h"
 #include "screens/account/account_button.h"
@@ -49,6 +50,7 @@
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QSemaphore>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
 #include <nlohmann/json.hpp>
@@ -134,6 +136,13 @@ struct ShownPage
     explicit ShownPage(const std::function<QString()>& vault, int width = 1200, TabNavigation::Navigate onNavigate = {})
     {
         show(vault, width, std::move(onNavigate));
+    }
+
+    // Over the real store in `file`, where another connection may store a vault meanwhile.
+    ShownPage(const QString& file, const std::function<QString()>& vault)
+    {
+        Platform::setKeyValueStore(std::make_unique<SqliteKeyValueStore>(file));
+        show(vault, 1200, {});
     }
 
     void show(const std::function<QString()>& vault, int width, TabNavigation::Navigate onNavigate)
@@ -1165,6 +1174,72 @@ private slots:
         QCOMPARE(QString::fromStdString(first["title"].get<std::string>()), u"entry 1"_s);
         QCOMPARE(QString::fromStdString(first["description"].get<std::string>()), u"Typed"_s);
         QVERIFY2(first["updatedTime"].get<std::string>() != "2026-01-01T10:00:00.000", "the entry kept its old time");
+    }
+
+    // Another program stores the vault, an entry added to Shop, while Home's title is being typed
+    // here. This tab reads that vault at its next change (Add Entry, a dragged card) or at the
+    // commit of the app's end: Home is still the entry it was, so the typed title is stored on it
+    // beside the other program's entry. Where the other program removed Home, the user is told
+    // that what was typed could not be saved.
+    void aVaultReadAnewKeepsTheEntryBeingTyped_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<bool>("homeRemoved");
+        // Mail's titles afterwards, and the message shown.
+        QTest::addColumn<QStringList>("titles");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("Add Entry") << u"Add Entry"_s << false << QStringList{u"Typed"_s} << QString();
+        QTest::newRow("a dragged card") << u"a dragged card"_s << false << QStringList{u"Typed"_s} << QString();
+        QTest::newRow("the app's end") << u"the app's end"_s << false << QStringList{u"Typed"_s} << QString();
+        QTest::newRow("Home removed, Add Entry")
+            << u"Add Entry"_s << true << QStringList{} << u"Your changes could not be saved."_s;
+    }
+
+    void aVaultReadAnewKeepsTheEntryBeingTyped()
+    {
+        QFETCH(QString, way);
+        QFETCH(bool, homeRemoved);
+        QFETCH(QStringList, titles);
+        QFETCH(QString, message);
+        QTemporaryDir directory;
+        const QString file = directory.filePath(u"quillbox.sqlite3"_s);
+        ShownPage shown(file, [] {
+            return vaultText({{u"Mail"_s, {u"Home"_s}}, {u"Shop"_s, {u"Cart"_s}}, {u"Misc"_s, {}}});
+        });
+        VaultEntryItem* row = shown.row(u"Mail"_s, 0);
+        Q_EMIT findNamed<TapToEditText>(*row, "vaultEntryTitle")->activated();
+        ShownPage::settle();
+        auto* editor = findNamed<QLineEdit>(*row, "vaultEntryTitleEditor");
+        QCOMPARE(QApplication::focusWidget(), editor);
+        QTest::keyClicks(editor, u"Typed"_s);
+
+        SqliteKeyValueStore otherProgram(file);
+        otherProgram.setString(u"vault_categories"_s,
+                               vaultText({{u"Mail"_s, homeRemoved ? QStringList{} : QStringList{u"Home"_s}},
+                                          {u"Shop"_s, {u"Bag"_s, u"Cart"_s}},
+                                          {u"Misc"_s, {}}}));
+        if (way == u"Add Entry"_s) {
+            QTest::mouseClick(findNamed<QPushButton>(*shown.section(u"Shop"_s), "vaultAddEntryButton"), Qt::LeftButton);
+        } else if (way == u"a dragged card"_s) {
+            // Misc, under Mail in the first column, goes above it.
+            const QRect target = shown.page->list()->cardRect(0);
+            shown.drag(u"Misc"_s, QPoint(target.center().x(), target.top() + 4));
+        }
+        ShownPage::settle();
+        OpenEdits::instance().commitAll();
+        ShownPage::settle();
+
+        const auto stored = nlohmann::ordered_json::parse(otherProgram.string(u"vault_categories"_s)->toStdString());
+        QStringList mail;
+        for (const auto& entry : stored["Mail"])
+            mail.append(QString::fromStdString(entry["title"].get<std::string>()));
+        QCOMPARE(mail, titles);
+        QStringList shop;
+        for (const auto& entry : stored["Shop"])
+            shop.append(QString::fromStdString(entry["title"].get<std::string>()));
+        QVERIFY2(shop.contains(u"Bag"_s), qPrintable(shop.join(u", "_s)));
+        SnackBarHost* messages = SnackBarHost::forWindow(shown.page.get());
+        QCOMPARE(messages->isShowing() ? messages->currentText() : QString(), message);
     }
 
     // Scripts such as Arabic bring a taller fallback font; the count keeps half-round ends.
