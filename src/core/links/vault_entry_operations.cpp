@@ -49,8 +49,9 @@ std::optional<QString> limitBroken(const VaultEntryChange& change)
 }
 
 // An edit whose entry is gone was made on a vault that changed meanwhile: another writer renamed,
-// moved or removed the entry, or read the vault anew, which names every entry afresh. It is told as
-// a refused write, never dropped as though nothing had been typed.
+// moved or removed the entry, or changed it beside another entry of its category and title, which a
+// read of that vault cannot tell apart. It is told as a refused write, never dropped as though
+// nothing had been typed.
 void tellEntryGone(VaultTabState& state, const VaultEntryOperations::Updated& updated)
 {
     qCInfo(lcVaultEntries).noquote() << QStringLiteral("updateEntry: the entry is gone; nothing changes");

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QLoggingCategory>
 #include <QSet>
+#include <algorithm>
 #include <atomic>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -81,6 +82,40 @@ void giveUids(QList<VaultCategory>& categories, const QList<VaultCategory>& kept
                 continue;
             }
             categories[c].entries[e].setUid(VaultRepository::newUid());
+        }
+    }
+}
+
+// The entries of a category read anew take the uids of the same entries in `before`, what the
+// category of that name held in this process: each entry another writer left as it was, and each
+// whose title is the only one of its kind there both before and after (another writer changed its
+// other members). The others are left without one.
+void keepUidsWithin(QList<VaultEntry>& entries, const QList<VaultEntry>& before)
+{
+    if (entries == before) {
+        for (qsizetype e = 0; e < entries.size(); ++e)
+            entries[e].setUid(before.at(e).uid());
+        return;
+    }
+    QHash<QString, QList<qsizetype>> beforeByTitle;
+    for (qsizetype e = 0; e < before.size(); ++e)
+        beforeByTitle[before.at(e).title()].append(e);
+    QHash<QString, int> titleCounts;
+    for (const VaultEntry& entry : std::as_const(entries))
+        ++titleCounts[entry.title()];
+    QList<bool> taken(before.size(), false);
+    for (VaultEntry& entry : entries) {
+        const QString title = entry.title();
+        const QList<qsizetype> candidates = beforeByTitle.value(title);
+        const auto same = std::find_if(candidates.cbegin(), candidates.cend(), [&](qsizetype candidate) {
+            return !taken.at(candidate) && before.at(candidate) == entry;
+        });
+        qsizetype match = same != candidates.cend() ? *same : -1;
+        if (match < 0 && candidates.size() == 1 && titleCounts.value(title) == 1 && !taken.at(candidates.first()))
+            match = candidates.first();
+        if (match >= 0) {
+            taken[match] = true;
+            entry.setUid(before.at(match).uid());
         }
     }
 }
@@ -327,9 +362,18 @@ VaultRepository::WriteResult VaultRepository::storeAlone(const Alongside& alongs
 
 void VaultRepository::adoptRead(VaultDocument document)
 {
+    // An edit typed into an entry while another writer stored the vault still finds its entry,
+    // wherever that writer left it.
+    QHash<QString, const VaultCategory*> before;
+    for (const VaultCategory& category : std::as_const(m_document).categories())
+        before.insert(category.name, &category);
     for (VaultCategory& category : document.categories()) {
-        for (VaultEntry& entry : category.entries)
-            entry.setUid(newUid());
+        if (const VaultCategory* held = before.take(category.name))
+            keepUidsWithin(category.entries, held->entries);
+        for (VaultEntry& entry : category.entries) {
+            if (entry.uid() == 0)
+                entry.setUid(newUid());
+        }
     }
     m_storedRevision = document.storedRevision();
     m_document = std::move(document);

@@ -16,7 +16,9 @@
 //
 // It holds the document as last read or written, with a revision that moves on with every change,
 // and announces each change. Every entry it holds carries a uid (see VaultEntry::uid()): entries
-// read from the store get fresh uids, entries kept through a write keep theirs.
+// kept through a write keep theirs, and so do entries read anew from another writer's vault where
+// they stand in a category of the same name, unchanged or under a title that stays the only one of
+// its kind there; every other entry read from the store gets a fresh uid.
 //
 // The store stays the truth: before each read and write the repository asks whether the store
 // changed since it last looked, and only then compares the revision of the vault's key with the one

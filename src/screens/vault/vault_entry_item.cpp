@@ -242,6 +242,12 @@ bool VaultEntryItem::hasLiveState() const
     return hasPendingEdit() || m_cache.has_value() || m_revealed;
 }
 
+bool VaultEntryItem::hasUncommittedEdit() const
+{
+    return m_sessionOpen || std::any_of(m_fields.cbegin(), m_fields.cend(),
+                                        [](const FieldState& field) { return field.editing && !field.saving; });
+}
+
 bool VaultEntryItem::hasPendingEdit() const
 {
     return std::any_of(m_fields.cbegin(), m_fields.cend(),
@@ -342,8 +348,8 @@ void VaultEntryItem::fillDescriptionEditor(const QString& text)
 
 void VaultEntryItem::startEditingTitle(bool continueSession)
 {
-    if (!continueSession)
-        m_sessionOpen = false;
+    if (!beginSession(continueSession))
+        return;
     m_titleEditor->setText(wholeText(VaultEntry::kTitle, m_entry.title));
     m_openedTitle = m_titleEditor->text();
     openEditor(Title);
@@ -352,8 +358,8 @@ void VaultEntryItem::startEditingTitle(bool continueSession)
 
 void VaultEntryItem::startEditingDescription(bool continueSession)
 {
-    if (!continueSession)
-        m_sessionOpen = false;
+    if (!beginSession(continueSession))
+        return;
     fillDescriptionEditor(wholeText(VaultEntry::kDescription, m_entry.description));
     m_openedDescription = m_descriptionEditor->toPlainText();
     openEditor(Description);
@@ -362,8 +368,8 @@ void VaultEntryItem::startEditingDescription(bool continueSession)
 
 void VaultEntryItem::startEditingPassword(bool continueSession)
 {
-    if (!continueSession)
-        m_sessionOpen = false;
+    if (!beginSession(continueSession))
+        return;
     if (!m_cache && !decryptIntoCache())
         return;
     m_passwordEditor->setText(SecureBytes::toUtf8(m_cache->view()));
@@ -421,10 +427,32 @@ void VaultEntryItem::closeEditor(Field field)
 
 void VaultEntryItem::commitOpenEdits()
 {
+    const quint64 binding = m_binding;
     for (const Field field : {Title, Password, Description}) {
-        if (m_fields[field].editing && !m_fields[field].saving)
+        if (isCurrent(binding) && m_fields[field].editing && !m_fields[field].saving)
             saveField(field, false);
     }
+    // Between a step stored by Tab and the next editor's opening, or with a question still waiting
+    // for the step's yes, no editor is left to report the end.
+    if (isCurrent(binding))
+        endSession();
+}
+
+bool VaultEntryItem::beginSession(bool continueSession)
+{
+    if (continueSession)
+        return true;
+    const quint64 binding = m_binding;
+    endSession();
+    return isCurrent(binding);
+}
+
+void VaultEntryItem::endSession()
+{
+    if (!std::exchange(m_sessionOpen, false) || !m_actions.onUpdate)
+        return;
+    // A refused end is told by the page, as every refused write is.
+    callCopy(m_actions.onUpdate, VaultEntryChange{.editingFinished = true}, [](bool) {});
 }
 
 void VaultEntryItem::saveField(Field field, bool moveToNext)
@@ -578,28 +606,24 @@ void VaultEntryItem::persistUpdate(const VaultEntryChange& change, const std::fu
         return;
     }
     const quint64 binding = m_binding;
+    // The session's end goes with this call: the row owes none of its own while it waits.
+    const bool sessionWasOpen = std::exchange(m_sessionOpen, m_sessionOpen && !finished);
     QPointer<VaultEntryItem> self(this);
-    callCopy(m_actions.onUpdate, change, [self, binding, changed, finished, then](bool stored) {
+    callCopy(m_actions.onUpdate, change, [self, binding, changed, finished, sessionWasOpen, then](bool stored) {
         if (!self || !self->isCurrent(binding))
             return;
         if (stored) {
-            if (changed)
+            if (changed && !finished)
                 self->m_sessionOpen = true;
-            if (finished)
-                self->m_sessionOpen = false;
             then(true);
             return;
         }
-        if (finished && changed && self->m_sessionOpen) {
+        if (finished && changed && sessionWasOpen) {
             // What the session stored before still needs its closing call.
-            callCopy(self->m_actions.onUpdate, VaultEntryChange{.editingFinished = true},
-                     [self, binding, then](bool closed) {
-                         if (!self || !self->isCurrent(binding))
-                             return;
-                         if (closed)
-                             self->m_sessionOpen = false;
-                         then(false);
-                     });
+            callCopy(self->m_actions.onUpdate, VaultEntryChange{.editingFinished = true}, [self, binding, then](bool) {
+                if (self && self->isCurrent(binding))
+                    then(false);
+            });
             return;
         }
         then(false);

@@ -84,11 +84,15 @@ public:
     // Hides a revealed password and drops the decrypted bytes; an open password editor closes
     // without saving. For a lock or a page that is no longer shown.
     void concealSecrets();
-    // Stores what the open editors hold, as leaving them does: a change that brings the vault from
-    // elsewhere would otherwise drop the typed text with the entry it replaces.
+    // An editor holds text not yet reported, or a session's stored steps wait for their end.
+    bool hasUncommittedEdit() const;
+    // Stores what the open editors hold, as leaving them does, and ends a session whose steps were
+    // stored, which gives the entry its new time: a change that brings the vault from elsewhere
+    // would otherwise drop the typed text with the entry it replaces.
     void commitOpenEdits();
     // Lets go of the entry: every editor closes without saving, every secret is dropped, and work
-    // still waiting for this entry is dropped.
+    // still waiting for this entry is dropped. A list commits the row first (a commit writes the
+    // vault, which the list lays out anew), so that nothing typed goes with it.
     void release();
 
     int preferredHeight() const;
@@ -128,6 +132,10 @@ private:
     void saveDescription(bool moveToNext);
     void saveField(Field field, bool moveToNext);
     void persistUpdate(const VaultEntryChange& change, const std::function<void(bool stored)>& then);
+    // A new session ends the one before; false when its end let go of the row's entry.
+    bool beginSession(bool continueSession);
+    // Reports the end of a session whose steps were stored and that no open editor will end.
+    void endSession();
     void scheduleBlurSave(Field field);
     bool onFieldKey(Field field, QKeyEvent* event);
     void onEditorFocusChanged(Field field, bool focused);
@@ -152,6 +160,7 @@ private:
     quint64 m_binding = 0;
 
     std::array<FieldState, 3> m_fields;
+    // Steps of the session were stored, and no call with editingFinished has been made for them yet.
     bool m_sessionOpen = false;
     std::optional<SecretBuffer> m_cache;
     bool m_revealed = false;

@@ -105,7 +105,9 @@ VaultListView::~VaultListView()
 {
     // Deleting the rows moves the focus, which is no longer this list's to follow.
     disconnect(m_focusFollower);
-    // The rows' secrets go before their widgets do.
+    // What the rows and cards hold is stored before they go (a tree deleted with no commit first),
+    // and the rows' secrets go before their widgets do.
+    commitOpenEdits();
     for (VaultEntryItem* item : std::as_const(m_entries))
         item->release();
 }
@@ -185,16 +187,20 @@ void VaultListView::concealSecrets()
 
 void VaultListView::commitOpenEdits()
 {
-    // Each commit writes the vault, and the list may rebind its rows and cards on the way.
-    const QList<QPointer<VaultEntryItem>> items = guarded(m_entries);
+    commit(guarded(m_entries));
     const QList<QPointer<CategorySection>> sections = guarded(m_sections);
-    for (const QPointer<VaultEntryItem>& item : items) {
-        if (item)
-            item->commitOpenEdits();
-    }
     for (const QPointer<CategorySection>& section : sections) {
         if (section)
             section->commitOpenEdit();
+    }
+}
+
+void VaultListView::commit(const QList<QPointer<VaultEntryItem>>& items)
+{
+    // Each commit writes the vault, and the list may rebind its rows and cards on the way.
+    for (const QPointer<VaultEntryItem>& item : items) {
+        if (item)
+            item->commitOpenEdits();
     }
 }
 
@@ -425,6 +431,21 @@ void VaultListView::updateWidgets(bool rebindAll)
                 }
             }
         }
+    }
+
+    // A row that leaves the list (a fold, a search, its entry gone) stores what it holds first, as a
+    // row let go closes its editors without reporting them. The commits write the vault, which lays
+    // the list out anew meanwhile, so the update starts over once they are done.
+    QList<QPointer<VaultEntryItem>> committing;
+    for (auto it = m_entries.cbegin(); it != m_entries.cend(); ++it) {
+        if (!entries.contains(it.key()) && it.value()->hasUncommittedEdit())
+            committing.append(it.value());
+    }
+    if (!committing.isEmpty()) {
+        m_updating = false;
+        commit(committing);
+        updateWidgets(rebindAll);
+        return;
     }
 
     // Rows that leave the view are bound to the rows that come into it where they stand: hiding one

@@ -38,7 +38,8 @@ public:
 // The category cards of the vault tab in one column or two, drawn for any size of vault: only
 // the cards and rows near the viewport have widgets, taken from a pool and given back when they
 // scroll away. A row that holds live state (an open editor, a revealed password, a save waiting
-// for its answer) keeps its widget until that ends. Narrow lists start a card's drag with a long
+// for its answer) keeps its widget until that ends; one that leaves the list all the same (a fold,
+// its entry gone) stores what its editors hold first. Narrow lists start a card's drag with a long
 // press on its header, wide ones with a plain drag.
 class VaultListView : public QAbstractScrollArea
 {
@@ -124,6 +125,8 @@ private:
     enum class Rebind { Arriving, All };
     void relayout(Rebind rebind = Rebind::Arriving);
     void updateWidgets(bool rebindAll);
+    // Stores what the rows hold; the list may be laid out anew on the way.
+    void commit(const QList<QPointer<VaultEntryItem>>& items);
     // One step of what the first frame left out; the next step comes on the next turn.
     void makeAhead();
     int columnX(int column) const;

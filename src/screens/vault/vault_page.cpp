@@ -119,6 +119,7 @@ VaultPage::VaultPage(TabNavigation::Navigate onNavigate,
 VaultPage::~VaultPage()
 {
     // The list asks this page for its data until it is gone, so it goes while the page is whole.
+    m_closing = true;
     delete m_list;
 }
 
@@ -361,7 +362,7 @@ void VaultPage::updateEntry(quint64 uid, const VaultEntryChange& change, const s
 VaultEntryOperations::ConfirmPasswordChange VaultPage::confirmPasswordChange()
 {
     return [this](const VaultAnswer& answer) {
-        if (isVisible())
+        if (isVisible() && !m_closing)
             askPasswordChange(answer);
         else
             m_heldQuestions.append(answer);

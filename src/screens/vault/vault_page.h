@@ -104,6 +104,9 @@ private:
     // The answers of password changes committed while the page was hidden; each holds its typed
     // password sealed, and one that goes unasked with the page is set aside for the next vault tab.
     QList<VaultAnswer> m_heldQuestions;
+    // The page is being deleted: a question its rows' last commit asks is held, as by a hidden page,
+    // and so set aside for the next vault tab.
+    bool m_closing = false;
 
     Breakpoint* m_breakpoint;
     VaultHeader* m_header;

@@ -317,9 +317,10 @@ private slots:
     }
 
     // While a replacing password waits for its yes, a sync or an import brings the peer's copy of
-    // the entry, or another writer's vault is read anew: either names the entry afresh. The question
-    // stays with the entry of the same category and title, whether it is still open or was set aside
-    // with its page; where no such entry is left, the user is told that it is not found.
+    // the entry, which names it afresh, or another writer's vault is read anew, where the entry
+    // keeps its name as long as that writer left it. The question stays with the entry of the same
+    // category and title, whether it is still open or was set aside with its page; where no such
+    // entry is left, the user is told that it is not found.
     void aQuestionFollowsItsEntryThroughAMerge_data()
     {
         QTest::addColumn<QString>("otherChange");
@@ -371,7 +372,7 @@ private slots:
             tab.platform.keyValueStore().setString(VaultTabFixture::kVaultKey, written);
             static_cast<void>(VaultRepository::instance().document());
         }
-        QVERIFY(!tab.state.entry(git));
+        QCOMPARE(bool(tab.state.entry(git)), otherChange == u"read"_s);
         const QString beforeTheAnswer = tab.stored();
 
         UpdateProbe later;
@@ -420,10 +421,12 @@ private slots:
         QCOMPARE(tab.notices, QList<VaultNotice>({kEntryNotFound}));
     }
 
-    // Another instance on the same store wrote meanwhile; reading its vault names every entry anew,
-    // so the edit finds no entry by its uid. What was typed is not stored, and the user is told,
-    // whether the tab had already shown the other write or learns of it with this edit.
-    void anEditWhoseEntryAReadReplacedIsTold_data()
+    // Another instance on the same store wrote meanwhile, whether the tab had already shown that
+    // write or learns of it with this edit. An entry it left where it was (its members written in
+    // another order) is the entry the edit was typed into, and takes it. Where the entry went, with
+    // its category renamed or removed, the edit finds no entry by its uid: what was typed is not
+    // stored, and the user is told.
+    void anEditAfterAnotherWritersVaultIsReadFindsItsEntryOrIsTold_data()
     {
         QTest::addColumn<QString>("otherWrite");
         QTest::addColumn<bool>("tabFollowedFirst");
@@ -438,7 +441,7 @@ private slots:
         }
     }
 
-    void anEditWhoseEntryAReadReplacedIsTold()
+    void anEditAfterAnotherWritersVaultIsReadFindsItsEntryOrIsTold()
     {
         QFETCH(QString, otherWrite);
         QFETCH(bool, tabFollowedFirst);
@@ -458,6 +461,12 @@ private slots:
         change.title = QStringLiteral("gitlab");
         VaultEntryOperations(tab.state).updateEntry(git, change, probe.confirm(), probe.updated());
 
+        if (otherWrite.isEmpty()) {
+            QCOMPARE(probe.stored, std::optional<bool>(true));
+            QCOMPARE(VaultDocument::fromText(tab.stored()).category(u"Work")->entries.at(0).title(), u"gitlab"_s);
+            QCOMPARE(tab.notices, QList<VaultNotice>());
+            return;
+        }
         QCOMPARE(probe.stored, std::optional<bool>(false));
         QCOMPARE(tab.stored(), written);
         QCOMPARE(tab.notices, QList<VaultNotice>({{VaultNotice::kSaveFailedKey, QString(), VaultNotice::Tone::Error}}));

@@ -2,9 +2,11 @@
 #include "platform_fixture.h"
 #include "test_program.h"
 
+#include <QSet>
 #include <QSignalSpy>
 #include <QThread>
 #include <QtTest>
+#include <algorithm>
 
 namespace test_vault_repository {
 
@@ -161,6 +163,70 @@ private slots:
         platform.keyValueStore().setString(kKey, QStringLiteral(R"({"Other":[{"title":"git"}]})"));
         repository.document();
         QCOMPARE(repository.revision(), now);
+    }
+
+    // Another connection stores the vault while an edit of this process waits (an editor open on
+    // git): an entry that connection left as it was keeps its uid, and so does one whose title stays
+    // the only one of its kind in its category, whatever else changed, so that the edit still finds
+    // it. A renamed entry, or one in a renamed category, is another entry.
+    void anEntryReadAnewKeepsItsUidWhereAnotherWriterLeftIt_data()
+    {
+        QTest::addColumn<QString>("theirs");
+        // Where git stands in their vault, and whether it is still the entry it was.
+        QTest::addColumn<QString>("category");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<bool>("kept");
+
+        QTest::newRow("an entry added to another category")
+            << QStringLiteral(R"({"Work":[{"title":"git","password":""},{"title":"wiki","password":""}],)"
+                              R"("Mail":[{"title":"inbox"}]})")
+            << QStringLiteral("Work") << 0 << true;
+        QTest::newRow("an entry added before it")
+            << QStringLiteral(R"({"Work":[{"title":"new"},{"title":"git","password":""},)"
+                              R"({"title":"wiki","password":""}],"Mail":[]})")
+            << QStringLiteral("Work") << 1 << true;
+        QTest::newRow("its password changed")
+            << QStringLiteral(R"({"Work":[{"title":"git","password":"sealed"},{"title":"wiki","password":""}],)"
+                              R"("Mail":[]})")
+            << QStringLiteral("Work") << 0 << true;
+        QTest::newRow("a second entry of its title, the first as it was")
+            << QStringLiteral(R"({"Work":[{"title":"git","password":"other"},{"title":"git","password":""},)"
+                              R"({"title":"wiki","password":""}],"Mail":[]})")
+            << QStringLiteral("Work") << 1 << true;
+        QTest::newRow("the second entry of its title, both changed")
+            << QStringLiteral(R"({"Work":[{"title":"git","password":"a"},{"title":"git","password":"b"},)"
+                              R"({"title":"wiki","password":""}],"Mail":[]})")
+            << QStringLiteral("Work") << 0 << false;
+        QTest::newRow("renamed") << QStringLiteral(
+                                        R"({"Work":[{"title":"gitlab","password":""},{"title":"wiki","password":""}],)"
+                                        R"("Mail":[]})")
+                                 << QStringLiteral("Work") << 0 << false;
+        QTest::newRow("its category renamed")
+            << QStringLiteral(R"({"Code":[{"title":"git","password":""},{"title":"wiki","password":""}],"Mail":[]})")
+            << QStringLiteral("Code") << 0 << false;
+    }
+
+    void anEntryReadAnewKeepsItsUidWhereAnotherWriterLeftIt()
+    {
+        QFETCH(QString, theirs);
+        QFETCH(QString, category);
+        QFETCH(int, index);
+        QFETCH(bool, kept);
+        PlatformFixture platform;
+        VaultRepository& repository = repositoryReading(platform, kTwoEntries);
+        const quint64 git = uidOf(QStringLiteral("Work"), 0);
+        const std::unique_ptr<KeyValueStore> other = platform.keyValueStore().openAnother();
+        QVERIFY(other->replaceText(kKey, theirs.toUtf8(), other->keyRevision(kKey)));
+
+        QCOMPARE(repository.document().toText(), theirs);
+        QCOMPARE(uidOf(category, index) == git, kept);
+        QSet<quint64> uids;
+        for (const VaultCategory& read : repository.document().categories()) {
+            for (const VaultEntry& entry : read.entries)
+                uids.insert(entry.uid());
+        }
+        QCOMPARE(uids.size(), qsizetype(std::count(theirs.cbegin(), theirs.cend(), u'{')) - 1);
+        QVERIFY(!uids.contains(0));
     }
 
     // Every screen asks for the document at each turn; reading the whole stored text each time

@@ -167,6 +167,10 @@ private slots:
             << QStringList{u"password= new one  finished=0"_s, u"bare finished=1"_s};
         QTest::newRow("description on Enter")
             << QStringList{u"description"_s, u"=notes"_s, u"Enter"_s} << QStringList{u"description=notes finished=1"_s};
+        // The click on another field of the row starts a session of its own.
+        QTest::newRow("changed title, Tab, a click on the description: the change, then a bare end")
+            << QStringList{u"title"_s, u"=Work"_s, u"Tab"_s, u"description"_s, u"Enter"_s}
+            << QStringList{u"title=Work finished=0"_s, u"bare finished=1"_s};
         QTest::newRow("every field changed on the way")
             << QStringList{u"title"_s, u"=Work"_s, u"Tab"_s, u"=pw"_s, u"Tab"_s, u"=notes"_s, u"Enter"_s}
             << QStringList{u"title=Work finished=0"_s, u"password=pw finished=0"_s, u"description=notes finished=1"_s};
@@ -190,6 +194,20 @@ private slots:
         shown.run(QStringLiteral("Tab"));
         QCOMPARE(QApplication::focusWidget(), shown.find<QLineEdit>("vaultEntryTitleEditor"));
         QVERIFY(shown.find<QLineEdit>("vaultEntryTitleEditor")->hasSelectedText());
+    }
+
+    // Between a description stored by Tab and the title's editor, which opens on the next turn, no
+    // editor is open: a commit then (a list letting the row go, a lock) still ends the session, so
+    // that the entry gets its new time.
+    void aCommitBetweenTheStepsOfASessionEndsIt()
+    {
+        ShownRow shown;
+        shown.run(QStringLiteral("description"));
+        shown.run(QStringLiteral("=notes"));
+        QVERIFY(typeKey(QApplication::focusWidget(), {Qt::Key_Tab}));
+        shown.row->commitOpenEdits();
+        ShownRow::settle();
+        QCOMPARE(shown.calls, (QStringList{u"description=notes finished=0"_s, u"bare finished=1"_s}));
     }
 
     void enterInTheDescriptionAddsNoLineBreak()

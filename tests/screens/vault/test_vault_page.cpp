@@ -13,6 +13,7 @@
 #include "leaving_rows.h"
 #include "lock_fixture.h"
 #include "paint_probe.h"
+#include "platform/linux/sqlite_key_value_store.h"
 #include "platform/platform.h"
 #include "platform/work_pool.h"
 #include "screens/account/account_button.h"
@@ -49,6 +50,7 @@
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QSemaphore>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
 #include <nlohmann/json.hpp>
@@ -133,7 +135,25 @@ struct ShownPage
     // The vault is built once the facilities exist, so its passwords are under the fixture's key.
     explicit ShownPage(const std::function<QString()>& vault, int width = 1200, TabNavigation::Navigate onNavigate = {})
     {
-        fixture.platform.keyValueStore().setString(QStringLiteral("vault_categories"), vault());
+        show(vault, width, std::move(onNavigate));
+    }
+
+    // Over the real store in `file`, where another connection may store a vault meanwhile.
+    ShownPage(const QString& file, const std::function<QString()>& vault)
+    {
+        Platform::setKeyValueStore(std::make_unique<SqliteKeyValueStore>(file));
+        show(vault, 1200, {});
+    }
+
+    void show(const std::function<QString()>& vault, int width, TabNavigation::Navigate onNavigate)
+    {
+        Platform::keyValueStore().setString(QStringLiteral("vault_categories"), vault());
+        openPage(width, std::move(onNavigate));
+    }
+
+    // A vault tab on what the store holds, as the next unlock makes one.
+    void openPage(int width = 1200, TabNavigation::Navigate onNavigate = {})
+    {
         page = std::make_unique<VaultPage>(std::move(onNavigate), TabNavigation::RegisterTabSelectedCallback{});
         page->resize(width, 800);
         page->show();
@@ -1045,6 +1065,181 @@ private slots:
         QCOMPARE(shown.shownCards(), QStringList{u"Mail: "_s});
         QVERIFY(!findNamed<QWidget>(*section, "vaultAddEntryButton")->isVisible());
         QCOMPARE(findNamed<QLabel>(*section, "vaultCategoryCount")->text(), QStringLiteral("2"));
+    }
+
+    // The fold chevron takes no focus, so its click leaves the editor of a row of that card open as
+    // the row leaves the list; the page's deletion takes every row. What the editor holds is stored
+    // first, with the entry's new time. A password typed over a stored one is asked about and
+    // stored on the yes; after the page's deletion the next vault tab asks.
+    void aRowThatLeavesTheListStoresWhatWasTyped_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("storedPassword");
+        QTest::addColumn<QString>("way");
+        for (const QString& way : {u"fold"_s, u"fold then unfold"_s, u"the page deleted"_s}) {
+            QTest::addRow("title, %s", qPrintable(way)) << u"title"_s << QString() << way;
+            QTest::addRow("description, %s", qPrintable(way)) << u"description"_s << QString() << way;
+            QTest::addRow("a first password, %s", qPrintable(way)) << u"password"_s << QString() << way;
+            QTest::addRow("a replacing password, %s", qPrintable(way)) << u"password"_s << u"old"_s << way;
+        }
+    }
+
+    void aRowThatLeavesTheListStoresWhatWasTyped()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, storedPassword);
+        QFETCH(QString, way);
+        ShownPage shown([&] {
+            return vaultText({{u"Mail"_s, {u"Home"_s}}, {u"Shop"_s, {u"Cart"_s}}},
+                             storedPassword.isEmpty() ? QString() : EncryptionService::encryptPassword(storedPassword));
+        });
+        const quint64 uid = shown.page->state().category(u"Mail"_s)->entries.at(0).uid();
+        const QByteArray display = (u"vaultEntry"_s + field.at(0).toUpper() + field.mid(1)).toLatin1();
+        VaultEntryItem* row = shown.row(u"Mail"_s, 0);
+        Q_EMIT findNamed<TapToEditText>(*row, display.constData())->activated();
+        ShownPage::settle();
+        QWidget* editor = findNamed<QWidget>(*row, display + "Editor");
+        QCOMPARE(QApplication::focusWidget(), editor);
+        QTest::keyClicks(editor, u"Typed"_s);
+
+        const auto clickFold = [&shown] {
+            QTest::mouseClick(findNamed<IconButton>(*shown.section(u"Mail"_s), "vaultCategoryFoldButton"),
+                              Qt::LeftButton);
+            ShownPage::settle();
+        };
+        if (way == u"the page deleted"_s) {
+            shown.page.reset();
+            ShownPage::settle();
+        } else {
+            clickFold();
+            QVERIFY(!shown.page->list()->entryWidget(uid));
+        }
+        if (!storedPassword.isEmpty()) {
+            QCOMPARE(storedPasswordOf(shown.fixture), storedPassword);
+            if (!shown.page)
+                shown.openPage();
+            auto* question = shown.page->findChild<ConfirmDialog*>();
+            QVERIFY(question);
+            findNamed<QPushButton>(*question, "confirmDialogConfirm")->click();
+            ShownPage::settle();
+        }
+        if (way == u"fold then unfold"_s) {
+            clickFold();
+            if (field != u"password"_s)
+                QCOMPARE(findNamed<TapToEditText>(*shown.row(u"Mail"_s, 0), display.constData())->text(), u"Typed"_s);
+        }
+
+        VaultRepository::instance().finishWrites();
+        const auto stored = nlohmann::ordered_json::parse(
+            shown.fixture.platform.keyValueStore().string(u"vault_categories"_s)->toStdString());
+        const nlohmann::ordered_json& home = stored["Mail"][0];
+        QCOMPARE(field == u"password"_s ? storedPasswordOf(shown.fixture)
+                                        : QString::fromStdString(home[field.toStdString()].get<std::string>()),
+                 u"Typed"_s);
+        QVERIFY2(home["updatedTime"].get<std::string>() != "2026-01-01T10:00:00.000", "the entry kept its old time");
+    }
+
+    // A description ended by Tab is stored as a step of its row's session, whose end gives the
+    // entry its new time; the title's editor opens on the next turn. In a large vault that turn
+    // comes late: a click elsewhere and a scroll that come before it take the row out of the list,
+    // the step's write still on its way. The end is told all the same: the entry stands first in
+    // its category, with the time of the change.
+    void aDescriptionEndedByTabGetsItsTimeThoughItsRowScrollsAway()
+    {
+        ShownPage shown([] {
+            QStringList titles;
+            for (int entry = 0; entry < 30; ++entry)
+                titles.append(u"entry %1"_s.arg(entry));
+            return vaultText({{u"Mail"_s, titles}});
+        });
+        const quint64 uid = shown.page->state().category(u"Mail"_s)->entries.at(1).uid();
+        VaultEntryItem* row = shown.row(u"Mail"_s, 1);
+        Q_EMIT findNamed<TapToEditText>(*row, "vaultEntryDescription")->activated();
+        ShownPage::settle();
+        auto* editor = findNamed<QPlainTextEdit>(*row, "vaultEntryDescriptionEditor");
+        QCOMPARE(QApplication::focusWidget(), editor);
+        QTest::keyClicks(editor, u"Typed"_s);
+
+        QVERIFY(typeKey(editor, {Qt::Key_Tab}));
+        QTest::mouseClick(findNamed<QLineEdit>(*shown.page, "vaultSearchField"), Qt::LeftButton);
+        QScrollBar* bar = shown.page->list()->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        ShownPage::settle();
+
+        QVERIFY(!shown.page->list()->entryWidget(uid));
+        VaultRepository::instance().finishWrites();
+        const auto stored = nlohmann::ordered_json::parse(
+            shown.fixture.platform.keyValueStore().string(u"vault_categories"_s)->toStdString());
+        const nlohmann::ordered_json& first = stored["Mail"][0];
+        QCOMPARE(QString::fromStdString(first["title"].get<std::string>()), u"entry 1"_s);
+        QCOMPARE(QString::fromStdString(first["description"].get<std::string>()), u"Typed"_s);
+        QVERIFY2(first["updatedTime"].get<std::string>() != "2026-01-01T10:00:00.000", "the entry kept its old time");
+    }
+
+    // Another program stores the vault, an entry added to Shop, while Home's title is being typed
+    // here. This tab reads that vault at its next change (Add Entry, a dragged card) or at the
+    // commit of the app's end: Home is still the entry it was, so the typed title is stored on it
+    // beside the other program's entry. Where the other program removed Home, the user is told
+    // that what was typed could not be saved.
+    void aVaultReadAnewKeepsTheEntryBeingTyped_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<bool>("homeRemoved");
+        // Mail's titles afterwards, and the message shown.
+        QTest::addColumn<QStringList>("titles");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("Add Entry") << u"Add Entry"_s << false << QStringList{u"Typed"_s} << QString();
+        QTest::newRow("a dragged card") << u"a dragged card"_s << false << QStringList{u"Typed"_s} << QString();
+        QTest::newRow("the app's end") << u"the app's end"_s << false << QStringList{u"Typed"_s} << QString();
+        QTest::newRow("Home removed, Add Entry")
+            << u"Add Entry"_s << true << QStringList{} << u"Your changes could not be saved."_s;
+    }
+
+    void aVaultReadAnewKeepsTheEntryBeingTyped()
+    {
+        QFETCH(QString, way);
+        QFETCH(bool, homeRemoved);
+        QFETCH(QStringList, titles);
+        QFETCH(QString, message);
+        QTemporaryDir directory;
+        const QString file = directory.filePath(u"quillbox.sqlite3"_s);
+        ShownPage shown(file, [] {
+            return vaultText({{u"Mail"_s, {u"Home"_s}}, {u"Shop"_s, {u"Cart"_s}}, {u"Misc"_s, {}}});
+        });
+        VaultEntryItem* row = shown.row(u"Mail"_s, 0);
+        Q_EMIT findNamed<TapToEditText>(*row, "vaultEntryTitle")->activated();
+        ShownPage::settle();
+        auto* editor = findNamed<QLineEdit>(*row, "vaultEntryTitleEditor");
+        QCOMPARE(QApplication::focusWidget(), editor);
+        QTest::keyClicks(editor, u"Typed"_s);
+
+        SqliteKeyValueStore otherProgram(file);
+        otherProgram.setString(u"vault_categories"_s,
+                               vaultText({{u"Mail"_s, homeRemoved ? QStringList{} : QStringList{u"Home"_s}},
+                                          {u"Shop"_s, {u"Bag"_s, u"Cart"_s}},
+                                          {u"Misc"_s, {}}}));
+        if (way == u"Add Entry"_s) {
+            QTest::mouseClick(findNamed<QPushButton>(*shown.section(u"Shop"_s), "vaultAddEntryButton"), Qt::LeftButton);
+        } else if (way == u"a dragged card"_s) {
+            // Misc, under Mail in the first column, goes above it.
+            const QRect target = shown.page->list()->cardRect(0);
+            shown.drag(u"Misc"_s, QPoint(target.center().x(), target.top() + 4));
+        }
+        ShownPage::settle();
+        OpenEdits::instance().commitAll();
+        ShownPage::settle();
+
+        const auto stored = nlohmann::ordered_json::parse(otherProgram.string(u"vault_categories"_s)->toStdString());
+        QStringList mail;
+        for (const auto& entry : stored["Mail"])
+            mail.append(QString::fromStdString(entry["title"].get<std::string>()));
+        QCOMPARE(mail, titles);
+        QStringList shop;
+        for (const auto& entry : stored["Shop"])
+            shop.append(QString::fromStdString(entry["title"].get<std::string>()));
+        QVERIFY2(shop.contains(u"Bag"_s), qPrintable(shop.join(u", "_s)));
+        SnackBarHost* messages = SnackBarHost::forWindow(shown.page.get());
+        QCOMPARE(messages->isShowing() ? messages->currentText() : QString(), message);
     }
 
     // Scripts such as Arabic bring a taller fallback font; the count keeps half-round ends.
