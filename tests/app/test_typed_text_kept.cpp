@@ -9,8 +9,10 @@
 #include "lock_fixture.h"
 #include "platform/linux/widgets/qt_window_control.h"
 #include "platform/platform.h"
+#include "schema_server.h"
 #include "screens/lock/lock_screen.h"
 #include "screens/lock/lock_wrapper.h"
+#include "screens/update/app_update_gate.h"
 #include "screens/vault/tap_to_edit_text.h"
 #include "screens/vault/vault_entry_item.h"
 #include "screens/vault/vault_page.h"
@@ -28,6 +30,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QVBoxLayout>
 #include <nlohmann/json.hpp>
@@ -40,6 +43,10 @@ using namespace Qt::Literals::StringLiterals;
 // spells a two-letter one by chance about once in a hundred runs.
 const QString kTyped = u"typed P2!"_s;
 const QString kOldPassword = u"old-pw"_s;
+const QString kKeptPasswords = u"vault_pending_password_changes"_s;
+// The maker's schema names a version far above the app's.
+const QByteArray kUpdateRequired =
+    "{\"version\":\"9.9.9\",\"platforms\":[{\"name\":\"linux\",\"url\":\"https://example.com/d\"}]}";
 
 void settle()
 {
@@ -70,8 +77,9 @@ struct Home
     Home(const Home&) = delete;
     Home& operator=(const Home&) = delete;
 
-    // The window made anew, as the next run of the app makes it.
-    void open()
+    // The window made anew, as the next run of the app makes it; with `updates`, inside the update
+    // gate, which asks that host whether this version may still be used.
+    void open(SchemaServer* updates = nullptr)
     {
         delete window;
         window = new QWidget;
@@ -81,9 +89,15 @@ struct Home
             pages->push(new MainNavigation);
             return pages;
         });
+        QWidget* home = wrapper;
+        if (updates) {
+            gate = new AppUpdateGate(wrapper);
+            gate->service().setSchemaUrl(updates->schemaUrl());
+            home = gate;
+        }
         auto* layout = new QVBoxLayout(window);
         layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(wrapper);
+        layout->addWidget(home);
         window->resize(1200, 800);
         window->show();
         QApplication::setActiveWindow(window);
@@ -91,7 +105,10 @@ struct Home
     }
 
     KeyValueStore& store() { return lock.platform.keyValueStore(); }
-    VaultPage* vault() const { return wrapper->child() ? wrapper->child()->findChild<VaultPage*>() : nullptr; }
+    VaultPage* vault() const
+    {
+        return wrapper && wrapper->child() ? wrapper->child()->findChild<VaultPage*>() : nullptr;
+    }
     VaultEntryItem* row() const
     {
         return vault()->list()->entryWidget(vault()->state().category(u"Mail"_s)->entries.at(0).uid());
@@ -167,7 +184,9 @@ struct Home
 
     LockFixture lock;
     QWidget* window = nullptr;
-    LockWrapper* wrapper = nullptr;
+    // Both go with the tree they hold when the update gate takes it.
+    QPointer<LockWrapper> wrapper;
+    QPointer<AppUpdateGate> gate;
 };
 
 enum class Leaving { OtherTab, Minimise, Tray, MinimiseFiveMinutes };
@@ -367,6 +386,63 @@ private slots:
         QCOMPARE(home.stored(u"password"_s), confirm ? kTyped : kOldPassword);
         QVERIFY(!home.store().contains(u"vault_pending_password_changes"_s));
         QTRY_VERIFY(!home.question());
+    }
+
+    // The maker's answer that this version may no longer be used can come seconds after the start,
+    // while the user types. The gate then takes the whole tree: what the open editor held is stored
+    // first, and a password typed over a stored one is kept sealed. Download, the one way on, ends
+    // the app, and the next run asks about that password at its unlock.
+    void anUpdateRequiredWhileTypingKeepsWhatWasTyped_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("storedPassword");
+        QTest::addColumn<bool>("asked");
+        QTest::newRow("title") << u"title"_s << kOldPassword << false;
+        QTest::newRow("description") << u"description"_s << kOldPassword << false;
+        QTest::newRow("a first password") << u"password"_s << QString() << false;
+        QTest::newRow("a replacing password") << u"password"_s << kOldPassword << true;
+    }
+
+    void anUpdateRequiredWhileTypingKeepsWhatWasTyped()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, storedPassword);
+        QFETCH(bool, asked);
+        // The test runs skip the check; the user's app makes it.
+        const QByteArray testMode = qgetenv("QUILLBOX_TEST_MODE");
+        qunsetenv("QUILLBOX_TEST_MODE");
+        const auto restoreTestMode = qScopeGuard([testMode] { qputenv("QUILLBOX_TEST_MODE", testMode); });
+        SchemaServer updates;
+        Home home(storedPassword);
+        home.lock.platform.packageInfo().versionText = u"1.2.3"_s;
+        home.open(&updates);
+        QTRY_COMPARE(updates.requests.size(), 1);
+        AutoStartService autoStart;
+        DesktopShellService shell(autoStart);
+        std::optional<int> exitCode;
+        shell.setExitAction([&exitCode](int code) { exitCode = code; });
+        home.gate->setQuitAction([&shell] { shell.quitApp(); });
+        home.type(field, kTyped);
+
+        updates.response = SchemaServer::Response{200, kUpdateRequired, std::nullopt};
+        updates.answerWaiting();
+        QTRY_VERIFY(home.gate->offer());
+        QVERIFY(!home.wrapper);
+        QCOMPARE(home.stored(field), asked ? kOldPassword : kTyped);
+
+        QTest::mouseClick(findNamed<QPushButton>(*home.gate, "updateDownloadButton"), Qt::LeftButton);
+        QTRY_COMPARE(exitCode, std::optional<int>(0));
+        QCOMPARE(home.store().contains(kKeptPasswords), asked);
+        if (!asked)
+            return;
+        for (const QString& key : home.store().keys())
+            QVERIFY2(!home.store().string(key).value_or(QString()).contains(kTyped), qPrintable(key));
+        home.lock.setLastUnlockAgo(10 * kMinute);
+        EncryptionService::forgetVaultKey();
+        home.open();
+        home.unlock();
+        home.answer(true);
+        QCOMPARE(home.stored(field), kTyped);
     }
 };
 
