@@ -1,3 +1,4 @@
+#include "app/app_entry.h"
 #include "app/main_navigation.h"
 #include "core/crypto/encryption_service.h"
 #include "core/crypto/secure_bytes.h"
@@ -7,6 +8,7 @@
 #include "edition.h"
 #include "find_named.h"
 #include "lock_fixture.h"
+#include "platform/linux/sqlite_key_value_store.h"
 #include "platform/linux/widgets/qt_window_control.h"
 #include "platform/platform.h"
 #include "schema_server.h"
@@ -16,6 +18,7 @@
 #include "screens/vault/tap_to_edit_text.h"
 #include "screens/vault/vault_entry_item.h"
 #include "screens/vault/vault_page.h"
+#include "store_write_lock.h"
 #include "test_program.h"
 #include "ui/controls/icon_button.h"
 #include "ui/controls/ui_animations.h"
@@ -23,14 +26,17 @@
 #include "ui/navigation/nav_item_button.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/sidebar.h"
+#include "ui/snack_bar/snack_bar_host.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 #include <nlohmann/json.hpp>
@@ -56,11 +62,14 @@ void settle()
 
 // The app's home as the user meets it: the window, the lock around the navigator, the tab frame in
 // it with the vault tab in front, over one entry Mail/Home whose password is `stored`. Auto-lock is
-// on with a passcode, and the window is the one the desktop shell drives.
+// on with a passcode, and the window is the one the desktop shell drives. The store is the
+// in-memory one, or the real one at `storePath`, which another connection can hold.
 struct Home
 {
-    explicit Home(const QString& stored)
+    explicit Home(const QString& stored, const QString& storePath = QString())
     {
+        if (!storePath.isEmpty())
+            Platform::setKeyValueStore(std::make_unique<SqliteKeyValueStore>(storePath));
         lock.storePasscode();
         lock.setSecurity(true);
         lock.setLastUnlockAgo(0);
@@ -104,7 +113,7 @@ struct Home
         settle();
     }
 
-    KeyValueStore& store() { return lock.platform.keyValueStore(); }
+    KeyValueStore& store() { return Platform::keyValueStore(); }
     VaultPage* vault() const
     {
         return wrapper && wrapper->child() ? wrapper->child()->findChild<VaultPage*>() : nullptr;
@@ -114,6 +123,7 @@ struct Home
         return vault()->list()->entryWidget(vault()->state().category(u"Mail"_s)->entries.at(0).uid());
     }
     ConfirmDialog* question() const { return window->findChild<ConfirmDialog*>(); }
+    QString questionTitle() const { return findNamed<QLabel>(*question(), "dialogTitle")->text(); }
 
     // What the store holds once the vault tab's writes in flight have landed, as they have by the
     // time the app ends or locks.
@@ -179,6 +189,14 @@ struct Home
     {
         auto* current = qobject_cast<TabPage*>(wrapper->findChild<MainNavigation*>()->currentTab());
         QTest::mouseClick(findNamed<NavItemButton>(*current->sidebar(), item), Qt::LeftButton);
+        settle();
+    }
+
+    // Locks by the vault tab's button, which takes no focus: an open editor stays open.
+    void lockByHand()
+    {
+        findNamed<IconButton>(*vault(), "vaultLockButton")->click();
+        QTRY_VERIFY(wrapper->isLocked());
         settle();
     }
 
@@ -443,6 +461,155 @@ private slots:
         home.unlock();
         home.answer(true);
         QCOMPARE(home.stored(field), kTyped);
+    }
+
+    // Another program holds the store while the lock by hand commits the open editor: the write is
+    // refused while the lock screen covers the page. The typed text is kept (a password sealed) and
+    // after the unlock the user is told and asked whether to store it again.
+    void aWriteRefusedUnderTheLockIsToldAfterTheUnlock_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("storedPassword");
+        QTest::addColumn<bool>("confirm");
+        QTest::newRow("title, saved again") << u"title"_s << kOldPassword << true;
+        QTest::newRow("description, saved again") << u"description"_s << kOldPassword << true;
+        QTest::newRow("a first password, saved again") << u"password"_s << QString() << true;
+        QTest::newRow("title, let go") << u"title"_s << kOldPassword << false;
+    }
+
+    void aWriteRefusedUnderTheLockIsToldAfterTheUnlock()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, storedPassword);
+        QFETCH(bool, confirm);
+        QTemporaryDir directory;
+        const QString path = directory.filePath(u"quillbox.sqlite3"_s);
+        Home home(storedPassword, path);
+        const QString before = home.stored(field);
+        home.type(field, kTyped);
+        {
+            StoreWriteLock held(path);
+            QVERIFY(held.isHeld());
+            home.lockByHand();
+            VaultRepository::instance().finishWrites();
+        }
+        QCOMPARE(home.stored(field), before);
+
+        home.unlock();
+        QTRY_VERIFY(home.question() && home.question()->isVisible());
+        QCOMPARE(home.questionTitle(), u"Your changes could not be saved."_s);
+        home.answer(confirm);
+        QCOMPARE(home.stored(field), confirm ? kTyped : before);
+        QTRY_VERIFY(!home.question());
+    }
+
+    // A refusal the user is there to see is asked at once, over the page, with the typed text kept
+    // for the answer: the row shows the stored text again meanwhile.
+    void aWriteRefusedInSightIsAskedAtOnce()
+    {
+        QTemporaryDir directory;
+        const QString path = directory.filePath(u"quillbox.sqlite3"_s);
+        Home home(kOldPassword, path);
+        auto held = std::make_unique<StoreWriteLock>(path);
+        QVERIFY(held->isHeld());
+        home.type(u"title"_s, kTyped);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(home.question() && home.question()->isVisible(), 10000);
+        QCOMPARE(home.questionTitle(), u"Your changes could not be saved."_s);
+        QCOMPARE(findNamed<TapToEditText>(*home.row(), "vaultEntryTitle")->text(), u"Home"_s);
+
+        held.reset();
+        home.answer(true);
+        QCOMPARE(home.stored(u"title"_s), kTyped);
+    }
+
+    // The same refusal at the tray's Quit, which ends the app at once: the next run tells it and
+    // asks, a password kept sealed in the meantime.
+    void aWriteRefusedAtTheQuitIsToldAtTheNextUnlock_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("storedPassword");
+        QTest::newRow("title") << u"title"_s << kOldPassword;
+        QTest::newRow("a first password") << u"password"_s << QString();
+    }
+
+    void aWriteRefusedAtTheQuitIsToldAtTheNextUnlock()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, storedPassword);
+        QTemporaryDir directory;
+        const QString path = directory.filePath(u"quillbox.sqlite3"_s);
+        Home home(storedPassword, path);
+        const QString before = home.stored(field);
+        home.type(field, kTyped);
+        {
+            AutoStartService autoStart;
+            DesktopShellService shell(autoStart);
+            std::optional<int> exitCode;
+            shell.setExitAction([&exitCode](int code) { exitCode = code; });
+            auto held = std::make_unique<StoreWriteLock>(path);
+            QVERIFY(held->isHeld());
+            shell.quitApp();
+            QCOMPARE(exitCode, std::optional<int>(0));
+            // The other program lets go once the write was refused, before the app's last steps.
+            const QMetaObject::Connection letGo =
+                connect(&VaultRepository::instance(), &VaultRepository::changed, [&held] { held.reset(); });
+            QuillboxApp::keepWhatWasTyped();
+            disconnect(letGo);
+            QVERIFY(!held);
+        }
+        QCOMPARE(home.stored(field), before);
+        for (const QString& key : home.store().keys())
+            QVERIFY2(field != u"password"_s || !home.store().string(key).value_or(QString()).contains(kTyped),
+                     qPrintable(key));
+
+        // The next run starts long after the last unlock, on the lock screen.
+        home.lock.setLastUnlockAgo(10 * kMinute);
+        EncryptionService::forgetVaultKey();
+        home.open();
+        home.unlock();
+        QTRY_VERIFY(home.question() && home.question()->isVisible());
+        QCOMPARE(home.questionTitle(), u"Your changes could not be saved."_s);
+        home.answer(true);
+        QCOMPARE(home.stored(field), kTyped);
+        QTRY_VERIFY(!home.question());
+    }
+
+    // A password kept across a quit waits in the store until it is answered: a first look at a vault
+    // that cannot be read tells nothing about it and keeps it, and the vault tab asks once the vault
+    // reads again.
+    void aKeptQuestionOutlivesAVaultThatCannotBeRead()
+    {
+        Home home(kOldPassword);
+        home.type(u"password"_s, kTyped);
+        home.lockByHand();
+        {
+            AutoStartService autoStart;
+            DesktopShellService shell(autoStart);
+            shell.setExitAction([](int) {});
+            shell.quitApp();
+        }
+        QVERIFY(home.store().contains(kKeptPasswords));
+        const QString vault = *home.store().string(u"vault_categories"_s);
+        home.store().setString(u"vault_categories"_s, u"{\"Mail\":"_s);
+
+        EncryptionService::forgetVaultKey();
+        home.open();
+        home.unlock();
+        settle();
+        QVERIFY(!home.question());
+        QVERIFY(home.store().contains(kKeptPasswords));
+        QCOMPARE(SnackBarHost::forWindow(home.window)->currentText(),
+                 u"The stored vault cannot be read. Changes are not being saved."_s);
+
+        home.store().setString(u"vault_categories"_s, vault);
+        home.selectTab("sidebarItemGenerator");
+        home.selectTab("sidebarItemVault");
+        QTRY_VERIFY(home.question() && home.question()->isVisible());
+        QVERIFY(home.store().contains(kKeptPasswords));
+        home.answer(true);
+        QCOMPARE(home.stored(u"password"_s), kTyped);
+        QVERIFY(!home.store().contains(kKeptPasswords));
     }
 };
 
