@@ -44,8 +44,13 @@ int main(int argc, char* argv[])
     launchAtStartup.setMethodCallHandler(
         [&launchAtStartupHandler](const MethodCall& call) { return launchAtStartupHandler.handle(call); });
 
+    // The app's screens go first, while every facility they may still reach is there: a dialog
+    // closed by its page's end (the tip about the background) answers the service that waits for it.
     // Facilities may hold toolkit objects, so they go before the application does.
-    const auto dropFacilities = qScopeGuard([] { Platform::reset(); });
+    const auto dropFacilities = qScopeGuard([&window] {
+        delete window.takeCentralWidget();
+        Platform::reset();
+    });
     try {
         registerPlatformFacilities(window);
     } catch (const PlatformError& error) {

@@ -62,19 +62,22 @@ void installGoogleSignIn()
         [](const QUrl& url) { Platform::urlLauncher().openUrl(url); }));
 }
 
+void keepWhatWasTyped()
+{
+    OpenEdits::instance().commitOrKeepAll();
+    VaultRepository::instance().finishWrites();
+    // Once the writes have landed: a change the store refused is among the questions kept.
+    VaultEntryOperations::keepQuestionsForNextRun();
+    TotpEditorKept::keepForNextRun();
+}
+
 bool start(QMainWindow& window)
 {
     // However the app ends (a termination signal at logout asks nothing), what the user typed is
     // stored while the vault key is still there, and what waits for the user's own word, a password
-    // typed over a stored one or an authenticator sheet not saved, is kept sealed for the next unlock.
-    // The vault's edits stored in the background then land, before the work that may build on them.
-    QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, [] {
-        OpenEdits::instance().commitAll();
-        OpenEdits::instance().keepAllThroughLock();
-        VaultEntryOperations::keepQuestionsForNextRun();
-        TotpEditorKept::keepForNextRun();
-        VaultRepository::instance().finishWrites();
-    });
+    // typed over a stored one, a change the store refused or an authenticator sheet not saved, is kept
+    // sealed for the next unlock.
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, &keepWhatWasTyped);
     // A change written in part on the thread pool is finished before anything else lets go at quit.
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, &BackgroundWork::finishAll);
     // The user was promised the clipboard would be cleared; quitting early keeps that promise.

@@ -16,6 +16,13 @@ void installCrashHandlers(const QString& dataDirectory);
 // every other request. Call it once the platform facilities are registered and before start().
 void installGoogleSignIn();
 
+// However the app ends (a termination signal at logout asks nothing), what the user typed is stored
+// while the vault key is still there, and the vault's edits stored in the background land, before
+// the work that may build on them. What waits for the user's word is kept, sealed, for the next
+// unlock: a password typed over a stored one, and a change the store refused. start() has it run
+// as the event loop ends.
+void keepWhatWasTyped();
+
 // Runs the app's start-up inside the host's main window. Answers whether the event loop should
 // run: it does while the app runs, and after a failed start-up while the message about it waits
 // for the user, ending with a failure status once it is closed. Without a display to show that

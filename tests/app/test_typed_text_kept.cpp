@@ -1,3 +1,4 @@
+#include "app/app_entry.h"
 #include "app/main_navigation.h"
 #include "core/crypto/encryption_service.h"
 #include "core/crypto/secure_bytes.h"
@@ -10,15 +11,19 @@
 #include "edition.h"
 #include "find_named.h"
 #include "lock_fixture.h"
+#include "platform/linux/sqlite_key_value_store.h"
 #include "platform/linux/widgets/qt_window_control.h"
 #include "platform/platform.h"
+#include "schema_server.h"
 #include "screens/authenticator/totp_editor_sheet.h"
 #include "screens/authenticator/totp_page.h"
 #include "screens/lock/lock_screen.h"
 #include "screens/lock/lock_wrapper.h"
+#include "screens/update/app_update_gate.h"
 #include "screens/vault/tap_to_edit_text.h"
 #include "screens/vault/vault_entry_item.h"
 #include "screens/vault/vault_page.h"
+#include "store_write_lock.h"
 #include "test_program.h"
 #include "ui/controls/icon_button.h"
 #include "ui/controls/ui_animations.h"
@@ -27,13 +32,17 @@
 #include "ui/navigation/nav_item_button.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/sidebar.h"
+#include "ui/snack_bar/snack_bar_host.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 #include <nlohmann/json.hpp>
@@ -46,6 +55,10 @@ using namespace Qt::Literals::StringLiterals;
 // spells a two-letter one by chance about once in a hundred runs.
 const QString kTyped = u"typed P2!"_s;
 const QString kOldPassword = u"old-pw"_s;
+const QString kKeptPasswords = u"vault_pending_password_changes"_s;
+// The maker's schema names a version far above the app's.
+const QByteArray kUpdateRequired =
+    "{\"version\":\"9.9.9\",\"platforms\":[{\"name\":\"linux\",\"url\":\"https://example.com/d\"}]}";
 
 void settle()
 {
@@ -55,11 +68,14 @@ void settle()
 
 // The app's home as the user meets it: the window, the lock around the navigator, the tab frame in
 // it with the vault tab in front, over one entry Mail/Home whose password is `stored`. Auto-lock is
-// on with a passcode, and the window is the one the desktop shell drives.
+// on with a passcode, and the window is the one the desktop shell drives. The store is the
+// in-memory one, or the real one at `storePath`, which another connection can hold.
 struct Home
 {
-    explicit Home(const QString& stored)
+    explicit Home(const QString& stored, const QString& storePath = QString())
     {
+        if (!storePath.isEmpty())
+            Platform::setKeyValueStore(std::make_unique<SqliteKeyValueStore>(storePath));
         lock.storePasscode();
         lock.setSecurity(true);
         lock.setLastUnlockAgo(0);
@@ -76,8 +92,9 @@ struct Home
     Home(const Home&) = delete;
     Home& operator=(const Home&) = delete;
 
-    // The window made anew, as the next run of the app makes it.
-    void open()
+    // The window made anew, as the next run of the app makes it; with `updates`, inside the update
+    // gate, which asks that host whether this version may still be used.
+    void open(SchemaServer* updates = nullptr)
     {
         delete window;
         window = new QWidget;
@@ -87,22 +104,32 @@ struct Home
             pages->push(new MainNavigation);
             return pages;
         });
+        QWidget* home = wrapper;
+        if (updates) {
+            gate = new AppUpdateGate(wrapper);
+            gate->service().setSchemaUrl(updates->schemaUrl());
+            home = gate;
+        }
         auto* layout = new QVBoxLayout(window);
         layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(wrapper);
+        layout->addWidget(home);
         window->resize(1200, 800);
         window->show();
         QApplication::setActiveWindow(window);
         settle();
     }
 
-    KeyValueStore& store() { return lock.platform.keyValueStore(); }
-    VaultPage* vault() const { return wrapper->child() ? wrapper->child()->findChild<VaultPage*>() : nullptr; }
+    KeyValueStore& store() { return Platform::keyValueStore(); }
+    VaultPage* vault() const
+    {
+        return wrapper && wrapper->child() ? wrapper->child()->findChild<VaultPage*>() : nullptr;
+    }
     VaultEntryItem* row() const
     {
         return vault()->list()->entryWidget(vault()->state().category(u"Mail"_s)->entries.at(0).uid());
     }
     ConfirmDialog* question() const { return window->findChild<ConfirmDialog*>(); }
+    QString questionTitle() const { return findNamed<QLabel>(*question(), "dialogTitle")->text(); }
 
     // What the store holds once the vault tab's writes in flight have landed, as they have by the
     // time the app ends or locks.
@@ -171,9 +198,19 @@ struct Home
         settle();
     }
 
+    // Locks by the vault tab's button, which takes no focus: an open editor stays open.
+    void lockByHand()
+    {
+        findNamed<IconButton>(*vault(), "vaultLockButton")->click();
+        QTRY_VERIFY(wrapper->isLocked());
+        settle();
+    }
+
     LockFixture lock;
     QWidget* window = nullptr;
-    LockWrapper* wrapper = nullptr;
+    // Both go with the tree they hold when the update gate takes it.
+    QPointer<LockWrapper> wrapper;
+    QPointer<AppUpdateGate> gate;
 };
 
 enum class Leaving { OtherTab, Minimise, Tray, MinimiseFiveMinutes };
@@ -489,6 +526,212 @@ private slots:
         QCOMPARE(home.stored(u"password"_s), confirm ? kTyped : kOldPassword);
         QVERIFY(!home.store().contains(u"vault_pending_password_changes"_s));
         QTRY_VERIFY(!home.question());
+    }
+
+    // The maker's answer that this version may no longer be used can come seconds after the start,
+    // while the user types. The gate then takes the whole tree: what the open editor held is stored
+    // first, and a password typed over a stored one is kept sealed. Download, the one way on, ends
+    // the app, and the next run asks about that password at its unlock.
+    void anUpdateRequiredWhileTypingKeepsWhatWasTyped_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("storedPassword");
+        QTest::addColumn<bool>("asked");
+        QTest::newRow("title") << u"title"_s << kOldPassword << false;
+        QTest::newRow("description") << u"description"_s << kOldPassword << false;
+        QTest::newRow("a first password") << u"password"_s << QString() << false;
+        QTest::newRow("a replacing password") << u"password"_s << kOldPassword << true;
+    }
+
+    void anUpdateRequiredWhileTypingKeepsWhatWasTyped()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, storedPassword);
+        QFETCH(bool, asked);
+        // The test runs skip the check; the user's app makes it.
+        const QByteArray testMode = qgetenv("QUILLBOX_TEST_MODE");
+        qunsetenv("QUILLBOX_TEST_MODE");
+        const auto restoreTestMode = qScopeGuard([testMode] { qputenv("QUILLBOX_TEST_MODE", testMode); });
+        SchemaServer updates;
+        Home home(storedPassword);
+        home.lock.platform.packageInfo().versionText = u"1.2.3"_s;
+        home.open(&updates);
+        QTRY_COMPARE(updates.requests.size(), 1);
+        AutoStartService autoStart;
+        DesktopShellService shell(autoStart);
+        std::optional<int> exitCode;
+        shell.setExitAction([&exitCode](int code) { exitCode = code; });
+        home.gate->setQuitAction([&shell] { shell.quitApp(); });
+        home.type(field, kTyped);
+
+        updates.response = SchemaServer::Response{200, kUpdateRequired, std::nullopt};
+        updates.answerWaiting();
+        QTRY_VERIFY(home.gate->offer());
+        QVERIFY(!home.wrapper);
+        QCOMPARE(home.stored(field), asked ? kOldPassword : kTyped);
+
+        QTest::mouseClick(findNamed<QPushButton>(*home.gate, "updateDownloadButton"), Qt::LeftButton);
+        QTRY_COMPARE(exitCode, std::optional<int>(0));
+        QCOMPARE(home.store().contains(kKeptPasswords), asked);
+        if (!asked)
+            return;
+        for (const QString& key : home.store().keys())
+            QVERIFY2(!home.store().string(key).value_or(QString()).contains(kTyped), qPrintable(key));
+        home.lock.setLastUnlockAgo(10 * kMinute);
+        EncryptionService::forgetVaultKey();
+        home.open();
+        home.unlock();
+        home.answer(true);
+        QCOMPARE(home.stored(field), kTyped);
+    }
+
+    // Another program holds the store while the lock by hand commits the open editor: the write is
+    // refused while the lock screen covers the page. The typed text is kept (a password sealed) and
+    // after the unlock the user is told and asked whether to store it again.
+    void aWriteRefusedUnderTheLockIsToldAfterTheUnlock_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("storedPassword");
+        QTest::addColumn<bool>("confirm");
+        QTest::newRow("title, saved again") << u"title"_s << kOldPassword << true;
+        QTest::newRow("description, saved again") << u"description"_s << kOldPassword << true;
+        QTest::newRow("a first password, saved again") << u"password"_s << QString() << true;
+        QTest::newRow("title, let go") << u"title"_s << kOldPassword << false;
+    }
+
+    void aWriteRefusedUnderTheLockIsToldAfterTheUnlock()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, storedPassword);
+        QFETCH(bool, confirm);
+        QTemporaryDir directory;
+        const QString path = directory.filePath(u"quillbox.sqlite3"_s);
+        Home home(storedPassword, path);
+        const QString before = home.stored(field);
+        home.type(field, kTyped);
+        {
+            StoreWriteLock held(path);
+            QVERIFY(held.isHeld());
+            home.lockByHand();
+            VaultRepository::instance().finishWrites();
+        }
+        QCOMPARE(home.stored(field), before);
+
+        home.unlock();
+        QTRY_VERIFY(home.question() && home.question()->isVisible());
+        QCOMPARE(home.questionTitle(), u"Your changes could not be saved."_s);
+        home.answer(confirm);
+        QCOMPARE(home.stored(field), confirm ? kTyped : before);
+        QTRY_VERIFY(!home.question());
+    }
+
+    // A refusal the user is there to see is asked at once, over the page, with the typed text kept
+    // for the answer: the row shows the stored text again meanwhile.
+    void aWriteRefusedInSightIsAskedAtOnce()
+    {
+        QTemporaryDir directory;
+        const QString path = directory.filePath(u"quillbox.sqlite3"_s);
+        Home home(kOldPassword, path);
+        auto held = std::make_unique<StoreWriteLock>(path);
+        QVERIFY(held->isHeld());
+        home.type(u"title"_s, kTyped);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(home.question() && home.question()->isVisible(), 10000);
+        QCOMPARE(home.questionTitle(), u"Your changes could not be saved."_s);
+        QCOMPARE(findNamed<TapToEditText>(*home.row(), "vaultEntryTitle")->text(), u"Home"_s);
+
+        held.reset();
+        home.answer(true);
+        QCOMPARE(home.stored(u"title"_s), kTyped);
+    }
+
+    // The same refusal at the tray's Quit, which ends the app at once: the next run tells it and
+    // asks, a password kept sealed in the meantime.
+    void aWriteRefusedAtTheQuitIsToldAtTheNextUnlock_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("storedPassword");
+        QTest::newRow("title") << u"title"_s << kOldPassword;
+        QTest::newRow("a first password") << u"password"_s << QString();
+    }
+
+    void aWriteRefusedAtTheQuitIsToldAtTheNextUnlock()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, storedPassword);
+        QTemporaryDir directory;
+        const QString path = directory.filePath(u"quillbox.sqlite3"_s);
+        Home home(storedPassword, path);
+        const QString before = home.stored(field);
+        home.type(field, kTyped);
+        {
+            AutoStartService autoStart;
+            DesktopShellService shell(autoStart);
+            std::optional<int> exitCode;
+            shell.setExitAction([&exitCode](int code) { exitCode = code; });
+            auto held = std::make_unique<StoreWriteLock>(path);
+            QVERIFY(held->isHeld());
+            shell.quitApp();
+            QCOMPARE(exitCode, std::optional<int>(0));
+            // The other program lets go once the write was refused, before the app's last steps.
+            const QMetaObject::Connection letGo =
+                connect(&VaultRepository::instance(), &VaultRepository::changed, [&held] { held.reset(); });
+            QuillboxApp::keepWhatWasTyped();
+            disconnect(letGo);
+            QVERIFY(!held);
+        }
+        QCOMPARE(home.stored(field), before);
+        for (const QString& key : home.store().keys())
+            QVERIFY2(field != u"password"_s || !home.store().string(key).value_or(QString()).contains(kTyped),
+                     qPrintable(key));
+
+        // The next run starts long after the last unlock, on the lock screen.
+        home.lock.setLastUnlockAgo(10 * kMinute);
+        EncryptionService::forgetVaultKey();
+        home.open();
+        home.unlock();
+        QTRY_VERIFY(home.question() && home.question()->isVisible());
+        QCOMPARE(home.questionTitle(), u"Your changes could not be saved."_s);
+        home.answer(true);
+        QCOMPARE(home.stored(field), kTyped);
+        QTRY_VERIFY(!home.question());
+    }
+
+    // A password kept across a quit waits in the store until it is answered: a first look at a vault
+    // that cannot be read tells nothing about it and keeps it, and the vault tab asks once the vault
+    // reads again.
+    void aKeptQuestionOutlivesAVaultThatCannotBeRead()
+    {
+        Home home(kOldPassword);
+        home.type(u"password"_s, kTyped);
+        home.lockByHand();
+        {
+            AutoStartService autoStart;
+            DesktopShellService shell(autoStart);
+            shell.setExitAction([](int) {});
+            shell.quitApp();
+        }
+        QVERIFY(home.store().contains(kKeptPasswords));
+        const QString vault = *home.store().string(u"vault_categories"_s);
+        home.store().setString(u"vault_categories"_s, u"{\"Mail\":"_s);
+
+        EncryptionService::forgetVaultKey();
+        home.open();
+        home.unlock();
+        settle();
+        QVERIFY(!home.question());
+        QVERIFY(home.store().contains(kKeptPasswords));
+        QCOMPARE(SnackBarHost::forWindow(home.window)->currentText(),
+                 u"The stored vault cannot be read. Changes are not being saved."_s);
+
+        home.store().setString(u"vault_categories"_s, vault);
+        home.selectTab("sidebarItemGenerator");
+        home.selectTab("sidebarItemVault");
+        QTRY_VERIFY(home.question() && home.question()->isVisible());
+        QVERIFY(home.store().contains(kKeptPasswords));
+        home.answer(true);
+        QCOMPARE(home.stored(u"password"_s), kTyped);
+        QVERIFY(!home.store().contains(kKeptPasswords));
     }
 
     // A click outside an authenticator sheet that holds what the user typed (on the sidebar's

@@ -3,14 +3,15 @@
 #include <QByteArray>
 #include <QHostAddress>
 #include <QList>
+#include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QUrl>
 #include <memory>
 #include <optional>
 
-// A loopback HTTP host that answers every request with one canned response, or never answers at
-// all when there is none; it keeps the request heads it received.
+// A loopback HTTP host that answers every request with one canned response; without one a request
+// waits, its connection open, until answerWaiting(). It keeps the request heads it received.
 class SchemaServer : public QTcpServer
 {
 public:
@@ -36,6 +37,16 @@ public:
 
     QUrl schemaUrl() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/schema.json").arg(serverPort())); }
 
+    // Answers the requests that came while there was no response, with the response now set: an
+    // answer that comes while the user is at work.
+    void answerWaiting()
+    {
+        for (const QPointer<QTcpSocket>& socket : std::exchange(m_waiting, {})) {
+            if (socket)
+                answer(socket);
+        }
+    }
+
 private:
     void serve(QTcpSocket* socket)
     {
@@ -47,14 +58,22 @@ private:
             if (headEnd < 0)
                 return;
             requests.append(received->left(headEnd));
-            if (!response)
-                return;
-            const QByteArray body = response->stallAfter ? response->body.left(*response->stallAfter) : response->body;
-            socket->write("HTTP/1.1 " + QByteArray::number(response->status) + " Canned\r\n" +
-                          "Content-Type: application/json\r\nContent-Length: " +
-                          QByteArray::number(response->body.size()) + "\r\nConnection: close\r\n\r\n" + body);
-            if (!response->stallAfter)
-                socket->disconnectFromHost();
+            if (response)
+                answer(socket);
+            else
+                m_waiting.append(socket);
         });
     }
+
+    void answer(QTcpSocket* socket)
+    {
+        const QByteArray body = response->stallAfter ? response->body.left(*response->stallAfter) : response->body;
+        socket->write("HTTP/1.1 " + QByteArray::number(response->status) + " Canned\r\n" +
+                      "Content-Type: application/json\r\nContent-Length: " + QByteArray::number(response->body.size()) +
+                      "\r\nConnection: close\r\n\r\n" + body);
+        if (!response->stallAfter)
+            socket->disconnectFromHost();
+    }
+
+    QList<QPointer<QTcpSocket>> m_waiting;
 };

@@ -2,7 +2,8 @@
 
 #include "core/crypto/encryption_service.h"
 #include "core/crypto/secure_bytes.h"
-#include "core/links/kept_password_questions.h"
+#include "core/links/entry_question.h"
+#include "core/links/kept_entry_questions.h"
 #include "core/links/merge_password_service.h"
 #include "core/links/vault_link_follow_up.h"
 #include "core/search/quick_search_query.h"
@@ -11,6 +12,7 @@
 #include "core/vault/vault_repository.h"
 
 #include <QLoggingCategory>
+#include <QSet>
 #include <algorithm>
 
 Q_LOGGING_CATEGORY(lcVaultEntries, "quillbox.vault.entries")
@@ -75,20 +77,32 @@ std::optional<QString> sealPassword(VaultTabState& state, const QString& passwor
 // Where the entry a change is for stands in the vault the change is applied to, or none when it is gone.
 using FindEntry = std::function<std::optional<VaultTabState::EntryPlace>(const QList<VaultCategory>& categories)>;
 
+void askSaveAgain(const QPointer<VaultTabState>& state, EntryQuestion question,
+                  const VaultEntryOperations::ConfirmSaveAgain& confirmSaveAgain);
+
+// Stores the change on the entry `find` finds, the entry `uid` named when the user made it.
 // `sealed` is the change's password as stored; the change's own plain password is not read. False,
-// with nothing stored and `updated` not called, when the entry is gone.
-[[nodiscard]] bool storeUpdate(const QPointer<VaultTabState>& state, const FindEntry& find,
+// with nothing stored and `updated` not called, when the entry is gone. When the store refuses the
+// change after it was taken, it is asked through `confirmSaveAgain` whether to save it again.
+[[nodiscard]] bool storeUpdate(const QPointer<VaultTabState>& state, quint64 uid, const FindEntry& find,
                                const VaultEntryChange& change, const std::optional<QString>& sealed, const QString& now,
-                               const VaultEntryOperations::Updated& updated)
+                               const VaultEntryOperations::Updated& updated,
+                               const VaultEntryOperations::ConfirmSaveAgain& confirmSaveAgain)
 {
     bool duplicate = false;
     bool gone = false;
-    QString category;
-    QString oldTitle;
+    // The entry is named by its category and title before the change, which a refusal leaves it.
+    auto refused = std::make_shared<EntryQuestion>(EntryQuestion{
+        .asking = EntryQuestion::Asking::SaveAgain, .uid = uid, .change = change, .sealed = sealed, .now = now});
+    refused->change.password.reset();
     const auto linksFollow = [&](TotpStore::LinkedChange& accounts, VaultDocument& vault) {
-        if (change.title && *change.title != oldTitle)
-            VaultLinkFollowUp::entryRenamedOrMoved(accounts, vault, {category, oldTitle}, {category, *change.title});
+        if (change.title && *change.title != refused->title)
+            VaultLinkFollowUp::entryRenamedOrMoved(accounts, vault, {refused->category, refused->title},
+                                                   {refused->category, *change.title});
     };
+    VaultTabState::Refused askWhenRefused;
+    if (confirmSaveAgain)
+        askWhenRefused = [state, refused, confirmSaveAgain] { askSaveAgain(state, *refused, confirmSaveAgain); };
     const VaultTabState::ApplyResult result = state->apply(
         [&](QList<VaultCategory>& categories) {
             const std::optional<VaultTabState::EntryPlace> place = find(categories);
@@ -102,8 +116,8 @@ using FindEntry = std::function<std::optional<VaultTabState::EntryPlace>(const Q
                 return false;
             }
             VaultEntry& entry = found.entries[place->index];
-            category = found.name;
-            oldTitle = entry.title();
+            refused->category = found.name;
+            refused->title = entry.title();
             if (change.title)
                 entry.setValue(VaultEntry::kTitle, *change.title);
             if (sealed)
@@ -114,7 +128,7 @@ using FindEntry = std::function<std::optional<VaultTabState::EntryPlace>(const Q
                 entry.setValue(VaultEntry::kUpdatedTime, now);
             return true;
         },
-        linksFollow);
+        linksFollow, askWhenRefused);
 
     if (gone)
         return false;
@@ -127,7 +141,7 @@ using FindEntry = std::function<std::optional<VaultTabState::EntryPlace>(const Q
 // The entry a question waits for: the one of its uid while the vault keeps it, else the one of its
 // category and title.
 std::optional<VaultTabState::EntryPlace> questionedEntry(const QList<VaultCategory>& categories,
-                                                         const PasswordQuestion& question)
+                                                         const EntryQuestion& question)
 {
     if (std::optional<VaultTabState::EntryPlace> place = VaultTabState::findEntry(categories, question.uid))
         return place;
@@ -152,9 +166,9 @@ void tellQuestionedEntryGone(VaultTabState& state, const VaultEntryOperations::U
     updated(false);
 }
 
-QList<PasswordQuestion>& setAsideQuestions()
+QList<EntryQuestion>& setAsideQuestions()
 {
-    static QList<PasswordQuestion> questions;
+    static QList<EntryQuestion> questions;
     return questions;
 }
 
@@ -168,12 +182,12 @@ QList<QuestionTicket*>& openTickets()
 
 // Held by every copy of a question's answer. The screen never answers a question whose page went
 // away (a lock takes the whole page tree): when the last copy goes unanswered, the question is set
-// aside for the next vault tab, so the typed password is neither lost nor stored without a yes.
-// Until it is answered or set aside, the question is one that OpenEdits counts as waiting.
+// aside for the next vault tab, so the typed text is neither lost nor stored without the user's
+// word. Until it is answered or set aside, the question is one that OpenEdits counts as waiting.
 class QuestionTicket
 {
 public:
-    explicit QuestionTicket(PasswordQuestion question) : m_question(std::move(question))
+    explicit QuestionTicket(EntryQuestion question) : m_question(std::move(question))
     {
         openTickets().append(this);
         OpenEdits::instance().questionOpened();
@@ -188,8 +202,9 @@ public:
     QuestionTicket(const QuestionTicket&) = delete;
     QuestionTicket& operator=(const QuestionTicket&) = delete;
 
+    const EntryQuestion& question() const { return m_question; }
     bool isAnswered() const { return m_answered; }
-    const PasswordQuestion& answered()
+    const EntryQuestion& answered()
     {
         m_answered = true;
         return m_question;
@@ -201,52 +216,90 @@ public:
             OpenEdits::instance().questionClosed();
     }
     // The question for the store, once, while it has no answer: the app ends before it can have one.
-    std::optional<PasswordQuestion> keep()
+    // None for a question the store holds already.
+    std::optional<EntryQuestion> keep()
     {
-        if (m_answered || std::exchange(m_kept, true))
+        if (m_answered || std::exchange(m_kept, true) || !m_question.keptAs.isEmpty())
             return std::nullopt;
         return m_question;
     }
 
 private:
-    PasswordQuestion m_question;
+    EntryQuestion m_question;
     bool m_answered = false;
     bool m_closed = false;
     bool m_kept = false;
 };
 
-void askAboutPassword(const QPointer<VaultTabState>& state, PasswordQuestion question,
-                      const VaultEntryOperations::ConfirmPasswordChange& confirm,
-                      const VaultEntryOperations::Updated& updated)
+// A question kept from an earlier run leaves the store once it is answered, and only then.
+void forgetKept(const EntryQuestion& question)
+{
+    try {
+        KeptEntryQuestions::forget(question);
+    } catch (const std::exception& error) {
+        qCWarning(lcVaultEntries).noquote()
+            << QStringLiteral("An answered change kept from the last run stays in the store: ") +
+                   QString::fromUtf8(error.what());
+    }
+}
+
+// Asks the question through what asks its kind; the answer acts on the tab while it is there.
+void ask(const QPointer<VaultTabState>& state, EntryQuestion question,
+         const VaultEntryOperations::ConfirmPasswordChange& confirmPassword,
+         const VaultEntryOperations::ConfirmSaveAgain& confirmSaveAgain, const VaultEntryOperations::Updated& updated)
 {
     auto ticket = std::make_shared<QuestionTicket>(std::move(question));
-    confirm([state, ticket, updated](bool confirmed) {
+    const VaultAnswer answer = [state, ticket, updated, confirmSaveAgain](bool confirmed) {
         if (ticket->isAnswered())
             return;
-        const PasswordQuestion& asked = ticket->answered();
+        const EntryQuestion& asked = ticket->answered();
         if (state && !confirmed) {
             updated(false);
         } else if (state) {
             const auto find = [&asked](const QList<VaultCategory>& categories) {
                 return questionedEntry(categories, asked);
             };
-            if (!storeUpdate(state, find, asked.change, asked.sealed, asked.now, updated))
+            if (!storeUpdate(state, asked.uid, find, asked.change, asked.sealed, asked.now, updated, confirmSaveAgain))
                 tellQuestionedEntryGone(*state, updated);
         }
+        if (state)
+            forgetKept(asked);
         // Only now, with the answer stored: a quit that waits for it goes on from here.
         ticket->close();
-    });
+    };
+    const EntryQuestion& asking = ticket->question();
+    if (asking.asking == EntryQuestion::Asking::PasswordChange)
+        confirmPassword(answer);
+    else if (confirmSaveAgain)
+        confirmSaveAgain(asking.title, answer);
 }
 
-// The questions set aside in this run, then those an earlier run kept, which leave the store.
-QList<PasswordQuestion> takeSetAsideQuestions()
+void askSaveAgain(const QPointer<VaultTabState>& state, EntryQuestion question,
+                  const VaultEntryOperations::ConfirmSaveAgain& confirmSaveAgain)
 {
-    QList<PasswordQuestion> questions = std::exchange(setAsideQuestions(), {});
+    qCInfo(lcVaultEntries).noquote() << QStringLiteral(
+        "updateEntry: the store refused the change after it was taken; it is kept for the user to save again");
+    ask(state, std::move(question), {}, confirmSaveAgain, [](bool) {});
+}
+
+// The questions set aside in this run, then those an earlier run kept that this run does not hold
+// already.
+QList<EntryQuestion> takeSetAsideQuestions()
+{
+    QList<EntryQuestion> questions = std::exchange(setAsideQuestions(), {});
+    QSet<QString> held;
+    for (const EntryQuestion& question : std::as_const(questions))
+        held.insert(question.keptAs);
+    for (const QuestionTicket* ticket : std::as_const(openTickets()))
+        held.insert(ticket->question().keptAs);
     try {
-        questions.append(KeptPasswordQuestions::take());
+        for (EntryQuestion& kept : KeptEntryQuestions::kept()) {
+            if (!held.contains(kept.keptAs))
+                questions.append(std::move(kept));
+        }
     } catch (const std::exception& error) {
         qCWarning(lcVaultEntries).noquote()
-            << QStringLiteral("The password changes kept from the last run: ") + QString::fromUtf8(error.what());
+            << QStringLiteral("The changes kept from the last run: ") + QString::fromUtf8(error.what());
     }
     return questions;
 }
@@ -310,50 +363,63 @@ void VaultEntryOperations::updateEntry(quint64 uid, const VaultEntryChange& chan
         const auto find = [uid](const QList<VaultCategory>& categories) {
             return VaultTabState::findEntry(categories, uid);
         };
-        if (!storeUpdate(m_state, find, change, sealed, now, updated))
+        if (!storeUpdate(m_state, uid, find, change, sealed, now, updated, m_confirmSaveAgain))
             tellEntryGone(*m_state, updated);
         return;
     }
     VaultEntryChange rest = change;
     rest.password.reset();
-    askAboutPassword(m_state,
-                     {.uid = uid,
-                      .category = category.name,
-                      .title = entry.title(),
-                      .change = std::move(rest),
-                      .sealed = *sealed,
-                      .now = now},
-                     confirm, updated);
+    ask(m_state,
+        {.asking = EntryQuestion::Asking::PasswordChange,
+         .uid = uid,
+         .category = category.name,
+         .title = entry.title(),
+         .change = std::move(rest),
+         .sealed = sealed,
+         .now = now},
+        confirm, m_confirmSaveAgain, updated);
 }
 
-void VaultEntryOperations::askAgainSetAside(const ConfirmPasswordChange& confirm)
+bool VaultEntryOperations::askAgainSetAside(const ConfirmPasswordChange& confirm)
 {
-    for (PasswordQuestion& question : takeSetAsideQuestions()) {
+    // The tab shows none of the stored entries: no question could find its own, and each waits,
+    // untold, for a look that can.
+    if (m_state->loadFailed())
+        return false;
+    for (EntryQuestion& question : takeSetAsideQuestions()) {
         if (!questionedEntry(m_state->categories(), question)) {
             tellQuestionedEntryGone(*m_state, [](bool) {});
+            forgetKept(question);
             continue;
         }
-        askAboutPassword(m_state, std::move(question), confirm, [](bool) {});
+        ask(m_state, std::move(question), confirm, m_confirmSaveAgain, [](bool) {});
     }
+    return true;
 }
 
 void VaultEntryOperations::keepQuestionsForNextRun()
 {
-    QList<PasswordQuestion> unanswered = std::exchange(setAsideQuestions(), {});
+    QList<EntryQuestion> unanswered;
+    // Those an earlier run kept are in the store still.
+    for (EntryQuestion& question : std::exchange(setAsideQuestions(), {})) {
+        if (question.keptAs.isEmpty())
+            unanswered.append(std::move(question));
+    }
     for (QuestionTicket* ticket : std::as_const(openTickets())) {
-        if (std::optional<PasswordQuestion> question = ticket->keep())
+        if (std::optional<EntryQuestion> question = ticket->keep())
             unanswered.append(std::move(*question));
     }
     if (unanswered.isEmpty())
         return;
     try {
-        KeptPasswordQuestions::keep(unanswered);
-        qCInfo(lcVaultEntries).noquote() << QStringLiteral("%1 password(s) typed over a stored one wait for the "
-                                                           "user's yes; kept sealed until the next unlock")
+        KeptEntryQuestions::keep(unanswered);
+        qCInfo(lcVaultEntries).noquote() << QStringLiteral("%1 change(s) of entries wait for the user's word; their "
+                                                           "passwords kept sealed until the next unlock")
                                                 .arg(unanswered.size());
     } catch (const std::exception& error) {
         qCWarning(lcVaultEntries).noquote()
-            << QStringLiteral("%1 password(s) typed over a stored one could not be kept: ").arg(unanswered.size()) +
+            << QStringLiteral("%1 change(s) of entries waiting for the user's word could not be kept: ")
+                       .arg(unanswered.size()) +
                    QString::fromUtf8(error.what());
     }
 }

@@ -37,8 +37,17 @@ public:
     using ConfirmDelete = std::function<void(const QString& title, const VaultAnswer& answer)>;
     // Whether the change was stored; the row restores its field on false.
     using Updated = std::function<void(bool stored)>;
+    // Asks whether to save again a change the store refused after it was taken; `title` names the
+    // entry as it stands again.
+    using ConfirmSaveAgain = std::function<void(const QString& title, const VaultAnswer& answer)>;
 
     explicit VaultEntryOperations(VaultTabState& state) : m_state(&state) {}
+
+    // How an update the store refuses after it was taken (another program holds the store while the
+    // lock or the app's end waits for the write) is told: by a question whether to save it again,
+    // which keeps what was typed, a password sealed, until it is answered, and waits as a password
+    // change does when its page is gone. Without it the tab's notice tells the refusal.
+    void setConfirmSaveAgain(ConfirmSaveAgain confirm) { m_confirmSaveAgain = std::move(confirm); }
 
     // A new entry titled `newEntryTitle` (the catalogue's text) first in the category, or none when
     // the category already holds an entry of that title or does not exist. The answer is the new
@@ -51,14 +60,14 @@ public:
     // entry keeps its authenticator link. `updated` is called once, unless the page went away.
     void updateEntry(quint64 uid, const VaultEntryChange& change, const ConfirmPasswordChange& confirm,
                      const Updated& updated);
-    // Asks again, one by one, about the password changes whose question went with the page that
-    // asked it (a lock takes the page tree while it waits); each is stored on a yes. They wait,
-    // sealed, in the process (or in the store across a quit) until a vault tab asks; a change whose
-    // entry is gone is told and dropped.
-    void askAgainSetAside(const ConfirmPasswordChange& confirm);
-    // Stores every password change still without its answer, sealed, for the next run's vault tab
-    // to ask about, and says in the log how many there are; for the app's end, when nobody is left
-    // to answer.
+    // Asks again, one by one, the questions that went with the page that asked them (a lock takes the
+    // page tree while they wait): the password changes, and the changes to save again. Each is stored
+    // on a yes. They wait, sealed, in the process (or in the store across a quit, until answered)
+    // until a vault tab asks; a change whose entry is gone is told and dropped. While the vault cannot
+    // be read nothing is asked or told, and the answer is false: they wait for a later look.
+    bool askAgainSetAside(const ConfirmPasswordChange& confirm);
+    // Stores every question still without its answer, sealed, for the next run's vault tab to ask,
+    // and says in the log how many there are; for the app's end, when nobody is left to answer.
     static void keepQuestionsForNextRun();
 
     // Asks, deletes, and unlinks the entry's authenticator account.
@@ -77,4 +86,5 @@ public:
 private:
     // Continuations of a wait hold the state only through this guard, never the operations object.
     QPointer<VaultTabState> m_state;
+    ConfirmSaveAgain m_confirmSaveAgain;
 };

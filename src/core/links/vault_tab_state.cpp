@@ -165,7 +165,7 @@ const VaultCategory* VaultTabState::category(QStringView name) const
     return nullptr;
 }
 
-VaultTabState::ApplyResult VaultTabState::apply(const Edit& edit, const FollowUp& followUp)
+VaultTabState::ApplyResult VaultTabState::apply(const Edit& edit, const FollowUp& followUp, const Refused& refused)
 {
     if (m_loadFailed) {
         tell({VaultNotice::kNotSavedKey, QString(), VaultNotice::Tone::Error});
@@ -199,8 +199,12 @@ VaultTabState::ApplyResult VaultTabState::apply(const Edit& edit, const FollowUp
         if (m_writesInBackground) {
             result = m_repository.writeInBackground(
                 m_revision, change, alongside,
-                [tab = QPointer<VaultTabState>(this)](VaultRepository::WriteResult landed) {
-                    if (tab && landed != VaultRepository::WriteResult::Written)
+                [tab = QPointer<VaultTabState>(this), refused](VaultRepository::WriteResult landed) {
+                    if (landed == VaultRepository::WriteResult::Written)
+                        return;
+                    if (refused)
+                        refused();
+                    else if (tab)
                         tab->tellSaveFailed();
                 });
         } else {

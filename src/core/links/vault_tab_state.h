@@ -37,6 +37,9 @@ public:
     // the accounts in `change` and their links in `vault`, which are stored with the change in one
     // transaction.
     using FollowUp = std::function<void(TotpStore::LinkedChange& change, VaultDocument& vault)>;
+    // Tells a change the store refused after it was taken in the background, in place of the tab's
+    // notice: the change's own owner can keep it. Called even when the tab is gone by then.
+    using Refused = std::function<void()>;
 
     enum class [[nodiscard]] ApplyResult{
         Written,
@@ -84,8 +87,9 @@ public:
     // newest first and every entry has a `password`, as the tab shows them. A change runs
     // `followUp`, when there is one, and is stored with what that changed in one transaction:
     // all of it or, when the store refuses, none. Accounts this version cannot read are left alone
-    // and do not hold the change back.
-    ApplyResult apply(const Edit& edit, const FollowUp& followUp = {});
+    // and do not hold the change back. A refusal that comes once the change was taken in the
+    // background goes to `refused`, when there is one.
+    ApplyResult apply(const Edit& edit, const FollowUp& followUp = {}, const Refused& refused = {});
 
     void tell(const VaultNotice& notice);
 

@@ -26,6 +26,15 @@ public:
     // Save (a sheet) keeps that text for the unlock, a secret sealed under the vault key, before this
     // returns and the key goes.
     void keepAllThroughLock() { emit keepThroughLockRequested(); }
+    // The page tree is about to be deleted (by the lock, or by the update gate, which puts its one
+    // dialog in its place): every open editor commits what it holds, and one whose text waits for
+    // the user's own Save keeps it, before this returns. A password typed over a stored one then
+    // waits for its question with the page, which sets it aside, sealed, as the page goes.
+    void commitOrKeepAll()
+    {
+        commitAll();
+        keepAllThroughLock();
+    }
 
     // Every page asks now what it held back, and `then` runs once no question waits for its
     // answer: before this returns when none does, else on the event loop after the last answer,

@@ -24,6 +24,17 @@ DesktopHideTipScope::DesktopHideTipScope(QWidget* child, QWidget* parent)
 {
 }
 
+DesktopHideTipScope::~DesktopHideTipScope()
+{
+    // A tip still open goes with the scope, unseen (the app ends under it): the service hears so
+    // now, while the scope is whole, not from the tip's own end amid the scope's.
+    if (!m_tip || !m_tipOpen)
+        return;
+    disconnect(m_tip, &QObject::destroyed, &m_service, nullptr);
+    m_tipOpen = false;
+    m_service.acknowledgeHideToBackgroundTip(false);
+}
+
 void DesktopHideTipScope::showTip()
 {
     if (m_tipOpen) {
@@ -48,6 +59,7 @@ void DesktopHideTipScope::openDialog()
                                      texts.hideToBackgroundTipMessage(DesktopShellService::kHotkeyText),
                                      texts.hideToBackgroundTipGotIt());
     dialog->setObjectName(QStringLiteral("hideToBackgroundTipDialog"));
+    m_tip = dialog;
     dialog->setScrimDismisses(true);
     auto answered = std::make_shared<bool>(false);
     // However the dialog closes, the user has seen the tip.

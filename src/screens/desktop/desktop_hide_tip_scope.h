@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 class DesktopShellService;
+class MessageDialog;
 
 // Shows the tip that the app lives on in the background when the desktop shell asks for it before
 // it hides the window, and tells the shell when the user has seen it.
@@ -14,6 +16,7 @@ public:
     // Takes ownership of the child.
     explicit DesktopHideTipScope(QWidget* child, DesktopShellService& service, QWidget* parent = nullptr);
     explicit DesktopHideTipScope(QWidget* child, QWidget* parent = nullptr);
+    ~DesktopHideTipScope() override;
 
     bool isTipOpen() const { return m_tipOpen; }
 
@@ -22,5 +25,6 @@ private:
     void openDialog();
 
     DesktopShellService& m_service;
+    QPointer<MessageDialog> m_tip;
     bool m_tipOpen = false;
 };

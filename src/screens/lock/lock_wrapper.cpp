@@ -165,10 +165,8 @@ void LockWrapper::apply(LockView view)
         // The lock button takes no focus, so an editor it leaves open has not saved on leaving:
         // what it holds is stored, or kept for the unlock, while the key and the page tree are
         // still there.
-        if (m_child) {
-            OpenEdits::instance().commitAll();
-            OpenEdits::instance().keepAllThroughLock();
-        }
+        if (m_child)
+            OpenEdits::instance().commitOrKeepAll();
         // What the edits stored in the background lands before the key goes, and is told while the
         // page that made it is still there.
         VaultRepository::instance().finishWrites();

@@ -1,5 +1,6 @@
 #include "screens/update/app_update_gate.h"
 
+#include "core/vault/open_edits.h"
 #include "screens/update/update_required_dialog.h"
 #include "ui/dialogs/modal_overlay.h"
 #include "ui/layout/after_first_paint.h"
@@ -30,8 +31,14 @@ void AppUpdateGate::setQuitAction(std::function<void()> quit)
 void AppUpdateGate::showOffer(const AppUpdateOffer& offer)
 {
     m_offer = offer;
+    // The answer may come while the user types: what the tree's editors hold goes to the store, or
+    // waits sealed for the next run, before the tree goes with them.
+    OpenEdits::instance().commitOrKeepAll();
     // Nothing of the old tree may stay usable behind the dialog, not even hidden: a lock screen or
-    // a quick-search panel would otherwise still take keys.
+    // a quick-search panel would otherwise still take keys. Hidden first, so that the focus leaves
+    // it while every part of it is whole.
+    if (m_child)
+        m_child->hide();
     delete m_child;
     // The dialog belongs to the gate, so it covers exactly what the child covered.
     ModalOverlay::markAsHost(this);

@@ -9,8 +9,9 @@
 
 // The outermost view of the home tree. It shows its child, the rest of the app, and checks once,
 // right after its first frame, whether the maker requires a newer version. If so the child and
-// everything in it (the lock, the tabs, the quick-search host) are destroyed and only the
-// required-update dialog remains, with no way back but quitting.
+// everything in it (the lock, the tabs, the quick-search host) are destroyed, once what their
+// editors hold is stored or kept, and only the required-update dialog remains, with no way back
+// but quitting.
 class AppUpdateGate : public QWidget
 {
     Q_OBJECT

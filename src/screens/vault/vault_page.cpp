@@ -34,6 +34,7 @@
 #include <QHBoxLayout>
 #include <QHideEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -99,6 +100,7 @@ VaultPage::VaultPage(TabNavigation::Navigate onNavigate,
     connect(m_lockButton, &QToolButton::clicked, this, [] { LockService::lockApp(); });
     // The window answers while a large vault is stored: an edit shows at once and lands behind it.
     m_state.setWritesInBackground(true);
+    m_entryOperations.setConfirmSaveAgain(confirmSaveAgain());
     connect(&m_state, &VaultTabState::categoriesChanged, this, &VaultPage::onCategoriesChanged);
     connect(&m_state, &VaultTabState::notice, this, &VaultPage::showNotice);
     connect(this, &TabPage::tabSelected, &m_state, &VaultTabState::onTabVisible);
@@ -312,14 +314,21 @@ void VaultPage::showEvent(QShowEvent* event)
         if (isVisible())
             askHeldQuestions();
     });
+    // A question that waited when the lock took the last page (or the app ended) is asked again,
+    // over the page once it is on screen.
+    if (!m_setAsideAsked)
+        QTimer::singleShot(0, this, &VaultPage::askSetAsideQuestions);
     // The tab frame is made anew at every unlock, with this tab in front: the keyboard starts in
     // the search, so typing searches at once.
     if (std::exchange(m_shownBefore, true))
         return;
     m_searchField->setFocus(Qt::OtherFocusReason);
-    // A password change that waited for its yes when the lock took the last page is asked again,
-    // over the page once it is on screen.
-    QTimer::singleShot(0, this, [this] { m_entryOperations.askAgainSetAside(confirmPasswordChange()); });
+}
+
+void VaultPage::askSetAsideQuestions()
+{
+    if (!m_setAsideAsked && isVisible())
+        m_setAsideAsked = m_entryOperations.askAgainSetAside(confirmPasswordChange());
 }
 
 void VaultPage::showNotice(const VaultNotice& notice)
@@ -362,19 +371,39 @@ void VaultPage::updateEntry(quint64 uid, const VaultEntryChange& change, const s
 VaultEntryOperations::ConfirmPasswordChange VaultPage::confirmPasswordChange()
 {
     return [this](const VaultAnswer& answer) {
-        if (isVisible() && !m_closing)
-            askPasswordChange(answer);
-        else
-            m_heldQuestions.append(answer);
+        askWhenShown([this, answer] {
+            const AppLocalizations& texts = LocalizationsHolder::of(this);
+            openQuestion(texts.vaultConfirmPasswordChangeTitle(), texts.vaultConfirmPasswordChangeMessage(), answer);
+        });
     };
 }
 
-void VaultPage::askPasswordChange(const VaultAnswer& answer)
+VaultEntryOperations::ConfirmSaveAgain VaultPage::confirmSaveAgain()
+{
+    // The store's answer comes later, when this page may be gone: the question then waits, set
+    // aside, for the next vault tab.
+    return [page = QPointer<VaultPage>(this)](const QString& title, const VaultAnswer& answer) {
+        if (!page)
+            return;
+        page->askWhenShown([shown = page.data(), title, answer] {
+            const AppLocalizations& texts = LocalizationsHolder::of(shown);
+            shown->openQuestion(texts.vaultSaveFailed(), texts.vaultSaveAgainMessage(title), answer);
+        });
+    };
+}
+
+void VaultPage::askWhenShown(const std::function<void()>& ask)
+{
+    if (isVisible() && !m_closing)
+        ask();
+    else
+        m_heldQuestions.append(ask);
+}
+
+void VaultPage::openQuestion(const QString& title, const QString& message, const VaultAnswer& answer)
 {
     const AppLocalizations& texts = LocalizationsHolder::of(this);
-    auto* dialog =
-        new ConfirmDialog(this, texts.vaultConfirmPasswordChangeTitle(), texts.vaultConfirmPasswordChangeMessage(),
-                          texts.commonCancel(), texts.commonConfirm());
+    auto* dialog = new ConfirmDialog(this, title, message, texts.commonCancel(), texts.commonConfirm());
     connect(dialog, &ConfirmDialog::confirmed, this, [answer] { answer(true); });
     connect(dialog, &ConfirmDialog::cancelled, this, [answer] { answer(false); });
     dialog->open();
@@ -382,8 +411,8 @@ void VaultPage::askPasswordChange(const VaultAnswer& answer)
 
 void VaultPage::askHeldQuestions()
 {
-    for (const VaultAnswer& answer : std::exchange(m_heldQuestions, {}))
-        askPasswordChange(answer);
+    for (const std::function<void()>& ask : std::exchange(m_heldQuestions, {}))
+        ask();
 }
 
 void VaultPage::deleteEntry(quint64 uid)

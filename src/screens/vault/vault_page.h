@@ -67,11 +67,15 @@ private:
     void addNewCategory();
     void addEntry(const QString& category);
     void updateEntry(quint64 uid, const VaultEntryChange& change, const std::function<void(bool)>& answered);
+    VaultEntryOperations::ConfirmPasswordChange confirmPasswordChange();
+    VaultEntryOperations::ConfirmSaveAgain confirmSaveAgain();
     // Asks at once while the page is on screen; a hidden page holds the question until it is shown
     // again, or until the app's end asks for every answer.
-    VaultEntryOperations::ConfirmPasswordChange confirmPasswordChange();
-    void askPasswordChange(const VaultAnswer& answer);
+    void askWhenShown(const std::function<void()>& ask);
+    void openQuestion(const QString& title, const QString& message, const VaultAnswer& answer);
     void askHeldQuestions();
+    // Once per page, at the first show whose look at the vault can find the entries.
+    void askSetAsideQuestions();
     void deleteEntry(quint64 uid);
     void moveEntry(quint64 uid);
     void deleteCategory(const QString& name);
@@ -101,9 +105,11 @@ private:
     // The entry just added, whose row opens its title editor once.
     std::optional<quint64> m_autoEditUid;
     std::optional<QString> m_pendingAnchorCategory;
-    // The answers of password changes committed while the page was hidden; each holds its typed
-    // password sealed, and one that goes unasked with the page is set aside for the next vault tab.
-    QList<VaultAnswer> m_heldQuestions;
+    // The questions that came while the page was hidden (a password typed over a stored one, a
+    // change the store refused); each holds its typed password sealed, and one that goes unasked
+    // with the page is set aside for the next vault tab.
+    QList<std::function<void()>> m_heldQuestions;
+    bool m_setAsideAsked = false;
     // The page is being deleted: a question its rows' last commit asks is held, as by a hidden page,
     // and so set aside for the next vault tab.
     bool m_closing = false;
