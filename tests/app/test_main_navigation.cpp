@@ -7,6 +7,10 @@
 #include "platform_fixture.h"
 #include "screens/authenticator/authenticator_link_card.h"
 #include "screens/authenticator/totp_editor_sheet.h"
+#include "screens/vault/category_section.h"
+#include "screens/vault/vault_entry_item.h"
+#include "screens/vault/vault_list_view.h"
+#include "screens/vault/vault_page.h"
 #include "test_program.h"
 #include "ui/controls/button_keys.h"
 #include "ui/controls/focus_scroll.h"
@@ -27,6 +31,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <memory>
+#include <nlohmann/json.hpp>
 
 namespace test_main_navigation {
 
@@ -66,6 +71,91 @@ struct Frame : Window
     void settle() const { QCoreApplication::processEvents(); }
 
     std::vector<std::unique_ptr<QSignalSpy>> selections;
+};
+
+// Ten categories of two or three entries, taller than the window in two columns: a card in the
+// second column is far from the first column's last row.
+QString tenCategories()
+{
+    const QList<std::pair<const char*, QList<const char*>>> categories{
+        {"Email", {"Home mail", "Work mail"}}, {"Bank", {"Checking", "Savings"}},
+        {"Work", {"Intranet", "Timesheet"}},   {"Social Media", {"Facebook", "Forum", "Photos"}},
+        {"Shopping", {"Books", "Groceries"}},  {"Travel", {"Trip", "Airline", "Hotel"}},
+        {"Games", {"Steam", "Chess"}},         {"Streaming", {"Movies", "Music"}},
+        {"Health", {"Clinic", "Pharmacy"}},    {"Utilities", {"Power", "Water", "Phone"}}};
+    nlohmann::ordered_json vault = nlohmann::ordered_json::object();
+    for (const auto& [name, titles] : categories) {
+        nlohmann::ordered_json entries = nlohmann::ordered_json::array();
+        for (const char* title : titles)
+            entries.push_back(
+                {{"title", title}, {"password", ""}, {"description", ""}, {"updatedTime", "2026-01-01T10:00:00.000"}});
+        vault[name] = entries;
+    }
+    return QString::fromStdString(vault.dump());
+}
+
+// The tab frame on the vault tab with the ten categories, at 800 pixels high.
+struct VaultFrame : Window
+{
+    VaultFrame(int width, Qt::LayoutDirection direction) : Window(width)
+    {
+        platform.keyValueStore().setString(u"vault_categories"_s, tenCategories());
+        window.setLayoutDirection(direction);
+        window.resize(width, 800);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        // As a user looks at the vault before the first key: the rows around the view are made.
+        QTest::qWait(1000);
+    }
+
+    VaultPage* page() const { return qobject_cast<VaultPage*>(navigation->tab(TabNavigation::kVault)); }
+
+    // A stop named the same whichever pooled widget shows it: a card's or a row's control by its
+    // category and title, any other control by its own name.
+    QString stopName(const QWidget* focus) const
+    {
+        const VaultListView* list = page()->list();
+        for (const VaultCategory& category : page()->state().categories()) {
+            if (const CategorySection* card = list->sectionWidget(category.name); card && card->isAncestorOf(focus))
+                return category.name + u": "_s + focus->objectName();
+            for (const VaultEntry& entry : category.entries) {
+                if (const VaultEntryItem* row = list->entryWidget(entry.uid()); row && row->isAncestorOf(focus))
+                    return category.name + u"/"_s + entry.title() + u": "_s + focus->objectName();
+            }
+        }
+        return focus->objectName().isEmpty() ? QString::fromLatin1(focus->metaObject()->className())
+                                             : focus->objectName();
+    }
+
+    // The stops the key reaches from the tab's own item, sidebar or bottom bar, until the focus is
+    // back on it; empty where the focus stands still or never comes back. The list starts scrolled
+    // halfway, as a wheel may leave it, so that neither its first card nor its last has a widget.
+    QStringList walk(bool forward)
+    {
+        const bool wide = window.width() > 768;
+        QWidget* start = wide ? page()->sidebar()->findChild<QWidget*>(u"sidebarItemVault"_s)
+                              : navigation->bottomNavBar()->findChild<QWidget*>(u"bottomNavItemVault"_s);
+        start->setFocus(Qt::OtherFocusReason);
+        QScrollBar* bar = page()->list()->verticalScrollBar();
+        bar->setValue(bar->maximum() / 2);
+        QCoreApplication::processEvents();
+        QStringList stops;
+        for (int key = 0; key < 1000; ++key) {
+            QWidget* before = QApplication::focusWidget();
+            if (forward)
+                QTest::keyClick(before, Qt::Key_Tab);
+            else
+                QTest::keyClick(before, Qt::Key_Backtab, Qt::ShiftModifier);
+            QCoreApplication::processEvents();
+            QWidget* focus = QApplication::focusWidget();
+            if (!focus || focus == before)
+                return {};
+            if (focus == start)
+                return stops;
+            stops.append(stopName(focus));
+        }
+        return {};
+    }
 };
 
 // Holds a timer's moment back while it is installed: its timeouts are swallowed, so the timer fires
@@ -579,6 +669,47 @@ private slots:
         QTRY_VERIFY(frame.page(TabNavigation::kSettings)->sidebar()->isVisible());
         QCOMPARE(QApplication::focusWidget(), terms);
         QTRY_VERIFY(wholeInView(terms));
+    }
+
+    // Tab and Shift+Tab go round the same stops in opposite orders, every card of both columns
+    // among them, also in a window narrowed after a round at full width.
+    void tabAndShiftTabVisitTheSameStops_data()
+    {
+        QTest::addColumn<QList<int>>("widths");
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        for (const auto& [direction, language] :
+             {std::pair{Qt::LeftToRight, "english"}, std::pair{Qt::RightToLeft, "arabic"}}) {
+            QTest::addRow("%s, 1200", language) << QList<int>{1200} << direction;
+            QTest::addRow("%s, 700", language) << QList<int>{700} << direction;
+            QTest::addRow("%s, 1200 then 700", language) << QList<int>{1200, 700} << direction;
+        }
+    }
+
+    void tabAndShiftTabVisitTheSameStops()
+    {
+        QFETCH(QList<int>, widths);
+        QFETCH(Qt::LayoutDirection, direction);
+        VaultFrame frame(widths.first(), direction);
+        for (const int width : widths) {
+            frame.window.resize(width, 800);
+            QTRY_COMPARE(frame.navigation->bottomNavBar()->isVisible(), width <= 768);
+            QCoreApplication::processEvents();
+
+            const QStringList forward = frame.walk(true);
+            const QStringList backward = frame.walk(false);
+
+            QVERIFY2(!forward.isEmpty(), qPrintable(u"Tab does not go round at %1 pixels"_s.arg(width)));
+            QVERIFY2(!backward.isEmpty(), qPrintable(u"Shift+Tab does not go round at %1 pixels"_s.arg(width)));
+            for (const VaultCategory& category : frame.page()->state().categories()) {
+                for (const QString& stop :
+                     {category.name + u": vaultCategoryName"_s, category.name + u": vaultAddEntryButton"_s,
+                      category.name + u"/"_s + category.entries.last().title() + u": vaultEntryTitle"_s}) {
+                    QVERIFY2(forward.contains(stop), qPrintable(u"Tab misses %1 at %2 pixels"_s.arg(stop).arg(width)));
+                }
+            }
+            const QStringList reversed(backward.crbegin(), backward.crend());
+            QCOMPARE(forward, reversed);
+        }
     }
 
     // The narrow layouts' only way to the authenticator comes back with every narrowing, on the tab

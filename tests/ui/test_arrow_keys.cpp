@@ -1,5 +1,5 @@
 #include "test_program.h"
-#include "ui/navigation/arrow_key_group.h"
+#include "ui/controls/arrow_key_group.h"
 #include "ui/navigation/arrow_keys.h"
 
 #include <QApplication>

@@ -2,6 +2,7 @@
 
 #include "app_localizations.h"
 #include "ui/controls/accessible_control.h"
+#include "ui/controls/arrow_key_group.h"
 #include "ui/controls/round_disc.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_icons.h"
@@ -104,6 +105,12 @@ PasscodeKeypad::PasscodeKeypad(int keyDiameter, int gap, QWidget* parent)
         previous = m_digitKeys[digit];
     }
     setTabOrder(previous, m_backspaceKey);
+    // The arrows walk the keys as they stand, and stop at the keypad's edges and its empty place.
+    auto* arrows = new ArrowKeyGroup(this);
+    for (int digit = 1; digit <= 9; ++digit)
+        arrows->add(m_digitKeys[digit], (digit - 1) / kColumns, (digit - 1) % kColumns);
+    arrows->add(m_digitKeys[0], 3, 1);
+    arrows->add(m_backspaceKey, 3, 2);
     // The keys follow the reading order of the rows whatever the layout direction, as on a phone.
     setLayoutDirection(Qt::LeftToRight);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);

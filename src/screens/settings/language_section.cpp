@@ -6,6 +6,7 @@
 #include "core/logging/log_categories.h"
 #include "screens/settings/supported_languages.h"
 #include "ui/controls/accessible_control.h"
+#include "ui/controls/arrow_key_group.h"
 #include "ui/controls/icon_label.h"
 #include "ui/controls/text_label.h"
 #include "ui/dialogs/bottom_sheet.h"
@@ -168,6 +169,8 @@ QWidget* LanguageSection::buildList(const AppLocale& current, bool logItems, con
     auto* layout = new QVBoxLayout(list);
     layout->setContentsMargins(0, 8, 0, 0);
     layout->setSpacing(8);
+    // A choice of one: the arrows walk the languages, as they walk radio buttons.
+    auto* arrows = new ArrowKeyGroup(Qt::Vertical, list);
     for (const SupportedLanguage& language : SupportedLanguages::all()) {
         const bool selected = SupportedLanguages::isLocaleMatch(language.locale, current);
         if (logItems)
@@ -200,6 +203,7 @@ QWidget* LanguageSection::buildList(const AppLocale& current, bool logItems, con
                 close();
         });
         layout->addWidget(tile);
+        arrows->add(tile);
     }
     return list;
 }

@@ -8,6 +8,7 @@
 #include "ui/theme/outlined_box.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -37,6 +38,24 @@ constexpr std::size_t kSpareWidgets = 4;
 constexpr int kAheadEighths = 4;
 // How long after the first frame they begin.
 constexpr int kAheadPauseMilliseconds = 200;
+
+// A card's or a row's controls in the keyboard's order, shown or not.
+QList<QWidget*> controlsOf(QWidget* shown)
+{
+    if (auto* item = qobject_cast<VaultEntryItem*>(shown))
+        return item->focusChain();
+    return static_cast<CategorySection*>(shown)->focusChain();
+}
+
+// The controls of a card or row that Tab stops at.
+QList<QWidget*> tabStopsOf(QWidget* shown)
+{
+    QList<QWidget*> stops = controlsOf(shown);
+    stops.removeIf([](const QWidget* control) {
+        return !control->isVisible() || !control->isEnabled() || !(control->focusPolicy() & Qt::TabFocus);
+    });
+    return stops;
+}
 
 // The widgets, each watched, so that one let go or deleted meanwhile is passed over.
 template <typename Key, typename Widget> QList<QPointer<Widget>> guarded(const QHash<Key, Widget*>& widgets)
@@ -529,13 +548,7 @@ void VaultListView::orderFocusChain(const std::vector<std::pair<int, QWidget*>>&
     std::sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     QWidget* previous = m_focusPredecessor;
     for (const auto& placed : ordered) {
-        QWidget* widget = placed.second;
-        QList<QWidget*> chain;
-        if (auto* item = qobject_cast<VaultEntryItem*>(widget))
-            chain = item->focusChain();
-        else
-            chain = static_cast<CategorySection*>(widget)->focusChain();
-        for (QWidget* next : chain) {
+        for (QWidget* next : controlsOf(placed.second)) {
             if (previous)
                 QWidget::setTabOrder(previous, next);
             previous = next;
@@ -550,13 +563,122 @@ void VaultListView::followFocus(QWidget* focused)
     QWidget* holder = focused;
     while (holder->parentWidget() != viewport())
         holder = holder->parentWidget();
-    const int top = holder->y();
-    const int bottom = holder->y() + holder->height();
+    const int scrolled = verticalScrollBar()->value();
+    scrollToShow(scrolled + holder->y(), scrolled + holder->y() + holder->height());
+}
+
+void VaultListView::scrollToShow(int top, int bottom)
+{
     QScrollBar* bar = verticalScrollBar();
-    if (top < 0)
-        bar->setValue(bar->value() + top);
-    else if (bottom > viewport()->height())
-        bar->setValue(bar->value() + std::min(top, bottom - viewport()->height()));
+    if (top < bar->value())
+        bar->setValue(top);
+    else if (bottom > bar->value() + viewport()->height())
+        bar->setValue(std::min(top, bottom - viewport()->height()));
+}
+
+void VaultListView::setFocusPredecessor(QWidget* widget)
+{
+    if (m_focusPredecessor)
+        m_focusPredecessor->removeEventFilter(this);
+    m_focusPredecessor = widget;
+    widget->installEventFilter(this);
+}
+
+bool VaultListView::focusNextPrevChild(bool next)
+{
+    QWidget* focus = QApplication::focusWidget();
+    // The list itself stands after its last row: Shift+Tab from there comes back to that row.
+    if (focus == this && !next && focusSlot(lastSlot(), false))
+        return true;
+    if (!focus || !viewport()->isAncestorOf(focus))
+        return QAbstractScrollArea::focusNextPrevChild(next);
+    QWidget* shown = focus;
+    while (shown->parentWidget() != viewport())
+        shown = shown->parentWidget();
+    const QList<QWidget*> stops = tabStopsOf(shown);
+    const qsizetype at = stops.indexOf(focus);
+    const std::optional<Slot> slot = slotOf(shown);
+    if (at < 0 || !slot)
+        return QAbstractScrollArea::focusNextPrevChild(next);
+    const qsizetype to = next ? at + 1 : at - 1;
+    if (to >= 0 && to < stops.size()) {
+        stops.at(to)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
+    // Before the first card or past the last row, the keyboard leaves the list along the window's chain.
+    return focusSlot(neighbourOf(*slot, next), next) || QAbstractScrollArea::focusNextPrevChild(next);
+}
+
+std::optional<VaultListView::Slot> VaultListView::slotOf(const QWidget* shown) const
+{
+    // A shown card or row stands where its slot's content is, less the scrolled distance.
+    const int top = shown->y() + verticalScrollBar()->value();
+    for (int column = 0; column < 2; ++column) {
+        const std::vector<Run>& runs = m_runs[column];
+        const auto run = std::partition_point(runs.begin(), runs.end(),
+                                              [top](const Run& candidate) { return candidate.bottom() < top; });
+        if (run == runs.end() || run->top > top)
+            continue;
+        const Slot slot{column, std::size_t(run - runs.begin()), (top - run->top) / (run->height + kRowGap)};
+        if (widgetAt(slot) == shown)
+            return slot;
+    }
+    return std::nullopt;
+}
+
+QWidget* VaultListView::widgetAt(const Slot& slot) const
+{
+    const Item item = m_runs[slot.column][slot.run].at(slot.index);
+    if (item.entry < 0)
+        return m_sections.value(m_source.categoryKey(item.category));
+    return m_entries.value(m_source.entryKey(item.category, item.entry));
+}
+
+std::optional<VaultListView::Slot> VaultListView::neighbourOf(const Slot& slot, bool next) const
+{
+    const std::vector<Run>& runs = m_runs[slot.column];
+    if (next) {
+        if (slot.index + 1 < runs[slot.run].count)
+            return Slot{slot.column, slot.run, slot.index + 1};
+        if (slot.run + 1 < runs.size())
+            return Slot{slot.column, slot.run + 1, 0};
+        return slot.column == 0 && !m_runs[1].empty() ? std::optional(Slot{1, 0, 0}) : std::nullopt;
+    }
+    if (slot.index > 0)
+        return Slot{slot.column, slot.run, slot.index - 1};
+    if (slot.run > 0)
+        return Slot{slot.column, slot.run - 1, runs[slot.run - 1].count - 1};
+    if (slot.column == 0 || m_runs[0].empty())
+        return std::nullopt;
+    return Slot{0, m_runs[0].size() - 1, m_runs[0].back().count - 1};
+}
+
+std::optional<VaultListView::Slot> VaultListView::firstSlot() const
+{
+    return m_runs[0].empty() ? std::nullopt : std::optional(Slot{0, 0, 0});
+}
+
+std::optional<VaultListView::Slot> VaultListView::lastSlot() const
+{
+    const int column = m_runs[1].empty() ? 0 : 1;
+    const std::vector<Run>& runs = m_runs[column];
+    return runs.empty() ? std::nullopt : std::optional(Slot{column, runs.size() - 1, runs.back().count - 1});
+}
+
+bool VaultListView::focusSlot(std::optional<Slot> slot, bool next)
+{
+    for (; slot; slot = neighbourOf(*slot, next)) {
+        const Item item = m_runs[slot->column][slot->run].at(slot->index);
+        scrollToShow(item.top, item.top + item.height);
+        updateWidgets(false);
+        QWidget* shown = widgetAt(*slot);
+        const QList<QWidget*> stops = shown ? tabStopsOf(shown) : QList<QWidget*>();
+        if (!stops.isEmpty()) {
+            (next ? stops.first() : stops.last())->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return false;
 }
 
 void VaultListView::scrollContentsBy(int, int)
@@ -623,6 +745,14 @@ QList<qsizetype> VaultListView::columnCards(qsizetype category) const
 
 bool VaultListView::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_focusPredecessor && event->type() == QEvent::KeyPress) {
+        // Tab from the control before the list comes to the first card, however far the list stands
+        // scrolled and whether or not that card has a widget.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool tab = key->key() == Qt::Key_Tab &&
+                         !(key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
+        return (tab && isVisible() && focusSlot(firstSlot(), true)) || QAbstractScrollArea::eventFilter(watched, event);
+    }
     auto* section = watched->parent() ? qobject_cast<CategorySection*>(watched->parent()) : nullptr;
     if (!section || !m_source.canReorder())
         return QAbstractScrollArea::eventFilter(watched, event);

@@ -5,6 +5,7 @@
 #include <QPoint>
 #include <QPointer>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class CategorySection;
@@ -66,8 +67,8 @@ public:
     void concealSecrets();
     void commitOpenEdits();
     void setWide(bool wide);
-    // The widget before the list in the keyboard's order.
-    void setFocusPredecessor(QWidget* widget) { m_focusPredecessor = widget; }
+    // The widget before the list in the keyboard's order: Tab there leads to the list's first card.
+    void setFocusPredecessor(QWidget* widget);
 
     qsizetype liveWidgetCount() const { return m_entries.size() + m_sections.size(); }
     VaultEntryItem* entryWidget(quint64 key) const { return m_entries.value(key); }
@@ -77,6 +78,9 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Tab and Shift+Tab walk the cards and rows in reading order, the first column down and then
+    // the second, whether or not a card or row has a widget yet.
+    bool focusNextPrevChild(bool next) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
@@ -112,6 +116,14 @@ private:
         int top;
         int bottom;
     };
+    // Where a card's head or a row stands in the keyboard's order: its column, and its run and place
+    // within that run.
+    struct Slot
+    {
+        int column;
+        std::size_t run;
+        qsizetype index;
+    };
     struct Drag
     {
         qsizetype category = -1;
@@ -145,7 +157,18 @@ private:
     // Gives the keyboard to the list itself when it is within `leaving`, a widget about to go.
     void takeFocusFrom(const QWidget* leaving);
     void orderFocusChain(const std::vector<std::pair<int, QWidget*>>& ordered);
+    std::optional<Slot> slotOf(const QWidget* shown) const;
+    QWidget* widgetAt(const Slot& slot) const;
+    // The card's head or row before or after, reading down the first column and then the second.
+    std::optional<Slot> neighbourOf(const Slot& slot, bool next) const;
+    std::optional<Slot> firstSlot() const;
+    std::optional<Slot> lastSlot() const;
+    // Brings the slot into view and gives the keyboard to its first control, or its last one going
+    // back; a slot with no control that takes Tab passes it on to its neighbour.
+    bool focusSlot(std::optional<Slot> slot, bool next);
     void followFocus(QWidget* focused);
+    // Scrolls as little as brings the part of the content between top and bottom into view.
+    void scrollToShow(int top, int bottom);
 
     void pressOnHeader(qsizetype category, const QPoint& viewportPosition);
     void moveDrag(const QPoint& viewportPosition);

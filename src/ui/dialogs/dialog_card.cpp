@@ -1,5 +1,6 @@
 #include "ui/dialogs/dialog_card.h"
 
+#include "ui/controls/arrow_key_group.h"
 #include "ui/controls/text_label.h"
 #include "ui/dialogs/modal_overlay.h"
 #include "ui/theme/app_colors.h"
@@ -21,7 +22,8 @@ constexpr int kMinWidth = 280;
 
 DialogCard::DialogCard(QWidget* parent, const QString& title)
     : m_overlay(new ModalOverlay(parent, ModalOverlay::Placement::Center)), m_layout(new QVBoxLayout(this)),
-      m_title(new TextLabel(TextRole::Title, AppColors::onSurface(), this)), m_actions(new QHBoxLayout)
+      m_title(new TextLabel(TextRole::Title, AppColors::onSurface(), this)), m_actions(new QHBoxLayout),
+      m_actionArrows(new ArrowKeyGroup(Qt::Horizontal, this))
 {
     setObjectName(QStringLiteral("dialogCard"));
     setMaximumWidth(kMaxWidth);
@@ -99,6 +101,7 @@ QPushButton* DialogCard::addAction(const QString& text, ActionRole role, const Q
         break;
     }
     m_actions->addWidget(button);
+    m_actionArrows->add(button);
     return button;
 }
 

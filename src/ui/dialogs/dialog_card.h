@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <functional>
 
+class ArrowKeyGroup;
 class ModalOverlay;
 class QHBoxLayout;
 class QPushButton;
@@ -65,6 +66,8 @@ private:
     TextLabel* m_title;
     QPointer<QWidget> m_content;
     QHBoxLayout* m_actions;
+    // The arrows walk the row of actions and stay in it.
+    ArrowKeyGroup* m_actionArrows;
     QPushButton* m_acceptButton = nullptr;
     QPointer<QWidget> m_initialFocus;
     std::function<bool()> m_acceptGuard;

@@ -1,6 +1,6 @@
 #include "ui/navigation/arrow_keys.h"
 
-#include "ui/navigation/arrow_key_group.h"
+#include "ui/controls/arrow_key_group.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

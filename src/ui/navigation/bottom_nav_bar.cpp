@@ -2,7 +2,7 @@
 
 #include "app_localizations.h"
 #include "core/l10n/localizations_holder.h"
-#include "ui/navigation/arrow_key_group.h"
+#include "ui/controls/arrow_key_group.h"
 #include "ui/navigation/nav_item_button.h"
 #include "ui/theme/app_colors.h"
 
