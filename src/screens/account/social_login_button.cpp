@@ -78,8 +78,12 @@ SocialLoginButton::SocialLoginButton(SocialProvider provider, std::function<void
         part->setAttribute(Qt::WA_TransparentForMouseEvents);
     WidgetStyles::setProviderButton(this);
     connect(this, &QPushButton::clicked, this, [this, onPressed = std::move(onPressed)] {
-        if (!completesTheStartingDoubleClick())
-            onPressed();
+        if (completesTheStartingDoubleClick())
+            return;
+        // A press on the waiting button ends the wait; any other starts a sign-in.
+        if (!m_busy)
+            m_sinceStartingPress.start();
+        onPressed();
     });
     retranslate();
 }
@@ -87,8 +91,6 @@ SocialLoginButton::SocialLoginButton(SocialProvider provider, std::function<void
 void SocialLoginButton::setBusy(bool busy)
 {
     m_busy = busy;
-    if (busy)
-        m_busySince.start();
     m_mark->setVisible(!busy);
     m_spinner->setVisible(busy);
     retranslate();
@@ -97,8 +99,10 @@ void SocialLoginButton::setBusy(bool busy)
 bool SocialLoginButton::completesTheStartingDoubleClick() const
 {
     // Users double-click a button that opens something: the second press would end at once the
-    // sign-in the first one started.
-    return m_busy && !m_busySince.hasExpired(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+    // sign-in the first one started, or start another where the first ended at once (no client
+    // configured, the browser refusing straight away).
+    return m_sinceStartingPress.isValid() &&
+           !m_sinceStartingPress.hasExpired(QGuiApplication::styleHints()->mouseDoubleClickInterval());
 }
 
 void SocialLoginButton::retranslate()

@@ -11,7 +11,8 @@ enum class SocialProvider { google, apple };
 
 // A full-width white button with the provider's mark and "Continue with ..." centred on it. While its
 // sign-in waits it shows a spinner and says that a press ends the wait, and stays pressable: a press
-// then ends the wait, unless it is the second half of the double-click that started it.
+// then ends the wait. A press within the double-click interval of the one that started a sign-in is
+// the second half of that double-click and does nothing, whether or not that sign-in has ended.
 class SocialLoginButton : public QPushButton
 {
     Q_OBJECT
@@ -34,5 +35,5 @@ private:
     QLabel* m_label;
     Spinner* m_spinner;
     bool m_busy = false;
-    QElapsedTimer m_busySince;
+    QElapsedTimer m_sinceStartingPress;
 };

@@ -1,6 +1,7 @@
 #include "account_screen_fixture.h"
 #include "core/account/account.h"
 #include "core/account/google_loopback_sign_in.h"
+#include "fake_authorization_server.h"
 #include "find_named.h"
 #include "process_memory.h"
 #include "running_localizations.h"
@@ -18,6 +19,8 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
@@ -29,6 +32,8 @@ namespace test_login_page {
 
 using namespace Qt::Literals::StringLiterals;
 
+enum class Press { Mouse, Space };
+
 namespace {
 
 constexpr qint64 kThirtyDaysMsecs = 2'592'000'000;
@@ -37,6 +42,18 @@ constexpr int kDoubleClickMsecs = 300;
 
 const QByteArray kProviderAccount =
     R"({"data":{"userId":"g-1","email":"g@example.com","freshToken":null,"accessToken":"server-token","expiredAt":4102444800000},"status":200,"message":""})";
+
+// The system's double-click interval for as long as this lives; the pinned one comes back after it.
+struct DoubleClickInterval
+{
+    int milliseconds;
+
+    explicit DoubleClickInterval(int interval) : milliseconds(interval)
+    {
+        QGuiApplication::styleHints()->setMouseDoubleClickInterval(interval);
+    }
+    ~DoubleClickInterval() { QGuiApplication::styleHints()->setMouseDoubleClickInterval(kDoubleClickMsecs); }
+};
 
 SignInResult googleAccount()
 {
@@ -54,6 +71,7 @@ SignInResult googleAccount()
 
 Q_DECLARE_METATYPE(SignInResult::Status)
 Q_DECLARE_METATYPE(SignInResult::Reason)
+Q_DECLARE_METATYPE(test_login_page::Press)
 
 namespace test_login_page {
 
@@ -312,6 +330,81 @@ private slots:
         QCOMPARE(m_fixture->google->cancels, cancels ? 1 : 0);
         QCOMPARE(google->isBusy(), !cancels);
         QCOMPARE(m_fixture->takeSnackBar(), cancels ? u"Google sign-in was canceled"_s : QString());
+    }
+
+    // A double-click starts one sign-in even where that sign-in ends before the second press comes:
+    // with no client identifier configured it ends at once with an error, and a browser that denies
+    // at once ends it within a round trip on loopback. The second press is ignored all the same:
+    // the error shows once, the browser opens once.
+    void aDoubleClickSignsInOnceHoweverSoonTheFirstEnds_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        QTest::addColumn<bool>("configured");
+        QTest::addColumn<Press>("press");
+        for (const bool configured : {false, true}) {
+            const char* ending = configured ? "the browser denies at once" : "no client configured";
+            QTest::addRow("%s, mouse", ending) << u"en"_s << Qt::LeftToRight << configured << Press::Mouse;
+            QTest::addRow("%s, Space", ending) << u"en"_s << Qt::LeftToRight << configured << Press::Space;
+            QTest::addRow("%s, mouse, Arabic", ending) << u"ar"_s << Qt::RightToLeft << configured << Press::Mouse;
+            QTest::addRow("%s, Space, Arabic", ending) << u"ar"_s << Qt::RightToLeft << configured << Press::Space;
+        }
+    }
+
+    void aDoubleClickSignsInOnceHoweverSoonTheFirstEnds()
+    {
+        QFETCH(QString, locale);
+        QFETCH(Qt::LayoutDirection, direction);
+        QFETCH(bool, configured);
+        QFETCH(Press, press);
+        const RunningLocalizations texts(locale);
+        m_fixture->window.setLayoutDirection(direction);
+        FakeAuthorizationServer authority;
+        authority.decision = FakeAuthorizationServer::Decision::Deny;
+        QNetworkAccessManager browser;
+        int browserOpened = 0;
+        Platform::setGoogleSignIn(std::make_unique<GoogleLoopbackSignIn>(
+            configured ? u"client-1"_s : QString(), QString(),
+            [&](const QUrl& url) {
+                ++browserOpened;
+                QNetworkReply* page = browser.get(QNetworkRequest(url));
+                QObject::connect(page, &QNetworkReply::finished, page, &QObject::deleteLater);
+            },
+            GoogleLoopbackSignIn::Endpoints{authority.authorizationUrl(), authority.tokenUrl()}));
+        auto* google = find<SocialLoginButton>("googleSignInButton");
+        QVERIFY(QTest::qWaitForWindowActive(&m_fixture->window));
+        google->setFocus(Qt::OtherFocusReason);
+        const auto pressOnce = [google, press] {
+            if (press == Press::Mouse)
+                QTest::mouseClick(google, Qt::LeftButton);
+            else
+                QTest::keyClick(google, Qt::Key_Space);
+        };
+        // Long enough here for the browser's round trip to end within it on a busy machine.
+        const DoubleClickInterval interval(1500);
+        QElapsedTimer sinceFirstPress;
+        sinceFirstPress.start();
+
+        pressOnce();
+        QTRY_VERIFY_WITH_TIMEOUT(!google->isBusy(), 1000);
+        pressOnce();
+
+        QVERIFY2(sinceFirstPress.elapsed() < interval.milliseconds, "the second press came after the interval");
+        const QString ended =
+            configured ? texts.localizations().googleSignInCanceled()
+                       : texts.localizations().googleSignInError(texts.localizations().googleSignInNotConfigured());
+        QCOMPARE(m_fixture->takeSnackBar(), ended);
+        // Past the first message's way out, and a round trip of the browser's.
+        QTest::qWait(400);
+        QCOMPARE(m_fixture->takeSnackBar(), QString());
+        QCOMPARE(browserOpened, configured ? 1 : 0);
+        QVERIFY(!google->isBusy());
+
+        // A press after the interval starts a sign-in of its own.
+        QTest::qWait(interval.milliseconds - int(sinceFirstPress.elapsed()) + 50);
+        pressOnce();
+        QTRY_COMPARE(m_fixture->takeSnackBar(), ended);
+        QCOMPARE(browserOpened, configured ? 2 : 0);
     }
 
     // While the sign-in waits the button says on its face, in the user's language, that a press
