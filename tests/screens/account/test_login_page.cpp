@@ -17,8 +17,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPushButton>
@@ -54,6 +56,42 @@ struct DoubleClickInterval
     }
     ~DoubleClickInterval() { QGuiApplication::styleHints()->setMouseDoubleClickInterval(kDoubleClickMsecs); }
 };
+
+// The windowing system's clock, in milliseconds, as it stamps the input events it delivers.
+class WindowingClock
+{
+public:
+    WindowingClock() { m_started.start(); }
+    ulong now() const { return kStart + ulong(m_started.elapsed()); }
+
+private:
+    static constexpr ulong kStart = 1000000;
+    QElapsedTimer m_started;
+};
+
+// A press and its release as the windowing system delivers them, stamped with the time the user
+// pressed; QTest's own events carry times of their own, which keep any two of its clicks apart.
+void pressAndRelease(QWidget* button, Press press, ulong at)
+{
+    if (press == Press::Mouse) {
+        const QPointF centre = QRectF(button->rect()).center();
+        QMouseEvent down(QEvent::MouseButtonPress, centre, button->mapToGlobal(centre), Qt::LeftButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QMouseEvent up(QEvent::MouseButtonRelease, centre, button->mapToGlobal(centre), Qt::LeftButton, Qt::NoButton,
+                       Qt::NoModifier);
+        down.setTimestamp(at);
+        up.setTimestamp(at + 40);
+        QApplication::sendEvent(button, &down);
+        QApplication::sendEvent(button, &up);
+        return;
+    }
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, u" "_s);
+    QKeyEvent up(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, u" "_s);
+    down.setTimestamp(at);
+    up.setTimestamp(at + 40);
+    QApplication::sendEvent(button, &down);
+    QApplication::sendEvent(button, &up);
+}
 
 SignInResult googleAccount()
 {
@@ -334,20 +372,26 @@ private slots:
 
     // A double-click starts one sign-in even where that sign-in ends before the second press comes:
     // with no client identifier configured it ends at once with an error, and a browser that denies
-    // at once ends it within a round trip on loopback. The second press is ignored all the same:
-    // the error shows once, the browser opens once.
+    // at once ends it within a round trip on loopback. The second press is ignored all the same, also
+    // where the window gets to it only after the interval: the error shows once, the browser opens
+    // once. A press after the interval starts a sign-in of its own.
     void aDoubleClickSignsInOnceHoweverSoonTheFirstEnds_data()
     {
         QTest::addColumn<QString>("locale");
         QTest::addColumn<Qt::LayoutDirection>("direction");
         QTest::addColumn<bool>("configured");
         QTest::addColumn<Press>("press");
+        QTest::addColumn<bool>("handledLate");
         for (const bool configured : {false, true}) {
             const char* ending = configured ? "the browser denies at once" : "no client configured";
-            QTest::addRow("%s, mouse", ending) << u"en"_s << Qt::LeftToRight << configured << Press::Mouse;
-            QTest::addRow("%s, Space", ending) << u"en"_s << Qt::LeftToRight << configured << Press::Space;
-            QTest::addRow("%s, mouse, Arabic", ending) << u"ar"_s << Qt::RightToLeft << configured << Press::Mouse;
-            QTest::addRow("%s, Space, Arabic", ending) << u"ar"_s << Qt::RightToLeft << configured << Press::Space;
+            for (const Press press : {Press::Mouse, Press::Space}) {
+                const char* how = press == Press::Mouse ? "mouse" : "Space";
+                QTest::addRow("%s, %s", ending, how) << u"en"_s << Qt::LeftToRight << configured << press << false;
+                QTest::addRow("%s, %s, Arabic", ending, how)
+                    << u"ar"_s << Qt::RightToLeft << configured << press << false;
+                QTest::addRow("%s, %s, the second press handled late", ending, how)
+                    << u"en"_s << Qt::LeftToRight << configured << press << true;
+            }
         }
     }
 
@@ -357,6 +401,7 @@ private slots:
         QFETCH(Qt::LayoutDirection, direction);
         QFETCH(bool, configured);
         QFETCH(Press, press);
+        QFETCH(bool, handledLate);
         const RunningLocalizations texts(locale);
         m_fixture->window.setLayoutDirection(direction);
         FakeAuthorizationServer authority;
@@ -374,22 +419,19 @@ private slots:
         auto* google = find<SocialLoginButton>("googleSignInButton");
         QVERIFY(QTest::qWaitForWindowActive(&m_fixture->window));
         google->setFocus(Qt::OtherFocusReason);
-        const auto pressOnce = [google, press] {
-            if (press == Press::Mouse)
-                QTest::mouseClick(google, Qt::LeftButton);
-            else
-                QTest::keyClick(google, Qt::Key_Space);
-        };
         // Long enough here for the browser's round trip to end within it on a busy machine.
         const DoubleClickInterval interval(1500);
-        QElapsedTimer sinceFirstPress;
-        sinceFirstPress.start();
+        const WindowingClock clock;
 
-        pressOnce();
+        const ulong first = clock.now();
+        pressAndRelease(google, press, first);
         QTRY_VERIFY_WITH_TIMEOUT(!google->isBusy(), 1000);
-        pressOnce();
+        if (handledLate)
+            QTest::qWait(interval.milliseconds + 100);
+        const ulong second = handledLate ? first + 80 : clock.now();
+        QVERIFY2(second - first < ulong(interval.milliseconds), "the second press came after the interval");
+        pressAndRelease(google, press, second);
 
-        QVERIFY2(sinceFirstPress.elapsed() < interval.milliseconds, "the second press came after the interval");
         const QString ended =
             configured ? texts.localizations().googleSignInCanceled()
                        : texts.localizations().googleSignInError(texts.localizations().googleSignInNotConfigured());
@@ -400,9 +442,8 @@ private slots:
         QCOMPARE(browserOpened, configured ? 1 : 0);
         QVERIFY(!google->isBusy());
 
-        // A press after the interval starts a sign-in of its own.
-        QTest::qWait(interval.milliseconds - int(sinceFirstPress.elapsed()) + 50);
-        pressOnce();
+        QTest::qWait(qMax(0, int(first + interval.milliseconds + 50 - clock.now())));
+        pressAndRelease(google, press, clock.now());
         QTRY_COMPARE(m_fixture->takeSnackBar(), ended);
         QCOMPARE(browserOpened, configured ? 2 : 0);
     }
