@@ -19,6 +19,7 @@ public:
         StoreDamaged,           // the key-value store's file is damaged or not a store of this app
         StoreFull,              // the disk has no room for the key-value store
         StoreNotPermitted,      // the key-value store's file or folder may not be read or written
+        StoreBusy,              // another program held the key-value store's write lock too long
         StoreUnavailable,       // the key-value store cannot be opened for another reason
     };
 

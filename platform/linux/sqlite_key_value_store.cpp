@@ -53,6 +53,14 @@ END;
 COMMIT;
 )";
 
+// What kRevisionsSchema makes, looked for by name: a store that has it all is opened without the
+// write lock, which another program may hold for as long as it likes.
+constexpr const char* kRevisionsPresent = R"(
+SELECT count(*) = 4 FROM sqlite_schema
+WHERE (type = 'table' AND name = 'revisions')
+   OR (type = 'trigger' AND name IN ('revise_inserted', 'revise_updated', 'revise_removed'))
+)";
+
 // Releases a statement's read lock and forgets its bound key on every way out of a call.
 class ResetOnExit
 {
@@ -99,6 +107,8 @@ Cause causeOfDatabaseError(sqlite3* db)
     switch (sqlite3_errcode(db) & 0xff) {
     case SQLITE_FULL:
         return Cause::StoreFull;
+    case SQLITE_BUSY:
+        return Cause::StoreBusy;
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
         return Cause::StoreDamaged;
@@ -280,6 +290,14 @@ void SqliteKeyValueStore::ensureSchema()
 
 void SqliteKeyValueStore::ensureRevisions()
 {
+    sqlite3_stmt* present = prepare(kRevisionsPresent);
+    const int status = sqlite3_step(present);
+    const bool complete = status == SQLITE_ROW && sqlite3_column_int(present, 0) == 1;
+    sqlite3_finalize(present);
+    if (status != SQLITE_ROW)
+        fail(QStringLiteral("read its schema"));
+    if (complete)
+        return;
     if (sqlite3_exec(m_db, kRevisionsSchema, nullptr, nullptr, nullptr) != SQLITE_OK) {
         // Taken before the rollback, which would report its own status instead.
         const QString reason = QString::fromUtf8(sqlite3_errmsg(m_db));

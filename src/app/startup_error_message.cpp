@@ -36,6 +36,8 @@ QString textFor(const AppLocalizations& messages, const StartupSequence::Failure
         return knowsTheFile ? messages.startupDiskFull(location) : messages.genericError(failure.error);
     case PlatformError::Cause::StoreNotPermitted:
         return knowsTheFile ? messages.startupDataNotPermitted(location) : messages.genericError(failure.error);
+    case PlatformError::Cause::StoreBusy:
+        return knowsTheFile ? messages.startupDataBusy(location) : messages.genericError(failure.error);
     case PlatformError::Cause::StoreUnavailable:
         return knowsTheFile ? messages.startupDataFailed(location) : messages.genericError(failure.error);
     case PlatformError::Cause::Unspecified:

@@ -1,5 +1,6 @@
 #include "app/main_navigation.h"
 #include "app/my_app.h"
+#include "app_localizations.h"
 #include "core/account/account.h"
 #include "edition.h"
 #include "fake_sign_in.h"
@@ -20,6 +21,7 @@
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/sidebar.h"
 #include "ui/snack_bar/snack_bar_host.h"
+#include "unanswering_peer.h"
 #include "user_server.h"
 
 #include <QAbstractButton>
@@ -313,6 +315,90 @@ private slots:
             QVERIFY(!Account::load());
             break;
         }
+    }
+
+    // A login or a registration whose password has not gone out when the lock comes, the connect to
+    // the server stalled or its TLS handshake held, ends at the lock with its request wiped: the
+    // lock screen says nothing of it, and after the unlock the page says, in the user's language,
+    // that it did not go through.
+    void aPasswordNotYetSentIsWithdrawnAtTheLock_data()
+    {
+        QTest::addColumn<bool>("registration");
+        QTest::addColumn<QString>("scheme");
+        QTest::addColumn<Locking>("locking");
+        QTest::addColumn<QString>("locale");
+        for (const bool registration : {false, true}) {
+            const char* form = registration ? "registration" : "login";
+            QTest::addRow("%s, connect stalled, by hand", form)
+                << registration << u"http"_s << Locking::ByHand << u"en"_s;
+            QTest::addRow("%s, TLS handshake held, by hand", form)
+                << registration << u"https"_s << Locking::ByHand << u"en"_s;
+            QTest::addRow("%s, connect stalled, five minutes away", form)
+                << registration << u"http"_s << Locking::BackToTheForeground << u"en"_s;
+            QTest::addRow("%s, TLS handshake held, five minutes away, Arabic", form)
+                << registration << u"https"_s << Locking::BackToTheForeground << u"ar"_s;
+        }
+    }
+
+    void aPasswordNotYetSentIsWithdrawnAtTheLock()
+    {
+        QFETCH(bool, registration);
+        QFETCH(QString, scheme);
+        QFETCH(Locking, locking);
+        QFETCH(QString, locale);
+        LockFixture lock;
+        UserServer codeServer;
+        codeServer.answer(R"({"data":true,"status":200})");
+        useEdition(QStringLiteral("account"), codeServer.baseUrl());
+        lock.storePasscode();
+        lock.setLastUnlockAgo(0);
+        MyApp app{AppLocale(locale)};
+        app.resize(1200, 800);
+        app.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&app));
+        const QPointer<LockWrapper> wrapper = app.findChild<LockWrapper*>();
+        QTRY_VERIFY(wrapper->child());
+        AccountRoutes::pushLoginPage(app.findChild<MainNavigation*>()->currentTab()->findChild<Sidebar*>());
+        const QPointer<LoginPage> page = app.findChild<LoginPage*>();
+        QTRY_VERIFY(page->isVisible());
+        const AppLocalizations& texts = app.localizations();
+        SnackBarHost* snackBars = SnackBarHost::forWindow(&app);
+        findNamed<QLineEdit>(*page, "loginEmailInput")->setText(u"ada@example.com"_s);
+        findNamed<QLineEdit>(*page, "loginPasswordInput")->setText(u"Hk2mW9!typed"_s);
+        if (registration) {
+            findNamed<QPushButton>(*page, "authTabRegister")->click();
+            findNamed<QLineEdit>(*page, "confirmPasswordInput")->setText(u"Hk2mW9!typed"_s);
+            findNamed<QPushButton>(*page, "sendVerificationCodeButton")->click();
+            QTRY_COMPARE(snackBars->currentText(), texts.verificationCodeSent());
+            snackBars->dismissCurrent();
+            findNamed<QLineEdit>(*page, "registrationCodeInput")->setText(u"123456"_s);
+        }
+        // Only the request with the password meets the server that does not answer.
+        const UnansweringPeer server(scheme == u"http" ? UnansweringPeer::Holding::Connection
+                                                       : UnansweringPeer::Holding::Answer);
+        useEdition(QStringLiteral("account"), server.baseUrl(scheme));
+        findNamed<QPushButton>(*page, "welcomePrimaryButton")->click();
+        QTest::qWait(200);
+
+        if (locking == Locking::ByHand) {
+            LockService::lockApp();
+        } else {
+            emit qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+            lock.platform.clock().advance(6 * kMinute);
+            emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+        }
+        QTRY_VERIFY(wrapper->isLocked());
+        QTest::qWait(200);
+        QVERIFY2(!snackBars->isShowing(), qPrintable(u"the lock screen shows: "_s + snackBars->currentText()));
+
+        for (const QChar digit : LockFixture::kPasscode)
+            wrapper->lockScreen()->findChild<QAbstractButton*>(QStringLiteral("passcodeKey") + digit)->click();
+
+        QTRY_VERIFY(page && page->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(snackBars->isShowing(), 5000);
+        QCOMPARE(snackBars->currentText(),
+                 registration ? texts.registrationFailedGeneric() : texts.loginFailedGeneric());
+        QVERIFY(!Account::load());
     }
 };
 

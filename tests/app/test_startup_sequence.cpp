@@ -8,6 +8,7 @@
 #include "platform/linux/sqlite_key_value_store.h"
 #include "platform/platform_error.h"
 #include "platform_fixture.h"
+#include "store_write_lock.h"
 #include "test_program.h"
 
 #include <QAbstractButton>
@@ -179,6 +180,14 @@ private slots:
         QTest::newRow("store of another app, German")
             << u"de"_s << u"foreign store"_s << QStringList{u"beschädigt"_s, kDamagedStoreName}
             << QStringList{u"settings store"_s, u"Quillbox"_s} << Qt::LeftToRight;
+        // Another program holds the store's write lock while a store from before revisions needs it
+        // once: what the user reads names the other program, never a failing disk.
+        QTest::newRow("busy store") << u"en_US"_s << u"busy store"_s
+                                    << QStringList{u"Another program is using"_s, kDamagedStoreName}
+                                    << QStringList{u"disk"_s, u"locked"_s} << Qt::LeftToRight;
+        QTest::newRow("busy store, Arabic")
+            << u"ar"_s << u"busy store"_s << QStringList{u"برنامج آخر يستخدم"_s, kDamagedStoreName}
+            << QStringList{u"القرص"_s, u"locked"_s} << Qt::RightToLeft;
         QTest::newRow("store that knows no file")
             << u"en_US"_s << u"no data directory"_s << QStringList{u"Error: no data directory (test)"_s}
             << QStringList() << Qt::LeftToRight;
@@ -200,6 +209,8 @@ private slots:
         QTemporaryDir directory;
         const QString storePath = directory.filePath(kDamagedStoreName);
         writeStoreFile(storePath, failure);
+        const std::optional<StoreWriteLock> otherProgram =
+            failure == QLatin1String("busy store") ? std::make_optional<StoreWriteLock>(storePath) : std::nullopt;
         StartupSequence sequence({}, {[&storePath, &failure] {
                                           if (failure == QLatin1String("window"))
                                               throw PlatformError("window manager not ready");
@@ -246,7 +257,8 @@ private slots:
 private:
     static inline const QString kDamagedStoreName = QStringLiteral("damaged-store.sqlite3");
 
-    // A file where the store expects its own: garbage, or an SQLite database of another program.
+    // A file where the store expects its own: garbage, an SQLite database of another program, or a
+    // store of an earlier version.
     static void writeStoreFile(const QString& path, const QString& failure)
     {
         if (failure == QLatin1String("damaged store")) {
@@ -254,12 +266,20 @@ private:
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(QByteArray(8192, '\x5a'));
         }
-        if (failure == QLatin1String("foreign store")) {
-            sqlite3* db = nullptr;
-            QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
-            QCOMPARE(sqlite3_exec(db, "CREATE TABLE photos (id INTEGER)", nullptr, nullptr, nullptr), SQLITE_OK);
-            sqlite3_close(db);
-        }
+        // A store as the version before revisions left it.
+        if (failure == QLatin1String("busy store"))
+            writeDatabase(path, "PRAGMA journal_mode=WAL;"
+                                "CREATE TABLE entries (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)");
+        if (failure == QLatin1String("foreign store"))
+            writeDatabase(path, "CREATE TABLE photos (id INTEGER)");
+    }
+
+    static void writeDatabase(const QString& path, const char* statements)
+    {
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(db, statements, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
     }
 
     static QMessageBox* findStartupMessage()

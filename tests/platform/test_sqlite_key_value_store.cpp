@@ -267,6 +267,62 @@ private slots:
         QCOMPARE(SqliteKeyValueStore(storePath()).keyRevision(QStringLiteral("vault")), quint64(2));
     }
 
+    // Another program, or another instance of the app, holds the write lock while the app starts:
+    // a store that has all it needs opens at once, reading beside the writer.
+    void aStoreHeldByAnotherConnectionOpensAtOnce()
+    {
+        SqliteKeyValueStore(storePath()).setString(QStringLiteral("k"), QStringLiteral("stored"));
+        StoreWriteLock lock(storePath());
+        QVERIFY(lock.isHeld());
+        QElapsedTimer waited;
+        waited.start();
+
+        const SqliteKeyValueStore store(storePath());
+
+        QVERIFY2(waited.elapsed() < 1000, qPrintable(QStringLiteral("waited %1 ms").arg(waited.elapsed())));
+        QCOMPARE(store.string(QStringLiteral("k")), std::optional<QString>(QStringLiteral("stored")));
+        QVERIFY(lock.isHeld());
+    }
+
+    // A store from before revisions needs the write lock once, to add them: the start waits out a
+    // lock held for a moment, and tells one held on as a busy store, never as a failing disk.
+    void aStoreFromBeforeRevisionsWaitsForTheWriteLockOrSaysItIsBusy_data()
+    {
+        QTest::addColumn<bool>("releasedSoon");
+        QTest::newRow("held for a moment") << true;
+        QTest::newRow("held on") << false;
+    }
+
+    void aStoreFromBeforeRevisionsWaitsForTheWriteLockOrSaysItIsBusy()
+    {
+        QFETCH(bool, releasedSoon);
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(storePath()).constData(), &db), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(db,
+                              "PRAGMA journal_mode=WAL;"
+                              "CREATE TABLE entries (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value);"
+                              "INSERT INTO entries VALUES ('vault', 0, 'old text')",
+                              nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        sqlite3_close(db);
+        StoreWriteLock lock(storePath());
+        QVERIFY(lock.isHeld());
+        if (releasedSoon)
+            lock.releaseAfter(std::chrono::milliseconds(300));
+
+        try {
+            SqliteKeyValueStore store(storePath());
+            QVERIFY2(releasedSoon, "a store whose revisions could not be made was opened");
+            QCOMPARE(store.revised(QStringLiteral("vault")).value, std::optional<Value>(QStringLiteral("old text")));
+            QVERIFY(store.replaceText(QStringLiteral("vault"), "new text", 0));
+            QCOMPARE(store.keyRevision(QStringLiteral("vault")), quint64(1));
+        } catch (const PlatformError& error) {
+            QVERIFY2(!releasedSoon, error.what());
+            QCOMPARE(error.cause(), PlatformError::Cause::StoreBusy);
+            QCOMPARE(error.location(), storePath());
+        }
+    }
+
     // A write of several keys is one transaction: a precondition that disagrees or a key the
     // database refuses, even the last one, leaves every key as it was.
     void aWriteOfSeveralKeysIsWholeOrNothing_data()

@@ -141,9 +141,10 @@ private slots:
         QCOMPARE(Navigator::of(&outside), nullptr);
     }
 
-    // What a page does with an answer acts at once while the page stands on a navigator. Set aside,
-    // as the lock sets a page aside under a navigator of its own, it acts on nothing, in order, on
-    // the turn after a navigator takes the page back, and goes with a page that never comes back.
+    // What a page, or a widget on it, does with an answer acts at once while the page stands on a
+    // navigator. Set aside, as the lock sets a page aside under a navigator of its own, it acts on
+    // nothing, in order, on the turn after a navigator takes the page back, and goes with a page,
+    // or a part of it, that never comes back.
     void aPageSetAsideActsOnceANavigatorTakesItBack()
     {
         Navigator outer;
@@ -151,33 +152,38 @@ private slots:
         auto* inner = new Navigator(holder);
         outer.push(holder);
         QWidget* kept = page("kept");
+        auto* part = new QWidget(new QWidget(kept));
+        const QPointer<QWidget> lostPart = new QWidget(kept);
         Navigator::setKeptThroughLock(kept);
         inner->push(page("root"));
         inner->push(kept);
         QStringList acted;
         Navigator::whenInPlace(kept, [&acted] { acted << QStringLiteral("in place"); });
-        QCOMPARE(acted, QStringList{QStringLiteral("in place")});
+        Navigator::whenInPlace(part, [&acted] { acted << QStringLiteral("part in place"); });
+        QCOMPARE(acted, (QStringList{QStringLiteral("in place"), QStringLiteral("part in place")}));
 
         QCOMPARE(inner->takePagesKeptThroughLock(), QList<QWidget*>{kept});
         kept->setParent(holder);
         Navigator::whenInPlace(kept, [&acted] { acted << QStringLiteral("first"); });
-        Navigator::whenInPlace(kept, [&acted] { acted << QStringLiteral("second"); });
+        Navigator::whenInPlace(part, [&acted] { acted << QStringLiteral("second, from a part"); });
+        Navigator::whenInPlace(lostPart, [&acted] { acted << QStringLiteral("never, from a part"); });
+        delete lostPart.data();
         QTest::qWait(0);
-        QCOMPARE(acted.size(), 1);
+        QCOMPARE(acted.size(), 2);
         QCOMPARE(outer.depth(), 1);
 
         auto* newInner = new Navigator(holder);
         newInner->push(page("new root"));
         newInner->push(kept);
-        QCOMPARE(acted.size(), 1);
-        QTRY_COMPARE(acted,
-                     (QStringList{QStringLiteral("in place"), QStringLiteral("first"), QStringLiteral("second")}));
+        QCOMPARE(acted.size(), 2);
+        QTRY_COMPARE(acted, (QStringList{QStringLiteral("in place"), QStringLiteral("part in place"),
+                                         QStringLiteral("first"), QStringLiteral("second, from a part")}));
 
         const QPointer<QWidget> lost = page("lost");
         Navigator::whenInPlace(lost, [&acted] { acted << QStringLiteral("never"); });
         delete lost.data();
         QTest::qWait(0);
-        QCOMPARE(acted.size(), 3);
+        QCOMPARE(acted.size(), 4);
     }
     void escapePressesTheCloseButtonOfTheTopPage_data()
     {

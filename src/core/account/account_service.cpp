@@ -7,11 +7,13 @@
 #include "core/net/http_exchange.h"
 #include "core/text/bounded_json.h"
 
+#include <QPointer>
 #include <QTimer>
 #include <openssl/crypto.h>
 #include <ostream>
 #include <stdexcept>
 #include <streambuf>
+#include <utility>
 
 namespace {
 
@@ -34,7 +36,19 @@ struct HttpAnswer
     std::optional<int> httpStatus;
     QByteArray body;
     QString failure;
+    bool withdrawn = false;
 };
+
+// Whether a lock ends a request that has not gone out: one that carries a password must not leave
+// it in memory behind the lock screen.
+enum class AtLock { Send, Withdraw };
+
+// The requests that carry a password, from their start until the next lock.
+QList<QPointer<HttpExchange>>& passwordExchanges()
+{
+    static QList<QPointer<HttpExchange>> running;
+    return running;
+}
 
 struct Header
 {
@@ -87,7 +101,7 @@ QByteArray wireText(const Json& body)
 
 // Sends one request on a connection of its own, which goes with the answer. The body is read where
 // it lies: a copy would hold the password past the wipe of the original.
-void send(const QByteArray& method, const QString& path, const QList<Header>& headers, const Json* body,
+void send(const QByteArray& method, const QString& path, const QList<Header>& headers, const Json* body, AtLock atLock,
           std::function<void(const HttpAnswer&)> done)
 {
     HttpExchange::Request request{method, urlOf(path), {{"Content-Type", "application/json"}}, {}};
@@ -98,12 +112,18 @@ void send(const QByteArray& method, const QString& path, const QList<Header>& he
         request.body = wireText(*body);
 
     auto* exchange = new HttpExchange(std::move(request), {timeout(), kMaxAccountAnswerBytes});
+    if (atLock == AtLock::Withdraw) {
+        passwordExchanges().removeAll(nullptr);
+        passwordExchanges().append(exchange);
+    }
     QObject::connect(exchange, &HttpExchange::finished, exchange, [exchange, done = std::move(done)] {
         exchange->deleteLater();
         HttpAnswer answer;
         if (exchange->failure() == HttpExchange::Failure::None) {
             answer.httpStatus = exchange->status();
             answer.body = exchange->body();
+        } else if (exchange->failure() == HttpExchange::Failure::Withdrawn) {
+            answer.withdrawn = true;
         } else {
             answer.failure = HttpExchange::failureText(exchange->failure(), HttpExchange::Peer::Server,
                                                        LocalizationsHolder::of(nullptr));
@@ -162,6 +182,8 @@ QString refusalText(const JsonMembers::Refusal& refusal, const AppLocalizations&
 template <typename T>
 BaseResponse<T> envelopeOf(const HttpAnswer& answer, Wording wording, const std::function<T(const Json&)>& convert)
 {
+    if (answer.withdrawn)
+        return BaseResponse<T>::failure(500, QString());
     const AppLocalizations& texts = LocalizationsHolder::of(nullptr);
     try {
         return BaseResponse<T>::fromJson(parsedObject(answer), convert);
@@ -187,9 +209,10 @@ template <typename T> void refuse(const QString& message, AccountService::Reply<
 
 template <typename T>
 void request(const QByteArray& method, const QString& path, const QList<Header>& headers, const Json* body,
-             Wording wording, std::function<T(const Json&)> convert, AccountService::Reply<T> reply)
+             Wording wording, std::function<T(const Json&)> convert, AccountService::Reply<T> reply,
+             AtLock atLock = AtLock::Send)
 {
-    send(method, path, headers, body,
+    send(method, path, headers, body, atLock,
          [wording, convert = std::move(convert), reply = std::move(reply)](const HttpAnswer& answer) {
              reply(envelopeOf<T>(answer, wording, convert));
          });
@@ -238,11 +261,12 @@ void AccountService::login(const QString& email, const std::optional<QString>& p
         body["verifyCode"] = verifyCode->toStdString();
     const QString path = QStringLiteral("/user/v1/node/login");
     qCInfo(lcAccount).noquote() << QStringLiteral("begin to login url: ") + urlOf(path).toString();
+    Reply<UserLoginResult> answered(nullptr, [email, reply = std::move(reply)](auto response) {
+        qCInfo(lcAccount).noquote() << QStringLiteral("login answered for ") + email;
+        reply(std::move(response));
+    });
     request<UserLoginResult>("POST", path, {}, &body, &AppLocalizations::loginError, &UserLoginResult::fromJson,
-                             Reply<UserLoginResult>(nullptr, [email, reply = std::move(reply)](auto response) {
-                                 qCInfo(lcAccount).noquote() << QStringLiteral("login answered for ") + email;
-                                 reply(std::move(response));
-                             }));
+                             std::move(answered), password ? AtLock::Withdraw : AtLock::Send);
     wipeTexts(body);
 }
 
@@ -273,7 +297,7 @@ void AccountService::registerUser(const QString& email, const QString& password,
     body["passwordInput2"] = confirmation.toStdString();
     body["verifyCode"] = verifyCode.toStdString();
     request<bool>("POST", QStringLiteral("/user/v1/node/register"), {}, &body, &AppLocalizations::accountRegisterError,
-                  &flagPayload, std::move(reply));
+                  &flagPayload, std::move(reply), AtLock::Withdraw);
     wipeTexts(body);
 }
 
@@ -312,7 +336,7 @@ void AccountService::validateWithServer(const QString& idToken, const QString& c
     body["code"] = code.toStdString();
     body["clientPlatform"] = "MACOS";
     body["platform"] = wireName(platform).toStdString();
-    send("POST", QStringLiteral("/user/v1/node/third-party-login"), {}, &body,
+    send("POST", QStringLiteral("/user/v1/node/third-party-login"), {}, &body, AtLock::Send,
          [reply = std::move(reply)](const HttpAnswer& answer) {
              if (answer.httpStatus && *answer.httpStatus != 200) {
                  // The body of a refusal is not logged: an error page may echo the request's token.
@@ -334,6 +358,15 @@ void AccountService::validateWithServer(const QString& idToken, const QString& c
              }
          });
     wipeTexts(body);
+}
+
+void AccountService::withdrawUnsentPasswords()
+{
+    // One that has gone out stays out: none of them needs a look at a later lock.
+    for (const QPointer<HttpExchange>& exchange : std::exchange(passwordExchanges(), {})) {
+        if (exchange)
+            exchange->withdraw();
+    }
 }
 
 void AccountService::setTimeout(std::chrono::milliseconds value)

@@ -41,5 +41,10 @@ public:
     static void validateWithServer(const QString& idToken, const QString& code, LoginPlatform platform,
                                    ProviderReply reply);
 
+    // At a lock: every login and registration whose password has not gone out yet ends there, its
+    // request wiped, and answers with status 500 and no message, for its caller to say in its own
+    // words that it did not go through. One already sent waits for its answer.
+    static void withdrawUnsentPasswords();
+
     static void setTimeout(std::chrono::milliseconds timeout);
 };

@@ -120,6 +120,16 @@ void HttpExchange::start()
     }
 }
 
+bool HttpExchange::withdraw()
+{
+    // Over TLS, a text the connection still holds has not been encrypted whole, so the peer cannot
+    // have read all of it.
+    if (m_finished || (m_sent && m_wire.isEmpty()))
+        return false;
+    finish(Failure::Withdrawn);
+    return true;
+}
+
 void HttpExchange::sendRequest()
 {
     if (m_sent || m_finished)
@@ -247,6 +257,8 @@ QString HttpExchange::failureText(Failure failure, Peer peer, const AppLocalizat
         return device ? texts.netDeviceUnreadable() : texts.netServerUnreadable();
     case Failure::TooLarge:
         return device ? texts.netDeviceTooLarge() : texts.netServerTooLarge();
+    case Failure::Withdrawn:
+        return {};
     }
     return {};
 }

@@ -24,7 +24,8 @@ class HttpExchange : public QObject
     Q_OBJECT
 
 public:
-    enum class Failure { None, Unreachable, ClosedBeforeAnswer, CutOff, TimedOut, Unreadable, TooLarge };
+    // Withdrawn: ended by withdraw() before the request went out.
+    enum class Failure { None, Unreachable, ClosedBeforeAnswer, CutOff, TimedOut, Unreadable, TooLarge, Withdrawn };
     // Who answers, as the failure texts name it.
     enum class Peer { Device, Server };
 
@@ -51,6 +52,11 @@ public:
     ~HttpExchange() override;
 
     void start();
+    // Ends the exchange with its request wiped, as long as nothing of the request has gone out: a
+    // request that holds a password waits for its connection, which may take until the deadline,
+    // and the lock must not find the password in memory meanwhile. False once the peer may have
+    // read any of it, and after the end.
+    bool withdraw();
 
     Failure failure() const { return m_failure; }
     // The answer's status once its head has arrived, else 0.
@@ -58,7 +64,8 @@ public:
     // The whole body of a complete answer; empty after a failure.
     const QByteArray& body() const;
 
-    // A failure as the user reads it, naming the peer.
+    // A failure as the user reads it, naming the peer; empty for a withdrawn exchange, which its
+    // caller tells in its own words.
     static QString failureText(Failure failure, Peer peer, const AppLocalizations& texts);
 
 signals:

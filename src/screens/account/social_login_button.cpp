@@ -10,10 +10,12 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QInputEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QPointer>
 #include <QStyleHints>
 
 namespace {
@@ -77,28 +79,56 @@ SocialLoginButton::SocialLoginButton(SocialProvider provider, std::function<void
          {static_cast<QWidget*>(m_mark), static_cast<QWidget*>(m_label), static_cast<QWidget*>(m_spinner)})
         part->setAttribute(Qt::WA_TransparentForMouseEvents);
     WidgetStyles::setProviderButton(this);
+    m_clock.start();
     connect(this, &QPushButton::clicked, this, [this, onPressed = std::move(onPressed)] {
-        if (!completesTheStartingDoubleClick())
-            onPressed();
+        const PressTime press{m_releaseTime, m_clock.elapsed()};
+        if (completesTheStartingDoubleClick(press))
+            return;
+        // A press on the waiting button ends the wait; any other starts a sign-in.
+        if (!m_busy)
+            m_startingPress = press;
+        onPressed();
     });
     retranslate();
+}
+
+bool SocialLoginButton::event(QEvent* event)
+{
+    // A window kept busy by the first press of a double-click gets to the second one late: the
+    // release that makes a click brings the time the user let go, which the window's own clock
+    // cannot tell.
+    const bool release = event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::KeyRelease;
+    if (release)
+        m_releaseTime = static_cast<QInputEvent*>(event)->timestamp();
+    const QPointer<SocialLoginButton> alive(this);
+    const bool handled = QPushButton::event(event);
+    if (release && alive)
+        m_releaseTime = 0;
+    return handled;
 }
 
 void SocialLoginButton::setBusy(bool busy)
 {
     m_busy = busy;
-    if (busy)
-        m_busySince.start();
     m_mark->setVisible(!busy);
     m_spinner->setVisible(busy);
     retranslate();
 }
 
-bool SocialLoginButton::completesTheStartingDoubleClick() const
+bool SocialLoginButton::completesTheStartingDoubleClick(const PressTime& press) const
 {
     // Users double-click a button that opens something: the second press would end at once the
-    // sign-in the first one started.
-    return m_busy && !m_busySince.hasExpired(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+    // sign-in the first one started, or start another where the first ended at once (no client
+    // configured, the browser refusing straight away).
+    if (!m_startingPress)
+        return false;
+    const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+    // Two presses the windowing system timed are measured on its clock; a click made in code has
+    // only the button's own.
+    if (m_startingPress->windowing != 0 && press.windowing != 0)
+        return press.windowing >= m_startingPress->windowing &&
+               press.windowing - m_startingPress->windowing < quint64(interval);
+    return press.own - m_startingPress->own < interval;
 }
 
 void SocialLoginButton::retranslate()

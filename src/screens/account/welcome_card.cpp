@@ -10,6 +10,7 @@
 #include "ui/clipboard/secret_line_edit.h"
 #include "ui/controls/busy_button.h"
 #include "ui/controls/form_submit.h"
+#include "ui/navigation/navigator.h"
 #include "ui/snack_bar/snack_bar.h"
 #include "ui/theme/app_theme.h"
 
@@ -141,19 +142,25 @@ void WelcomeCard::handlePrimaryAction()
     updateControls();
     AccountService::registerUser(
         email, password, confirmation, code, AccountService::Reply<bool>(this, [this](BaseResponse<bool> response) {
-            const AppLocalizations& texts = LocalizationsHolder::of(this);
             m_isRegistering = false;
             updateControls();
-            if (response.status == 200 && response.data == true) {
-                showMessage(texts.registrationSuccess());
-                // The page wipes the password it shares with the login form; the confirmation is
-                // the card's own.
-                m_confirmationController->wipe();
-                m_onRegister();
-            } else {
-                showMessage(response.message.isEmpty() ? texts.registrationFailedGeneric() : response.message, true);
-            }
+            // An answer that comes under the lock is told once the page is back.
+            Navigator::whenInPlace(this, [this, response = std::move(response)] { registrationAnswered(response); });
         }));
+}
+
+void WelcomeCard::registrationAnswered(const BaseResponse<bool>& response)
+{
+    const AppLocalizations& texts = LocalizationsHolder::of(this);
+    if (response.status == 200 && response.data == true) {
+        showMessage(texts.registrationSuccess());
+        // The page wipes the password it shares with the login form; the confirmation is the
+        // card's own.
+        m_confirmationController->wipe();
+        m_onRegister();
+    } else {
+        showMessage(response.message.isEmpty() ? texts.registrationFailedGeneric() : response.message, true);
+    }
 }
 
 void WelcomeCard::sendVerificationCode()

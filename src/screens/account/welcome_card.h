@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/account/base_response.h"
 #include "ui/controls/card.h"
 
 #include <functional>
@@ -15,7 +16,8 @@ class SecretLineEdit;
 
 // The login and registration form of the login page. The e-mail and password fields are the
 // page's; the confirmation, the registration code, its countdown and the busy flags are the
-// card's and outlive a change of tab. A login is handed to the page; a registration is done here.
+// card's and outlive a change of tab. A login is handed to the page; a registration is done here,
+// and its answer told once the page is in place.
 class WelcomeCard : public Card
 {
     Q_OBJECT
@@ -35,6 +37,7 @@ private:
     void retranslate();
     void updateControls();
     void handlePrimaryAction();
+    void registrationAnswered(const BaseResponse<bool>& response);
     void sendVerificationCode();
     void showMessage(const QString& text, bool isError = false);
 

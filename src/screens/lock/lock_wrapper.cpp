@@ -1,6 +1,7 @@
 #include "screens/lock/lock_wrapper.h"
 
 #include "app_localizations.h"
+#include "core/account/account_service.h"
 #include "core/crypto/encryption_service.h"
 #include "core/l10n/localizations_holder.h"
 #include "core/lock/lock_service.h"
@@ -173,6 +174,8 @@ void LockWrapper::apply(LockView view)
         // A lock screen shown by the five-minute rule is a lock as much as one by hand: nothing
         // stays decryptable behind it.
         EncryptionService::forgetVaultKey();
+        // Nor does a password wait behind it in a sign-in that has not gone out yet.
+        AccountService::withdrawUnsentPasswords();
         if (m_child) {
             // Hidden first, so that taking the pages off shows nothing beneath them.
             m_stack->removeWidget(m_child);

@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -37,6 +38,17 @@ bool standsOnNavigator(const QWidget* page)
     return stack && qobject_cast<const QStackedWidget*>(stack) && qobject_cast<const Navigator*>(stack->parentWidget());
 }
 
+// The page a widget lies on: the nearest of it and its ancestors that stands on a navigator or may be
+// set aside by a lock; the widget itself where there is none.
+QWidget* pageHolding(QWidget* widget)
+{
+    for (QWidget* candidate = widget; candidate; candidate = candidate->parentWidget()) {
+        if (standsOnNavigator(candidate) || candidate->property(kKeptThroughLockProperty).toBool())
+            return candidate;
+    }
+    return widget;
+}
+
 } // namespace
 
 Navigator::Navigator(QWidget* parent) : QWidget(parent), m_stack(new QStackedWidget(this))
@@ -66,12 +78,18 @@ void Navigator::setKeptThroughLock(QWidget* page)
     page->setProperty(kKeptThroughLockProperty, true);
 }
 
-void Navigator::whenInPlace(QWidget* page, std::function<void()> action)
+void Navigator::whenInPlace(QWidget* pageOrPart, std::function<void()> action)
 {
-    if (standsOnNavigator(page))
+    QWidget* page = pageHolding(pageOrPart);
+    if (standsOnNavigator(page)) {
         action();
-    else
-        new WaitingAction(page, std::move(action));
+        return;
+    }
+    // Held by the page, which a part of it may go before.
+    new WaitingAction(page, [part = QPointer<QWidget>(pageOrPart), action = std::move(action)] {
+        if (part)
+            action();
+    });
 }
 
 void Navigator::push(QWidget* page)

@@ -30,10 +30,11 @@ public:
     // Marks a page that holds nothing of the vault (the login and code pages): a lock that destroys
     // the navigator may keep it aside and put it back over the app after the unlock.
     static void setKeptThroughLock(QWidget* page);
-    // Runs what a page does with an answer: at once while the page stands on a navigator; for a
-    // page set aside (under the lock), on the turn after a navigator takes it back, so that the
-    // answer never acts on the navigators above the place it was set aside in. It goes with the page.
-    static void whenInPlace(QWidget* page, std::function<void()> action);
+    // Runs what a page, or a widget on it, does with an answer: at once while the page stands on a
+    // navigator; for a page set aside (under the lock), on the turn after a navigator takes it back,
+    // so that the answer never acts on the navigators above the place it was set aside in. It goes
+    // with the page.
+    static void whenInPlace(QWidget* pageOrPart, std::function<void()> action);
 
     void push(QWidget* page);
     // Takes the top page off; the last page stays, as there would be nothing to show.

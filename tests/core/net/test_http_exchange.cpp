@@ -1,6 +1,7 @@
 #include "core/net/http_exchange.h"
 #include "process_memory.h"
 #include "test_program.h"
+#include "unanswering_peer.h"
 
 #include <QElapsedTimer>
 #include <QJsonDocument>
@@ -29,6 +30,7 @@
 namespace test_http_exchange {
 
 using namespace std::chrono_literals;
+using namespace Qt::Literals::StringLiterals;
 using Failure = HttpExchange::Failure;
 
 namespace {
@@ -305,6 +307,23 @@ private:
     char* m_mapping;
 };
 
+constexpr int kPasswordLength = 24;
+
+// A JSON body whose password is put together in the scan's own mapping as well, so that the scan
+// counts the copies of it outside.
+QByteArray passwordBody(MemoryScan& scan)
+{
+    QByteArray body;
+    body.reserve(64);
+    body += "{\"password\":\"";
+    for (int i = 0; i < kPasswordLength; ++i) {
+        scan.needle()[i] = char('A' + (i * 7 + 3) % 26);
+        body += char('A' + (i * 7 + 3) % 26);
+    }
+    body += "\"}";
+    return body;
+}
+
 struct Outcome
 {
     Failure failure = Failure::None;
@@ -340,6 +359,7 @@ QUrl urlOf(const QTcpServer& server, const char* path)
 } // namespace test_http_exchange
 
 Q_DECLARE_METATYPE(test_http_exchange::Failure)
+Q_DECLARE_METATYPE(UnansweringPeer::Holding)
 
 namespace test_http_exchange {
 
@@ -501,19 +521,10 @@ private slots:
         const std::unique_ptr<QuietPeer> peer =
             tls ? std::unique_ptr<QuietPeer>(new TlsSilentPeer(dir)) : std::unique_ptr<QuietPeer>(new SilentPeer);
         MemoryScan scan;
-        constexpr int kLength = 24;
-        QByteArray body;
-        body.reserve(64);
-        body += "{\"password\":\"";
-        for (int i = 0; i < kLength; ++i) {
-            scan.needle()[i] = char('A' + (i * 7 + 3) % 26);
-            body += char('A' + (i * 7 + 3) % 26);
-        }
-        body += "\"}";
-        HttpExchange login({"POST", peer->url("/login"), {{"Content-Type", "application/json"}}, std::move(body)},
+        HttpExchange login({"POST", peer->url("/login"), {{"Content-Type", "application/json"}}, passwordBody(scan)},
                            {10s, 64});
         // The scan sees what the exchange holds before it sends.
-        QCOMPARE(scan.copiesOf(kLength), 1);
+        QCOMPARE(scan.copiesOf(kPasswordLength), 1);
         QSignalSpy finished(&login, &HttpExchange::finished);
         login.start();
 
@@ -521,7 +532,48 @@ private slots:
         QTest::qWait(50);
 
         QVERIFY(finished.isEmpty());
-        QCOMPARE(scan.copiesOf(kLength), 0);
+        QCOMPARE(scan.copiesOf(kPasswordLength), 0);
+        QVERIFY2(!login.withdraw(), "a request that went out was taken for one that did not");
+    }
+
+    // A login waits for its connection as long as the connect stalls or the TLS handshake is held,
+    // all of it in memory, and the lock may come meanwhile: withdrawn, it keeps nothing of the
+    // request and ends, once, as withdrawn.
+    void aRequestWithdrawnBeforeItGoesOutKeepsNoCopy_data()
+    {
+        QTest::addColumn<QString>("scheme");
+        QTest::addColumn<UnansweringPeer::Holding>("holding");
+        QTest::newRow("plain, the connect stalled") << u"http"_s << UnansweringPeer::Holding::Connection;
+        QTest::newRow("TLS, the handshake held") << u"https"_s << UnansweringPeer::Holding::Answer;
+    }
+
+    void aRequestWithdrawnBeforeItGoesOutKeepsNoCopy()
+    {
+        QFETCH(QString, scheme);
+        QFETCH(UnansweringPeer::Holding, holding);
+        SKIP_UNLESS_PROCESS_MEMORY_READABLE();
+        const UnansweringPeer peer(holding);
+        MemoryScan scan;
+        HttpExchange login({"POST",
+                            QUrl(peer.baseUrl(scheme) + u"/login"_s),
+                            {{"Content-Type", "application/json"}},
+                            passwordBody(scan)},
+                           {10s, 64});
+        QSignalSpy finished(&login, &HttpExchange::finished);
+        login.start();
+        QTest::qWait(300);
+        QVERIFY(finished.isEmpty());
+        QCOMPARE(scan.copiesOf(kPasswordLength), 1);
+
+        QVERIFY(login.withdraw());
+
+        QCOMPARE(scan.copiesOf(kPasswordLength), 0);
+        QVERIFY(finished.wait(1000));
+        QTest::qWait(20);
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(login.failure(), Failure::Withdrawn);
+        QVERIFY(login.body().isEmpty());
+        QVERIFY(!login.withdraw());
     }
 
     void anAddressItCannotUseIsUnreachable_data()

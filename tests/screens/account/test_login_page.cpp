@@ -1,6 +1,7 @@
 #include "account_screen_fixture.h"
 #include "core/account/account.h"
 #include "core/account/google_loopback_sign_in.h"
+#include "fake_authorization_server.h"
 #include "find_named.h"
 #include "process_memory.h"
 #include "running_localizations.h"
@@ -16,8 +17,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
@@ -29,6 +34,8 @@ namespace test_login_page {
 
 using namespace Qt::Literals::StringLiterals;
 
+enum class Press { Mouse, Space };
+
 namespace {
 
 constexpr qint64 kThirtyDaysMsecs = 2'592'000'000;
@@ -37,6 +44,54 @@ constexpr int kDoubleClickMsecs = 300;
 
 const QByteArray kProviderAccount =
     R"({"data":{"userId":"g-1","email":"g@example.com","freshToken":null,"accessToken":"server-token","expiredAt":4102444800000},"status":200,"message":""})";
+
+// The system's double-click interval for as long as this lives; the pinned one comes back after it.
+struct DoubleClickInterval
+{
+    int milliseconds;
+
+    explicit DoubleClickInterval(int interval) : milliseconds(interval)
+    {
+        QGuiApplication::styleHints()->setMouseDoubleClickInterval(interval);
+    }
+    ~DoubleClickInterval() { QGuiApplication::styleHints()->setMouseDoubleClickInterval(kDoubleClickMsecs); }
+};
+
+// The windowing system's clock, in milliseconds, as it stamps the input events it delivers.
+class WindowingClock
+{
+public:
+    WindowingClock() { m_started.start(); }
+    ulong now() const { return kStart + ulong(m_started.elapsed()); }
+
+private:
+    static constexpr ulong kStart = 1000000;
+    QElapsedTimer m_started;
+};
+
+// A press and its release as the windowing system delivers them, stamped with the time the user
+// pressed; QTest's own events carry times of their own, which keep any two of its clicks apart.
+void pressAndRelease(QWidget* button, Press press, ulong at)
+{
+    if (press == Press::Mouse) {
+        const QPointF centre = QRectF(button->rect()).center();
+        QMouseEvent down(QEvent::MouseButtonPress, centre, button->mapToGlobal(centre), Qt::LeftButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QMouseEvent up(QEvent::MouseButtonRelease, centre, button->mapToGlobal(centre), Qt::LeftButton, Qt::NoButton,
+                       Qt::NoModifier);
+        down.setTimestamp(at);
+        up.setTimestamp(at + 40);
+        QApplication::sendEvent(button, &down);
+        QApplication::sendEvent(button, &up);
+        return;
+    }
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, u" "_s);
+    QKeyEvent up(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, u" "_s);
+    down.setTimestamp(at);
+    up.setTimestamp(at + 40);
+    QApplication::sendEvent(button, &down);
+    QApplication::sendEvent(button, &up);
+}
 
 SignInResult googleAccount()
 {
@@ -54,6 +109,7 @@ SignInResult googleAccount()
 
 Q_DECLARE_METATYPE(SignInResult::Status)
 Q_DECLARE_METATYPE(SignInResult::Reason)
+Q_DECLARE_METATYPE(test_login_page::Press)
 
 namespace test_login_page {
 
@@ -312,6 +368,84 @@ private slots:
         QCOMPARE(m_fixture->google->cancels, cancels ? 1 : 0);
         QCOMPARE(google->isBusy(), !cancels);
         QCOMPARE(m_fixture->takeSnackBar(), cancels ? u"Google sign-in was canceled"_s : QString());
+    }
+
+    // A double-click starts one sign-in even where that sign-in ends before the second press comes:
+    // with no client identifier configured it ends at once with an error, and a browser that denies
+    // at once ends it within a round trip on loopback. The second press is ignored all the same, also
+    // where the window gets to it only after the interval: the error shows once, the browser opens
+    // once. A press after the interval starts a sign-in of its own.
+    void aDoubleClickSignsInOnceHoweverSoonTheFirstEnds_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        QTest::addColumn<bool>("configured");
+        QTest::addColumn<Press>("press");
+        QTest::addColumn<bool>("handledLate");
+        for (const bool configured : {false, true}) {
+            const char* ending = configured ? "the browser denies at once" : "no client configured";
+            for (const Press press : {Press::Mouse, Press::Space}) {
+                const char* how = press == Press::Mouse ? "mouse" : "Space";
+                QTest::addRow("%s, %s", ending, how) << u"en"_s << Qt::LeftToRight << configured << press << false;
+                QTest::addRow("%s, %s, Arabic", ending, how)
+                    << u"ar"_s << Qt::RightToLeft << configured << press << false;
+                QTest::addRow("%s, %s, the second press handled late", ending, how)
+                    << u"en"_s << Qt::LeftToRight << configured << press << true;
+            }
+        }
+    }
+
+    void aDoubleClickSignsInOnceHoweverSoonTheFirstEnds()
+    {
+        QFETCH(QString, locale);
+        QFETCH(Qt::LayoutDirection, direction);
+        QFETCH(bool, configured);
+        QFETCH(Press, press);
+        QFETCH(bool, handledLate);
+        const RunningLocalizations texts(locale);
+        m_fixture->window.setLayoutDirection(direction);
+        FakeAuthorizationServer authority;
+        authority.decision = FakeAuthorizationServer::Decision::Deny;
+        QNetworkAccessManager browser;
+        int browserOpened = 0;
+        Platform::setGoogleSignIn(std::make_unique<GoogleLoopbackSignIn>(
+            configured ? u"client-1"_s : QString(), QString(),
+            [&](const QUrl& url) {
+                ++browserOpened;
+                QNetworkReply* page = browser.get(QNetworkRequest(url));
+                QObject::connect(page, &QNetworkReply::finished, page, &QObject::deleteLater);
+            },
+            GoogleLoopbackSignIn::Endpoints{authority.authorizationUrl(), authority.tokenUrl()}));
+        auto* google = find<SocialLoginButton>("googleSignInButton");
+        QVERIFY(QTest::qWaitForWindowActive(&m_fixture->window));
+        google->setFocus(Qt::OtherFocusReason);
+        // Long enough here for the browser's round trip to end within it on a busy machine.
+        const DoubleClickInterval interval(1500);
+        const WindowingClock clock;
+
+        const ulong first = clock.now();
+        pressAndRelease(google, press, first);
+        QTRY_VERIFY_WITH_TIMEOUT(!google->isBusy(), 1000);
+        if (handledLate)
+            QTest::qWait(interval.milliseconds + 100);
+        const ulong second = handledLate ? first + 80 : clock.now();
+        QVERIFY2(second - first < ulong(interval.milliseconds), "the second press came after the interval");
+        pressAndRelease(google, press, second);
+
+        const QString ended =
+            configured ? texts.localizations().googleSignInCanceled()
+                       : texts.localizations().googleSignInError(texts.localizations().googleSignInNotConfigured());
+        QCOMPARE(m_fixture->takeSnackBar(), ended);
+        // Past the first message's way out, and a round trip of the browser's.
+        QTest::qWait(400);
+        QCOMPARE(m_fixture->takeSnackBar(), QString());
+        QCOMPARE(browserOpened, configured ? 1 : 0);
+        QVERIFY(!google->isBusy());
+
+        QTest::qWait(qMax(0, int(first + interval.milliseconds + 50 - clock.now())));
+        pressAndRelease(google, press, clock.now());
+        QTRY_COMPARE(m_fixture->takeSnackBar(), ended);
+        QCOMPARE(browserOpened, configured ? 2 : 0);
     }
 
     // While the sign-in waits the button says on its face, in the user's language, that a press
