@@ -187,6 +187,12 @@ VaultRepository::WriteResult VaultRepository::save(quint64 baseRevision, VaultDo
     return commit(std::move(document), {});
 }
 
+void VaultRepository::holdReading(quint64 revision, const QList<VaultCategory>& categories)
+{
+    if (revision == m_revision && !m_document.isUnreadable())
+        m_document.categories() = categories;
+}
+
 void VaultRepository::refresh()
 {
     if (!m_writes.isIdle()) {

@@ -60,6 +60,12 @@ public:
     const VaultDocument& document();
     // Moves on with every document the repository reads anew or writes; 0 before the first read.
     quint64 revision() const { return m_revision; }
+    // Holds `categories` as the current document's while `revision` is still the current one. They
+    // are its entries as a reader of the whole vault shows them: each category's entries in another
+    // order, a member it expects given the empty text. A change then starts from them and need not
+    // make that reading again. Nothing is written or announced; the store keeps its text until the
+    // next write.
+    void holdReading(quint64 revision, const QList<VaultCategory>& categories);
 
     // Applies `edit` to the current document and writes it. A writer names the revision its change
     // was based on; when the document moved on since, the edit is applied to the newer document
