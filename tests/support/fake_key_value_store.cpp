@@ -3,6 +3,7 @@
 #include "platform/platform_error.h"
 
 #include <QThread>
+#include <thread>
 #include <utility>
 
 class FakeKeyValueStore::Connection : public KeyValueStore
@@ -77,6 +78,7 @@ std::unique_ptr<KeyValueStore> FakeKeyValueStore::openAnother() const
 
 bool FakeKeyValueStore::replaceTexts(const QList<TextWrite>& writes)
 {
+    std::this_thread::sleep_for(m_writeDelay.load());
     const std::lock_guard hold(m_lock);
     letOtherWriterIn();
     // Whole or nothing, as one transaction: every key is checked and may be refused before any is

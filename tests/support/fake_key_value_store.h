@@ -4,6 +4,8 @@
 
 #include <QMap>
 #include <QSet>
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <mutex>
 
@@ -51,6 +53,10 @@ public:
     // on the thread of that write: another writer's change (a merge on the pool, another instance)
     // that lands between a read and the write based on it, without a race.
     void beforeNextWrite(std::function<void()> write) { m_beforeNextWrite = std::move(write); }
+    // Each write of texts waits that long before it reaches the store, which answers every other
+    // call meanwhile: a write on a worker thread that is still under way, as a vault of tens of
+    // megabytes is.
+    void delayWrites(std::chrono::milliseconds delay) { m_writeDelay = delay; }
     int writeCount() const { return m_writeCount; }
     // Reads of values; a revision read alone is not one.
     int readCount() const { return m_readCount; }
@@ -79,5 +85,6 @@ private:
     mutable int m_readCount = 0;
     QMap<QString, QThread*> m_writingThreads;
     std::function<void()> m_beforeNextWrite;
+    std::atomic<std::chrono::milliseconds> m_writeDelay{std::chrono::milliseconds(0)};
     mutable std::recursive_mutex m_lock;
 };

@@ -691,6 +691,9 @@ std::optional<QString> MergePasswordService::createSyncPayload()
         const SecretBuffer key = EncryptionService::getOrCreateKeyString();
         if (key.isEmpty())
             return std::nullopt;
+        // The other device gets what the vault tab shows: its edits still on their way to the store,
+        // and the accounts stored with them, land first.
+        VaultRepository::instance().finishWrites();
         std::optional<Json> data = VaultDocument::loadJsonObject();
         if (!data) {
             qCWarning(lcMerge).noquote() << QStringLiteral(

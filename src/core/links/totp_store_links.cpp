@@ -207,14 +207,10 @@ QString secretTextOf(const Json& object)
 TotpStore::LinkedChange TotpStore::LinkedChange::begin()
 {
     LinkedChange change;
-    const KeyValueStore::Revised read = Platform::keyValueStore().revised(TotpDocument::kStorageKey);
-    change.m_basedOn = read.revision;
-    const QString* text = read.value ? std::get_if<QString>(&*read.value) : nullptr;
-    if (read.value && !text)
-        throw UnreadableDocumentError("The stored authenticator accounts cannot be read; nothing was written");
-    change.m_accounts = text ? TotpDocument::fromText(*text) : TotpDocument();
+    change.m_accounts = TotpDocument::load();
     if (change.m_accounts.isUnreadable())
         throw UnreadableDocumentError("The stored authenticator accounts cannot be read; nothing was written");
+    change.m_basedOn = change.m_accounts.storedRevision();
     sortNewestFirst(change.m_accounts.items());
     return change;
 }

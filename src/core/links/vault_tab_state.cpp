@@ -262,10 +262,20 @@ void VaultTabState::followRepository()
     }
 }
 
-void VaultTabState::show(QList<VaultCategory> categories)
+void VaultTabState::show(const QList<VaultCategory>& stored)
 {
+    QList<VaultCategory> categories = stored;
     readAsTheTabShows(categories, m_read);
+    const bool readAnew = !std::equal(categories.cbegin(), categories.cend(), stored.cbegin(), stored.cend(),
+                                      [](const VaultCategory& shown, const VaultCategory& held) {
+                                          return shown.entries.constData() == held.entries.constData();
+                                      });
     m_categories = std::move(categories);
+    // A vault stored in another order (an import, another device) is read so once: the repository
+    // holds the tab's reading from now on, so the first change neither sorts every category again
+    // nor finds every entry changed.
+    if (readAnew)
+        m_repository.holdReading(m_revision, m_categories);
 }
 
 void VaultTabState::failLoad()

@@ -103,7 +103,8 @@ signals:
 
 private:
     void followRepository();
-    void show(QList<VaultCategory> categories);
+    // Shows the repository's document at m_revision.
+    void show(const QList<VaultCategory>& stored);
     void failLoad();
     // False when the samples were to be stored and the store refused them.
     bool seedSampleCategories(bool save);

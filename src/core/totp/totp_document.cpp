@@ -4,11 +4,31 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
+// The document as this process last read or wrote it, and the store it was read from or written to.
+struct LastKnown
+{
+    quint64 store = 0;
+    std::optional<TotpDocument> document;
+};
+
+LastKnown& lastKnown()
+{
+    static LastKnown known;
+    return known;
+}
+
 } // namespace
 
 TotpDocument TotpDocument::load()
 {
-    return TotpDocument(StoredDocument<Format>::load(kStorageKey));
+    KeyValueStore& store = Platform::keyValueStore();
+    LastKnown& known = lastKnown();
+    const quint64 identity = store.version().store;
+    if (known.document && known.store == identity && store.keyRevision(kStorageKey) == known.document->storedRevision())
+        return *known.document;
+    TotpDocument document(StoredDocument<Format>::load(kStorageKey));
+    known = {identity, document};
+    return document;
 }
 
 TotpDocument TotpDocument::fromText(const QString& text)
@@ -36,7 +56,10 @@ std::optional<QList<TotpItem>> TotpDocument::Format::read(const QString& text)
 
 bool TotpDocument::save()
 {
-    return m_stored.save(kStorageKey);
+    if (!m_stored.save(kStorageKey))
+        return false;
+    lastKnown() = {Platform::keyValueStore().version().store, *this};
+    return true;
 }
 
 QString TotpDocument::toText(const QList<TotpItem>& items)

@@ -23,12 +23,17 @@ public:
     // Absent and empty.
     TotpDocument() = default;
 
-    // The stored document. Store failures throw PlatformError.
+    // The stored document. Store failures throw PlatformError. It is read and parsed anew only when
+    // the key moved on since this process last read or wrote it: 2,000 accounts take tens of
+    // milliseconds to parse, and every change of the vault tab that could move a link reads them.
     static TotpDocument load();
     // The reading rule applied to a stored text.
     static TotpDocument fromText(const QString& text);
 
     State state() const { return m_stored.state(); }
+    // The revision of the key this document was read at or last written as; 0 for one made in
+    // memory.
+    quint64 storedRevision() const { return m_stored.storedRevision(); }
     bool isUnreadable() const { return m_stored.isUnreadable(); }
 
     // The accounts in stored order. Elements that are not objects, and accounts without an id or

@@ -62,9 +62,14 @@ QSet<QString> knownSecrets(const QList<TotpItem>& items)
 } // namespace
 
 // Sorts positions and then moves each account once into its place, rather than swapping whole
-// accounts around during the sort.
+// accounts around during the sort. Accounts are stored newest first, so a list read as stored is
+// left as it is, still shared with the document it was read from.
 void TotpStore::sortNewestFirst(QList<TotpItem>& items)
 {
+    if (std::is_sorted(items.cbegin(), items.cend(), [](const TotpItem& left, const TotpItem& right) {
+            return left.updatedTime > right.updatedTime;
+        }))
+        return;
     QList<qsizetype> order(items.size());
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&items](qsizetype left, qsizetype right) {

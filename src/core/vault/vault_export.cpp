@@ -4,6 +4,7 @@
 #include "core/crypto/encryption_service.h"
 #include "core/lock/lock_service.h"
 #include "core/vault/vault_document.h"
+#include "core/vault/vault_repository.h"
 #include "platform/key_value_store.h"
 #include "platform/package_info.h"
 #include "platform/platform.h"
@@ -48,6 +49,8 @@ QString encryptedPassCode(const SecretBuffer& appSecret)
 
 std::optional<QByteArray> VaultExport::document()
 {
+    // The file holds what the vault tab shows: its edits still on their way to the store land first.
+    VaultRepository::instance().finishWrites();
     const std::optional<Json> vault = storedVault();
     if (!vault)
         return std::nullopt;

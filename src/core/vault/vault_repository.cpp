@@ -187,6 +187,12 @@ VaultRepository::WriteResult VaultRepository::save(quint64 baseRevision, VaultDo
     return commit(std::move(document), {});
 }
 
+void VaultRepository::holdReading(quint64 revision, const QList<VaultCategory>& categories)
+{
+    if (revision == m_revision && !m_document.isUnreadable())
+        m_document.categories() = categories;
+}
+
 void VaultRepository::refresh()
 {
     if (!m_writes.isIdle()) {
@@ -263,21 +269,41 @@ VaultRepository::WriteResult VaultRepository::writeInBackground(quint64 baseRevi
         m_storedDocument = m_document;
     m_document = next;
     ++m_revision;
-    const bool withTexts = !held.isEmpty();
-    m_pendingAlongside += withTexts ? 1 : 0;
-    const quint64 generation = m_writeGeneration;
-    m_writes.enqueue([this, next, held, generation] { return startWrite(next, held, generation); },
-                     [this, next, withTexts, generation, landed](const Stored& stored) {
-                         writeEnded(stored, next, withTexts, generation, landed);
-                     });
+    // A write that waits has not read the store yet: it takes this change along, and the store gets
+    // one document where it would have got one for each change made meanwhile. One that built on a
+    // failed write stores nothing, so a change made since starts a write of its own.
+    if (m_waiting && m_waiting->generation == m_writeGeneration && canJoin(*m_waiting, held)) {
+        m_pendingAlongside += m_waiting->alongside.isEmpty() && !held.isEmpty() ? 1 : 0;
+        m_waiting->document = std::move(next);
+        m_waiting->alongside.append(held);
+        m_waiting->landed.append(landed);
+    } else {
+        m_pendingAlongside += held.isEmpty() ? 0 : 1;
+        auto queued = std::make_shared<QueuedWrite>(QueuedWrite{std::move(next), held, {landed}, m_writeGeneration});
+        m_waiting = queued;
+        m_writes.enqueue(
+            [this, queued] {
+                if (m_waiting == queued)
+                    m_waiting.reset();
+                return startWrite(*queued);
+            },
+            [this, queued](const Stored& stored) { writeEnded(stored, *queued); });
+    }
     emit changed(m_revision);
     return WriteResult::Written;
 }
 
-std::function<VaultRepository::Stored()>
-VaultRepository::startWrite(const VaultDocument& document, const QList<HeldText>& alongside, quint64 generation)
+bool VaultRepository::canJoin(const QueuedWrite& waiting, const QList<HeldText>& alongside)
 {
-    if (generation != m_writeGeneration)
+    return std::none_of(alongside.cbegin(), alongside.cend(), [&](const HeldText& text) {
+        return std::any_of(waiting.alongside.cbegin(), waiting.alongside.cend(),
+                           [&](const HeldText& queued) { return queued.key == text.key; });
+    });
+}
+
+std::function<VaultRepository::Stored()> VaultRepository::startWrite(const QueuedWrite& write)
+{
+    if (write.generation != m_writeGeneration)
         return [] { return Stored{WriteResult::Stale, false}; };
     std::shared_ptr<KeyValueStore> connection;
     try {
@@ -289,7 +315,7 @@ VaultRepository::startWrite(const VaultDocument& document, const QList<HeldText>
     }
     // Based on what the writes before it left, which have all landed by now.
     const Basis basis{m_revision, m_storedRevision};
-    return [connection, document, alongside, basis] {
+    return [connection, document = write.document, alongside = write.alongside, basis] {
         try {
             const Sealed sealed{basis, document, document.toUtf8Text()};
             QList<KeyValueStore::TextWrite> texts;
@@ -304,17 +330,16 @@ VaultRepository::startWrite(const VaultDocument& document, const QList<HeldText>
     };
 }
 
-void VaultRepository::writeEnded(const Stored& stored, const VaultDocument& written, bool alongside, quint64 generation,
-                                 const Landed& landed)
+void VaultRepository::writeEnded(const Stored& stored, const QueuedWrite& write)
 {
-    m_pendingAlongside -= alongside ? 1 : 0;
+    m_pendingAlongside -= write.alongside.isEmpty() ? 0 : 1;
     WriteResult result = stored.result;
-    if (generation != m_writeGeneration) {
+    if (write.generation != m_writeGeneration) {
         // Built on a write that failed: nothing of it was stored.
         result = WriteResult::Stale;
     } else if (result == WriteResult::Written) {
         ++m_storedRevision;
-        m_storedDocument = written;
+        m_storedDocument = write.document;
         m_storeVersion.reset();
     } else {
         ++m_writeGeneration;
@@ -333,8 +358,10 @@ void VaultRepository::writeEnded(const Stored& stored, const VaultDocument& writ
                 << QStringLiteral("the store could not be read after a write: ") + QString::fromUtf8(error.what());
         }
     }
-    if (landed)
-        landed(result);
+    for (const Landed& landed : write.landed) {
+        if (landed)
+            landed(result);
+    }
 }
 
 void VaultRepository::finishWrites()

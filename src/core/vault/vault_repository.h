@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <variant>
 
@@ -59,6 +60,12 @@ public:
     const VaultDocument& document();
     // Moves on with every document the repository reads anew or writes; 0 before the first read.
     quint64 revision() const { return m_revision; }
+    // Holds `categories` as the current document's while `revision` is still the current one. They
+    // are its entries as a reader of the whole vault shows them: each category's entries in another
+    // order, a member it expects given the empty text. A change then starts from them and need not
+    // make that reading again. Nothing is written or announced; the store keeps its text until the
+    // next write.
+    void holdReading(quint64 revision, const QList<VaultCategory>& categories);
 
     // Applies `edit` to the current document and writes it. A writer names the revision its change
     // was based on; when the document moved on since, the edit is applied to the newer document
@@ -84,10 +91,13 @@ public:
     // current document at once and is announced, and the vault is sealed and stored on the app's
     // thread pool through a connection of its own, after every write made before it. The answer is
     // Written once the change is taken, or what write() answers for a change that writes nothing.
+    // One write runs at a time and one waits: a change made while one waits joins it, so the store
+    // takes the newest document once the running write has landed, with the texts alongside of
+    // both (a change whose text names a key the waiting one also writes waits behind it instead).
     // When the store refuses the write, or another writer stored the vault or a text alongside
     // first, nothing of it is stored: the repository goes back to what the store holds and
     // announces it, and the writes queued after it, which built on it, store nothing either.
-    // `landed` hears how each of them ended.
+    // `landed` hears how each change ended, in the order they were made.
     [[nodiscard]] WriteResult writeInBackground(quint64 baseRevision, const Edit& edit, const Alongside& alongside,
                                                 const Landed& landed);
     // Waits for every write in the background and takes in how each ended. The lock calls it before
@@ -168,11 +178,20 @@ private:
         QByteArray utf8;
         std::optional<quint64> basedOn;
     };
+    // A write in the background: the changes it stores, which others join while it waits.
+    struct QueuedWrite
+    {
+        VaultDocument document;
+        QList<HeldText> alongside;
+        QList<Landed> landed;
+        quint64 generation = 0;
+    };
+    // Whether a change with the texts `alongside` can join `waiting`: none of them names a key the
+    // waiting write stores a text under too, which the change read before that text was stored.
+    static bool canJoin(const QueuedWrite& waiting, const QList<HeldText>& alongside);
     // The turn of a write in the background has come: its work for the pool.
-    std::function<Stored()> startWrite(const VaultDocument& document, const QList<HeldText>& alongside,
-                                       quint64 generation);
-    void writeEnded(const Stored& stored, const VaultDocument& written, bool alongside, quint64 generation,
-                    const Landed& landed);
+    std::function<Stored()> startWrite(const QueuedWrite& write);
+    void writeEnded(const Stored& stored, const QueuedWrite& write);
 
     VaultDocument m_document;
     // The revision of the vault's key m_document was read at or written as.
@@ -185,11 +204,14 @@ private:
     quint64 m_revision = 0;
 
     SerialBackgroundWork<Stored> m_writes;
+    // The write in the background that has not started yet, which the next change joins.
+    std::shared_ptr<QueuedWrite> m_waiting;
     // The document as the store holds it while writes in the background are pending, which is
     // shown again when one of them fails.
     VaultDocument m_storedDocument;
     // Moves on when a write in the background fails, so the writes queued after it, which built on
     // it, store nothing.
     quint64 m_writeGeneration = 0;
+    // The writes in the background with texts alongside.
     int m_pendingAlongside = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "app_localizations.h"
 #include "core/l10n/localizations_holder.h"
+#include "core/vault/vault_repository.h"
 #include "platform/key_value_store.h"
 #include "platform/platform.h"
 #include "screens/authenticator/vault_entry_choices.h"
@@ -34,6 +35,8 @@ constexpr int kCategoryRole = Qt::UserRole;
 QString storedVaultText()
 {
     try {
+        // The entries as the vault tab shows them: its edits still on their way to the store land first.
+        VaultRepository::instance().finishWrites();
         return Platform::keyValueStore().string(QStringLiteral("vault_categories")).value_or(QString());
     } catch (const std::exception&) {
         return {};

@@ -87,6 +87,33 @@ bool makeChange(VaultTabFixture& tab, Change change)
     return tab.messageKeys().contains(VaultNotice::kSaveFailedKey);
 }
 
+// kLinkedVault with an entry no account is linked to, alone in Home, and a category to move it to.
+const QString kVaultWithUnlinkedEntry =
+    QStringLiteral(R"({"Work":[{"title":"git","password":"","updatedTime":"2025-02-01T00:00:00.000","totpId":"a"},)"
+                   R"({"title":"wiki","password":"","updatedTime":"2025-01-01T00:00:00.000","totpId":"b"}],)"
+                   R"("Home":[{"title":"notes","password":"","updatedTime":"2025-01-01T00:00:00.000"}],"Bank":[]})");
+
+// Renames the entry to `title`, moves it to Bank or deletes it, as the vault tab's row does.
+void changeEntry(VaultTabFixture& tab, Change change, quint64 uid, const QString& title)
+{
+    VaultEntryOperations entries(tab.state);
+    switch (change) {
+    case Change::RenameEntry:
+        entries.updateEntry(
+            uid, {title, std::nullopt, std::nullopt, true}, [](const VaultAnswer& answer) { answer(true); },
+            [](bool) {});
+        break;
+    case Change::MoveEntry:
+        entries.moveEntry(uid, QStringLiteral("Bank"));
+        break;
+    case Change::DeleteEntry:
+        entries.deleteEntry(uid, confirming());
+        break;
+    default:
+        qFatal("not a change of one entry");
+    }
+}
+
 // What a kill can leave of a linked rename, told by the store alone: the name the vault holds and
 // whether every account names it. A half-written rename has accounts that name the other one.
 struct RenameState
@@ -312,6 +339,79 @@ private slots:
 
         QCOMPARE(tab.storedAccounts(), accounts);
         QCOMPARE(tab.stored(), vault);
+    }
+
+    // An entry no account is linked to is renamed, moved or deleted the way the vault tab stores it
+    // (the write in the background): the accounts, read once when the tab loaded, are not read
+    // again from the store, where 2,000 of them would hold the window on every edit.
+    void anUnlinkedEntrysEditReadsNoAccounts_data()
+    {
+        QTest::addColumn<Change>("change");
+        QTest::addColumn<QString>("storedHome");
+        QTest::newRow("rename") << Change::RenameEntry
+                                << QStringLiteral(R"("Home":[{"title":"diary","password":"","updatedTime":"NOW"}])");
+        QTest::newRow("move") << Change::MoveEntry << QStringLiteral(R"("Home":[])");
+        QTest::newRow("delete") << Change::DeleteEntry << QStringLiteral(R"("Home":[])");
+    }
+
+    void anUnlinkedEntrysEditReadsNoAccounts()
+    {
+        QFETCH(Change, change);
+        QFETCH(QString, storedHome);
+        VaultTabFixture tab(kVaultWithUnlinkedEntry, kLinkedAccounts);
+        tab.state.setWritesInBackground(true);
+        tab.platform.clock().setNow(QDateTime::fromString(QStringLiteral("2026-01-02T03:04:05"), Qt::ISODate));
+        const QString accounts = tab.storedAccounts();
+        const int reads = tab.platform.keyValueStore().readCount();
+
+        changeEntry(tab, change, tab.uid(QStringLiteral("Home"), 0), QStringLiteral("diary"));
+        VaultRepository::instance().finishWrites();
+
+        QCOMPARE(tab.platform.keyValueStore().readCount(), reads);
+        QVERIFY2(
+            tab.stored().contains(storedHome.replace(QStringLiteral("NOW"), QStringLiteral("2026-01-02T03:04:05.000"))),
+            qPrintable(tab.stored()));
+        QCOMPARE(tab.storedAccounts(), accounts);
+        QVERIFY(!tab.messageKeys().contains(VaultNotice::kSaveFailedKey));
+    }
+
+    // The accounts kept from an earlier read are not what a change builds on once the store holds
+    // others: a link stored since by another connection, or by the tab's own change just before,
+    // follows its entry's rename.
+    void aLinkStoredSinceTheAccountsWereReadFollowsItsEntry_data()
+    {
+        QTest::addColumn<bool>("byAnotherConnection");
+        QTest::newRow("linked by another connection") << true;
+        QTest::newRow("renamed by the tab just before") << false;
+    }
+
+    void aLinkStoredSinceTheAccountsWereReadFollowsItsEntry()
+    {
+        QFETCH(bool, byAnotherConnection);
+        VaultTabFixture tab(kVaultWithUnlinkedEntry, kLinkedAccounts);
+        tab.state.setWritesInBackground(true);
+        quint64 entry = tab.uid(QStringLiteral("Work"), 0);
+        QString linkedId = QStringLiteral("a");
+        if (byAnotherConnection) {
+            entry = tab.uid(QStringLiteral("Home"), 0);
+            linkedId = QStringLiteral("c");
+            QList<TotpItem> accounts = kLinkedAccounts;
+            accounts.append(linkedAccount(linkedId, QStringLiteral("Home"), QStringLiteral("notes")));
+            tab.platform.keyValueStore().openAnother()->setString(kAccountsKey, TotpDocument::toText(accounts));
+        } else {
+            changeEntry(tab, Change::RenameEntry, entry, QStringLiteral("gitlab"));
+            VaultRepository::instance().finishWrites();
+        }
+
+        changeEntry(tab, Change::RenameEntry, entry, QStringLiteral("renamed"));
+        VaultRepository::instance().finishWrites();
+
+        const std::optional<TotpItem> account = TotpStore::findById(linkedId);
+        QVERIFY(account);
+        QCOMPARE(account->linkedTitle, QStringLiteral("renamed"));
+        QCOMPARE(TotpStore::loadAll().size(), byAnotherConnection ? 3 : 2);
+        verifyStoredLinksAgree();
+        QVERIFY(tab.notices.isEmpty());
     }
 
     // Another process renames a linked category back and forth on a real store and is killed at

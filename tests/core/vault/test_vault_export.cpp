@@ -2,14 +2,18 @@
 #include "core/crypto/encryption_service.h"
 #include "core/crypto/secure_bytes.h"
 #include "core/links/merge_password_service.h"
+#include "core/links/vault_entry_operations.h"
+#include "core/links/vault_tab_state.h"
 #include "core/lock/lock_service.h"
 #include "core/text/bounded_json.h"
 #include "core/vault/import_file_reader.h"
 #include "core/vault/import_passcode_check.h"
 #include "core/vault/vault_export.h"
+#include "core/vault/vault_repository.h"
 #include "platform_fixture.h"
 #include "test_program.h"
 
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -164,6 +168,40 @@ private slots:
         EncryptionService::forgetVaultKey();
         m_platform.secureStore().setFailingReads(failingSecureStore);
         QVERIFY_THROWS_EXCEPTION(std::exception, VaultExport::document());
+    }
+
+    // An export or a sync answered at once after an edit, while the edit's write is still under way,
+    // sends the edit: what the vault tab shows.
+    void whatIsSentCarriesAnEditStillBeingWritten_data()
+    {
+        QTest::addColumn<bool>("syncPayload");
+        QTest::newRow("export") << false;
+        QTest::newRow("sync payload") << true;
+    }
+
+    void whatIsSentCarriesAnEditStillBeingWritten()
+    {
+        QFETCH(bool, syncPayload);
+        m_platform.keyValueStore().setString(
+            kVaultKey,
+            QStringLiteral(R"({"Mail":[{"title":"home","password":"","updatedTime":"2025-01-01T00:00:00.000"}]})"));
+        VaultTabState tab(VaultRepository::instance());
+        tab.setWritesInBackground(true);
+        tab.load();
+        m_platform.keyValueStore().delayWrites(std::chrono::milliseconds(300));
+        const auto restore = qScopeGuard([this] {
+            VaultRepository::instance().finishWrites();
+            m_platform.keyValueStore().delayWrites(std::chrono::milliseconds(0));
+        });
+        VaultEntryOperations(tab).updateEntry(
+            tab.categories().at(0).entries.at(0).uid(), {QStringLiteral("typed"), std::nullopt, std::nullopt, true},
+            [](const VaultAnswer& answer) { answer(true); }, [](bool) {});
+
+        const Json sent =
+            syncPayload ? Json::parse(MergePasswordService::createSyncPayload().value().toStdString()) : exportedJson();
+
+        QCOMPARE(QString::fromStdString(sent.at("data").at("Mail").at(0).at("title").get<std::string>()),
+                 QStringLiteral("typed"));
     }
 
     void namesTheFileAfterTheLocalTimeToTheSecond()

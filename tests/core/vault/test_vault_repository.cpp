@@ -400,8 +400,9 @@ private slots:
                  QStringLiteral(R"({"Work":[{"title":"wiki","password":"","description":"team"}],"Mail":[]})"));
     }
 
-    // The window's edits show at once and reach the store off the window's thread, one after
-    // another in the order they were made: each has landed, and the next not yet, when it is told.
+    // The window's edits show at once and reach the store off the window's thread in the order they
+    // were made: the first is written at once, and the two made while it runs wait for it and are
+    // written together after it; each is told once it has landed.
     void writesInTheBackgroundLandInTheOrderMade()
     {
         PlatformFixture platform;
@@ -423,10 +424,8 @@ private slots:
         QCOMPARE(results, QList<VaultRepository::WriteResult>(3, VaultRepository::WriteResult::Written));
         const QString work =
             QStringLiteral(R"({"Work":[{"title":"git","password":""},{"title":"wiki","password":""}],)");
-        QCOMPARE(storedWhenLanded,
-                 (QStringList{work + QStringLiteral(R"("Mail":[{"title":"1"}]})"),
-                              work + QStringLiteral(R"("Mail":[{"title":"1"},{"title":"2"}]})"),
-                              work + QStringLiteral(R"("Mail":[{"title":"1"},{"title":"2"},{"title":"3"}]})")}));
+        const QString all = work + QStringLiteral(R"("Mail":[{"title":"1"},{"title":"2"},{"title":"3"}]})");
+        QCOMPARE(storedWhenLanded, (QStringList{work + QStringLiteral(R"("Mail":[{"title":"1"}]})"), all, all}));
         QVERIFY(platform.keyValueStore().writingThread(kKey) != QThread::currentThread());
         // What landed is what the repository holds: nothing is read anew.
         const quint64 revision = repository.revision();
@@ -436,6 +435,71 @@ private slots:
         QCOMPARE(platform.keyValueStore().readCount(), reads);
         QCOMPARE(repository.write(revision, appendEntry(QStringLiteral("Mail"), QStringLiteral("4"))),
                  VaultRepository::WriteResult::Written);
+    }
+
+    // Ten edits in a burst while the first one's write runs: the nine behind it are stored as one
+    // write of the last document, with the text alongside that one of them carries, so the store
+    // holds all ten one write after the first. Each edit is told in the order made, and a write the
+    // store refuses is told for every edit it carried, the stored vault shown again.
+    void writesWaitingBehindARunningOneAreStoredAsOne_data()
+    {
+        QTest::addColumn<int>("refusedWrite");
+        QTest::addColumn<int>("storedEdits");
+        // Each key a write stores counts: the vault of the joined write comes with the notes.
+        QTest::addColumn<int>("keysWritten");
+        QTest::newRow("both stored") << 0 << 10 << 3;
+        QTest::newRow("the running write refused") << 1 << 0 << 0;
+        QTest::newRow("the joined write refused") << 2 << 1 << 1;
+    }
+
+    void writesWaitingBehindARunningOneAreStoredAsOne()
+    {
+        QFETCH(int, refusedWrite);
+        QFETCH(int, storedEdits);
+        QFETCH(int, keysWritten);
+        PlatformFixture platform;
+        VaultRepository& repository = repositoryReading(platform, kTwoEntries);
+        const QString notesKey = QStringLiteral("notes");
+        const QByteArray notes = QByteArrayLiteral("written with edit 5");
+        platform.keyValueStore().delayWrites(std::chrono::milliseconds(50));
+        if (refusedWrite > 0)
+            platform.keyValueStore().refuseWrite(refusedWrite);
+        const int writesBefore = platform.keyValueStore().writeCount();
+        QList<std::pair<int, VaultRepository::WriteResult>> told;
+        for (int edit = 1; edit <= 10; ++edit) {
+            const VaultRepository::Alongside alongside = [&, edit] {
+                return edit == 5 ? QList<KeyValueStore::TextWrite>{{notesKey, notes}}
+                                 : QList<KeyValueStore::TextWrite>();
+            };
+            QCOMPARE(repository.writeInBackground(repository.revision(),
+                                                  appendEntry(QStringLiteral("Mail"), QString::number(edit)), alongside,
+                                                  [&told, edit](VaultRepository::WriteResult result) {
+                                                      told.append({edit, result});
+                                                  }),
+                     VaultRepository::WriteResult::Written);
+        }
+        QVERIFY(repository.writesAlongsidePending());
+
+        repository.finishWrites();
+        platform.keyValueStore().delayWrites(std::chrono::milliseconds(0));
+
+        QVERIFY(!repository.writesAlongsidePending());
+        QCOMPARE(platform.keyValueStore().writeCount() - writesBefore, keysWritten);
+        QStringList titles;
+        for (int edit = 1; edit <= storedEdits; ++edit)
+            titles.append(QStringLiteral(R"({"title":"%1"})").arg(edit));
+        const QString work =
+            QStringLiteral(R"({"Work":[{"title":"git","password":""},{"title":"wiki","password":""}],)");
+        const QString expected = work + QStringLiteral(R"("Mail":[%1]})").arg(titles.join(u','));
+        QCOMPARE(stored(platform), expected);
+        QCOMPARE(repository.document().toText(), expected);
+        QCOMPARE(platform.keyValueStore().string(notesKey),
+                 storedEdits == 10 ? std::optional<QString>(QString::fromUtf8(notes)) : std::nullopt);
+        QCOMPARE(told.size(), 10);
+        for (int edit = 1; edit <= 10; ++edit) {
+            QCOMPARE(told.at(edit - 1).first, edit);
+            QCOMPARE(told.at(edit - 1).second == VaultRepository::WriteResult::Written, edit <= storedEdits);
+        }
     }
 
     // A write in the background that the store refuses, or that another connection got ahead of,

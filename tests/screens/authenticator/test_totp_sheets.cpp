@@ -1,6 +1,7 @@
 #include "catalogue_holder.h"
 #include "core/crypto/encryption_service.h"
 #include "core/totp/totp_store.h"
+#include "core/vault/vault_repository.h"
 #include "fake_file_dialogs.h"
 #include "fake_qr_camera.h"
 #include "fake_qr_codes.h"
@@ -575,6 +576,35 @@ private slots:
         QCOMPARE(m_platform.keyValueStore().string(QStringLiteral("vault_totp")), accounts);
         QCOMPARE(m_platform.keyValueStore().string(QStringLiteral("vault_categories")), vault);
         QCOMPARE(changed.count(), 0);
+    }
+
+    // The picker opened at once after an entry's rename, while its write is still under way, offers
+    // the entry by the title the vault tab shows.
+    void thePickerOffersAnEntryRenamedWhileItsWriteRuns()
+    {
+        m_platform.keyValueStore().setString(QStringLiteral("vault_categories"),
+                                             QStringLiteral(R"({"Email":[{"title":"mail","password":""}]})"));
+        const TotpItem existing = storedItem();
+        VaultRepository& repository = VaultRepository::instance();
+        repository.document();
+        m_platform.keyValueStore().delayWrites(std::chrono::milliseconds(300));
+        const auto restore = qScopeGuard([this, &repository] {
+            repository.finishWrites();
+            m_platform.keyValueStore().delayWrites(std::chrono::milliseconds(0));
+        });
+        const auto rename = [](VaultDocument& document) {
+            document.category(u"Email")->entries[0].setValue(VaultEntry::kTitle, QStringLiteral("inbox"));
+            return true;
+        };
+        QCOMPARE(repository.writeInBackground(repository.revision(), rename, {}, {}),
+                 VaultRepository::WriteResult::Written);
+
+        ShownEditor shown(existing);
+        shown.button("totpEditorLink")->click();
+
+        auto* picker = shown.window.findChild<VaultEntryPickerSheet*>();
+        QVERIFY(picker);
+        QCOMPARE(picker->shownChoices(), (QList<VaultEntryRef>{{QStringLiteral("Email"), QStringLiteral("inbox")}}));
     }
 
     void linkingAnInvalidSecretOpensNoPicker()
