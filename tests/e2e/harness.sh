@@ -8,6 +8,9 @@
 E2E_TIMEOUT=${E2E_TIMEOUT:-30}
 # A blinking text cursor changes a few hundred bytes of a frame; anything a step shows changes far more.
 E2E_CHANGED_BYTES=1000
+# A turning spinner changes about that many bytes between two frames, sometimes more; whatever else
+# still moves on a screen, a sheet sliding or a scrim fading in, changes far more.
+E2E_SPINNER_BYTES=4000
 E2E_SCREEN_WIDTH=1400
 E2E_SCREEN_HEIGHT=900
 
@@ -162,17 +165,22 @@ e2e_frame() {
     "$E2E_FRAME_GRAB" "$1" 2>>"$E2E_OUT/frames.log" || e2e_fail "no screenshot could be taken"
 }
 
-# e2e_changed A B: whether two frames differ by more than a blinking text cursor.
+# e2e_changed A B [BYTES]: whether two frames differ in BYTES bytes or more; by default, in more than
+# a blinking text cursor changes.
 e2e_changed() {
-    ! cmp -s "$1" "$2" && [ "$(cmp -l "$1" "$2" | head -n $E2E_CHANGED_BYTES | wc -l)" -ge $E2E_CHANGED_BYTES ]
+    local bytes=${3:-$E2E_CHANGED_BYTES}
+    ! cmp -s "$1" "$2" && [ "$(cmp -l "$1" "$2" | head -n "$bytes" | wc -l)" -ge "$bytes" ]
 }
 
-# e2e_screen NAME: waits until the screen has moved away from the previous step's and has settled
-# (no spinner or animation still running), then keeps it as the step's screenshot; E2E_FRAME names
-# its frame. A screen that never comes fails the run, with what was shown last saved under the
-# step's name.
+# e2e_screen NAME [SPINNING]: waits until the screen has moved away from the previous step's and has
+# settled (no animation still running), then keeps it as the step's screenshot; E2E_FRAME names its
+# frame. A screen that never comes fails the run, with what was shown last saved under the step's
+# name. SPINNING says the screen waits behind a spinner, which turns for as long as it is shown: the
+# screen has settled when nothing more than the spinner moves.
 e2e_screen() {
     local name=$1 deadline=$((SECONDS + E2E_TIMEOUT)) shot frame before=$E2E_TMP/before.rgb
+    local still_bytes=$E2E_CHANGED_BYTES
+    [ -z "${2:-}" ] || still_bytes=$E2E_SPINNER_BYTES
     E2E_STEP=$((E2E_STEP + 1))
     shot=$E2E_OUT/$(printf '%02d' "$E2E_STEP")-$name.png
     frame=$E2E_TMP/$E2E_STEP.rgb
@@ -182,7 +190,7 @@ e2e_screen() {
         sleep 0.3
         e2e_frame "$frame"
         if [ -z "$E2E_FRAME" ] || e2e_changed "$E2E_FRAME" "$frame"; then
-            e2e_changed "$before" "$frame" || break
+            e2e_changed "$before" "$frame" "$still_bytes" || break
         fi
         if [ $SECONDS -ge $deadline ]; then
             "$E2E_FRAME_GRAB" "$shot" 2>>"$E2E_OUT/frames.log"
