@@ -219,6 +219,7 @@ enum class Sheet { Edit, Add };
 
 const QString kAccountSecret = u"GEZDGNBVGY3TQOJQGEZDGNBVGY3TQOJQ"_s;
 const QString kTypedSecret = u"JBSWY3DPEHPK3PXPJBSWY3DPEHPK3PXP"_s;
+const QString kKeptSheetKey = u"totp_pending_editor"_s;
 
 // The authenticator's editor sheet in the home's frame, as the user fills it in: the edit of the one
 // stored account, ACME (alice), or the addition of a new one. What is typed replaces a field's text;
@@ -834,13 +835,16 @@ private slots:
         QTest::addColumn<Sheet>("sheet");
         QTest::addColumn<AuthenticatorSheet::Typed>("typed");
         QTest::addColumn<bool>("locked");
+        QTest::addColumn<bool>("discarded");
         for (const bool locked : {false, true}) {
             const char* when = locked ? "the lock took it" : "the sheet shown";
             QTest::addRow("edit, a typed label, %s", when)
-                << Sheet::Edit << AuthenticatorSheet::Typed{{}, u"L8-tab"_s, {}} << locked;
+                << Sheet::Edit << AuthenticatorSheet::Typed{{}, u"L8-tab"_s, {}} << locked << false;
             QTest::addRow("add, a typed issuer and secret, %s", when)
-                << Sheet::Add << AuthenticatorSheet::Typed{u"Acme-tab"_s, {}, kTypedSecret} << locked;
+                << Sheet::Add << AuthenticatorSheet::Typed{u"Acme-tab"_s, {}, kTypedSecret} << locked << false;
         }
+        QTest::addRow("add, a typed issuer and secret, discarded when it is back")
+            << Sheet::Add << AuthenticatorSheet::Typed{u"Acme-tab"_s, {}, kTypedSecret} << false << true;
     }
 
     void aSheetOutlivesAQuit()
@@ -848,6 +852,7 @@ private slots:
         QFETCH(Sheet, sheet);
         QFETCH(AuthenticatorSheet::Typed, typed);
         QFETCH(bool, locked);
+        QFETCH(bool, discarded);
         Home home(kOldPassword);
         AuthenticatorSheet form(home);
         form.open(sheet);
@@ -882,9 +887,18 @@ private slots:
         QTRY_VERIFY(form.editor() && form.editor()->isVisible());
         QCOMPARE(home.wrapper->findChild<MainNavigation*>()->selectedIndex(), int(TabNavigation::kAuthenticator));
         form.expectTyped(sheet, typed);
-        // Back on screen, it waits in the store no more.
-        QVERIFY(!form.storedTexts().contains(typedText));
-        form.saveAndExpectStored(sheet, typed);
+        // Back on screen it still waits in the store, for a run that ends without its quit, until the
+        // user saves or discards it.
+        QVERIFY(home.store().contains(kKeptSheetKey));
+        if (discarded) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            settle();
+            QTRY_VERIFY(!form.editor());
+            QCOMPARE(TotpStore::loadAll(), QList<TotpItem>{form.stored});
+        } else {
+            form.saveAndExpectStored(sheet, typed);
+        }
+        QVERIFY(!home.store().contains(kKeptSheetKey));
     }
 };
 

@@ -107,15 +107,32 @@ void TotpEditorKept::bringBackFromLastRun()
         const std::optional<QString> text = store.string(kStorageKey);
         if (!text)
             return;
-        // Out of the store before it waits here: a sheet saved in this run must not come back in the next.
-        store.remove(kStorageKey);
         waiting() = keptFrom(*text);
-        if (!waiting())
-            qCWarning(lcLock).noquote() << QStringLiteral(
-                "The authenticator sheet kept by the last run is unreadable; it cannot be brought back");
+        if (waiting()) {
+            waiting()->storedAs = *text;
+            return;
+        }
+        qCWarning(lcLock).noquote() << QStringLiteral(
+            "The authenticator sheet kept by the last run is unreadable; it cannot be brought back");
+        store.remove(kStorageKey);
     } catch (const std::exception& error) {
         qCWarning(lcLock).noquote() << QStringLiteral(
                                            "The authenticator sheet kept by the last run could not be read: ") +
+                                           QString::fromUtf8(error.what());
+    }
+}
+
+void TotpEditorKept::forget(const QString& storedAs)
+{
+    if (storedAs.isEmpty())
+        return;
+    try {
+        KeyValueStore& store = Platform::keyValueStore();
+        if (store.string(kStorageKey) == storedAs)
+            store.remove(kStorageKey);
+    } catch (const std::exception& error) {
+        qCWarning(lcLock).noquote() << QStringLiteral(
+                                           "The authenticator sheet kept by the last run could not be let go: ") +
                                            QString::fromUtf8(error.what());
     }
 }

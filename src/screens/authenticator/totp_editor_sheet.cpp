@@ -167,12 +167,13 @@ TotpEditorSheet::TotpEditorSheet(const TotpEditorKept& kept, QWidget* parent) : 
     }
     // After the text, whose change drops a file's settings.
     m_imported = kept.imported;
+    m_storedAs = kept.storedAs;
     updatePreview();
 }
 
 void TotpEditorSheet::keepThroughLock()
 {
-    TotpEditorKept kept{m_existing, m_issuer->text(), m_label->text(), {}, m_imported};
+    TotpEditorKept kept{m_existing, m_issuer->text(), m_label->text(), {}, m_imported, m_storedAs};
     try {
         kept.sealedSecret = EncryptionService::encryptPassword(m_secret->text());
     } catch (const std::exception&) {

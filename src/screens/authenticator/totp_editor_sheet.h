@@ -85,6 +85,8 @@ private:
     std::optional<TotpItem> m_existing;
     // The code settings of a link or export a file brought, kept while the field holds its secret.
     std::optional<TotpCodeSettings> m_imported;
+    // Where an earlier run kept this sheet in the store; the lock keeps it so again.
+    QString m_storedAs;
     QLineEdit* m_issuer;
     QLineEdit* m_label;
     TotpSecretField* m_secret;

@@ -368,8 +368,10 @@ void TotpPage::reopenKeptEditor()
 {
     if (!isVisible())
         return;
-    if (const std::optional<TotpEditorKept> kept = TotpEditorKept::take())
-        showEditor(new TotpEditorSheet(*kept, this), kept->opened.has_value(), {});
+    if (const std::optional<TotpEditorKept> kept = TotpEditorKept::take()) {
+        showEditor(new TotpEditorSheet(*kept, this), kept->opened.has_value(),
+                   [storedAs = kept->storedAs] { TotpEditorKept::forget(storedAs); });
+    }
 }
 
 void TotpPage::showEditor(TotpEditorSheet* editor, bool edit, std::function<void()> done)

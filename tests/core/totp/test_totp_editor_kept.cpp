@@ -47,7 +47,8 @@ Q_DECLARE_METATYPE(TotpEditorKept)
 namespace test_totp_editor_kept {
 
 // An authenticator sheet kept across the app's end: what goes to the store is what comes back in
-// the next run, once, and a store that fails or holds something unreadable ends nothing.
+// the next run, until the user lets it go, and a store that fails or holds something unreadable ends
+// nothing.
 class TestTotpEditorKept : public QObject
 {
     Q_OBJECT
@@ -75,12 +76,50 @@ private slots:
         QVERIFY(platform.keyValueStore().contains(kStorageKey));
 
         TotpEditorKept::bringBackFromLastRun();
-        QVERIFY(!platform.keyValueStore().contains(kStorageKey));
         std::optional<TotpEditorKept> back = TotpEditorKept::take();
         QVERIFY(back);
         compare(*back, kept);
+    }
+
+    // Brought back, the sheet stays in the store until the user saves or discards it: a run that ends
+    // without its quit, by a crash or a power cut, loses nothing.
+    void aSheetBroughtBackLeavesTheStoreOnlyWhenTheUserLetsItGo()
+    {
+        PlatformFixture platform;
+        TotpEditorKept::keep({std::nullopt, u"Acme"_s, u"ada"_s, u"sealed-typed"_s, std::nullopt});
+        TotpEditorKept::keepForNextRun();
+
+        TotpEditorKept::bringBackFromLastRun();
+        const QString storedAs = TotpEditorKept::take()->storedAs;
+        QVERIFY(platform.keyValueStore().contains(kStorageKey));
+        // The run ends with the sheet on screen and no quit; the next one finds it again.
+        TotpEditorKept::bringBackFromLastRun();
+        const std::optional<TotpEditorKept> again = TotpEditorKept::take();
+        QVERIFY(again);
+        QCOMPARE(again->issuer, u"Acme"_s);
+        QCOMPARE(again->storedAs, storedAs);
+
+        TotpEditorKept::forget(storedAs);
+        QVERIFY(!platform.keyValueStore().contains(kStorageKey));
         TotpEditorKept::bringBackFromLastRun();
         QVERIFY(!TotpEditorKept::isWaiting());
+    }
+
+    // Only the sheet that was brought back leaves: one kept since, or a sheet of this run, stays.
+    void forgettingLeavesAnotherSheetInTheStore()
+    {
+        PlatformFixture platform;
+        TotpEditorKept::keep({std::nullopt, u"earlier"_s, {}, {}, std::nullopt});
+        TotpEditorKept::keepForNextRun();
+        TotpEditorKept::bringBackFromLastRun();
+        const QString storedAs = TotpEditorKept::take()->storedAs;
+        TotpEditorKept::keep({std::nullopt, u"later"_s, {}, {}, std::nullopt});
+        TotpEditorKept::keepForNextRun();
+
+        TotpEditorKept::forget(storedAs);
+        TotpEditorKept::forget(QString());
+        TotpEditorKept::bringBackFromLastRun();
+        QCOMPARE(TotpEditorKept::take()->issuer, u"later"_s);
     }
 
     // The sheet of this run is newer than one an earlier run left: it stays, and so does the stored one.
