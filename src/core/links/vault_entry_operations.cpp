@@ -172,6 +172,14 @@ QList<EntryQuestion>& setAsideQuestions()
     return questions;
 }
 
+// A question that outlives the page that asked it has no row left to close its edit (a change left
+// by Tab waits for that row's closing call), so its answer closes the edit, with the change's time.
+EntryQuestion closingItsEdit(EntryQuestion question)
+{
+    question.change.editingFinished = true;
+    return question;
+}
+
 class QuestionTicket;
 
 QList<QuestionTicket*>& openTickets()
@@ -196,7 +204,7 @@ public:
     {
         openTickets().removeOne(this);
         if (!m_answered && !m_kept)
-            setAsideQuestions().append(std::move(m_question));
+            setAsideQuestions().append(closingItsEdit(std::move(m_question)));
         close();
     }
     QuestionTicket(const QuestionTicket&) = delete;
@@ -221,7 +229,7 @@ public:
     {
         if (m_answered || std::exchange(m_kept, true) || !m_question.keptAs.isEmpty())
             return std::nullopt;
-        return m_question;
+        return closingItsEdit(m_question);
     }
 
 private:

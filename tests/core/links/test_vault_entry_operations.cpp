@@ -400,6 +400,45 @@ private slots:
         }
     }
 
+    // A replacing password typed and left by Tab asks before it is stored. Where that question
+    // outlives its page (a lock, a quit), no row is left to close the edit, so the answer does: the
+    // password is stored with the change's time, and the entry moves first in its category.
+    void aQuestionAnsweredAfterItsPageWentStampsTheTime_data()
+    {
+        QTest::addColumn<bool>("acrossAQuit");
+        QTest::newRow("set aside with its page") << false;
+        QTest::newRow("kept across a quit") << true;
+    }
+
+    void aQuestionAnsweredAfterItsPageWentStampsTheTime()
+    {
+        QFETCH(bool, acrossAQuit);
+        VaultTabFixture tab;
+        tab.load(workVault({{u"wiki"_s, QString()}, {u"git"_s, u"old"_s}}));
+        const quint64 git = tab.uid(u"Work"_s, 1);
+        {
+            VaultEntryOperations operations(tab.state);
+            UpdateProbe probe;
+            probe.answerWith.reset();
+            operations.updateEntry(git, {.password = u"typed"_s, .editingFinished = false}, probe.confirm(),
+                                   probe.updated());
+            QVERIFY(probe.pending);
+            probe.pending = nullptr;
+            if (acrossAQuit)
+                VaultEntryOperations::keepQuestionsForNextRun();
+        }
+
+        VaultEntryOperations later(tab.state);
+        UpdateProbe answering;
+        answering.answerWith = true;
+        later.askAgainSetAside(answering.confirm());
+        QCOMPARE(answering.questions, 1);
+        QCOMPARE(tab.titles(u"Work"_s), QStringList({u"git"_s, u"wiki"_s}));
+        const VaultEntry& stored = tab.state.category(u"Work")->entries.at(0);
+        QCOMPARE(decrypted(stored.password()), u"typed"_s);
+        QCOMPARE(stored.updatedTime(), kNow);
+    }
+
     void anEntryGoneDuringTheQuestionIsLeftAlone()
     {
         VaultTabFixture tab;
