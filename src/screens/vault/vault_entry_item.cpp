@@ -394,15 +394,17 @@ void VaultEntryItem::focusEditorAfterFrames(Field field, int frames)
     afterFrame(this, [this, binding, field, frames] {
         if (!isCurrent(binding) || !m_fields[field].editing)
             return;
-        // The description editor takes the focus only once the row has settled.
-        if (field != Description || frames == 1) {
-            QWidget* editor = editorOf(field);
-            editor->setFocus(Qt::OtherFocusReason);
-            if (auto* line = qobject_cast<QLineEdit*>(editor))
-                line->selectAll();
-            else
-                m_descriptionEditor->selectAll();
-        }
+        QWidget* editor = editorOf(field);
+        auto* line = qobject_cast<QLineEdit*>(editor);
+        // Quick keys land between these frames: what they typed is not selected for the next key to
+        // replace. The description's text is selected only once the row has settled.
+        const bool typed = line ? line->isModified() : m_descriptionEditor->toPlainText() != m_openedDescription;
+        const bool selects = !typed && (field != Description || frames == 1);
+        editor->setFocus(Qt::OtherFocusReason);
+        if (selects && line)
+            line->selectAll();
+        else if (selects)
+            m_descriptionEditor->selectAll();
         if (frames > 1)
             focusEditorAfterFrames(field, frames - 1);
     });

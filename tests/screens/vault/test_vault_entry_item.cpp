@@ -210,6 +210,36 @@ private slots:
         QCOMPARE(shown.calls, (QStringList{u"description=notes finished=0"_s, u"bare finished=1"_s}));
     }
 
+    // Keys that come while the editor is still opening, each with one turn of the event loop after
+    // it, as quick typing right after the click brings them: what was typed stays as typed.
+    void keysTypedAsTheEditorOpensAreKept_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::newRow("title") << u"title"_s;
+        QTest::newRow("description") << u"description"_s;
+        QTest::newRow("password") << u"password"_s;
+    }
+
+    void keysTypedAsTheEditorOpensAreKept()
+    {
+        QFETCH(QString, field);
+        ShownRow shown;
+        const QString name = u"vaultEntry"_s + field.at(0).toUpper() + field.mid(1);
+        Q_EMIT shown.find<TapToEditText>(name.toLatin1().constData())->activated();
+        QCoreApplication::processEvents();
+        for (const QChar key : u"Typed"_s) {
+            QTest::keyClick(QApplication::focusWidget(), key.toLatin1());
+            QCoreApplication::processEvents();
+        }
+        ShownRow::settle();
+        QWidget* editor = shown.find<QWidget>((name + u"Editor"_s).toLatin1().constData());
+        QCOMPARE(QApplication::focusWidget(), editor);
+        if (auto* line = qobject_cast<QLineEdit*>(editor))
+            QCOMPARE(line->text(), u"Typed"_s);
+        else
+            QCOMPARE(qobject_cast<QPlainTextEdit*>(editor)->toPlainText(), u"Typed"_s);
+    }
+
     void enterInTheDescriptionAddsNoLineBreak()
     {
         ShownRow shown;
