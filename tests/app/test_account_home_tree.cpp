@@ -17,6 +17,7 @@
 #include "screens/lock/lock_wrapper.h"
 #include "screens/update/app_update_gate.h"
 #include "test_program.h"
+#include "ui/controls/busy_button.h"
 #include "ui/controls/ui_animations.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/sidebar.h"
@@ -37,8 +38,8 @@ using namespace Qt::Literals::StringLiterals;
 enum class Locking { ByHand, Minimised, HiddenToTray, BackToTheForeground };
 
 // Where the request whose answer comes during the lock was made.
-enum class Asked { ByEmail, ByGoogle, ByCode };
-enum class Outcome { CodeAsked, LoggedIn, Refused };
+enum class Asked { ByEmail, ByGoogle, ByCode, ForRegistrationCode };
+enum class Outcome { CodeAsked, LoggedIn, Refused, CodeSent };
 
 const QByteArray kProviderAccount =
     R"({"data":{"userId":"g-1","email":"g@example.com","freshToken":null,"accessToken":"server-token","expiredAt":4102444800000},"status":200,"message":""})";
@@ -196,6 +197,12 @@ private slots:
             << u"Frozen"_s;
         QTest::newRow("Google: the browser's failure") << Asked::ByGoogle << QByteArray() << Outcome::Refused
                                                        << u"Google sign-in error: \u2068Bad Request\u2069"_s;
+        QTest::newRow("registration: the code is sent")
+            << Asked::ForRegistrationCode << QByteArray(R"({"data":true,"status":200})") << Outcome::CodeSent
+            << u"Verification code sent to your email"_s;
+        QTest::newRow("registration: the code is refused")
+            << Asked::ForRegistrationCode << QByteArray(R"({"status":20002,"message":"Too many codes"})")
+            << Outcome::Refused << u"Too many codes"_s;
     }
 
     void anAnswerDuringTheLockWaitsForTheUnlock()
@@ -257,6 +264,11 @@ private slots:
             findNamed<QPushButton>(*page, "verifyButton")->click();
             break;
         }
+        case Asked::ForRegistrationCode:
+            findNamed<QPushButton>(*loginPage, "authTabRegister")->click();
+            findNamed<QLineEdit>(*loginPage, "loginEmailInput")->setText(u"ada@example.com"_s);
+            findNamed<QPushButton>(*loginPage, "sendVerificationCodeButton")->click();
+            break;
         case Asked::ByGoogle:
             if (!answer.isEmpty()) {
                 SignInResult account;
@@ -275,6 +287,8 @@ private slots:
             failed.status = SignInResult::Status::Failed;
             failed.errorMessage = u"Bad Request"_s;
             google->answer(failed);
+        } else if (asked == Asked::ForRegistrationCode) {
+            QTRY_VERIFY(!findNamed<BusyButton>(*loginPage, "welcomePrimaryButton")->isBusy());
         } else {
             QTRY_VERIFY(!log.lines().filter(answered).isEmpty());
         }
@@ -306,6 +320,7 @@ private slots:
             QCOMPARE(app.navigator()->depth(), 1);
             QVERIFY(Account::load());
             break;
+        case Outcome::CodeSent:
         case Outcome::Refused:
             QTRY_VERIFY(SnackBarHost::forWindow(&app)->isShowing());
             QCOMPARE(SnackBarHost::forWindow(&app)->currentText(), message);

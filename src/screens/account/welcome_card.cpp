@@ -174,16 +174,21 @@ void WelcomeCard::sendVerificationCode()
     updateControls();
     AccountService::sendRegisterVerifyCode(
         email, AccountService::Reply<bool>(this, [this](BaseResponse<bool> response) {
-            const AppLocalizations& texts = LocalizationsHolder::of(this);
             m_isSending = false;
-            if (response.status == 200 && response.data == true) {
-                showMessage(texts.verificationCodeSent());
+            const bool sent = response.status == 200 && response.data == true;
+            if (sent) {
                 m_codeSent = true;
                 m_countdown->start();
-            } else {
-                showMessage(response.message.isEmpty() ? texts.verificationCodeSendFailed() : response.message, true);
             }
             updateControls();
+            // An answer that comes under the lock is told once the page is back.
+            Navigator::whenInPlace(this, [this, sent, message = std::move(response.message)] {
+                const AppLocalizations& texts = LocalizationsHolder::of(this);
+                if (sent)
+                    showMessage(texts.verificationCodeSent());
+                else
+                    showMessage(message.isEmpty() ? texts.verificationCodeSendFailed() : message, true);
+            });
         }));
 }
 
