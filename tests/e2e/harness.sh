@@ -242,6 +242,19 @@ e2e_expect_tab() {
     done
 }
 
+# e2e_expect FAILURE CHECK...: the check holds on a fresh frame within the step's time. A busy app can
+# look settled while it still works through queued keys.
+e2e_expect() {
+    local failure=$1 deadline=$((SECONDS + E2E_TIMEOUT))
+    shift
+    until "$@"; do
+        [ $SECONDS -lt $deadline ] || e2e_fail "$failure"
+        sleep 0.3
+        e2e_app_alive
+        e2e_frame "$E2E_FRAME"
+    done
+}
+
 # e2e_keys KEY...: presses keys in the app's window, which is brought to the front first.
 e2e_keys() {
     timeout "$E2E_TIMEOUT" xdotool windowactivate --sync "$E2E_WINDOW" key --delay 60 "$@" \
