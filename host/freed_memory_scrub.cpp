@@ -10,12 +10,14 @@
 // and only blocks it reports as live are scrubbed, so its double-free and invalid-free reports
 // stay as they were.
 
+#include "address_sanitizer.h"
+
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <malloc.h>
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(QUILLBOX_ADDRESS_SANITIZER)
 // The sanitizer's allocator interface; GCC ships no header for it.
 extern "C" int __sanitizer_get_ownership(const volatile void* block);
 extern "C" std::size_t __sanitizer_get_allocated_size(const volatile void* block);

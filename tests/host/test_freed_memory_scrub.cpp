@@ -1,3 +1,4 @@
+#include "address_sanitizer.h"
 #include "process_memory.h"
 
 #include <QString>
@@ -67,7 +68,7 @@ private slots:
     // would bring every page of it into memory, used or not.
     void aLargeMappedBlockIsLeftAlone()
     {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(QUILLBOX_ADDRESS_SANITIZER)
         QSKIP("the sanitizer's allocator scrubs every block it owns");
 #endif
         constexpr std::size_t size = std::size_t(256) << 20;

@@ -371,7 +371,7 @@ CategorySection* VaultListView::newSectionWidget()
          {std::pair{CategorySection::kMoveUpKey, -1}, std::pair{CategorySection::kMoveDownKey, 1}}) {
         auto* shortcut =
             new QShortcut(QKeySequence(keys), section->header(), nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
-        connect(shortcut, &QShortcut::activated, this, [this, section, step] { moveByKeys(section, step); });
+        connect(shortcut, &QShortcut::activated, this, [this, section, step = step] { moveByKeys(section, step); });
     }
     return section;
 }

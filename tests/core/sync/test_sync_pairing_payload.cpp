@@ -12,7 +12,6 @@ using Payload = std::optional<SyncPairingPayload>;
 
 } // namespace test_sync_pairing_payload
 
-Q_DECLARE_METATYPE(SyncPairingPayload)
 Q_DECLARE_METATYPE(test_sync_pairing_payload::Payload)
 
 namespace test_sync_pairing_payload {

@@ -104,7 +104,7 @@ private slots:
     {
         const QString high(QChar(u'\xd83d'));
         const QString low(QChar(u'\xdd11'));
-        const QString replacement(QChar(QChar::ReplacementCharacter));
+        const QString replacement{QChar(QChar::ReplacementCharacter)};
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("written");
         QTest::newRow("high") << high << replacement;
