@@ -1,6 +1,11 @@
 # Warnings and hardening apply to the project's own targets only.
 # QUILLBOX_WARNINGS also serves the one test program built without the sanitizers.
 set(QUILLBOX_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast)
+# clang's -Wshadow leaves out two cases gcc's covers: a constructor's parameter named like a member,
+# and a lambda's name hiding a local of its function that it does not capture.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    list(APPEND QUILLBOX_WARNINGS -Wshadow-field-in-constructor -Wshadow-uncaptured-local)
+endif()
 add_library(quillbox_flags INTERFACE)
 target_compile_options(quillbox_flags INTERFACE ${QUILLBOX_WARNINGS} -fstack-protector-strong)
 target_compile_definitions(quillbox_flags INTERFACE
