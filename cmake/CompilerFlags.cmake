@@ -39,6 +39,12 @@ if(QUILLBOX_FUZZ)
     target_link_options(quillbox_flags INTERFACE -fsanitize=address,undefined)
 endif()
 
+# gcc skips a precompiled header that a file's flags do not fit without a word, and parses its headers
+# again in that file; targets share them across folders (REUSE_FROM), so a misfit fails the build.
+if(QUILLBOX_PCH)
+    target_compile_options(quillbox_flags INTERFACE -Winvalid-pch)
+endif()
+
 # Precompiled headers, switchable because a compiler cache cannot reuse what was built with them.
 function(quillbox_precompile target)
     if(QUILLBOX_PCH)
